@@ -1,0 +1,18 @@
+find_package(benchmark REQUIRED)
+# One benchmark program per file in bench/. The layer each needs is linked;
+# app pulls in everything.
+file(GLOB bench_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
+foreach(src ${bench_srcs})
+  get_filename_component(name ${src} NAME_WE)
+  add_executable(${name} ${src})
+  if(ZM_GUI)
+    target_link_libraries(${name} PRIVATE app benchmark::benchmark)
+    if(TARGET test_support)
+      target_link_libraries(${name} PRIVATE test_support)
+    endif()
+  else()
+    target_link_libraries(${name} PRIVATE io benchmark::benchmark)
+  endif()
+  target_compile_options(${name} PRIVATE ${ZM_WARNINGS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endforeach()
