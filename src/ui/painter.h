@@ -1,0 +1,73 @@
+// The painter: everything on the map is drawn through it. It wraps one Dear
+// ImGui draw list with a clip rectangle and an opacity factor, so that map
+// painting never calls ImGui directly and can be checked in tests, where a
+// PaintLog records every shape the painter was asked for.
+#pragma once
+#include <span>
+#include <string>
+#include <vector>
+
+#include "ui/geometry.h"
+
+struct ImDrawList;
+
+namespace ui {
+
+struct Galley;
+
+// What a painter was asked to draw, for tests and for counting work in benchmarks.
+enum class PaintKind { RectFilled, RectStroke, Line, Polyline, ConvexPolygon, Bezier, CircleFilled, CircleStroke, Dashed, Text };
+struct PaintOp {
+    PaintKind kind = PaintKind::Line;
+    Rect bounds;            // bounding box of the shape
+    Rgba color;             // fill or stroke colour
+    float width = 0.0f;     // stroke width, 0 for fills
+    std::string text;       // for Text
+    std::vector<Vec2> points;  // corners, polyline points or the four Bézier control points
+};
+using PaintLog = std::vector<PaintOp>;
+
+// Layers above the map: things that must stay on top of every topic (drop line, drag label).
+enum class Layer { Map, Above };
+
+class Painter {
+public:
+    // `list` may be null (nothing is drawn; only the log, when given, records).
+    Painter(ImDrawList* list, Rect clip, PaintLog* log = nullptr, ImDrawList* above = nullptr);
+
+    [[nodiscard]] Rect clip() const { return clip_; }
+    [[nodiscard]] bool is_visible(const Rect& r) const { return clip_.intersects(r); }
+    [[nodiscard]] float opacity() const { return opacity_; }
+    void set_opacity(float f) { opacity_ = f; }
+    // A painter on the same surface that draws into the given layer.
+    [[nodiscard]] Painter on_layer(Layer layer) const;
+    // A painter whose clip is the intersection with r.
+    [[nodiscard]] Painter with_clip(Rect r) const;
+
+    void rect_filled(Rect r, CornerRadius radius, Rgba fill);
+    void rect_stroke(Rect r, CornerRadius radius, Stroke stroke, StrokeKind kind = StrokeKind::Middle);
+    void line(Vec2 a, Vec2 b, Stroke stroke);
+    void polyline(std::span<const Vec2> points, Stroke stroke, bool closed = false);
+    void convex_polygon(std::span<const Vec2> points, Rgba fill, Stroke stroke = {0.0f, {}});
+    void bezier(Vec2 p0, Vec2 p1, Vec2 p2, Vec2 p3, Stroke stroke);
+    void circle_filled(Vec2 center, float radius, Rgba fill);
+    void circle_stroke(Vec2 center, float radius, Stroke stroke);
+    // A polyline drawn as dashes of `dash` length with `gap` between them, continuing across corners.
+    void dashed(std::span<const Vec2> points, Stroke stroke, float dash, float gap, bool closed = false);
+    // Laid-out text with its top-left corner at pos; `color` replaces the galley's colour when set.
+    void text(Vec2 pos, const Galley& galley);
+    void text(Vec2 pos, const Galley& galley, Rgba color);
+
+private:
+    void record(PaintKind kind, Rect bounds, Rgba color, float width, std::span<const Vec2> points = {}, std::string text = {});
+    void path_rounded_rect(Rect r, CornerRadius radius);
+    [[nodiscard]] std::uint32_t col(Rgba c) const { return c.faded(opacity_).packed(); }
+
+    ImDrawList* list_ = nullptr;
+    ImDrawList* above_ = nullptr;
+    Rect clip_;
+    PaintLog* log_ = nullptr;
+    float opacity_ = 1.0f;
+};
+
+}  // namespace ui

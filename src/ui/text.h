@@ -1,0 +1,106 @@
+// Text layout: a TextJob (text, family, size, colour, wrap width, alignment,
+// slant and strokes) becomes a Galley, rows of positioned glyphs.
+//
+// Layout runs every frame for every topic, so galleys are cached: a job that
+// was laid out in one of the last frames is answered from the cache without
+// touching the font. Sizes are any float; the rasterised size is rounded to a
+// small step and the glyphs are scaled, so zooming stays sharp without growing
+// an unbounded number of baked sizes.
+#pragma once
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "ui/geometry.h"
+
+struct ImFont;
+
+namespace ui {
+
+enum class FontKind { Proportional, Monospace, Named };
+
+// A font family: the toolkit's proportional or monospace family, or one registered by name.
+struct FontFamily {
+    FontKind kind = FontKind::Proportional;
+    std::string name;  // only for Named
+    [[nodiscard]] static FontFamily named(std::string n) { return {FontKind::Named, std::move(n)}; }
+    [[nodiscard]] static FontFamily monospace() { return {FontKind::Monospace, {}}; }
+    friend bool operator==(const FontFamily&, const FontFamily&) = default;
+};
+
+enum class TextAlign { Left, Center, Right };
+
+struct TextJob {
+    std::string text;
+    FontFamily family;
+    float size = 14.0f;                  // points; also the row height
+    Rgba color = Rgba::rgb(230, 230, 230);
+    float wrap_width = INFINITY;         // rows break at white space beyond this width
+    TextAlign align = TextAlign::Left;   // of each row inside the galley's width
+    bool italic = false;                 // drawn slanted
+    bool underline = false;
+    bool strike = false;
+    friend bool operator==(const TextJob&, const TextJob&) = default;
+};
+
+struct PlacedGlyph {
+    char32_t c = 0;
+    float x = 0.0f;        // left edge inside its row
+    float advance = 0.0f;
+};
+
+struct GalleyRow {
+    float x = 0.0f;         // left edge of the row inside the galley (alignment)
+    float y = 0.0f;         // top of the row
+    float width = 0.0f;     // without trailing white space
+    std::uint32_t first = 0;  // index of the row's first glyph
+    std::uint32_t count = 0;
+};
+
+struct Galley {
+    TextJob job;                    // what was laid out (colour and strokes are used when painting)
+    Vec2 size;                      // width of the widest row × rows × row height
+    float row_height = 0.0f;
+    std::vector<GalleyRow> rows;
+    std::vector<PlacedGlyph> glyphs;
+    ImFont* font = nullptr;         // resolved family
+    float baked_size = 0.0f;        // rasterised size the glyphs come from
+};
+
+// Rounds a requested size to the size that is actually rasterised.
+[[nodiscard]] float baked_size_for(float size);
+
+class TextSystem {
+public:
+    // Resolves families to installed fonts. Families that were never installed
+    // fall back to the proportional family.
+    void set_fonts(ImFont* proportional, ImFont* monospace, std::unordered_map<std::string, ImFont*> named);
+    [[nodiscard]] ImFont* font_for(const FontFamily& family) const;
+
+    // The galley for a job; the reference stays valid until end_frame() drops it.
+    [[nodiscard]] const Galley& layout(const TextJob& job);
+
+    // Forgets galleys that were not asked for in the last few frames and moves to the next frame.
+    void end_frame();
+
+    // Lays a job out without the cache (the cache's own worker; also for one-off measuring).
+    [[nodiscard]] Galley layout_uncached(const TextJob& job) const;
+
+    [[nodiscard]] std::size_t cached_count() const { return cache_.size(); }
+    void clear_cache() { cache_.clear(); }
+
+private:
+    struct Entry {
+        Galley galley;
+        std::uint64_t last_used = 0;  // frame number
+    };
+    ImFont* proportional_ = nullptr;
+    ImFont* monospace_ = nullptr;
+    std::unordered_map<std::string, ImFont*> named_;
+    std::unordered_multimap<std::uint64_t, Entry> cache_;  // keyed by the job's hash
+    std::uint64_t frame_ = 1;
+};
+
+}  // namespace ui
