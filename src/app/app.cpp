@@ -34,8 +34,9 @@ std::expected<void, std::string> save_png(const ui::Image& image, const std::fil
     return ui::write_png(opaque, path.string());
 }
 
-App::App(ui::TextSystem& text, std::optional<std::filesystem::path> screenshot) : screenshot_path(std::move(screenshot)) {
-    FontSetup fs = setup_fonts(ui::default_font_definitions(), read_font);
+App::App(ui::TextSystem& text, std::optional<std::filesystem::path> screenshot, ui::FontDefinitions toolkit_fonts)
+    : screenshot_path(std::move(screenshot)) {
+    FontSetup fs = setup_fonts(std::move(toolkit_fonts), read_font);
     ui::install_fonts(fs.defs, text);
     fonts = std::move(fs.fonts);
     setup_colors();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "layout/font_list.h"
+#include "ui/fonts.h"
 #include "ui/geometry.h"
 #include "ui/window.h"
 
@@ -36,9 +37,11 @@ struct App {
     std::string last_title;                    // window title last sent, empty at start
     ui::Rect canvas_rect;                      // screen area of the central canvas, points
 
-    // Installs fonts and the interface style into the current Dear ImGui
-    // context, then builds the start-up state.
-    App(ui::TextSystem& text, std::optional<std::filesystem::path> screenshot);
+    // Installs fonts (the toolkit's defaults plus the program's own families)
+    // and the interface style into the current Dear ImGui context, then builds
+    // the start-up state.
+    App(ui::TextSystem& text, std::optional<std::filesystem::path> screenshot,
+        ui::FontDefinitions toolkit_fonts = ui::default_font_definitions());
 
     // One frame, in a fixed order: raw input first, then the panels inside the
     // Dear ImGui frame, then the queued work.

@@ -14,9 +14,8 @@ namespace {
 
 // The file fontconfig offers for a family, but only when it really is that
 // family (fontconfig always answers with *something*).
-std::string find_font_file(const char* family, const char* style = "Regular") {
+std::string find_font_file(FcConfig* config, const char* family, const char* style = "Regular") {
     std::string path;
-    FcConfig* config = FcInitLoadConfigAndFonts();
     if (!config) return path;
     FcPattern* pat = FcPatternCreate();
     FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
@@ -35,12 +34,11 @@ std::string find_font_file(const char* family, const char* style = "Regular") {
         FcPatternDestroy(match);
     }
     FcPatternDestroy(pat);
-    FcConfigDestroy(config);
     return path;
 }
 
-void add_found(FontDefinitions& defs, std::vector<std::string>& family, const std::string& key, const char* name) {
-    const std::string file = find_font_file(name);
+void add_found(FcConfig* config, FontDefinitions& defs, std::vector<std::string>& family, const std::string& key, const char* name) {
+    const std::string file = find_font_file(config, name);
     if (file.empty()) return;
     if (FontBytes bytes = read_file_bytes(file)) {
         defs.data[key] = std::move(bytes);
@@ -67,12 +65,14 @@ bool looks_like_font(const std::vector<unsigned char>& b) {
 
 FontDefinitions default_font_definitions() {
     FontDefinitions defs;
-    add_found(defs, defs.proportional, "NotoSans-Regular", "Noto Sans");
+    FcConfig* config = FcInitLoadConfigAndFonts();  // loading the configuration is the slow part: once
+    add_found(config, defs, defs.proportional, "NotoSans-Regular", "Noto Sans");
     // DejaVu Sans either stands in for Noto Sans or supplies the arrows, boxes
     // and other symbols Noto Sans lacks.
-    add_found(defs, defs.proportional, "DejaVuSans", "DejaVu Sans");
-    add_found(defs, defs.proportional, "Emoji-Symbola", "Symbola");
-    add_found(defs, defs.monospace, "DejaVuSansMono", "DejaVu Sans Mono");
+    add_found(config, defs, defs.proportional, "DejaVuSans", "DejaVu Sans");
+    add_found(config, defs, defs.proportional, "Emoji-Symbola", "Symbola");
+    add_found(config, defs, defs.monospace, "DejaVuSansMono", "DejaVu Sans Mono");
+    if (config) FcConfigDestroy(config);
     return defs;
 }
 

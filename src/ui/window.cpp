@@ -56,6 +56,13 @@ std::expected<std::unique_ptr<Window>, std::string> Window::open(const WindowOpt
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
         return std::unexpected(std::string("kein Display verfügbar (") + SDL_GetError() + ")");
     }
+    // Without a desktop SDL falls back to drivers that show nothing; an
+    // invisible editor that runs forever helps nobody.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (driver == "offscreen" || driver == "dummy" || driver == "evdev") {
+        SDL_Quit();
+        return std::unexpected("kein Display verfügbar (DISPLAY bzw. WAYLAND_DISPLAY ist nicht gesetzt)");
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, 0);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

@@ -43,7 +43,12 @@ Headless::~Headless() {
     ImGui::DestroyContext(ctx_);
 }
 
-void Headless::install_default_fonts() { ui::install_fonts(ui::default_font_definitions(), text); }
+const ui::FontDefinitions& default_fonts() {
+    static const ui::FontDefinitions defs = ui::default_font_definitions();
+    return defs;
+}
+
+void Headless::install_default_fonts() { ui::install_fonts(default_fonts(), text); }
 
 void Headless::prepare() {
     time += 1.0 / 60.0;

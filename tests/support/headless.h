@@ -15,7 +15,12 @@
 #include "ui/text.h"
 #include "ui/window.h"
 
+#include "ui/fonts.h"
+
 namespace support {
+
+// The toolkit's default fonts, looked up and read once per test process.
+[[nodiscard]] const ui::FontDefinitions& default_fonts();
 
 // A folder under the build tree that is removed again with the object.
 struct TempDir {

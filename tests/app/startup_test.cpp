@@ -1,0 +1,203 @@
+// Program start: command line, font families, window icon, screenshot mode.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "app/app.h"
+#include "app/startup.h"
+#include "support/headless.h"
+
+namespace {
+
+//----- command line
+
+TEST(CommandLine, ScreenshotSwitch) {
+    struct Case {
+        std::vector<const char*> args;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {{"zm"}, std::nullopt},
+        {{"zm", "--screenshot", "a.png"}, "a.png"},
+        {{"zm", "--screenshot", "a.png", "--screenshot", "b.png"}, "b.png"},  // a later pair wins
+        {{"zm", "x", "--screenshot"}, std::nullopt},                          // nothing follows: ignored
+        {{"zm", "--screenshot", "a.png", "--screenshot"}, "a.png"},
+        {{"zm", "--other", "--screenshot", "--screenshot"}, "--screenshot"},   // the switch takes any next argument
+    };
+    for (const Case& c : cases) {
+        auto got = app::parse_screenshot_arg(static_cast<int>(c.args.size()), c.args.data());
+        EXPECT_EQ(got ? std::optional<std::string>(got->string()) : std::nullopt, c.expected) << c.args.size();
+    }
+}
+
+//----- font families
+
+ui::FontBytes bytes(std::string tag) { return std::make_shared<std::vector<unsigned char>>(tag.begin(), tag.end()); }
+
+struct Fonts : ::testing::Test {
+    std::map<std::string, std::string> files;  // file name -> content tag
+    ui::FontDefinitions defaults() {
+        ui::FontDefinitions d;
+        d.data["NotoSans"] = bytes("noto");
+        d.data["Emoji-Symbola"] = bytes("symbola");
+        d.proportional = {"NotoSans", "Emoji-Symbola"};
+        d.monospace = {"Mono"};
+        return d;
+    }
+    app::FontSetup run() {
+        return app::setup_fonts(defaults(), [this](const std::string& name) -> ui::FontBytes {
+            auto it = files.find(name);
+            return it == files.end() ? nullptr : bytes(it->second);
+        });
+    }
+};
+
+TEST_F(Fonts, WithoutFontFilesOnlyStandardRemains) {
+    const app::FontSetup fs = run();
+    ASSERT_EQ(fs.fonts.size(), 1u);
+    EXPECT_EQ(fs.fonts[0].name, "Standard");
+    EXPECT_EQ(fs.fonts[0].regular, ui::FontFamily{});
+    EXPECT_EQ(fs.fonts[0].bold, ui::FontFamily::named("Standard-b"));
+    EXPECT_EQ(fs.defs.families.at("Standard-b"), defaults().proportional);
+    EXPECT_EQ(fs.defs.proportional, defaults().proportional);
+}
+
+TEST_F(Fonts, SymbolAndEmojiFallbacksGoBeforeTheToolkitsEmojiFont) {
+    files = {{"seguisym.ttf", "sym"}, {"seguiemj.ttf", "emj"}};
+    const app::FontSetup fs = run();
+    EXPECT_EQ(fs.defs.proportional, (std::vector<std::string>{"NotoSans", "sys-symbol", "sys-emoji", "Emoji-Symbola"}));
+    EXPECT_EQ(*fs.defs.data.at("sys-symbol"), *bytes("sym"));
+    EXPECT_EQ(fs.defs.families.at("Standard-b"), fs.defs.proportional);  // the fallback list includes them
+}
+
+TEST_F(Fonts, StandardBoldFallsBackToSegoeUiBoldThenToRegular) {
+    files = {{"segoeui.ttf", "regular"}, {"segoeuib.ttf", "bold-b"}};
+    app::FontSetup fs = run();
+    EXPECT_EQ(*fs.defs.data.at("Standard-bd"), *bytes("bold-b"));
+    EXPECT_EQ(fs.defs.families.at("Standard-b").front(), "Standard-bd");
+    EXPECT_EQ(fs.defs.proportional.front(), "Standard-r");  // the whole interface uses it first
+    EXPECT_EQ(fs.fonts[0].regular, ui::FontFamily{});
+
+    files = {{"segoeui.ttf", "regular"}};
+    fs = run();
+    EXPECT_FALSE(fs.defs.data.contains("Standard-bd"));
+    const auto& bold = fs.defs.families.at("Standard-b");
+    EXPECT_EQ(bold.front(), "Standard-r");
+    EXPECT_EQ(std::vector<std::string>(bold.begin() + 1, bold.end()), defaults().proportional);
+}
+
+TEST_F(Fonts, OtherRowsAppearOnlyWhenTheirRegularFileExists) {
+    files = {{"georgia.ttf", "g"}, {"georgiab.ttf", "gb"}, {"comicbd.ttf", "only-bold"}, {"verdana.ttf", "v"}};
+    const app::FontSetup fs = run();
+    std::vector<std::string> names;
+    for (const auto& e : fs.fonts) names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Standard", "Georgia", "Verdana"}));
+    EXPECT_EQ(fs.fonts[1].regular, ui::FontFamily::named("Georgia"));
+    EXPECT_EQ(fs.fonts[1].bold, ui::FontFamily::named("Georgia-b"));
+    EXPECT_EQ(fs.defs.families.at("Georgia"), (std::vector<std::string>{"Georgia-r", "NotoSans", "Emoji-Symbola"}));
+    EXPECT_EQ(fs.defs.families.at("Georgia-b"), (std::vector<std::string>{"Georgia-bd", "NotoSans", "Emoji-Symbola"}));
+    EXPECT_EQ(fs.defs.families.at("Verdana-b").front(), "Verdana-r");  // no bold file
+}
+
+TEST(FontFolders, SearchOrder) {
+    EXPECT_EQ(app::font_folders("D:\\Win"), (std::vector<std::string>{"D:\\Win/Fonts", "C:\\Windows\\Fonts", "/Library/Fonts",
+                                                                      "/System/Library/Fonts/Supplemental",
+                                                                      "/usr/share/fonts/truetype/msttcorefonts"}));
+    EXPECT_EQ(app::font_folders(nullptr).front(), "C:\\Windows\\Fonts");
+}
+
+TEST(FontsInstall, BrokenFontDataStillStartsWithReadableText) {
+    support::Headless h;
+    ui::FontDefinitions defs = support::default_fonts();
+    defs.data["Broken-r"] = bytes("this is not a font at all");
+    defs.proportional.insert(defs.proportional.begin(), "Broken-r");
+    defs.families["Only-broken"] = {"Broken-r"};
+    ui::install_fonts(defs, h.text);
+    h.frame([&](ui::Frame& f) {
+        ui::TextJob j;
+        j.text = "Größe";
+        j.family = ui::FontFamily::named("Only-broken");
+        EXPECT_GT(f.text.layout(j).size.x, 20.0f);
+    });
+}
+
+//----- window icon
+
+TEST(WindowIcon, BuiltInPictureIsScaledAndCentred) {
+    const ui::Image icon = app::window_icon(app::builtin_icon_png());
+    ASSERT_EQ(icon.width, 512);
+    ASSERT_EQ(icon.height, 512);
+    // 512 × 0.82 = 419 pixels, centred: a margin of 46 pixels stays transparent.
+    EXPECT_EQ(icon.at(40, 256)[3], 0);
+    EXPECT_EQ(icon.at(256, 40)[3], 0);
+    EXPECT_EQ(icon.at(256, 256)[3], 255);
+}
+
+TEST(WindowIcon, UndecodablePictureGivesTheDrawnFallback) {
+    const std::vector<std::uint8_t> junk = {1, 2, 3};
+    const ui::Image icon = app::window_icon(junk);
+    ASSERT_EQ(icon.width, 64);
+    ASSERT_EQ(icon.height, 64);
+    EXPECT_EQ(icon.at(0, 0)[3], 0);                                 // outside the disc
+    EXPECT_EQ(icon, app::fallback_icon());
+    const std::uint8_t* centre = icon.at(32, 32);                   // d² = 0: blue
+    EXPECT_EQ((std::array{centre[0], centre[1], centre[2], centre[3]}), (std::array<std::uint8_t, 4>{96, 165, 250, 255}));
+    const std::uint8_t* ring = icon.at(32 + 19, 32);                // d² ≈ 0.088: on the white ring
+    EXPECT_EQ(ring[0], 255);
+}
+
+//----- screenshot mode and the picture file
+
+struct ScreenshotMode : ::testing::Test {
+    support::Headless h;
+    std::filesystem::path target = h.dir.path / "shots" / "out.png";
+    app::App a{h.text, target, support::default_fonts()};
+    ui::WindowCommands& frame() { return h.frame([&](ui::Frame& f) { a.update(f); }); }
+};
+
+TEST_F(ScreenshotMode, AsksForThePictureAfterFrame119ThenSavesAndCloses) {
+    for (int i = 1; i < 120; ++i) {
+        const auto& c = frame();
+        ASSERT_FALSE(c.screenshot) << "frame " << i;
+        ASSERT_TRUE(c.repaint_now);
+    }
+    EXPECT_TRUE(frame().screenshot);
+    EXPECT_FALSE(frame().screenshot) << "asked for once";
+    ui::Image shot = ui::Image::filled(1440, 900, 10, 20, 30, 7);
+    h.deliver_screenshot(shot);
+    EXPECT_TRUE(frame().close);
+    auto saved = ui::read_png(target.string());
+    ASSERT_TRUE(saved) << saved.error();
+    EXPECT_EQ(saved->width, 1440);
+    EXPECT_EQ(saved->at(5, 5)[2], 30);
+    EXPECT_EQ(saved->at(5, 5)[3], 255) << "saved opaque";
+}
+
+TEST_F(ScreenshotMode, GivesUpWithExitCode2WhenNoPictureArrives) {
+    for (int i = 1; i <= 900; ++i) ASSERT_FALSE(frame().exit_code) << "frame " << i;
+    EXPECT_EQ(frame().exit_code, 2);
+}
+
+TEST(SavePng, RejectsShortBuffersAndCreatesFolders) {
+    support::TempDir dir;
+    ui::Image img = ui::Image::filled(3, 2, 1, 2, 3, 0);
+    img.rgba.resize(5);
+    auto bad = app::save_png(img, dir.path / "a.png");
+    ASSERT_FALSE(bad);
+    EXPECT_EQ(bad.error(), "Bildgröße ungültig");
+    ASSERT_TRUE(app::save_png(ui::Image::filled(3, 2, 1, 2, 3, 0), dir.path / "x" / "y" / "b.png"));
+    EXPECT_EQ(ui::read_png((dir.path / "x" / "y" / "b.png").string())->at(0, 0)[3], 255);
+}
+
+TEST(FirstFrame, ShowsTheInterfaceInItsColours) {
+    support::Headless h;
+    app::App a(h.text, std::nullopt, support::default_fonts());
+    for (int i = 0; i < 3; ++i) h.frame([&](ui::Frame& f) { a.update(f); });
+    EXPECT_EQ(a.last_title, a.window_title());
+    const ui::Image img = h.render();
+    const std::uint8_t* bar = img.at(700, 4);  // top bar, panel fill
+    EXPECT_EQ((std::array{bar[0], bar[1], bar[2]}), (std::array<std::uint8_t, 3>{42, 44, 48}));
+    EXPECT_EQ(a.canvas_rect, (ui::Rect{{0, 54}, {1440, 900 - 38}}));
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+# Shared by the real-window tests: a private Xvfb display for this test only.
+# Usage: source lib.sh; start_xvfb; ... (the display is stopped on exit)
+set -euo pipefail
+
+start_xvfb() {
+  local fdfile
+  fdfile=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  trap 'kill $XVFB_PID 2>/dev/null || true' EXIT
+  for _ in $(seq 1 100); do
+    [ -s "$fdfile" ] && break
+    sleep 0.05
+  done
+  if [ ! -s "$fdfile" ]; then
+    echo "Xvfb did not start" >&2
+    exit 1
+  fi
+  export DISPLAY=":$(head -n1 "$fdfile")"
+  rm -f "$fdfile"
+}
+
+# A scratch home so the editor never sees the user's real settings or autosave.
+scratch_home() {
+  SCRATCH=$(mktemp -d)
+  export HOME="$SCRATCH/home" XDG_CONFIG_HOME="$SCRATCH/config" XDG_DATA_HOME="$SCRATCH/data" GSETTINGS_BACKEND=memory
+  mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
+}
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Leak reports of the windowed editor come from the X11, GL and GTK libraries'
+# process-lifetime allocations, whose stacks cannot even be unwound; the unit
+# tests keep leak checking for our own code. Address and UB checks stay on.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
