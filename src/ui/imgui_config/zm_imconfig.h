@@ -7,3 +7,5 @@
 #define IMGUI_ENABLE_FREETYPE
 // Keep us off the pre-1.92 names so upgrades within 1.92.x stay painless.
 #define IMGUI_DISABLE_OBSOLETE_FUNCTIONS
+// Maps of tens of thousands of topics go far past 65 536 vertices per draw list.
+#define ImDrawIdx unsigned int

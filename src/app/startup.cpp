@@ -1,0 +1,194 @@
+#include "app/startup.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "imgui.h"
+
+namespace app {
+
+//----- [SECTION] Fonts -----
+
+namespace {
+
+struct FamilyRow {
+    const char* name;
+    const char* regular;
+    const char* bold;
+};
+constexpr FamilyRow kFamilyTable[] = {
+    {"Standard", "segoeui.ttf", "seguisb.ttf"}, {"Calibri", "calibri.ttf", "calibrib.ttf"},
+    {"Georgia", "georgia.ttf", "georgiab.ttf"}, {"Verdana", "verdana.ttf", "verdanab.ttf"},
+    {"Trebuchet", "trebuc.ttf", "trebucbd.ttf"}, {"Consolas", "consola.ttf", "consolab.ttf"},
+    {"Comic", "comic.ttf", "comicbd.ttf"},
+};
+
+// Fallback fonts go in front of the toolkit's emoji font, so that the system's
+// symbol glyphs win over the emoji font's, but after the text fonts.
+void insert_before_emoji(std::vector<std::string>& family, const std::string& key) {
+    auto it = std::find_if(family.begin(), family.end(), [](const std::string& k) {
+        return k.find("Emoji") != std::string::npos || k.find("emoji") != std::string::npos;
+    });
+    family.insert(it, key);
+}
+
+std::string replace_all(std::string s, const std::string& from, const std::string& to) {
+    for (std::size_t pos = 0; (pos = s.find(from, pos)) != std::string::npos; pos += to.size()) s.replace(pos, from.size(), to);
+    return s;
+}
+
+}  // namespace
+
+std::vector<std::string> font_folders(const char* windir) {
+    std::vector<std::string> folders;
+    if (windir) folders.push_back(std::string(windir) + "/Fonts");
+    folders.insert(folders.end(), {"C:\\Windows\\Fonts", "/Library/Fonts", "/System/Library/Fonts/Supplemental",
+                                   "/usr/share/fonts/truetype/msttcorefonts"});
+    return folders;
+}
+
+ui::FontBytes read_font(const std::string& file_name) {
+    for (const std::string& folder : font_folders(std::getenv("WINDIR"))) {
+        if (ui::FontBytes bytes = ui::read_file_bytes(folder + "/" + file_name)) return bytes;
+    }
+    return nullptr;
+}
+
+FontSetup setup_fonts(ui::FontDefinitions defs, const FontReader& read) {
+    FontSetup out;
+    if (ui::FontBytes sym = read("seguisym.ttf")) {
+        defs.data["sys-symbol"] = sym;
+        insert_before_emoji(defs.proportional, "sys-symbol");
+    }
+    if (ui::FontBytes emoji = read("seguiemj.ttf")) {
+        defs.data["sys-emoji"] = emoji;
+        insert_before_emoji(defs.proportional, "sys-emoji");
+    }
+    const std::vector<std::string> fallback = defs.proportional;
+
+    for (const FamilyRow& row : kFamilyTable) {
+        const std::string name = row.name;
+        const bool is_standard = name == "Standard";
+        ui::FontBytes regular = read(row.regular);
+        if (!regular) {
+            if (!is_standard) continue;
+            defs.families["Standard-b"] = fallback;
+            out.fonts.push_back({name, ui::FontFamily{}, ui::FontFamily::named("Standard-b")});
+            continue;
+        }
+        ui::FontBytes bold = read(row.bold);
+        if (!bold) bold = read(replace_all(row.bold, "seguisb", "segoeuib"));
+        defs.data[name + "-r"] = regular;
+        std::vector<std::string> bold_family{bold ? name + "-bd" : name + "-r"};
+        if (bold) defs.data[name + "-bd"] = bold;
+        bold_family.insert(bold_family.end(), fallback.begin(), fallback.end());
+        defs.families[name + "-b"] = std::move(bold_family);
+        ui::FontFamily regular_family;
+        if (is_standard) {
+            defs.proportional.insert(defs.proportional.begin(), name + "-r");
+        } else {
+            std::vector<std::string> family{name + "-r"};
+            family.insert(family.end(), fallback.begin(), fallback.end());
+            defs.families[name] = std::move(family);
+            regular_family = ui::FontFamily::named(name);
+        }
+        out.fonts.push_back({name, regular_family, ui::FontFamily::named(name + "-b")});
+    }
+    out.defs = std::move(defs);
+    return out;
+}
+
+//----- [SECTION] Interface colours and spacing -----
+
+namespace {
+ImVec4 rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f}; }
+}  // namespace
+
+void setup_colors() {
+    ImGui::StyleColorsDark();
+    ImGuiStyle& s = ImGui::GetStyle();
+    ImVec4* c = s.Colors;
+    // Outlines and separators of non-interactive parts.
+    c[ImGuiCol_Border] = rgb(61, 64, 70);
+    c[ImGuiCol_Separator] = rgb(61, 64, 70);
+    s.WindowBorderSize = 1.0f;
+    s.PopupBorderSize = 1.0f;
+    // Weak fills of non-interactive parts: group frames, child areas, scrollbar tracks.
+    c[ImGuiCol_ChildBg] = rgb(52, 55, 60);
+    c[ImGuiCol_ScrollbarBg] = rgb(52, 55, 60);
+    // Resting widgets: text and fills.
+    c[ImGuiCol_Text] = rgb(230, 230, 230);
+    c[ImGuiCol_Button] = rgb(58, 61, 67);
+    c[ImGuiCol_Tab] = rgb(58, 61, 67);
+    c[ImGuiCol_ScrollbarGrab] = rgb(58, 61, 67);
+    c[ImGuiCol_SliderGrab] = rgb(58, 61, 67);
+    // Hovered and pressed widgets.
+    for (ImGuiCol h : {ImGuiCol_ButtonHovered, ImGuiCol_FrameBgHovered, ImGuiCol_HeaderHovered, ImGuiCol_TabHovered, ImGuiCol_ScrollbarGrabHovered})
+        c[h] = rgb(70, 74, 81);
+    for (ImGuiCol a : {ImGuiCol_ButtonActive, ImGuiCol_FrameBgActive, ImGuiCol_HeaderActive, ImGuiCol_ScrollbarGrabActive, ImGuiCol_SliderGrabActive})
+        c[a] = rgb(80, 85, 92);
+    s.FrameRounding = s.GrabRounding = s.TabRounding = s.ChildRounding = s.ScrollbarRounding = 6.0f;
+    // Selection: selected rows, text selection, check marks, the keyboard cursor.
+    for (ImGuiCol sel : {ImGuiCol_TextSelectedBg, ImGuiCol_Header, ImGuiCol_TabSelected, ImGuiCol_CheckMark, ImGuiCol_NavCursor})
+        c[sel] = rgb(29, 111, 196);
+    c[ImGuiCol_TextLink] = rgb(77, 168, 255);
+    c[ImGuiCol_TableRowBgAlt] = rgb(51, 54, 59);
+    // Text fields sit on the darkest background.
+    c[ImGuiCol_FrameBg] = rgb(31, 33, 36);
+    s.WindowRounding = 10.0f;
+    c[ImGuiCol_WindowBg] = rgb(47, 50, 54);
+    c[ImGuiCol_PopupBg] = rgb(47, 50, 54);
+    c[ImGuiCol_TitleBg] = rgb(42, 44, 48);
+    c[ImGuiCol_TitleBgActive] = rgb(47, 50, 54);
+    c[ImGuiCol_MenuBarBg] = rgb(42, 44, 48);
+    s.PopupRounding = 8.0f;
+}
+
+void setup_style() {
+    ImGuiStyle& s = ImGui::GetStyle();
+    s.ItemSpacing = {8.0f, 6.0f};
+    // Dear ImGui has one inner margin for every framed widget; the vertical
+    // part is chosen so buttons and fields are 26 points high with body text.
+    s.FramePadding = {8.0f, (26.0f - kBodyTextSize) * 0.5f};
+    s.FontSizeBase = kBodyTextSize;
+    s.FontScaleMain = 1.0f;
+}
+
+//----- [SECTION] Window icon -----
+
+ui::Image window_icon(std::span<const std::uint8_t> png) {
+    auto decoded = ui::decode_png(png);
+    if (!decoded) return fallback_icon();
+    const ui::Image& full = *decoded;
+    const int w = static_cast<int>(full.width * 0.82), h = static_cast<int>(full.height * 0.82);
+    ui::Image scaled = (w == full.width && h == full.height) ? full : ui::resize_lanczos3(full, w, h);
+    ui::Image icon = ui::Image::filled(full.width, full.height, 0, 0, 0, 0);
+    ui::draw_over(icon, scaled, (full.width - w) / 2, (full.height - h) / 2);
+    return icon;
+}
+
+ui::Image fallback_icon() {
+    ui::Image img = ui::Image::filled(64, 64, 0, 0, 0, 0);
+    auto ring = [](float a, float b) { return std::abs(a - b); };
+    for (int r = 0; r < 64; ++r) {
+        for (int c = 0; c < 64; ++c) {
+            const float y = r / 64.0f - 0.5f, x = c / 64.0f - 0.5f;
+            const float d2 = x * x + y * y;
+            if (!(std::sqrt(d2) < 0.42f)) continue;
+            const bool white = ring(d2, 0.09f) < 0.02f || ring((y + 0.18f) * (y + 0.18f) + (x - 0.18f) * (x - 0.18f), 0.02f) < 0.015f ||
+                               ring((y + 0.18f) * (y + 0.18f) + (x + 0.18f) * (x + 0.18f), 0.02f) < 0.015f;
+            std::uint8_t* p = img.at(c, r);
+            if (white) { p[0] = p[1] = p[2] = p[3] = 255; }
+            else { p[0] = 96; p[1] = 165; p[2] = 250; p[3] = 255; }
+        }
+    }
+    return img;
+}
+
+}  // namespace app
+
+// The picture itself is compiled in from assets/app_icon.png.
+std::span<const std::uint8_t> zm_app_icon_png();
+
+std::span<const std::uint8_t> app::builtin_icon_png() { return zm_app_icon_png(); }

@@ -1,0 +1,21 @@
+// The font families the program offers for topics, in a fixed order; built at
+// start-up and handed to measuring and to the font pickers.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "ui/text.h"
+
+namespace layout {
+
+struct FontEntry {
+    std::string name;        // display name, e.g. "Standard"
+    ui::FontFamily regular;  // the toolkit's proportional family for "Standard", else the family named like the entry
+    ui::FontFamily bold;     // the family named name + "-b"
+    friend bool operator==(const FontEntry&, const FontEntry&) = default;
+};
+
+// "Standard" always comes first.
+using Fonts = std::vector<FontEntry>;
+
+}  // namespace layout

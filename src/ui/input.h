@@ -1,0 +1,80 @@
+// One frame's input and the window commands the app answers with.
+//
+// The window (or the headless driver in tests) collects the events of a frame
+// into FrameInput. The app looks at them first and marks the ones it takes
+// (global shortcuts, typing that starts an edit, keys an editor handles) as
+// consumed; only the rest reach Dear ImGui, so no widget sees a consumed key.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "imgui.h"
+#include "ui/geometry.h"
+#include "ui/image.h"
+
+namespace ui {
+
+struct Modifiers {
+    bool command = false;  // "Strg": Ctrl, or Cmd on macOS
+    bool shift = false;
+    bool alt = false;
+    friend bool operator==(Modifiers, Modifiers) = default;
+};
+
+enum class EventKind {
+    Key,          // key press or release (key, pressed, repeat, mods)
+    Text,         // typed text (text)
+    Paste,        // paste from the system clipboard (text)
+    PointerMove,  // pos
+    PointerButton,  // pos, button, pressed, clicks (1 = click, 2 = double click)
+    Wheel,        // delta in points (x, y)
+    Zoom,         // zoom factor from Ctrl+wheel or pinch (zoom)
+    Focus,        // keyboard focus gained or lost (pressed = gained); headless runs only,
+                  // the window hands its own focus changes to the backend directly
+};
+
+struct InputEvent {
+    EventKind kind = EventKind::Key;
+    ImGuiKey key = ImGuiKey_None;
+    bool pressed = false;
+    bool repeat = false;
+    Modifiers mods;
+    std::string text;
+    Vec2 pos;
+    Vec2 delta;
+    int button = 0;      // 0 left, 1 right, 2 middle
+    int clicks = 0;
+    float zoom = 1.0f;
+    bool consumed = false;  // taken by the app; not handed to Dear ImGui
+};
+
+struct FrameInput {
+    std::vector<InputEvent> events;
+    double time = 0.0;              // input time in seconds since start
+    float pixels_per_point = 1.0f;
+    Vec2 screen_size{1440, 900};    // points
+    Vec2 pointer{-1, -1};           // last known pointer position, points
+    Modifiers mods;                 // modifiers held now
+    bool close_requested = false;   // the window system asked to close
+    std::vector<Image> screenshots;  // delivered at the start of the frame after a request
+};
+
+// What the app asks of the window this frame; applied after the frame.
+struct WindowCommands {
+    bool close = false;            // close the window (ends the run loop)
+    bool cancel_close = false;     // keep the window open despite the close request
+    std::optional<std::string> title;
+    bool screenshot = false;       // deliver the whole window as RGBA in the next frame
+    bool repaint_now = false;      // run another frame right away
+    std::optional<double> repaint_after;  // run a frame within this many seconds
+    std::optional<int> exit_code;  // end the process at once with this code
+    void request_repaint_after(double seconds) {
+        repaint_after = repaint_after ? std::min(*repaint_after, seconds) : seconds;
+    }
+};
+
+// Hands the events the app did not consume to the current Dear ImGui context.
+void feed_imgui(const FrameInput& input);
+
+}  // namespace ui

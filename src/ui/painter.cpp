@@ -1,0 +1,223 @@
+#include "ui/painter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "imgui.h"
+#include "imgui_internal.h"
+#include "ui/text.h"
+
+namespace ui {
+
+namespace {
+
+ImVec2 im(Vec2 v) { return {v.x, v.y}; }
+
+Rect bounds_of(std::span<const Vec2> pts) {
+    if (pts.empty()) return {};
+    Rect r{pts[0], pts[0]};
+    for (Vec2 p : pts) r = r.united({p, p});
+    return r;
+}
+
+}  // namespace
+
+Painter::Painter(ImDrawList* list, Rect clip, PaintLog* log, ImDrawList* above)
+    : list_(list), above_(above), clip_(clip), log_(log) {}
+
+Painter Painter::on_layer(Layer layer) const {
+    Painter p = *this;
+    if (layer == Layer::Above && above_) p.list_ = above_;
+    return p;
+}
+
+Painter Painter::with_clip(Rect r) const {
+    Painter p = *this;
+    p.clip_ = {{std::max(clip_.min.x, r.min.x), std::max(clip_.min.y, r.min.y)},
+               {std::min(clip_.max.x, r.max.x), std::min(clip_.max.y, r.max.y)}};
+    return p;
+}
+
+void Painter::record(PaintKind kind, Rect bounds, Rgba color, float width, std::span<const Vec2> points, std::string text) {
+    if (!log_) return;
+    log_->push_back({kind, bounds, color, width, std::move(text), {points.begin(), points.end()}});
+}
+
+// Each corner gets its own radius, clamped so that neighbouring arcs never overlap.
+void Painter::path_rounded_rect(Rect r, CornerRadius rad) {
+    const float half = std::min(r.width(), r.height()) * 0.5f;
+    auto clamp_r = [&](float v) { return std::clamp(v, 0.0f, half); };
+    const float nw = clamp_r(rad.nw), ne = clamp_r(rad.ne), se = clamp_r(rad.se), sw = clamp_r(rad.sw);
+    constexpr float pi = std::numbers::pi_v<float>;
+    auto corner = [&](Vec2 c, float radius, float a0) {
+        if (radius <= 0.0f) list_->PathLineTo(im(c));
+        else list_->PathArcTo(im(c), radius, a0, a0 + pi * 0.5f);
+    };
+    corner({r.min.x + nw, r.min.y + nw}, nw, pi);
+    corner({r.max.x - ne, r.min.y + ne}, ne, pi * 1.5f);
+    corner({r.max.x - se, r.max.y - se}, se, 0.0f);
+    corner({r.min.x + sw, r.max.y - sw}, sw, pi * 0.5f);
+}
+
+void Painter::rect_filled(Rect r, CornerRadius radius, Rgba fill) {
+    record(PaintKind::RectFilled, r, fill, 0.0f);
+    if (!list_ || fill.a == 0 || !is_visible(r)) return;
+    if (radius.is_zero()) {
+        list_->AddRectFilled(im(r.min), im(r.max), col(fill));
+        return;
+    }
+    path_rounded_rect(r, radius);
+    list_->PathFillConvex(col(fill));
+}
+
+void Painter::rect_stroke(Rect r, CornerRadius radius, Stroke stroke, StrokeKind kind) {
+    const float shift = kind == StrokeKind::Inside ? -stroke.width * 0.5f : kind == StrokeKind::Outside ? stroke.width * 0.5f : 0.0f;
+    const Rect path = r.expand(shift);
+    auto adjust = [&](float v) { return v > 0.0f ? std::max(0.0f, v + shift) : 0.0f; };
+    const CornerRadius rad{adjust(radius.nw), adjust(radius.ne), adjust(radius.sw), adjust(radius.se)};
+    record(PaintKind::RectStroke, path, stroke.color, stroke.width);
+    if (!list_ || !stroke.is_visible() || !is_visible(path.expand(stroke.width))) return;
+    path_rounded_rect(path, rad);
+    list_->PathStroke(col(stroke.color), ImDrawFlags_Closed, stroke.width);
+}
+
+void Painter::line(Vec2 a, Vec2 b, Stroke stroke) {
+    const Vec2 pts[2] = {a, b};
+    record(PaintKind::Line, bounds_of(pts), stroke.color, stroke.width, pts);
+    if (!list_ || !stroke.is_visible() || !is_visible(bounds_of(pts).expand(stroke.width))) return;
+    list_->AddLine(im(a), im(b), col(stroke.color), stroke.width);
+}
+
+void Painter::polyline(std::span<const Vec2> points, Stroke stroke, bool closed) {
+    const Rect b = bounds_of(points);
+    record(PaintKind::Polyline, b, stroke.color, stroke.width, points);
+    if (!list_ || points.size() < 2 || !stroke.is_visible() || !is_visible(b.expand(stroke.width))) return;
+    for (Vec2 p : points) list_->PathLineTo(im(p));
+    list_->PathStroke(col(stroke.color), closed ? ImDrawFlags_Closed : ImDrawFlags_None, stroke.width);
+}
+
+void Painter::convex_polygon(std::span<const Vec2> points, Rgba fill, Stroke stroke) {
+    const Rect b = bounds_of(points);
+    record(PaintKind::ConvexPolygon, b, fill, stroke.width, points);
+    if (!list_ || points.size() < 3 || !is_visible(b.expand(stroke.width))) return;
+    if (fill.a > 0) {
+        for (Vec2 p : points) list_->PathLineTo(im(p));
+        list_->PathFillConvex(col(fill));
+    }
+    if (stroke.is_visible()) {
+        for (Vec2 p : points) list_->PathLineTo(im(p));
+        list_->PathStroke(col(stroke.color), ImDrawFlags_Closed, stroke.width);
+    }
+}
+
+void Painter::bezier(Vec2 p0, Vec2 p1, Vec2 p2, Vec2 p3, Stroke stroke) {
+    const Vec2 pts[4] = {p0, p1, p2, p3};
+    const Rect b = bounds_of(pts);  // the curve lies inside its control polygon
+    record(PaintKind::Bezier, b, stroke.color, stroke.width, pts);
+    if (!list_ || !stroke.is_visible() || !is_visible(b.expand(stroke.width))) return;
+    list_->AddBezierCubic(im(p0), im(p1), im(p2), im(p3), col(stroke.color), stroke.width);
+}
+
+void Painter::circle_filled(Vec2 center, float radius, Rgba fill) {
+    const Rect b = Rect::from_center_size(center, {radius * 2, radius * 2});
+    record(PaintKind::CircleFilled, b, fill, 0.0f);
+    if (!list_ || fill.a == 0 || radius <= 0 || !is_visible(b)) return;
+    list_->AddCircleFilled(im(center), radius, col(fill));
+}
+
+void Painter::circle_stroke(Vec2 center, float radius, Stroke stroke) {
+    const Rect b = Rect::from_center_size(center, {radius * 2, radius * 2});
+    record(PaintKind::CircleStroke, b, stroke.color, stroke.width);
+    if (!list_ || !stroke.is_visible() || radius <= 0 || !is_visible(b.expand(stroke.width))) return;
+    list_->AddCircle(im(center), radius, col(stroke.color), 0, stroke.width);
+}
+
+void Painter::dashed(std::span<const Vec2> points, Stroke stroke, float dash, float gap, bool closed) {
+    const Rect b = bounds_of(points);
+    record(PaintKind::Dashed, b, stroke.color, stroke.width, points);
+    if (!list_ || points.size() < 2 || !stroke.is_visible() || dash <= 0.0f || !is_visible(b.expand(stroke.width))) return;
+    const std::uint32_t c = col(stroke.color);
+    // Walk the segments keeping the dash phase, so dashes flow around corners.
+    bool drawing = true;
+    float left = dash;  // length left in the current dash or gap
+    const std::size_t n = points.size();
+    const std::size_t segments = closed ? n : n - 1;
+    bool open_path = false;
+    for (std::size_t i = 0; i < segments; ++i) {
+        Vec2 a = points[i];
+        const Vec2 e = points[(i + 1) % n];
+        float seg = std::hypot(e.x - a.x, e.y - a.y);
+        if (seg <= 0.0f) continue;
+        const Vec2 dir = (e - a) / seg;
+        if (drawing && !open_path) { list_->PathLineTo(im(a)); open_path = true; }
+        while (seg > 0.0f) {
+            const float step = std::min(seg, left);
+            a = a + dir * step;
+            seg -= step;
+            left -= step;
+            if (drawing) list_->PathLineTo(im(a));
+            if (left <= 1e-4f) {
+                if (drawing) { list_->PathStroke(c, ImDrawFlags_None, stroke.width); open_path = false; }
+                drawing = !drawing;
+                left = drawing ? dash : gap;
+                if (drawing) { list_->PathLineTo(im(a)); open_path = true; }
+            }
+        }
+    }
+    if (open_path) {
+        if (list_->_Path.Size >= 2) list_->PathStroke(c, ImDrawFlags_None, stroke.width);
+        else list_->PathClear();
+    }
+}
+
+void Painter::text(Vec2 pos, const Galley& galley) { text(pos, galley, galley.job.color); }
+
+void Painter::text(Vec2 pos, const Galley& g, Rgba color) {
+    const Rect b = Rect::from_min_size(pos, g.size);
+    record(PaintKind::Text, b, color, 0.0f, {}, g.job.text);
+    if (!list_ || !g.font || color.a == 0 || !is_visible(b)) return;
+    ImFontBaked* baked = g.font->GetFontBaked(g.baked_size);
+    if (!baked) return;
+    const float scale = g.job.size / baked->Size;
+    const std::uint32_t c = col(color);
+    // Slant for italic: the top of a glyph moves right by a fifth of the row height.
+    const float slant = g.job.italic ? 0.2f : 0.0f;
+    list_->PushTexture(ImGui::GetIO().Fonts->TexRef);
+    for (const GalleyRow& row : g.rows) {
+        const float oy = pos.y + row.y;
+        if (oy > clip_.max.y || oy + g.row_height < clip_.min.y) continue;
+        const float ox = pos.x + row.x;
+        const float baseline = oy + baked->Ascent * scale;
+        for (std::uint32_t i = row.first; i < row.first + row.count; ++i) {
+            const PlacedGlyph& pg = g.glyphs[i];
+            const ImFontGlyph* gl = baked->FindGlyph(static_cast<ImWchar>(pg.c));
+            if (!gl || !gl->Visible) continue;
+            const float x0 = ox + pg.x + gl->X0 * scale, x1 = ox + pg.x + gl->X1 * scale;
+            const float y0 = oy + gl->Y0 * scale, y1 = oy + gl->Y1 * scale;
+            const std::uint32_t gc = gl->Colored ? (c | IM_COL32_A_MASK) : c;
+            const float s0 = (baseline - y0) * slant, s1 = (baseline - y1) * slant;
+            list_->PrimReserve(6, 4);
+            const ImDrawIdx idx = static_cast<ImDrawIdx>(list_->_VtxCurrentIdx);
+            list_->PrimWriteIdx(idx); list_->PrimWriteIdx(idx + 1); list_->PrimWriteIdx(idx + 2);
+            list_->PrimWriteIdx(idx); list_->PrimWriteIdx(idx + 2); list_->PrimWriteIdx(idx + 3);
+            list_->PrimWriteVtx(ImVec2(x0 + s0, y0), ImVec2(gl->U0, gl->V0), gc);
+            list_->PrimWriteVtx(ImVec2(x1 + s0, y0), ImVec2(gl->U1, gl->V0), gc);
+            list_->PrimWriteVtx(ImVec2(x1 + s1, y1), ImVec2(gl->U1, gl->V1), gc);
+            list_->PrimWriteVtx(ImVec2(x0 + s1, y1), ImVec2(gl->U0, gl->V1), gc);
+        }
+        // Strokes scale with the text size; never thinner than one point.
+        const float w = std::max(1.0f, g.job.size / 14.0f);
+        if (g.job.underline && row.width > 0) {
+            const float y = baseline + w * 1.5f;
+            list_->AddLine(ImVec2(ox, y), ImVec2(ox + row.width, y), c, w);
+        }
+        if (g.job.strike && row.width > 0) {
+            const float y = oy + g.row_height * 0.55f;
+            list_->AddLine(ImVec2(ox, y), ImVec2(ox + row.width, y), c, w);
+        }
+    }
+    list_->PopTexture();
+}
+
+}  // namespace ui

@@ -1,0 +1,136 @@
+#include "ui/services.h"
+
+#include <SDL.h>
+#include <gtk/gtk.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+
+extern char** environ;
+
+namespace ui {
+
+namespace {
+
+std::filesystem::path env_path(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::filesystem::path(v) : std::filesystem::path();
+}
+
+bool gtk_ready() {
+    static bool tried = false, ok = false;  // GTK is initialised once per process
+    if (!tried) {
+        tried = true;
+        ok = gtk_init_check(nullptr, nullptr);
+    }
+    return ok;
+}
+
+void flush_gtk() {
+    // Let GTK finish its pending work so the dialog window really disappears.
+    while (gtk_events_pending()) gtk_main_iteration();
+}
+
+std::optional<std::filesystem::path> run_dialog(const DialogRequest& req, bool save) {
+    if (!gtk_ready()) return std::nullopt;
+    GtkFileChooserNative* dlg = gtk_file_chooser_native_new(
+        req.title.c_str(), nullptr, save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN,
+        save ? "_Speichern" : "_Öffnen", "_Abbrechen");
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dlg);
+    for (const FileFilter& f : req.filters) {
+        GtkFileFilter* filter = gtk_file_filter_new();
+        gtk_file_filter_set_name(filter, f.name.c_str());
+        for (const std::string& ext : f.extensions) {
+            // Case-insensitive pattern, e.g. *.[mM][dD]
+            std::string pattern = "*.";
+            for (char c : ext) {
+                const char lo = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                const char up = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                if (lo != up) { pattern += '['; pattern += lo; pattern += up; pattern += ']'; }
+                else pattern += c;
+            }
+            gtk_file_filter_add_pattern(filter, pattern.c_str());
+        }
+        gtk_file_chooser_add_filter(chooser, filter);
+    }
+    if (save) {
+        gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+        if (!req.proposed_name.empty()) gtk_file_chooser_set_current_name(chooser, req.proposed_name.c_str());
+    }
+    std::optional<std::filesystem::path> result;
+    if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(dlg)) == GTK_RESPONSE_ACCEPT) {
+        if (char* name = gtk_file_chooser_get_filename(chooser)) {
+            result = std::filesystem::path(name);
+            g_free(name);
+        }
+    }
+    g_object_unref(dlg);
+    flush_gtk();
+    return result;
+}
+
+}  // namespace
+
+UserFolders folders_from_environment() {
+    UserFolders f;
+    f.home = env_path("HOME");
+    f.config = env_path("XDG_CONFIG_HOME");
+    if (f.config.empty() && !f.home.empty()) f.config = f.home / ".config";
+    f.data = env_path("XDG_DATA_HOME");
+    if (f.data.empty() && !f.home.empty()) f.data = f.home / ".local" / "share";
+    f.temp = env_path("TMPDIR");
+    if (f.temp.empty()) f.temp = "/tmp";
+    return f;
+}
+
+std::chrono::year_month_day local_today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    return std::chrono::year_month_day{std::chrono::year{tm.tm_year + 1900}, std::chrono::month{static_cast<unsigned>(tm.tm_mon + 1)},
+                                       std::chrono::day{static_cast<unsigned>(tm.tm_mday)}};
+}
+
+std::optional<std::filesystem::path> SystemServices::open_dialog(const DialogRequest& request) { return run_dialog(request, false); }
+std::optional<std::filesystem::path> SystemServices::save_dialog(const DialogRequest& request) { return run_dialog(request, true); }
+
+std::string SystemServices::clipboard_text() {
+    char* t = SDL_GetClipboardText();
+    std::string s = t ? t : "";
+    SDL_free(t);
+    return s;
+}
+
+void SystemServices::set_clipboard_text(const std::string& text) { SDL_SetClipboardText(text.c_str()); }
+
+bool SystemServices::open_url(const std::string& url) {
+    // Started directly, never through a shell: the link is one argument and
+    // nothing in it can become a command. The intermediate child exits at
+    // once, so the handler is adopted by init and leaves no zombie behind.
+#ifdef __APPLE__
+    const char* tool = "open";
+#else
+    const char* tool = "xdg-open";
+#endif
+    char* argv[] = {const_cast<char*>(tool), const_cast<char*>(url.c_str()), nullptr};
+    const pid_t child = fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        setsid();
+        pid_t grandchild = 0;
+        const int rc = posix_spawnp(&grandchild, tool, nullptr, nullptr, argv, environ);
+        _exit(rc == 0 ? 0 : 1);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+UserFolders SystemServices::folders() { return folders_from_environment(); }
+std::chrono::year_month_day SystemServices::today() { return local_today(); }
+
+}  // namespace ui

@@ -1,0 +1,185 @@
+#include "ui/text.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "imgui.h"
+
+namespace ui {
+
+namespace {
+
+// Decodes one UTF-8 sequence; invalid bytes become U+FFFD so no input can stall the loop.
+char32_t next_code_point(const char*& p, const char* end) {
+    const auto b0 = static_cast<unsigned char>(*p++);
+    if (b0 < 0x80) return b0;
+    int extra = b0 >= 0xF0 && b0 < 0xF8 ? 3 : b0 >= 0xE0 ? 2 : b0 >= 0xC0 ? 1 : -1;
+    if (extra < 0 || b0 >= 0xF8) return 0xFFFD;
+    char32_t c = b0 & (0x3F >> extra);
+    for (int i = 0; i < extra; ++i) {
+        if (p == end || (static_cast<unsigned char>(*p) & 0xC0) != 0x80) return 0xFFFD;
+        c = (c << 6) | (static_cast<unsigned char>(*p++) & 0x3F);
+    }
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0xFFFD;
+    return c;
+}
+
+// Characters that only steer how their neighbours look (variation selectors,
+// joiners): they take no room and must not show up as a missing-glyph box.
+bool is_invisible(char32_t c) {
+    return (c >= 0xFE00 && c <= 0xFE0F) || c == 0x200D || c == 0x200C || c == 0x200B || c == 0x2060 ||
+           (c >= 0xE0100 && c <= 0xE01EF) || c == 0xFEFF;
+}
+
+bool is_space(char32_t c) { return c == ' ' || c == '\t'; }
+
+std::uint64_t hash_job(const TextJob& j) {
+    std::uint64_t h = std::hash<std::string_view>{}(j.text);
+    auto mix = [&h](std::uint64_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
+    mix(static_cast<std::uint64_t>(j.family.kind));
+    if (!j.family.name.empty()) mix(std::hash<std::string_view>{}(j.family.name));
+    std::uint32_t bits;
+    std::memcpy(&bits, &j.size, 4); mix(bits);
+    std::memcpy(&bits, &j.wrap_width, 4); mix(bits);
+    mix(j.color.packed());
+    mix(static_cast<std::uint64_t>(j.align) | (j.italic ? 8u : 0u) | (j.underline ? 16u : 0u) | (j.strike ? 32u : 0u));
+    return h;
+}
+
+}  // namespace
+
+float baked_size_for(float size) {
+    // Half-point steps up to 40 points, then whole points: the eye cannot tell
+    // the scaled glyphs apart and zooming rasterises a bounded set of sizes.
+    if (!(size > 1.0f)) return 1.0f;
+    if (size <= 40.0f) return std::round(size * 2.0f) / 2.0f;
+    return std::min(std::round(size), 400.0f);
+}
+
+void TextSystem::set_fonts(ImFont* proportional, ImFont* monospace, std::unordered_map<std::string, ImFont*> named) {
+    proportional_ = proportional;
+    monospace_ = monospace ? monospace : proportional;
+    named_ = std::move(named);
+    cache_.clear();
+}
+
+ImFont* TextSystem::font_for(const FontFamily& family) const {
+    switch (family.kind) {
+    case FontKind::Proportional: return proportional_;
+    case FontKind::Monospace: return monospace_;
+    case FontKind::Named: {
+        auto it = named_.find(family.name);
+        return it != named_.end() ? it->second : proportional_;
+    }
+    }
+    return proportional_;
+}
+
+Galley TextSystem::layout_uncached(const TextJob& job) const {
+    Galley g;
+    g.job = job;
+    g.font = font_for(job.family);
+    const float size = std::max(job.size, 0.0f);
+    g.row_height = size;
+    g.baked_size = baked_size_for(size);
+    ImFontBaked* baked = g.font ? g.font->GetFontBaked(g.baked_size) : nullptr;
+    const float scale = baked && baked->Size > 0 ? size / baked->Size : 0.0f;
+    auto advance = [&](char32_t c) -> float {
+        if (!baked || is_invisible(c)) return 0.0f;
+        return baked->GetCharAdvance(static_cast<ImWchar>(c)) * scale;
+    };
+
+    const float wrap = job.wrap_width > 0.0f ? job.wrap_width : INFINITY;
+    g.glyphs.reserve(job.text.size());
+    GalleyRow row;
+    float x = 0.0f;
+    // Index of the first glyph after the last break opportunity in the row, and
+    // whether the row has any break opportunity yet.
+    std::uint32_t word_start = 0;
+    bool row_has_break = false;
+    auto finish_row = [&](std::uint32_t end) {
+        row.count = end - row.first;
+        float w = 0.0f;
+        for (std::uint32_t i = row.first; i < end; ++i) {
+            if (!is_space(g.glyphs[i].c)) w = g.glyphs[i].x + g.glyphs[i].advance;
+        }
+        row.width = w;
+        g.rows.push_back(row);
+        row = GalleyRow{};
+        row.first = end;
+        row.y = g.rows.size() * g.row_height;
+    };
+
+    const char* p = job.text.data();
+    const char* end = p + job.text.size();
+    while (p < end) {
+        const char32_t c = next_code_point(p, end);
+        if (c == '\n') {
+            finish_row(static_cast<std::uint32_t>(g.glyphs.size()));
+            x = 0.0f;
+            word_start = row.first;
+            row_has_break = false;
+            continue;
+        }
+        if (c == '\r') continue;
+        const float adv = advance(c);
+        if (is_space(c)) {
+            g.glyphs.push_back({c, x, adv});
+            x += adv;
+            word_start = static_cast<std::uint32_t>(g.glyphs.size());
+            row_has_break = true;
+            continue;
+        }
+        if (x + adv > wrap && row_has_break && word_start > row.first) {
+            // Move the current word to a new row; words are never split.
+            const std::uint32_t first_of_word = word_start;
+            finish_row(first_of_word);
+            const float shift = first_of_word < g.glyphs.size() ? g.glyphs[first_of_word].x : x;
+            for (std::uint32_t i = first_of_word; i < g.glyphs.size(); ++i) g.glyphs[i].x -= shift;
+            x -= shift;
+            word_start = row.first;
+            row_has_break = false;
+        }
+        g.glyphs.push_back({c, x, adv});
+        x += adv;
+    }
+    finish_row(static_cast<std::uint32_t>(g.glyphs.size()));
+
+    float width = 0.0f;
+    for (const GalleyRow& r : g.rows) width = std::max(width, r.width);
+    for (GalleyRow& r : g.rows) {
+        switch (job.align) {
+        case TextAlign::Left: r.x = 0.0f; break;
+        case TextAlign::Center: r.x = (width - r.width) * 0.5f; break;
+        case TextAlign::Right: r.x = width - r.width; break;
+        }
+    }
+    g.size = {width, g.rows.size() * g.row_height};
+    return g;
+}
+
+const Galley& TextSystem::layout(const TextJob& job) {
+    const std::uint64_t h = hash_job(job);
+    auto [lo, hi] = cache_.equal_range(h);
+    for (auto it = lo; it != hi; ++it) {
+        if (it->second.galley.job == job) {
+            it->second.last_used = frame_;
+            return it->second.galley;
+        }
+    }
+    auto it = cache_.emplace(h, Entry{layout_uncached(job), frame_});
+    return it->second.galley;
+}
+
+void TextSystem::end_frame() {
+    // Keep a galley for a few frames after its last use, so a topic that
+    // blinks out of view for a frame (culling, a menu) is not laid out again.
+    constexpr std::uint64_t keep_frames = 3;
+    for (auto it = cache_.begin(); it != cache_.end();) {
+        if (it->second.last_used + keep_frames < frame_) it = cache_.erase(it);
+        else ++it;
+    }
+    ++frame_;
+}
+
+}  // namespace ui

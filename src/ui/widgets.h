@@ -1,0 +1,34 @@
+// Widgets Dear ImGui lacks: the date picker pop-up, wrapping rows and the
+// frame of an icon button (the icon itself is painted by the caller).
+#pragma once
+#include <chrono>
+#include <string>
+
+#include "ui/geometry.h"
+
+namespace ui {
+
+// German names, Monday first.
+[[nodiscard]] const char* weekday_short_name(std::chrono::weekday wd);  // "Mo" … "So"
+[[nodiscard]] const char* weekday_name(std::chrono::weekday wd);        // "Montag" … "Sonntag"
+[[nodiscard]] const char* month_name(std::chrono::month m);             // "Januar" … "Dezember"
+// "%d.%m.%Y"
+[[nodiscard]] std::string format_date(std::chrono::year_month_day d);
+
+// A button showing the date; clicking it opens a month grid to pick another.
+// Returns true in the frame the date changed.
+bool date_picker(const char* id, std::chrono::year_month_day& date, std::chrono::year_month_day today);
+
+// Wrapping rows: call before an item of the given width; it stays on the
+// current row when it fits, else starts a new one. `first` marks a row's first item.
+void wrap_next(float item_width, bool first);
+
+struct IconButtonState {
+    Rect rect;
+    bool hovered = false;
+    bool clicked = false;
+};
+// Allocates a clickable square and reports its state; no drawing.
+[[nodiscard]] IconButtonState icon_button_frame(const char* id, float size);
+
+}  // namespace ui

@@ -1,0 +1,302 @@
+#include "ui/window.h"
+
+#include <SDL.h>
+#include <SDL_opengl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "imgui.h"
+#include "imgui_impl_opengl3.h"
+#include "imgui_impl_sdl2.h"
+#include "ui/soft_render.h"
+
+// Defined by Dear ImGui's SDL2 backend without a header declaration.
+ImGuiKey ImGui_ImplSDL2_KeyEventToImGuiKey(SDL_Keycode keycode, SDL_Scancode scancode);
+
+namespace ui {
+
+namespace {
+
+Modifiers mods_from(Uint16 m) {
+#ifdef __APPLE__
+    const bool command = (m & KMOD_GUI) != 0;
+#else
+    const bool command = (m & KMOD_CTRL) != 0;
+#endif
+    return {command, (m & KMOD_SHIFT) != 0, (m & KMOD_ALT) != 0};
+}
+
+double seconds_since(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+}  // namespace
+
+void begin_gui(Frame& frame) {
+    if (frame.gui_started) return;
+    frame.gui_started = true;
+    if (frame.window) {
+        frame.window->start_imgui_frame();
+    } else {
+        ImGuiIO& io = ImGui::GetIO();
+        io.DisplaySize = {frame.input.screen_size.x, frame.input.screen_size.y};
+        io.DisplayFramebufferScale = {frame.input.pixels_per_point, frame.input.pixels_per_point};
+        io.DeltaTime = 1.0f / 60.0f;
+    }
+    feed_imgui(frame.input);
+    ImGui::NewFrame();
+}
+
+std::expected<std::unique_ptr<Window>, std::string> Window::open(const WindowOptions& o) {
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
+        return std::unexpected(std::string("kein Display verfügbar (") + SDL_GetError() + ")");
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+
+    std::unique_ptr<Window> w(new Window());
+    w->clear_ = o.clear_color;
+    w->sdl_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!w->sdl_) {
+        std::string err = SDL_GetError();
+        SDL_Quit();
+        return std::unexpected("Fenster kann nicht geöffnet werden (" + err + ")");
+    }
+    SDL_SetWindowMinimumSize(w->sdl_, o.min_width, o.min_height);
+    if (o.icon.width > 0 && o.icon.height > 0) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(o.icon.rgba.data()), o.icon.width, o.icon.height, 32,
+                                                             o.icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+        if (s) {
+            SDL_SetWindowIcon(w->sdl_, s);
+            SDL_FreeSurface(s);
+        }
+    }
+    w->gl_ = SDL_GL_CreateContext(w->sdl_);
+    if (!w->gl_) {
+        std::string err = SDL_GetError();
+        SDL_DestroyWindow(w->sdl_);
+        w->sdl_ = nullptr;
+        SDL_Quit();
+        return std::unexpected("OpenGL 3 nicht verfügbar (" + err + ")");
+    }
+    SDL_GL_MakeCurrent(w->sdl_, w->gl_);
+    SDL_GL_SetSwapInterval(1);
+
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    w->ini_path_ = o.ini_path.string();
+    io.IniFilename = w->ini_path_.empty() ? nullptr : w->ini_path_.c_str();
+    io.IniSavingRate = o.ini_save_interval;
+    if (!o.ini_path.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(o.ini_path.parent_path(), ec);
+    }
+    ImGui_ImplSDL2_InitForOpenGL(w->sdl_, w->gl_);
+    ImGui_ImplOpenGL3_Init("#version 150");
+    SDL_StartTextInput();
+    return w;
+}
+
+Window::~Window() {
+    if (ImGui::GetCurrentContext()) {
+        ImGui_ImplOpenGL3_Shutdown();
+        ImGui_ImplSDL2_Shutdown();
+        ImGui::DestroyContext();
+    }
+    if (gl_) SDL_GL_DeleteContext(gl_);
+    if (sdl_) SDL_DestroyWindow(sdl_);
+    SDL_Quit();
+}
+
+Frame Window::wait_frame() {
+    input_.events.clear();
+    input_.close_requested = false;
+    input_.screenshots.clear();
+    commands_ = WindowCommands{};
+    if (pending_screenshot_) {
+        input_.screenshots.push_back(std::move(*pending_screenshot_));
+        pending_screenshot_.reset();
+    }
+
+    // Sleep only when nothing asked for a frame: after input a few frames run
+    // so hover states and layout settle, then the loop waits for the next
+    // event or the next requested repaint.
+    const bool busy = settle_frames_ > 0 || !input_.screenshots.empty();
+    SDL_Event ev;
+    bool got = false;
+    if (busy) {
+        got = SDL_PollEvent(&ev) != 0;
+    } else {
+        int timeout = -1;
+        if (repaint_at_) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*repaint_at_ - std::chrono::steady_clock::now()).count();
+            timeout = static_cast<int>(std::clamp<long long>(left, 0, 1000 * 60 * 60));
+        }
+        got = timeout < 0 ? SDL_WaitEvent(&ev) != 0 : SDL_WaitEventTimeout(&ev, timeout) != 0;
+    }
+    if (settle_frames_ > 0) --settle_frames_;
+    if (repaint_at_ && std::chrono::steady_clock::now() >= *repaint_at_) repaint_at_.reset();
+
+    while (got) {
+        bool input_event = true;
+        InputEvent e;
+        switch (ev.type) {
+        case SDL_QUIT: input_.close_requested = true; break;
+        case SDL_WINDOWEVENT:
+            if (ev.window.event == SDL_WINDOWEVENT_CLOSE) input_.close_requested = true;
+            ImGui_ImplSDL2_ProcessEvent(&ev);
+            input_event = false;
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            e.kind = EventKind::Key;
+            e.key = ImGui_ImplSDL2_KeyEventToImGuiKey(ev.key.keysym.sym, ev.key.keysym.scancode);
+            e.pressed = ev.type == SDL_KEYDOWN;
+            e.repeat = ev.key.repeat != 0;
+            e.mods = mods_from(ev.key.keysym.mod);
+            input_.mods = e.mods;
+            if (e.pressed && e.mods.command && !e.mods.alt && e.key == ImGuiKey_V) {
+                e.kind = EventKind::Paste;
+                e.text = services_.clipboard_text();
+            }
+            input_.events.push_back(std::move(e));
+            break;
+        }
+        case SDL_TEXTINPUT:
+            e.kind = EventKind::Text;
+            e.text = ev.text.text;
+            input_.events.push_back(std::move(e));
+            break;
+        case SDL_MOUSEMOTION:
+            e.kind = EventKind::PointerMove;
+            e.pos = {static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)};
+            input_.pointer = e.pos;
+            input_.events.push_back(std::move(e));
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            e.kind = EventKind::PointerButton;
+            e.pos = {static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)};
+            e.pressed = ev.type == SDL_MOUSEBUTTONDOWN;
+            e.clicks = ev.button.clicks;
+            e.button = ev.button.button == SDL_BUTTON_LEFT ? 0 : ev.button.button == SDL_BUTTON_RIGHT ? 1 : ev.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
+            e.mods = mods_from(static_cast<Uint16>(SDL_GetModState()));
+            input_.pointer = e.pos;
+            if (e.button >= 0) input_.events.push_back(std::move(e));
+            break;
+        }
+        case SDL_MOUSEWHEEL: {
+            const float dx = ev.wheel.preciseX, dy = ev.wheel.preciseY;
+            const Modifiers m = mods_from(static_cast<Uint16>(SDL_GetModState()));
+            if (m.command) {
+                e.kind = EventKind::Zoom;
+                e.zoom = std::exp(dy * 0.1f);
+            } else {
+                e.kind = EventKind::Wheel;
+                // Fifty points a notch, as most desktop programs scroll.
+                e.delta = {-dx * 50.0f, dy * 50.0f};
+            }
+            e.mods = m;
+            input_.events.push_back(std::move(e));
+            break;
+        }
+        case SDL_MULTIGESTURE:
+            if (std::abs(ev.mgesture.dDist) > 1e-4f) {
+                e.kind = EventKind::Zoom;
+                e.zoom = 1.0f + ev.mgesture.dDist * 4.0f;
+                input_.events.push_back(std::move(e));
+            }
+            break;
+        default:
+            ImGui_ImplSDL2_ProcessEvent(&ev);
+            input_event = ev.type == SDL_DISPLAYEVENT;
+            break;
+        }
+        if (input_event) {
+            settle_frames_ = 2;
+            last_input_ = std::chrono::steady_clock::now();
+        }
+        got = SDL_PollEvent(&ev) != 0;
+    }
+
+    int w = 0, h = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(sdl_, &w, &h);
+    SDL_GL_GetDrawableSize(sdl_, &dw, &dh);
+    input_.screen_size = {static_cast<float>(w), static_cast<float>(h)};
+    input_.pixels_per_point = w > 0 ? static_cast<float>(dw) / static_cast<float>(w) : 1.0f;
+    input_.time = seconds_since(start_);
+    return Frame{input_, commands_, text_, services_, this};
+}
+
+void Window::start_imgui_frame() {
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+}
+
+void Window::finish_frame(Frame& frame) {
+    if (!frame.gui_started) begin_gui(frame);
+    ImGui::Render();
+    text_.end_frame();
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(sdl_, &dw, &dh);
+    glViewport(0, 0, dw, dh);
+    glClearColor(clear_.r / 255.0f, clear_.g / 255.0f, clear_.b / 255.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    if (commands_.screenshot && dw > 0 && dh > 0) {
+        Image img{dw, dh, std::vector<std::uint8_t>(static_cast<std::size_t>(dw) * dh * 4)};
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, dw, dh, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+        // OpenGL counts rows from the bottom.
+        std::vector<std::uint8_t> row(static_cast<std::size_t>(dw) * 4);
+        for (int y = 0; y < dh / 2; ++y) {
+            std::uint8_t* a = img.at(0, y);
+            std::uint8_t* b = img.at(0, dh - 1 - y);
+            std::memcpy(row.data(), a, row.size());
+            std::memcpy(a, b, row.size());
+            std::memcpy(b, row.data(), row.size());
+        }
+        pending_screenshot_ = std::move(img);
+    }
+    SDL_GL_SwapWindow(sdl_);
+
+    if (commands_.title) SDL_SetWindowTitle(sdl_, commands_.title->c_str());
+    if (commands_.exit_code) {
+        exit_code_ = *commands_.exit_code;
+        open_ = false;
+        return;
+    }
+    if (commands_.close && !commands_.cancel_close) {
+        open_ = false;
+        return;
+    }
+    if (commands_.repaint_now || commands_.screenshot) settle_frames_ = std::max(settle_frames_, 1);
+    // Dear ImGui shows tooltips and blinks the text cursor on timers of its
+    // own; give it a frame after its hover delay, and a slow blink while typing.
+    const ImGuiIO& io = ImGui::GetIO();
+    double after = commands_.repaint_after.value_or(-1.0);
+    auto sooner = [&after](double s) { after = after < 0 ? s : std::min(after, s); };
+    if (io.WantTextInput) sooner(0.5);
+    // Only shortly after input: a pointer resting over a button must not keep the loop awake.
+    if (ImGui::IsAnyItemHovered() && seconds_since(last_input_) < 1.0) sooner(0.45);
+    if (after >= 0) {
+        const auto at = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<long long>(after * 1000));
+        if (!repaint_at_ || at < *repaint_at_) repaint_at_ = at;
+    }
+}
+
+}  // namespace ui

@@ -1,0 +1,94 @@
+// The native window: SDL2 with an OpenGL 3 context and Dear ImGui on top.
+//
+// The run loop lives in main() and reads top to bottom:
+//     while (window.is_open()) { ui::Frame f = window.wait_frame(); app.update(f); window.finish_frame(f); }
+// wait_frame() sleeps until input arrives or a requested repaint is due, so an
+// idle editor uses no CPU.
+#pragma once
+#include <chrono>
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "ui/geometry.h"
+#include "ui/image.h"
+#include "ui/input.h"
+#include "ui/services.h"
+#include "ui/text.h"
+
+struct SDL_Window;
+
+namespace ui {
+
+class Window;
+
+struct WindowOptions {
+    std::string title = "Window";
+    int width = 1440;               // inner size, points
+    int height = 900;
+    int min_width = 800;
+    int min_height = 500;
+    Image icon;                     // RGBA; empty = none
+    Rgba clear_color = Rgba::rgb(0, 0, 0);
+    std::filesystem::path ini_path; // where Dear ImGui keeps its own interface memory; empty = nowhere
+    float ini_save_interval = 30.0f;  // seconds
+};
+
+// One frame as the app sees it: input in, commands out, and the toolkit's
+// text system and services. The window and the headless test driver both make them.
+struct Frame {
+    FrameInput& input;
+    WindowCommands& commands;
+    TextSystem& text;
+    Services& services;
+    Window* window = nullptr;  // null when headless
+    bool gui_started = false;
+};
+
+// Hands the unconsumed events to Dear ImGui and starts its frame. Everything
+// that reads raw input runs before this; widgets run after it.
+void begin_gui(Frame& frame);
+
+class Window {
+public:
+    // Opens the window; the error text says why not (e.g. no display).
+    [[nodiscard]] static std::expected<std::unique_ptr<Window>, std::string> open(const WindowOptions& options);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    [[nodiscard]] bool is_open() const { return open_; }
+    [[nodiscard]] int exit_code() const { return exit_code_; }
+    [[nodiscard]] TextSystem& text() { return text_; }
+    [[nodiscard]] Services& services() { return services_; }
+
+    // Sleeps until there is input or a repaint is due, then gathers the frame.
+    [[nodiscard]] Frame wait_frame();
+    // Renders, reads a requested screenshot, presents and applies the commands.
+    void finish_frame(Frame& frame);
+
+private:
+    Window() = default;
+    void start_imgui_frame();
+    friend void begin_gui(Frame& frame);
+
+    ::SDL_Window* sdl_ = nullptr;
+    void* gl_ = nullptr;
+    bool open_ = true;
+    int exit_code_ = 0;
+    Rgba clear_;
+    std::string ini_path_;
+    TextSystem text_;
+    SystemServices services_;
+    FrameInput input_;
+    WindowCommands commands_;
+    std::optional<Image> pending_screenshot_;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    std::optional<std::chrono::steady_clock::time_point> repaint_at_;
+    std::chrono::steady_clock::time_point last_input_ = start_;
+    int settle_frames_ = 2;  // frames still to run after input, so hover and layout settle
+};
+
+}  // namespace ui

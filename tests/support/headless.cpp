@@ -1,0 +1,128 @@
+#include "support/headless.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <random>
+
+#include "imgui.h"
+#include "ui/fonts.h"
+#include "ui/soft_render.h"
+
+namespace support {
+
+TempDir::TempDir() {
+    static std::atomic<unsigned> counter{0};  // unique names within one test process
+    const char* base = std::getenv("ZM_TEST_TMP");
+    std::filesystem::path root = base && *base ? std::filesystem::path(base) : std::filesystem::temp_directory_path() / "zm-tests";
+    std::random_device rd;
+    path = root / ("t" + std::to_string(rd()) + "-" + std::to_string(counter++));
+    std::filesystem::create_directories(path);
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+}
+
+Headless::Headless(ui::Vec2 screen) {
+    services.user_folders = {dir.path / "config", dir.path / "data", dir.path / "home", dir.path / "tmp"};
+    for (const auto& p : {services.user_folders.config, services.user_folders.data, services.user_folders.home, services.user_folders.temp})
+        std::filesystem::create_directories(p);
+    ctx_ = ImGui::CreateContext();
+    ImGui::SetCurrentContext(ctx_);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    // We serve the atlas' texture requests ourselves (marking them done), so
+    // glyphs are rasterised on demand exactly as with the real renderer.
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasTextures;
+    io.DisplaySize = {screen.x, screen.y};
+    input.screen_size = screen;
+}
+
+Headless::~Headless() {
+    ImGui::DestroyContext(ctx_);
+}
+
+void Headless::install_default_fonts() { ui::install_fonts(ui::default_font_definitions(), text); }
+
+void Headless::prepare() {
+    time += 1.0 / 60.0;
+    input.events = std::move(queued_);
+    queued_.clear();
+    input.time = time;
+    input.close_requested = std::exchange(close_next_, false);
+    input.screenshots.clear();
+    if (screenshot_next_) {
+        input.screenshots.push_back(std::move(*screenshot_next_));
+        screenshot_next_.reset();
+    }
+    commands = ui::WindowCommands{};
+}
+
+void Headless::finish(ui::Frame& f) {
+    if (!f.gui_started) ui::begin_gui(f);
+    ImGui::Render();
+    ui::serve_texture_requests();
+    text.end_frame();
+}
+
+void Headless::key(ImGuiKey k, ui::Modifiers mods) {
+    ui::InputEvent down;
+    down.kind = ui::EventKind::Key;
+    down.key = k;
+    down.pressed = true;
+    down.mods = mods;
+    queued_.push_back(down);
+    ui::InputEvent up = down;
+    up.pressed = false;
+    queued_.push_back(up);
+}
+
+void Headless::type(std::string t) {
+    ui::InputEvent e;
+    e.kind = ui::EventKind::Text;
+    e.text = std::move(t);
+    queued_.push_back(std::move(e));
+}
+
+void Headless::paste(std::string t) {
+    ui::InputEvent e;
+    e.kind = ui::EventKind::Paste;
+    e.text = std::move(t);
+    e.mods.command = true;
+    queued_.push_back(std::move(e));
+}
+
+void Headless::move(ui::Vec2 pos) {
+    ui::InputEvent e;
+    e.kind = ui::EventKind::PointerMove;
+    e.pos = pos;
+    input.pointer = pos;
+    queued_.push_back(e);
+}
+
+void Headless::click(ui::Vec2 pos, int button, int clicks) {
+    move(pos);
+    ui::InputEvent e;
+    e.kind = ui::EventKind::PointerButton;
+    e.pos = pos;
+    e.button = button;
+    e.clicks = clicks;
+    e.pressed = true;
+    queued_.push_back(e);
+    e.pressed = false;
+    queued_.push_back(e);
+}
+
+void Headless::wheel(ui::Vec2 delta) {
+    ui::InputEvent e;
+    e.kind = ui::EventKind::Wheel;
+    e.delta = delta;
+    queued_.push_back(e);
+}
+
+ui::Image Headless::render(ui::Rgba clear) const {
+    return ui::render_draw_data(ImGui::GetDrawData(), static_cast<int>(input.screen_size.x), static_cast<int>(input.screen_size.y), clear);
+}
+
+}  // namespace support

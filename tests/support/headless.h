@@ -1,0 +1,107 @@
+// Runs frames without a window: a Dear ImGui context with real fonts, scripted
+// input events, fake services and a temporary application folder. UI
+// behaviour is tested through it: press Tab, check the document.
+#pragma once
+#include <deque>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ui/image.h"
+#include "ui/input.h"
+#include "ui/services.h"
+#include "ui/text.h"
+#include "ui/window.h"
+
+namespace support {
+
+// A folder under the build tree that is removed again with the object.
+struct TempDir {
+    std::filesystem::path path;
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+};
+
+class FakeServices final : public ui::Services {
+public:
+    std::deque<std::optional<std::filesystem::path>> open_answers;  // answers for the next open dialogs (none = cancel)
+    std::deque<std::optional<std::filesystem::path>> save_answers;
+    std::vector<ui::DialogRequest> dialogs;  // every dialog shown
+    std::string clipboard;
+    std::vector<std::string> opened_urls;
+    ui::UserFolders user_folders;
+    std::chrono::year_month_day fixed_today{std::chrono::year{2026}, std::chrono::month{12}, std::chrono::day{18}};
+
+    std::optional<std::filesystem::path> open_dialog(const ui::DialogRequest& r) override { return answer(open_answers, r); }
+    std::optional<std::filesystem::path> save_dialog(const ui::DialogRequest& r) override { return answer(save_answers, r); }
+    std::string clipboard_text() override { return clipboard; }
+    void set_clipboard_text(const std::string& text) override { clipboard = text; }
+    bool open_url(const std::string& url) override { opened_urls.push_back(url); return true; }
+    ui::UserFolders folders() override { return user_folders; }
+    std::chrono::year_month_day today() override { return fixed_today; }
+
+private:
+    std::optional<std::filesystem::path> answer(std::deque<std::optional<std::filesystem::path>>& q, const ui::DialogRequest& r) {
+        dialogs.push_back(r);
+        if (q.empty()) return std::nullopt;
+        auto a = q.front();
+        q.pop_front();
+        return a;
+    }
+};
+
+class Headless {
+public:
+    explicit Headless(ui::Vec2 screen = {1440, 900});
+    ~Headless();
+    Headless(const Headless&) = delete;
+    Headless& operator=(const Headless&) = delete;
+
+    // Installs the toolkit's default fonts (for tests that do not build an App).
+    void install_default_fonts();
+
+    // Runs one frame: `build(ui::Frame&)` is what the window would call
+    // App::update with. Queued events are delivered in this frame.
+    template <class Build>
+    ui::WindowCommands& frame(Build&& build) {
+        prepare();
+        ui::Frame f{input, commands, text, services, nullptr, false};
+        build(f);
+        finish(f);
+        return commands;
+    }
+
+    //----- scripted input for the next frame
+    void key(ImGuiKey key, ui::Modifiers mods = {});
+    void type(std::string text);
+    void paste(std::string text);
+    void move(ui::Vec2 pos);
+    void click(ui::Vec2 pos, int button = 0, int clicks = 1);
+    void wheel(ui::Vec2 delta);
+    void request_close() { close_next_ = true; }
+    void deliver_screenshot(ui::Image image) { screenshot_next_ = std::move(image); }
+
+    // The last frame, rasterised on the CPU.
+    [[nodiscard]] ui::Image render(ui::Rgba clear = ui::Rgba::rgb(42, 44, 48)) const;
+
+    TempDir dir;                 // HOME, XDG folders and the application folder live in here
+    ui::TextSystem text;
+    FakeServices services;
+    ui::FrameInput input;        // the frame being built
+    ui::WindowCommands commands; // what the last frame asked for
+    double time = 0.0;           // input time, advanced 1/60 s a frame
+
+private:
+    void prepare();
+    void finish(ui::Frame& f);
+    std::vector<ui::InputEvent> queued_;
+    bool close_next_ = false;
+    std::optional<ui::Image> screenshot_next_;
+    struct ImGuiContext* ctx_ = nullptr;
+};
+
+}  // namespace support
