@@ -234,17 +234,12 @@ std::uint8_t scaled(std::uint8_t v, float f) { return static_cast<std::uint8_t>(
 
 }  // namespace
 
-Response button(ui::TextSystem& text, std::uint8_t icon, std::string_view tooltip, bool selected) {
+ui::IconButtonState button(ui::Frame& ui, std::uint8_t icon, std::string_view tooltip, bool selected) {
     ImGui::PushID(icon);
     ImGui::PushID(tooltip.data(), tooltip.data() + tooltip.size());
-    Response res;
-    res.clicked = ImGui::InvisibleButton("##icon", {BUTTON, BUTTON});
+    const ui::IconButtonState res = ui::icon_button_frame("##icon", BUTTON);
     ImGui::PopID();
     ImGui::PopID();
-    res.hovered = ImGui::IsItemHovered();
-    res.active = ImGui::IsItemActive();
-    const ImVec2 mn = ImGui::GetItemRectMin(), mx = ImGui::GetItemRectMax();
-    res.rect = {{mn.x, mn.y}, {mx.x, mx.y}};
 
     ImDrawList* list = ImGui::GetWindowDrawList();
     const ImVec2 cmin = list->GetClipRectMin(), cmax = list->GetClipRectMax();
@@ -258,14 +253,14 @@ Response button(ui::TextSystem& text, std::uint8_t icon, std::string_view toolti
     } else if (res.hovered) {
         p.rect_filled(res.rect, ui::CornerRadius::same(ROUNDING), to_rgba(ImGui::GetColorU32(ImGuiCol_ButtonHovered)));
     }
-    paint(p, text, ui::Rect::from_center_size(res.rect.center(), {ICON, ICON}), icon, to_rgba(ImGui::GetColorU32(ImGuiCol_Text)));
+    paint(p, ui.text, ui::Rect::from_center_size(res.rect.center(), {ICON, ICON}), icon, to_rgba(ImGui::GetColorU32(ImGuiCol_Text)));
     if (!tooltip.empty()) ImGui::SetItemTooltip("%.*s", int(tooltip.size()), tooltip.data());
     return res;
 }
 
-Response button(Row& row, std::uint8_t icon, std::string_view tooltip, bool selected) {
+ui::IconButtonState button(Row& row, std::uint8_t icon, std::string_view tooltip, bool selected) {
     place_in_row(row, BUTTON);
-    return button(*row.text, icon, tooltip, selected);
+    return button(*row.ui, icon, tooltip, selected);
 }
 
 void place_in_row(Row& row, float item_height) {
@@ -275,10 +270,10 @@ void place_in_row(Row& row, float item_height) {
     ++row.items;
 }
 
-Row begin_group(ui::TextSystem& text) {
+Row begin_group(ui::Frame& ui) {
     ImGui::BeginGroup();
     Row row;
-    row.text = &text;
+    row.ui = &ui;
     row.top = ImGui::GetCursorScreenPos().y;
     return row;
 }

@@ -13,10 +13,11 @@
 #include <string_view>
 
 #include "ui/geometry.h"
+#include "ui/widgets.h"
+#include "ui/window.h"
 
 namespace ui {
 class Painter;
-class TextSystem;
 }  // namespace ui
 
 namespace icons {
@@ -61,18 +62,10 @@ void paint(ui::Painter& painter, ui::TextSystem& text, ui::Rect rect, std::uint8
 
 //----- [SECTION] Buttons and groups -----
 
-// What the toolkit reports for a button in this frame.
-struct Response {
-    bool clicked = false;  // released over the button after pressing it
-    bool hovered = false;  // pointer over it (and not blocked by a popup)
-    bool active = false;   // held down
-    ui::Rect rect;         // screen rectangle, for pop-ups placed below the button
-};
-
 // A row of items laid out left to right, 2 points apart, each centred on the
 // row's height. Filled by `group`; items join it through `place_in_row`.
 struct Row {
-    ui::TextSystem* text = nullptr;  // lays out the letter icons of the row's buttons
+    ui::Frame* ui = nullptr;  // the frame the row is built in
     float height = 32.0f;  // line the items are centred on; an icon button's height
     float top = 0.0f;      // screen y of the row's top
     int items = 0;         // items placed so far
@@ -83,20 +76,20 @@ struct Row {
 // tooltip shows while the pointer rests on it. An empty tooltip shows none.
 // Its identity comes from the icon and the tooltip; push an id when one
 // window holds two buttons with both the same.
-Response button(ui::TextSystem& text, std::uint8_t icon, std::string_view tooltip, bool selected);
+ui::IconButtonState button(ui::Frame& ui, std::uint8_t icon, std::string_view tooltip, bool selected);
 // The same as an item of a row.
-Response button(Row& row, std::uint8_t icon, std::string_view tooltip, bool selected);
+ui::IconButtonState button(Row& row, std::uint8_t icon, std::string_view tooltip, bool selected);
 
 // Moves the cursor to the place of the row's next item of the given height.
 void place_in_row(Row& row, float item_height);
-[[nodiscard]] Row begin_group(ui::TextSystem& text);
+[[nodiscard]] Row begin_group(ui::Frame& ui);
 void end_group(const Row& row);
 
 // Runs `contents(Row&)` as one compact row; the row is a single item to the
 // surrounding layout.
 template <class Contents>
-void group(ui::TextSystem& text, Contents&& contents) {
-    Row row = begin_group(text);
+void group(ui::Frame& ui, Contents&& contents) {
+    Row row = begin_group(ui);
     contents(row);
     end_group(row);
 }
