@@ -85,13 +85,13 @@ void centred_text(ui::Painter& p, ui::TextSystem& text, ui::TextJob job, ui::Vec
 void paint_undo(const Pen& pen) {
     // θ = (1 − 1.1 k / 14) π, point (10 − 6 cos θ, 12 − 5.5 sin θ), k = 0 … 14.
     pen.p.polyline(arc(pen.g, 10.0f, 12.0f, -6.0f, -5.5f, PI, -0.1f * PI, 15), {STROKE, pen.color});
-    // Head: the arc's end tangent, in grid units, and two 3.2-unit barbs at ±42° behind the tip.
+    // Head: the arc's end tangent, in grid units, and two 3.6-unit barbs at ±42° behind the tip.
     const float t = -0.1f * PI;
     const float dx = -6.0f * std::sin(t), dy = 5.5f * std::cos(t);  // d/dk of the point, up to a positive factor
     const float len = std::hypot(dx, dy);
     const float ux = dx / len, uy = dy / len;
     const float tip_x = 10.0f - 6.0f * std::cos(t), tip_y = 12.0f - 5.5f * std::sin(t);
-    const float c = std::cos(0.733f), s = std::sin(0.733f), barb = 3.2f;
+    const float c = std::cos(0.733f), s = std::sin(0.733f), barb = 3.6f;
     pen.polyline({{tip_x - barb * (ux * c - uy * s), tip_y - barb * (uy * c + ux * s)},
                   {tip_x, tip_y},
                   {tip_x - barb * (ux * c + uy * s), tip_y - barb * (uy * c - ux * s)}});
