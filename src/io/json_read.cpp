@@ -1,0 +1,663 @@
+// Reader of the JSON form: nlohmann's SAX parser feeds the records directly.
+//
+// Why SAX and not a DOM: a DOM of a 100 000-topic map takes several times the
+// file's size; filling the records as the tokens arrive keeps the peak near
+// text + records. nlohmann's parser keeps its nesting on a heap stack, so deep
+// input cannot overflow the call stack here; we still refuse nesting beyond
+// MAX_DEPTH so that nonsense fails early with a clear text.
+//
+// Index
+//   Scalars and expected kinds ... what a value is and what a member wants
+//   Frames ....................... one per open object or array
+//   DocReader .................... the SAX handler
+//   Position tracking ............ line and column for our own error texts
+
+#include <algorithm>
+#include <charconv>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <variant>
+
+#include <nlohmann/json.hpp>
+
+#include "io/json_fields.h"
+#include "io/json_form.h"
+#include "io/utf8.h"
+
+namespace io {
+
+namespace {
+
+// Our records nest six levels; this leaves room for members we do not know.
+constexpr std::size_t MAX_DEPTH = 128;
+
+template <class... Fs>
+struct Overloaded : Fs... {
+    using Fs::operator()...;
+};
+
+//----- [SECTION] Scalars and expected kinds -----
+
+struct Scalar {
+    enum class Kind { Null, Bool, Unsigned, Negative, Float, String } kind = Kind::Null;
+    bool boolean = false;
+    std::uint64_t unsigned_value = 0;
+    std::int64_t negative_value = 0;
+    double float_value = 0;
+    std::string* text = nullptr; // String: the parser's buffer, ours to move from; Float: the literal
+};
+
+// A text as shown in error messages: quoted, long ones cut short.
+std::string quote_text(const std::string& text)
+{
+    return "\"" + shorten_utf8(text, 60) + "\"";
+}
+
+std::string describe(const Scalar& s)
+{
+    switch (s.kind) {
+    case Scalar::Kind::Null: return "null";
+    case Scalar::Kind::Bool: return s.boolean ? "boolean true" : "boolean false";
+    case Scalar::Kind::Unsigned: return "integer " + std::to_string(s.unsigned_value);
+    case Scalar::Kind::Negative: return "integer " + std::to_string(s.negative_value);
+    case Scalar::Kind::Float: return "number " + *s.text;
+    case Scalar::Kind::String: return "string " + quote_text(*s.text);
+    }
+    return "value";
+}
+
+// Where the value of a record member goes. monostate: a member we do not know,
+// its value is skipped.
+using Member = std::variant<std::monostate, std::string*, bool*, std::uint32_t*, std::uint64_t*, float*,
+                            std::optional<bool>*, std::optional<std::uint64_t>*, std::optional<float>*,
+                            std::optional<model::Date>*, std::optional<std::filesystem::path>*, model::Shape*,
+                            model::Align*, model::LayoutKind*, model::BranchStyle*, std::optional<model::Rgb>*,
+                            std::vector<std::uint64_t>*, std::vector<std::string>*,
+                            std::vector<std::filesystem::path>*, std::vector<model::Sheet>*,
+                            std::vector<model::Relation>*, model::TopicMap*, std::optional<MdSettings>*>;
+
+template <class T>
+struct Expect {
+    static constexpr const char* text = "a value";
+};
+#define ZM_EXPECT(T, TEXT)                                                                                             \
+    template <>                                                                                                        \
+    struct Expect<T> {                                                                                                 \
+        static constexpr const char* text = TEXT;                                                                      \
+    }
+ZM_EXPECT(std::string, "a string");
+ZM_EXPECT(std::filesystem::path, "a string");
+ZM_EXPECT(bool, "a boolean");
+ZM_EXPECT(std::uint32_t, "an unsigned 32-bit integer");
+ZM_EXPECT(std::uint64_t, "an unsigned integer");
+ZM_EXPECT(float, "a number");
+ZM_EXPECT(model::Date, "a date string YYYY-MM-DD");
+ZM_EXPECT(model::Rgb, "an array of three integers 0-255");
+ZM_EXPECT(model::Sheet, "a sheet object");
+ZM_EXPECT(model::Relation, "a relation object");
+ZM_EXPECT(model::Topic, "a topic object");
+ZM_EXPECT(MdSettings, "an object");
+ZM_EXPECT(model::TopicMap, "an object of topics");
+#undef ZM_EXPECT
+
+template <class T>
+std::string expected_text()
+{
+    if constexpr (FileEnum<T>) {
+        std::string names;
+        for (std::string_view name : enum_names(T{}))
+            names += (names.empty() ? "" : ", ") + std::string(name);
+        return "one of " + names;
+    } else {
+        return Expect<T>::text;
+    }
+}
+template <class T>
+std::string expected_text(std::optional<T>*)
+{
+    return "null or " + expected_text<T>();
+}
+template <class T>
+std::string expected_text(std::vector<T>*)
+{
+    if constexpr (std::is_same_v<T, std::uint64_t>)
+        return "an array of unsigned integers";
+    else if constexpr (std::is_same_v<T, model::Sheet>)
+        return "an array of sheet objects";
+    else if constexpr (std::is_same_v<T, model::Relation>)
+        return "an array of relation objects";
+    else
+        return "an array of strings";
+}
+template <class T>
+std::string expected_text(T*)
+{
+    return expected_text<T>();
+}
+
+//----- [SECTION] Frames -----
+
+// The top-level value: the record the text is read into.
+using TopTarget = std::variant<model::Document*, Settings*>;
+struct Top {
+    TopTarget target;
+};
+// Inside a member we do not know (or its nested values).
+struct Skipped {};
+
+using RecordPtr =
+    std::variant<model::Document*, model::Sheet*, model::Topic*, model::Relation*, Settings*, MdSettings*>;
+
+struct RecordFrame {
+    RecordPtr record;
+    Member member;                // where the current member's value goes
+    std::string_view member_name; // for paths; empty for an unknown member
+    unsigned seen = 0;            // bit per member in visit_fields order
+};
+
+struct TopicsFrame {
+    model::TopicMap* topics;
+    model::TopicId key = 0;
+    std::string key_text; // for paths
+};
+
+// Arrays: a list member or a colour. `count` = elements begun so far.
+using ListPtr = std::variant<std::vector<std::uint64_t>*, std::vector<std::string>*,
+                             std::vector<std::filesystem::path>*, std::vector<model::Sheet>*,
+                             std::vector<model::Relation>*, std::optional<model::Rgb>*>;
+struct ListFrame {
+    ListPtr list;
+    std::size_t count = 0;
+    std::uint8_t channels[3] = {0, 0, 0};
+};
+
+using Frame = std::variant<Top, Skipped, RecordFrame, TopicsFrame, ListFrame>;
+
+//----- [SECTION] DocReader -----
+
+class DocReader {
+public:
+    explicit DocReader(TopTarget target) { frames_.push_back(Top{target}); }
+
+    std::string error;                 // empty = no error
+    const char* const* cursor = nullptr; // position of the parser in the text, for error texts
+    const char* text_begin = nullptr;
+
+    // nlohmann SAX interface.
+    bool null() { return scalar({Scalar::Kind::Null}); }
+    bool boolean(bool b) { return scalar({.kind = Scalar::Kind::Bool, .boolean = b}); }
+    bool number_integer(std::int64_t n) { return scalar({.kind = Scalar::Kind::Negative, .negative_value = n}); }
+    bool number_unsigned(std::uint64_t n) { return scalar({.kind = Scalar::Kind::Unsigned, .unsigned_value = n}); }
+    bool number_float(double d, const std::string& literal)
+    {
+        return scalar({.kind = Scalar::Kind::Float, .float_value = d, .text = const_cast<std::string*>(&literal)});
+    }
+    bool string(std::string& s) { return scalar({.kind = Scalar::Kind::String, .text = &s}); }
+    bool binary(std::vector<std::uint8_t>&) { return fail("binary values are not JSON"); }
+    bool start_object(std::size_t) { return open(true); }
+    bool start_array(std::size_t) { return open(false); }
+    bool key(std::string& k);
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex)
+    {
+        // "[json.exception.parse_error.101] parse error at line 1, column 1: …"
+        // keeps the useful part after the bracketed tag.
+        std::string what = ex.what();
+        if (const auto end = what.find("] "); what.starts_with("[json.exception.") && end != std::string::npos)
+            what.erase(0, end + 2);
+        // "last read" quotes the raw token: it may hold the invalid bytes that
+        // caused the error, or all of a huge unterminated string.
+        error = shorten_utf8(make_valid_utf8(what), 400);
+        return false;
+    }
+
+private:
+    std::vector<Frame> frames_;
+
+    bool fail(const std::string& what);
+    bool fail_type(const std::string& found, const std::string& wanted)
+    {
+        return fail("invalid type: " + found + ", expected " + wanted);
+    }
+    std::string path() const;
+    bool scalar(Scalar s);
+    bool open(bool object);
+    bool close();
+    bool push(Frame frame)
+    {
+        if (frames_.size() > MAX_DEPTH)
+            return fail("nesting deeper than " + std::to_string(MAX_DEPTH) + " levels");
+        frames_.push_back(std::move(frame));
+        return true;
+    }
+    template <class R>
+    bool open_record(R* record)
+    {
+        return push(RecordFrame{record, std::monostate{}, {}, 0});
+    }
+
+    // Conversions of a scalar into a member's type; false after fail().
+    bool to_u64(const Scalar& s, std::uint64_t max, std::uint64_t& out, const std::string& wanted);
+    bool to_float(const Scalar& s, float& out);
+    bool assign(const Scalar& s, std::string* target);
+    bool assign(const Scalar& s, std::filesystem::path* target);
+    bool assign(const Scalar& s, bool* target);
+    bool assign(const Scalar& s, std::uint32_t* target);
+    bool assign(const Scalar& s, std::uint64_t* target);
+    bool assign(const Scalar& s, float* target) { return to_float(s, *target); }
+    bool assign(const Scalar& s, model::Date* target);
+    template <FileEnum E>
+    bool assign(const Scalar& s, E* target);
+    template <class T>
+    bool assign(const Scalar& s, std::optional<T>* target);
+    // Values that only an array or object can give.
+    template <class T>
+    bool assign(const Scalar& s, T* target)
+    {
+        return fail_type(describe(s), expected_text(target));
+    }
+};
+
+bool DocReader::fail(const std::string& what)
+{
+    std::string where = path();
+    std::string position;
+    if (cursor && text_begin) {
+        // The parser has just read past the value; report the last byte read.
+        const char* at = std::max(text_begin, *cursor - 1);
+        std::size_t line = 1 + std::size_t(std::count(text_begin, at, '\n'));
+        const char* line_start = at;
+        while (line_start > text_begin && line_start[-1] != '\n')
+            --line_start;
+        position = " at line " + std::to_string(line) + ", column " + std::to_string(at - line_start + 1);
+    }
+    error = (where.empty() ? "" : where + ": ") + what + position;
+    return false;
+}
+
+std::string DocReader::path() const
+{
+    std::string out;
+    for (const Frame& frame : frames_) {
+        std::visit(Overloaded{[&](const RecordFrame& f) {
+                                  if (!f.member_name.empty())
+                                      out += (out.empty() ? "" : ".") + std::string(f.member_name);
+                              },
+                              [&](const TopicsFrame& f) { out += "[\"" + f.key_text + "\"]"; },
+                              [&](const ListFrame& f) {
+                                  if (f.count > 0)
+                                      out += "[" + std::to_string(f.count - 1) + "]";
+                              },
+                              [](const auto&) {}},
+                   frame);
+    }
+    return out;
+}
+
+bool DocReader::key(std::string& k)
+{
+    Frame& frame = frames_.back();
+    if (auto* f = std::get_if<RecordFrame>(&frame)) {
+        f->member = std::monostate{};
+        f->member_name = {};
+        std::visit(
+            [&](auto* record) {
+                unsigned bit = 1;
+                visit_fields(*record, [&](std::string_view name, auto& member) {
+                    if (f->member_name.empty() && name == k) {
+                        f->member = &member;
+                        f->member_name = name;
+                        f->seen |= bit;
+                    }
+                    bit <<= 1;
+                });
+            },
+            f->record);
+        return true;
+    }
+    if (auto* f = std::get_if<TopicsFrame>(&frame)) {
+        f->key_text = k;
+        const char* end = k.data() + k.size();
+        const auto res = std::from_chars(k.data(), end, f->key);
+        const bool digits_only = !k.empty() && std::all_of(k.begin(), k.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (!digits_only || res.ec != std::errc{} || res.ptr != end)
+            return fail("invalid topic key " + quote_text(k) + ", expected a decimal unsigned integer");
+        return true;
+    }
+    return true; // Skipped
+}
+
+bool DocReader::scalar(Scalar s)
+{
+    Frame& frame = frames_.back();
+    return std::visit(
+        Overloaded{
+            [&](Top& top) {
+                return fail_type(describe(s), std::holds_alternative<Settings*>(top.target) ? "a settings object"
+                                                                                             : "a document object");
+            },
+            [&](Skipped&) { return true; },
+            [&](RecordFrame& f) {
+                return std::visit(Overloaded{[](std::monostate) { return true; },
+                                             [&](auto* target) { return assign(s, target); }},
+                                  f.member);
+            },
+            [&](TopicsFrame&) { return fail_type(describe(s), expected_text<model::Topic>()); },
+            [&](ListFrame& f) {
+                ++f.count;
+                return std::visit(Overloaded{[&](std::optional<model::Rgb>*) {
+                                                 std::uint64_t channel = 0;
+                                                 if (f.count > 3)
+                                                     return fail("too many elements, expected " +
+                                                                 expected_text<model::Rgb>());
+                                                 if (!to_u64(s, 255, channel, "an integer 0-255"))
+                                                     return false;
+                                                 f.channels[f.count - 1] = std::uint8_t(channel);
+                                                 return true;
+                                             },
+                                             [&]<class T>(std::vector<T>* list) {
+                                                 T value{};
+                                                 if (!assign(s, &value))
+                                                     return false;
+                                                 list->push_back(std::move(value));
+                                                 return true;
+                                             }},
+                                  f.list);
+            },
+        },
+        frame);
+}
+
+bool DocReader::open(bool object)
+{
+    const char* found = object ? "object" : "array";
+    Frame& frame = frames_.back();
+    return std::visit(
+        Overloaded{
+            [&](Top& top) {
+                if (!object)
+                    return fail_type(found, std::holds_alternative<Settings*>(top.target) ? "a settings object"
+                                                                                           : "a document object");
+                return std::visit([&](auto* record) { return open_record(record); }, top.target);
+            },
+            [&](Skipped&) { return push(Skipped{}); },
+            [&](RecordFrame& f) {
+                return std::visit(
+                    Overloaded{
+                        [&](std::monostate) { return push(Skipped{}); },
+                        [&](model::TopicMap* topics) {
+                            if (!object)
+                                return fail_type(found, expected_text(topics));
+                            topics->clear();
+                            return push(TopicsFrame{topics, 0, {}});
+                        },
+                        [&](std::optional<MdSettings>* md) {
+                            if (!object)
+                                return fail_type(found, expected_text(md));
+                            md->emplace();
+                            return open_record(&**md);
+                        },
+                        [&](std::optional<model::Rgb>* colour) {
+                            if (object)
+                                return fail_type(found, expected_text(colour));
+                            return push(ListFrame{colour});
+                        },
+                        [&]<class T>(std::vector<T>* list) {
+                            if (object)
+                                return fail_type(found, expected_text(list));
+                            list->clear();
+                            return push(ListFrame{list});
+                        },
+                        [&](auto* target) { return fail_type(found, expected_text(target)); }},
+                    f.member);
+            },
+            [&](TopicsFrame& f) {
+                if (!object)
+                    return fail_type(found, expected_text<model::Topic>());
+                return open_record(&f.topics->insert(f.key, model::Topic{}));
+            },
+            [&](ListFrame& f) {
+                ++f.count;
+                return std::visit(Overloaded{[&](std::vector<model::Sheet>* sheets) {
+                                                 if (!object)
+                                                     return fail_type(found, expected_text<model::Sheet>());
+                                                 return open_record(&sheets->emplace_back());
+                                             },
+                                             [&](std::vector<model::Relation>* relations) {
+                                                 if (!object)
+                                                     return fail_type(found, expected_text<model::Relation>());
+                                                 return open_record(&relations->emplace_back());
+                                             },
+                                             [&](std::optional<model::Rgb>*) {
+                                                 return fail_type(found, "an integer 0-255");
+                                             },
+                                             [&]<class T>(std::vector<T>*) {
+                                                 return fail_type(found, expected_text<T>());
+                                             }},
+                                  f.list);
+            },
+        },
+        frame);
+}
+
+bool DocReader::close()
+{
+    Frame& frame = frames_.back();
+    if (auto* f = std::get_if<RecordFrame>(&frame)) {
+        const bool complete = std::visit(
+            [&]<class R>(R* record) {
+                const unsigned missing = REQUIRED_FIELDS<R> & ~f->seen;
+                if (missing == 0)
+                    return true;
+                unsigned bit = 1;
+                std::string_view name;
+                visit_fields(*record, [&](std::string_view member, auto&) {
+                    if ((missing & bit) && name.empty())
+                        name = member;
+                    bit <<= 1;
+                });
+                f->member_name = {};
+                return fail("missing member \"" + std::string(name) + "\"");
+            },
+            f->record);
+        if (!complete)
+            return false;
+    }
+    if (auto* f = std::get_if<ListFrame>(&frame)) {
+        if (auto* colour = std::get_if<std::optional<model::Rgb>*>(&f->list)) {
+            if (f->count != 3) {
+                f->count = 0; // the path names the colour itself
+                return fail("wrong number of elements, expected " + expected_text<model::Rgb>());
+            }
+            **colour = model::Rgb{f->channels[0], f->channels[1], f->channels[2]};
+        }
+    }
+    frames_.pop_back();
+    return true;
+}
+
+bool DocReader::to_u64(const Scalar& s, std::uint64_t max, std::uint64_t& out, const std::string& wanted)
+{
+    switch (s.kind) {
+    case Scalar::Kind::Unsigned:
+        if (s.unsigned_value > max)
+            return fail("invalid value: " + describe(s) + " is out of range, expected " + wanted);
+        out = s.unsigned_value;
+        return true;
+    case Scalar::Kind::Negative:
+        return fail("invalid value: " + describe(s) + " is out of range, expected " + wanted);
+    case Scalar::Kind::Float:
+        // An integer literal too large for 64 bits arrives as a float.
+        if (s.text->find_first_of(".eE") == std::string::npos)
+            return fail("invalid value: " + describe(s) + " is out of range, expected " + wanted);
+        return fail_type(describe(s), wanted);
+    default: return fail_type(describe(s), wanted);
+    }
+}
+
+bool DocReader::to_float(const Scalar& s, float& out)
+{
+    switch (s.kind) {
+    case Scalar::Kind::Unsigned: out = float(s.unsigned_value); return true;
+    case Scalar::Kind::Negative: out = float(s.negative_value); return true;
+    case Scalar::Kind::Float: {
+        // From the literal, not from the double: rounding twice could miss
+        // the float the writer meant.
+        const std::string& literal = *s.text;
+        const auto res = std::from_chars(literal.data(), literal.data() + literal.size(), out);
+        if (res.ec == std::errc{})
+            return true;
+        if (std::fabs(s.float_value) > double(FLT_MAX))
+            return fail("invalid value: " + describe(s) + " is out of range for a 32-bit float");
+        out = float(s.float_value); // too small: rounds to zero or a denormal
+        return true;
+    }
+    default: return fail_type(describe(s), expected_text<float>());
+    }
+}
+
+bool DocReader::assign(const Scalar& s, std::string* target)
+{
+    if (s.kind != Scalar::Kind::String)
+        return fail_type(describe(s), expected_text(target));
+    *target = std::move(*s.text);
+    return true;
+}
+
+bool DocReader::assign(const Scalar& s, std::filesystem::path* target)
+{
+    if (s.kind != Scalar::Kind::String)
+        return fail_type(describe(s), expected_text(target));
+    const std::string& text = *s.text;
+    *target = std::filesystem::path(std::u8string(text.begin(), text.end()));
+    return true;
+}
+
+bool DocReader::assign(const Scalar& s, bool* target)
+{
+    if (s.kind != Scalar::Kind::Bool)
+        return fail_type(describe(s), expected_text(target));
+    *target = s.boolean;
+    return true;
+}
+
+bool DocReader::assign(const Scalar& s, std::uint32_t* target)
+{
+    std::uint64_t value = 0;
+    if (!to_u64(s, UINT32_MAX, value, expected_text(target)))
+        return false;
+    *target = std::uint32_t(value);
+    return true;
+}
+
+bool DocReader::assign(const Scalar& s, std::uint64_t* target)
+{
+    return to_u64(s, UINT64_MAX, *target, expected_text(target));
+}
+
+bool DocReader::assign(const Scalar& s, model::Date* target)
+{
+    if (s.kind != Scalar::Kind::String)
+        return fail_type(describe(s), expected_text(target));
+    const auto date = model::parse_iso_date(*s.text);
+    if (!date)
+        return fail("invalid value: " + describe(s) + ", expected " + expected_text(target));
+    *target = *date;
+    return true;
+}
+
+template <FileEnum E>
+bool DocReader::assign(const Scalar& s, E* target)
+{
+    if (s.kind != Scalar::Kind::String)
+        return fail_type(describe(s), expected_text(target));
+    const auto names = enum_names(E{});
+    const auto it = std::find(names.begin(), names.end(), *s.text);
+    if (it == names.end())
+        return fail("unknown variant " + quote_text(*s.text) + ", expected " + expected_text(target));
+    *target = E(it - names.begin());
+    return true;
+}
+
+template <class T>
+bool DocReader::assign(const Scalar& s, std::optional<T>* target)
+{
+    if (s.kind == Scalar::Kind::Null) {
+        target->reset();
+        return true;
+    }
+    if constexpr (std::is_same_v<T, model::Rgb> || std::is_same_v<T, MdSettings>) {
+        return fail_type(describe(s), expected_text(target));
+    } else {
+        T value{};
+        if (!assign(s, &value))
+            return false;
+        *target = std::move(value);
+        return true;
+    }
+}
+
+//----- [SECTION] Position tracking -----
+
+// An input iterator over the text that moves a cursor the reader can see, so
+// that our own error texts (wrong type, unknown name) can name a line and column
+// like the parser's do.
+struct CursorIterator {
+    using iterator_category = std::input_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    const char** cursor;
+
+    reference operator*() const { return **cursor; }
+    CursorIterator& operator++()
+    {
+        ++*cursor;
+        return *this;
+    }
+    CursorIterator operator++(int)
+    {
+        CursorIterator old = *this;
+        ++*cursor;
+        return old;
+    }
+    bool operator==(const CursorIterator& other) const { return *cursor == *other.cursor; }
+};
+
+template <class R>
+std::expected<R, std::string> read_json(std::string_view text, R result)
+{
+    DocReader reader(TopTarget{&result});
+    const char* at = text.data();
+    const char* end = text.data() + text.size();
+    reader.cursor = &at;
+    reader.text_begin = text.data();
+    try {
+        const bool ok = nlohmann::json::sax_parse(CursorIterator{&at}, CursorIterator{&end}, &reader);
+        if (!ok)
+            return std::unexpected(reader.error.empty() ? std::string("unreadable JSON") : reader.error);
+    } catch (const std::exception& ex) {
+        // sax_parse reports through parse_error; anything thrown (allocation)
+        // must still not leave io.
+        return std::unexpected(std::string(ex.what()));
+    }
+    return result;
+}
+
+} // namespace
+
+std::expected<model::Document, std::string> read_doc_json(std::string_view text)
+{
+    return read_json(text, model::Document{});
+}
+
+std::expected<Settings, std::string> read_settings_json(std::string_view text)
+{
+    return read_json(text, Settings{});
+}
+
+} // namespace io

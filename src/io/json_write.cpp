@@ -1,0 +1,244 @@
+// Writer of the JSON form: walks the records through visit_fields and appends
+// pretty JSON to one buffer. The records nest at most six levels whatever the
+// document holds, so the recursion here is bounded by the record types, not by
+// the user's tree. No DOM is built: saving a 100 000-topic map needs no more
+// memory than its text.
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <variant>
+
+#include "io/json_fields.h"
+#include "io/json_form.h"
+#include "io/utf8.h"
+
+namespace io {
+
+namespace {
+
+// One step of the member path, kept for error texts only.
+struct PathStep {
+    std::string_view name; // record member; empty for list elements and topic keys
+    std::uint64_t index = 0;
+    bool is_key = false; // topics["7"] rather than [7]
+};
+
+class Writer {
+public:
+    std::string out;
+    std::string error; // the first failure; writing goes on but the text is dropped
+
+    template <class R>
+    void write_record(const R& record, int depth)
+    {
+        out += '{';
+        bool first = true;
+        visit_fields(record, [&](std::string_view name, const auto& member) {
+            out += first ? "" : ",";
+            first = false;
+            newline(depth + 1);
+            write_text(name);
+            out += ": ";
+            path_.push_back({name});
+            write_value(member, depth + 1);
+            path_.pop_back();
+        });
+        newline(depth);
+        out += '}';
+    }
+
+private:
+    std::vector<PathStep> path_;
+
+    void newline(int depth)
+    {
+        out += '\n';
+        out.append(std::size_t(depth) * 2, ' ');
+    }
+
+    void fail(std::string_view what)
+    {
+        if (!error.empty())
+            return;
+        std::string where;
+        for (const PathStep& step : path_) {
+            if (!step.name.empty()) {
+                where += where.empty() ? "" : ".";
+                where += step.name;
+            } else if (step.is_key) {
+                where += "[\"" + std::to_string(step.index) + "\"]";
+            } else {
+                where += "[" + std::to_string(step.index) + "]";
+            }
+        }
+        error = where + ": " + std::string(what);
+    }
+
+    void write_text(std::string_view s)
+    {
+        out += '"';
+        for (std::size_t i = 0; i < s.size();) {
+            const char c = s[i];
+            switch (c) {
+            case '"': out += "\\\""; ++i; continue;
+            case '\\': out += "\\\\"; ++i; continue;
+            case '\b': out += "\\b"; ++i; continue;
+            case '\f': out += "\\f"; ++i; continue;
+            case '\n': out += "\\n"; ++i; continue;
+            case '\r': out += "\\r"; ++i; continue;
+            case '\t': out += "\\t"; ++i; continue;
+            default: break;
+            }
+            if (static_cast<unsigned char>(c) < 0x20) {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\u%04x", unsigned(c));
+                out += buf;
+                ++i;
+                continue;
+            }
+            const std::size_t n = measure_utf8_sequence(s, i);
+            if (n == 0) {
+                fail("text is not valid UTF-8");
+                return;
+            }
+            out.append(s, i, n);
+            i += n;
+        }
+        out += '"';
+    }
+
+    void write_value(const std::string& s, int) { write_text(s); }
+    void write_value(const std::filesystem::path& p, int)
+    {
+        const std::u8string text = p.u8string();
+        write_text(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+    }
+    void write_value(bool b, int) { out += b ? "true" : "false"; }
+    void write_value(std::uint32_t n, int) { write_value(std::uint64_t{n}, 0); }
+    void write_value(std::uint64_t n, int)
+    {
+        char buf[24];
+        const auto res = std::to_chars(buf, buf + sizeof buf, n);
+        out.append(buf, res.ptr);
+    }
+    // The shortest text that reads back to the same float, with ".0" for
+    // whole values so that a float stays recognisable as one.
+    void write_value(float f, int)
+    {
+        if (!std::isfinite(f)) {
+            fail("number is not finite");
+            return;
+        }
+        char buf[32];
+        const auto res = std::to_chars(buf, buf + sizeof buf, f);
+        const std::string_view text(buf, std::size_t(res.ptr - buf));
+        out += text;
+        if (text.find_first_of(".e") == std::string_view::npos)
+            out += ".0";
+    }
+    template <FileEnum E>
+    void write_value(E e, int)
+    {
+        write_text(enum_names(e)[std::size_t(e)]);
+    }
+    void write_value(const model::Rgb& c, int depth)
+    {
+        const std::uint64_t channels[3] = {c.r, c.g, c.b};
+        out += '[';
+        for (int i = 0; i < 3; ++i) {
+            out += i ? "," : "";
+            newline(depth + 1);
+            write_value(channels[i], 0);
+        }
+        newline(depth);
+        out += ']';
+    }
+    void write_value(const model::Date& d, int)
+    {
+        const auto text = model::format_iso_date(d);
+        if (!text) {
+            fail("date cannot be written as YYYY-MM-DD");
+            return;
+        }
+        write_text(*text);
+    }
+    template <class T>
+    void write_value(const std::optional<T>& value, int depth)
+    {
+        if (value)
+            write_value(*value, depth);
+        else
+            out += "null";
+    }
+    template <class T>
+    void write_value(const std::vector<T>& list, int depth)
+    {
+        if (list.empty()) {
+            out += "[]";
+            return;
+        }
+        out += '[';
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            out += i ? "," : "";
+            newline(depth + 1);
+            path_.push_back({{}, i});
+            write_value(list[i], depth + 1);
+            path_.pop_back();
+        }
+        newline(depth);
+        out += ']';
+    }
+    void write_value(const model::TopicMap& topics, int depth)
+    {
+        if (topics.empty()) {
+            out += "{}";
+            return;
+        }
+        out += '{';
+        bool first = true;
+        for (const auto& [key, topic] : topics) {
+            out += first ? "" : ",";
+            first = false;
+            newline(depth + 1);
+            out += '"';
+            write_value(key, 0);
+            out += "\": ";
+            path_.push_back({{}, key, true});
+            write_record(topic, depth + 1);
+            path_.pop_back();
+        }
+        newline(depth);
+        out += '}';
+    }
+    template <class R>
+        requires requires(const R& r) { visit_fields(r, [](std::string_view, const auto&) {}); }
+    void write_value(const R& record, int depth)
+    {
+        write_record(record, depth);
+    }
+};
+
+template <class R>
+std::expected<std::string, std::string> write_json(const R& record)
+{
+    Writer writer;
+    writer.write_record(record, 0);
+    if (!writer.error.empty())
+        return std::unexpected(std::move(writer.error));
+    return std::move(writer.out);
+}
+
+} // namespace
+
+std::expected<std::string, std::string> write_doc_json(const model::Document& doc)
+{
+    return write_json(doc);
+}
+
+std::expected<std::string, std::string> write_settings_json(const Settings& settings)
+{
+    return write_json(settings);
+}
+
+} // namespace io

@@ -1,0 +1,47 @@
+// Document::repair: the one gate every document from outside passes (native
+// file, XMind import, undo history). It only adds, drops or resets values;
+// parent links, unreachable topics and odd relations are left as they are.
+
+#include <algorithm>
+
+#include "model/document.h"
+
+namespace model {
+
+namespace {
+
+void repair_sheet(Sheet& sheet)
+{
+    if (!sheet.topics.contains(sheet.root)) {
+        const TopicId id = sheet.take_id();
+        sheet.topics.insert(id, make_topic(id, std::nullopt, "Zentrales Thema"));
+        sheet.root = id;
+    }
+    for (auto& [key, topic] : sheet.topics) {
+        topic.id = key;
+        std::erase_if(topic.children, [&](TopicId child) { return child == key || !sheet.topics.contains(child); });
+    }
+    TopicId largest = sheet.topics.last_key();
+    for (const Relation& relation : sheet.relations)
+        largest = std::max(largest, relation.id);
+    // At the very top of the id range there is no "one above"; take_id skips
+    // used ids and wraps past the top, so keeping next_id is safe there.
+    if (largest != UINT64_MAX)
+        sheet.next_id = std::max(sheet.next_id, largest + 1);
+    if (!(sheet.line_width > 0.0f))
+        sheet.line_width = 1.0f;
+}
+
+} // namespace
+
+void Document::repair()
+{
+    if (sheets.empty())
+        sheets.push_back(Sheet::make("Map 1", "Zentrales Thema"));
+    for (Sheet& sheet : sheets)
+        repair_sheet(sheet);
+    if (active >= sheets.size())
+        active = 0;
+}
+
+} // namespace model
