@@ -108,6 +108,8 @@ TEST(Themes, SelectionByExactNameFallsBackToGraphit) {
         {"MINIMAL", "Graphit"},       {"Minimal ", "Graphit"},        {"Zen Weiss", "Graphit"},
     };
     for (const auto& c : cases) EXPECT_EQ(theme::select(themes, c.asked).name, c.painted_with) << '"' << c.asked << '"';
+    // A new sheet names "Graphit" itself.
+    EXPECT_EQ(&theme::select(themes, model::Sheet{}.theme), &themes[3]);
     // The answer is the caller's own entry, not a copy.
     EXPECT_EQ(&theme::select(themes, "Ozean"), &themes[7]);
     EXPECT_EQ(&theme::select(themes, "nope"), &themes[3]);
