@@ -8,8 +8,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <span>
 #include <string>
-#include <vector>
 
 #include "imgui.h"
 #include "ui/painter.h"
@@ -37,6 +37,15 @@ ui::Vec2 at(const Grid& g, float x, float y) {
     return {g.origin.x + (g.mirrored ? 20.0f - x : x) * g.u, g.origin.y + y * g.u};
 }
 
+// Room for the longest stroke of the set (the underline: two stems and a
+// 13-point bowl), so painting an icon never touches the heap.
+struct Points {
+    std::array<ui::Vec2, 20> p;
+    std::size_t n = 0;
+    void add(ui::Vec2 v) { p[n++] = v; }
+    [[nodiscard]] std::span<const ui::Vec2> view() const { return {p.data(), n}; }
+};
+
 ui::Rect box(const Grid& g, float x0, float y0, float x1, float y1) {
     const ui::Vec2 a = at(g, x0, y0), b = at(g, x1, y1);
     return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}};
@@ -56,20 +65,23 @@ struct Pen {
     void dot(float x, float y, float radius) const { p.circle_filled(at(g, x, y), radius * g.u, color); }
     void ring(float x, float y, float radius) const { p.circle_stroke(at(g, x, y), radius * g.u, {STROKE, color}); }
     void polyline(std::initializer_list<ui::Vec2> grid_points, float width = STROKE) const {
-        std::vector<ui::Vec2> pts;
-        pts.reserve(grid_points.size());
-        for (ui::Vec2 q : grid_points) pts.push_back(at(g, q.x, q.y));
-        p.polyline(pts, {width, color});
+        Points pts;
+        for (ui::Vec2 q : grid_points) pts.add(at(g, q.x, q.y));
+        p.polyline(pts.view(), {width, color});
     }
 };
 
-// Points (cx + rx cos θ, cy + ry sin θ) for θ = θ0 + (θ1 - θ0) k / (n - 1), in grid units.
-std::vector<ui::Vec2> arc(const Grid& g, float cx, float cy, float rx, float ry, float t0, float t1, int n) {
-    std::vector<ui::Vec2> pts(static_cast<std::size_t>(n));
+// Appends (cx + rx cos θ, cy + ry sin θ) for θ = θ0 + (θ1 - θ0) k / (n - 1), k = 0 … n - 1, in grid units.
+void add_arc(Points& pts, const Grid& g, float cx, float cy, float rx, float ry, float t0, float t1, int n) {
     for (int k = 0; k < n; ++k) {
         const float t = t0 + (t1 - t0) * float(k) / float(n - 1);
-        pts[k] = at(g, cx + rx * std::cos(t), cy + ry * std::sin(t));
+        pts.add(at(g, cx + rx * std::cos(t), cy + ry * std::sin(t)));
     }
+}
+
+Points arc(const Grid& g, float cx, float cy, float rx, float ry, float t0, float t1, int n) {
+    Points pts;
+    add_arc(pts, g, cx, cy, rx, ry, t0, t1, n);
     return pts;
 }
 
@@ -84,7 +96,7 @@ void centred_text(ui::Painter& p, ui::TextSystem& text, ui::TextJob job, ui::Vec
 // start on the left, with an open arrow head on that end pointing along it.
 void paint_undo(const Pen& pen) {
     // θ = (1 − 1.1 k / 14) π, point (10 − 6 cos θ, 12 − 5.5 sin θ), k = 0 … 14.
-    pen.p.polyline(arc(pen.g, 10.0f, 12.0f, -6.0f, -5.5f, PI, -0.1f * PI, 15), {STROKE, pen.color});
+    pen.p.polyline(arc(pen.g, 10.0f, 12.0f, -6.0f, -5.5f, PI, -0.1f * PI, 15).view(), {STROKE, pen.color});
     // Head: the arc's end tangent, in grid units, and two 3.6-unit barbs at ±42° behind the tip.
     const float t = -0.1f * PI;
     const float dx = -6.0f * std::sin(t), dy = 5.5f * std::cos(t);  // d/dk of the point, up to a positive factor
@@ -115,7 +127,7 @@ void paint(ui::Painter& p, ui::TextSystem& text, ui::Rect rect, std::uint8_t ico
             pen.outline(5.0f, 12.0f, 15.0f, 17.0f);
             break;
         case RELATION:
-            p.polyline(arc(g, 10.0f, 13.0f, 6.0f, -7.0f, PI, 0.0f, 17), {STROKE, color});
+            p.polyline(arc(g, 10.0f, 13.0f, 6.0f, -7.0f, PI, 0.0f, 17).view(), {STROKE, color});
             pen.polyline({{13.5f, 11.0f}, {16.0f, 13.0f}, {18.0f, 10.5f}});
             break;
         case BOUNDARY: {
@@ -138,7 +150,7 @@ void paint(ui::Painter& p, ui::TextSystem& text, ui::Rect rect, std::uint8_t ico
             pen.ring(10.0f, 10.0f, 7.0f);
             pen.dot(7.5f, 8.5f, 1.0f);
             pen.dot(12.5f, 8.5f, 1.0f);
-            p.polyline(arc(g, 10.0f, 10.5f, 4.0f, 3.5f, 0.15f * PI, 0.85f * PI, 11), {STROKE, color});
+            p.polyline(arc(g, 10.0f, 10.5f, 4.0f, 3.5f, 0.15f * PI, 0.85f * PI, 11).view(), {STROKE, color});
             break;
         case FIT_MAP:
             pen.polyline({{3, 7}, {3, 3}, {7, 3}});
@@ -188,10 +200,11 @@ void paint(ui::Painter& p, ui::TextSystem& text, ui::Rect rect, std::uint8_t ico
             break;
         case UNDERLINE: {
             // Stems and bowl meet end to end, so they go out as one stroke with clean joins.
-            std::vector<ui::Vec2> u_shape = {at(g, 6, 4)};
-            for (ui::Vec2 q : arc(g, 10.0f, 10.0f, -4.0f, 3.5f, 0.0f, PI, 13)) u_shape.push_back(q);
-            u_shape.push_back(at(g, 14, 4));
-            p.polyline(u_shape, {STROKE, color});
+            Points u_shape;
+            u_shape.add(at(g, 6, 4));
+            add_arc(u_shape, g, 10.0f, 10.0f, -4.0f, 3.5f, 0.0f, PI, 13);
+            u_shape.add(at(g, 14, 4));
+            p.polyline(u_shape.view(), {STROKE, color});
             pen.line(5.0f, 17.0f, 15.0f, 17.0f);
             break;
         }
