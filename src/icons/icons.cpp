@@ -6,7 +6,9 @@
 //   [SECTION] Buttons and groups
 #include "icons/icons.h"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
 #include <span>
 #include <string>
