@@ -24,6 +24,7 @@ if(ZM_GUI)
   target_compile_definitions(test_support PUBLIC ZM_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZM_BINARY_DIR="${CMAKE_BINARY_DIR}")
   zm_test(ui ui test_support)
   zm_test(paint paint test_support)
+  zm_test(layout paint test_support)
   zm_test(app app test_support)
   # Real-window tests: the real binary under Xvfb.
   file(GLOB e2e CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/test_*.sh)
