@@ -36,6 +36,9 @@ template <class... Fs>
 struct Overloaded : Fs... {
     using Fs::operator()...;
 };
+// Spelled out for clang, which builds the fuzz targets and lacks aggregate CTAD.
+template <class... Fs>
+Overloaded(Fs...) -> Overloaded<Fs...>;
 
 //----- [SECTION] Scalars and expected kinds -----
 
