@@ -9,7 +9,7 @@
 // Index
 //   Scalars and expected kinds ... what a value is and what a member wants
 //   Frames ....................... one per open object or array
-//   DocReader .................... the SAX handler
+//   RecordReader .................... the SAX handler
 //   Position tracking ............ line and column for our own error texts
 
 #include <algorithm>
@@ -48,7 +48,7 @@ struct Scalar {
     std::uint64_t unsigned_value = 0;
     std::int64_t negative_value = 0;
     double float_value = 0;
-    std::string* text = nullptr; // String: the parser's buffer, ours to move from; Float: the literal
+    const std::string* text = nullptr; // String: the parser's buffer; Float: the literal
 };
 
 // A text as shown in error messages: quoted, long ones cut short.
@@ -216,11 +216,11 @@ struct ListFrame {
 
 using Frame = std::variant<Top, Skipped, RecordFrame, TopicsFrame, ListFrame>;
 
-//----- [SECTION] DocReader -----
+//----- [SECTION] RecordReader -----
 
-class DocReader {
+class RecordReader {
 public:
-    explicit DocReader(TopTarget target) { frames_.push_back(Top{target}); }
+    explicit RecordReader(TopTarget target) { frames_.push_back(Top{target}); }
 
     std::string error;                 // empty = no error
     const char* const* cursor = nullptr; // position of the parser in the text, for error texts
@@ -233,7 +233,7 @@ public:
     bool number_unsigned(std::uint64_t n) { return scalar({.kind = Scalar::Kind::Unsigned, .unsigned_value = n}); }
     bool number_float(double d, const std::string& literal)
     {
-        return scalar({.kind = Scalar::Kind::Float, .float_value = d, .text = const_cast<std::string*>(&literal)});
+        return scalar({.kind = Scalar::Kind::Float, .float_value = d, .text = &literal});
     }
     bool string(std::string& s) { return scalar({.kind = Scalar::Kind::String, .text = &s}); }
     bool binary(std::vector<std::uint8_t>&) { return fail("binary values are not JSON"); }
@@ -311,7 +311,7 @@ private:
     }
 };
 
-bool DocReader::fail(const std::string& what)
+bool RecordReader::fail(const std::string& what)
 {
     std::string where = path();
     std::string position;
@@ -328,7 +328,7 @@ bool DocReader::fail(const std::string& what)
     return false;
 }
 
-std::string DocReader::path() const
+std::string RecordReader::path() const
 {
     std::string out;
     for (const Frame& frame : frames_) {
@@ -349,7 +349,7 @@ std::string DocReader::path() const
     return out;
 }
 
-bool DocReader::key(std::string& k)
+bool RecordReader::key(std::string& k)
 {
     Frame& frame = frames_.back();
     if (auto* f = std::get_if<RecordFrame>(&frame)) {
@@ -384,7 +384,7 @@ bool DocReader::key(std::string& k)
     return true; // Skipped
 }
 
-bool DocReader::scalar(Scalar s)
+bool RecordReader::scalar(Scalar s)
 {
     Frame& frame = frames_.back();
     return std::visit(
@@ -425,7 +425,7 @@ bool DocReader::scalar(Scalar s)
         frame);
 }
 
-bool DocReader::open(bool object)
+bool RecordReader::open(bool object)
 {
     const char* found = object ? "object" : "array";
     Frame& frame = frames_.back();
@@ -497,7 +497,7 @@ bool DocReader::open(bool object)
         frame);
 }
 
-bool DocReader::close()
+bool RecordReader::close()
 {
     Frame& frame = frames_.back();
     if (auto* f = std::get_if<RecordFrame>(&frame)) {
@@ -534,7 +534,7 @@ bool DocReader::close()
 }
 
 template <class Shown>
-bool DocReader::to_u64(const Scalar& s, std::uint64_t max, std::uint64_t& out)
+bool RecordReader::to_u64(const Scalar& s, std::uint64_t max, std::uint64_t& out)
 {
     switch (s.kind) {
     case Scalar::Kind::Unsigned:
@@ -554,7 +554,7 @@ bool DocReader::to_u64(const Scalar& s, std::uint64_t max, std::uint64_t& out)
 }
 
 template <class Shown>
-bool DocReader::assign(const Scalar& s, float* target)
+bool RecordReader::assign(const Scalar& s, float* target)
 {
     switch (s.kind) {
     case Scalar::Kind::Unsigned: *target = float(s.unsigned_value); return true;
@@ -576,7 +576,7 @@ bool DocReader::assign(const Scalar& s, float* target)
 }
 
 template <class Shown>
-bool DocReader::assign(const Scalar& s, std::string* target)
+bool RecordReader::assign(const Scalar& s, std::string* target)
 {
     if (s.kind != Scalar::Kind::String)
         return fail_type(describe(s), expected_text<Shown>());
@@ -587,7 +587,7 @@ bool DocReader::assign(const Scalar& s, std::string* target)
 }
 
 template <class Shown>
-bool DocReader::assign(const Scalar& s, std::filesystem::path* target)
+bool RecordReader::assign(const Scalar& s, std::filesystem::path* target)
 {
     if (s.kind != Scalar::Kind::String)
         return fail_type(describe(s), expected_text<Shown>());
@@ -597,7 +597,7 @@ bool DocReader::assign(const Scalar& s, std::filesystem::path* target)
 }
 
 template <class Shown>
-bool DocReader::assign(const Scalar& s, bool* target)
+bool RecordReader::assign(const Scalar& s, bool* target)
 {
     if (s.kind != Scalar::Kind::Bool)
         return fail_type(describe(s), expected_text<Shown>());
@@ -606,7 +606,7 @@ bool DocReader::assign(const Scalar& s, bool* target)
 }
 
 template <class Shown>
-bool DocReader::assign(const Scalar& s, std::uint32_t* target)
+bool RecordReader::assign(const Scalar& s, std::uint32_t* target)
 {
     std::uint64_t value = 0;
     if (!to_u64<Shown>(s, UINT32_MAX, value))
@@ -616,13 +616,13 @@ bool DocReader::assign(const Scalar& s, std::uint32_t* target)
 }
 
 template <class Shown>
-bool DocReader::assign(const Scalar& s, std::uint64_t* target)
+bool RecordReader::assign(const Scalar& s, std::uint64_t* target)
 {
     return to_u64<Shown>(s, UINT64_MAX, *target);
 }
 
 template <class Shown>
-bool DocReader::assign(const Scalar& s, model::Date* target)
+bool RecordReader::assign(const Scalar& s, model::Date* target)
 {
     if (s.kind != Scalar::Kind::String)
         return fail_type(describe(s), expected_text<Shown>());
@@ -634,7 +634,7 @@ bool DocReader::assign(const Scalar& s, model::Date* target)
 }
 
 template <class Shown, FileEnum E>
-bool DocReader::assign(const Scalar& s, E* target)
+bool RecordReader::assign(const Scalar& s, E* target)
 {
     if (s.kind != Scalar::Kind::String)
         return fail_type(describe(s), expected_text<Shown>());
@@ -647,7 +647,7 @@ bool DocReader::assign(const Scalar& s, E* target)
 }
 
 template <class Shown, class T>
-bool DocReader::assign(const Scalar& s, std::optional<T>* target)
+bool RecordReader::assign(const Scalar& s, std::optional<T>* target)
 {
     if (s.kind == Scalar::Kind::Null) {
         target->reset();
@@ -696,7 +696,7 @@ struct CursorIterator {
 template <class R>
 std::expected<R, std::string> read_json(std::string_view text, R result)
 {
-    DocReader reader(TopTarget{&result});
+    RecordReader reader(TopTarget{&result});
     const char* at = text.data();
     const char* end = text.data() + text.size();
     reader.cursor = &at;
