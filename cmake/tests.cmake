@@ -16,6 +16,7 @@ endfunction()
 
 zm_test(model model)
 zm_test(io io)
+zm_test(io_exchange io)
 if(ZM_GUI)
   zm_sources(support_srcs tests/support)
   add_library(test_support STATIC ${support_srcs})
