@@ -16,6 +16,7 @@ endfunction()
 
 zm_test(model model)
 zm_test(io io)
+zm_test(io_exchange io)
 if(ZM_GUI)
   zm_sources(support_srcs tests/support)
   add_library(test_support STATIC ${support_srcs})
@@ -34,3 +35,12 @@ if(ZM_GUI)
     set_tests_properties(e2e.${name} PROPERTIES TIMEOUT 180 LABELS e2e)
   endforeach()
 endif()
+
+# XMind interoperability: the official XMind SDK (npm, installed from the lock
+# file by the script) against our import and export; skipped without Node.js.
+add_executable(xmind_interop ${CMAKE_SOURCE_DIR}/tests/interop/xmind_interop.cpp)
+target_link_libraries(xmind_interop PRIVATE io)
+target_compile_options(xmind_interop PRIVATE ${ZM_WARNINGS})
+add_test(NAME interop.xmind
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tests/interop/run.sh $<TARGET_FILE:xmind_interop> ${CMAKE_BINARY_DIR}/interop)
+set_tests_properties(interop.xmind PROPERTIES TIMEOUT 240 SKIP_RETURN_CODE 77 LABELS interop)

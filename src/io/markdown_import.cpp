@@ -1,12 +1,47 @@
 #include "io/markdown_import.h"
 
+#include <utility>
+
+#include "io/file_access.h"
+#include "io/markdown_read.h"
+#include "io/utf8.h"
+
 namespace io {
 
-// FIXME: the Markdown reader comes with the exchange formats; until then opening
-// such a file says so instead of showing an empty map.
-std::expected<model::Document, std::string> load_markdown(const std::filesystem::path&)
+std::string markdown_title(const std::filesystem::path& path)
 {
-    return std::unexpected(std::string("Markdown- und Textdateien können noch nicht geöffnet werden"));
+    // The last dot of the name itself, as the file kind is recognised: ".md"
+    // alone has no title left and is an "Import".
+    const std::string name = path.filename().string();
+    const std::string stem = name.substr(0, name.rfind('.'));
+    if (stem.empty())
+        return "Import";
+    return make_valid_utf8(stem);
+}
+
+std::expected<model::Document, std::string> read_markdown(std::string_view bytes, std::string title)
+{
+    // Editors on Windows still start UTF-8 files with a byte order mark; left
+    // in, it would hide a first "# " heading.
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        bytes.remove_prefix(3);
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t n = measure_utf8_sequence(bytes, at);
+        if (n == 0)
+            return std::unexpected("Kein gültiger UTF-8-Text (Byte " + std::to_string(at + 1) + ")");
+        at += n;
+    }
+    model::Document doc;
+    doc.sheets.assign(1, markdown_to_sheet(bytes, std::move(title)));
+    return doc;
+}
+
+std::expected<model::Document, std::string> load_markdown(const std::filesystem::path& path)
+{
+    auto bytes = read_file(path);
+    if (!bytes)
+        return std::unexpected(bytes.error());
+    return read_markdown(*bytes, markdown_title(path));
 }
 
 } // namespace io

@@ -5,12 +5,21 @@
 #include <expected>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "model/document.h"
 
 namespace io {
 
-// A document with one sheet built from the text (not repaired), or an error text.
+// A document with one sheet built from the text (not repaired), or an error
+// text. The sheet is named after the file name without its last extension,
+// "Import" when nothing is left of it.
 [[nodiscard]] std::expected<model::Document, std::string> load_markdown(const std::filesystem::path& path);
+
+// The same from the file's bytes; a text that is not UTF-8 is refused.
+[[nodiscard]] std::expected<model::Document, std::string> read_markdown(std::string_view bytes, std::string title);
+
+// The sheet title for a file path: the file name up to its last dot.
+[[nodiscard]] std::string markdown_title(const std::filesystem::path& path);
 
 } // namespace io

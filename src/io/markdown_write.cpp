@@ -1,0 +1,174 @@
+// The writer walks the tree with an explicit stack: a map nested a hundred
+// thousand levels deep is a valid document and must not exhaust the call stack.
+
+#include "io/markdown_write.h"
+
+#include <vector>
+
+#include "io/markdown_text.h"
+#include "markers/catalog.h"
+
+namespace io {
+
+namespace {
+
+// The head of a topic line: marker emoji, then the text on one line.
+std::string topic_head(const model::Topic& topic, const MdOptions& options)
+{
+    std::string head;
+    if (options.with_markers) {
+        for (const std::string& marker : topic.markers) {
+            if (const markers::MarkerDef* def = markers::find(marker)) {
+                head += def->glyph;
+                head += ' ';
+            }
+        }
+    }
+    std::string text(trim(topic.text));
+    for (char& c : text) {
+        if (c == '\n')
+            c = ' ';
+    }
+    head += text.empty() ? std::string(MD_UNTITLED) : text;
+    return head;
+}
+
+// Date, labels and link joined by " · "; empty when none applies.
+std::string topic_meta(const model::Topic& topic, const MdOptions& options)
+{
+    std::string meta;
+    const auto part = [&](std::string_view text) {
+        if (!meta.empty())
+            meta += MD_META_SEPARATOR;
+        meta += text;
+    };
+    if (options.with_dates && topic.date)
+        part(std::string(MD_DATE) + " " + model::format_date(*topic.date));
+    if (options.with_labels && !topic.labels.empty()) {
+        std::string labels = std::string(MD_LABEL) + " ";
+        for (std::size_t i = 0; i < topic.labels.size(); ++i) {
+            if (i > 0)
+                labels += ' ';
+            labels += '`';
+            labels += topic.labels[i];
+            labels += '`';
+        }
+        part(labels);
+    }
+    if (options.with_links) {
+        const std::string_view link = trim(topic.link);
+        if (!link.empty())
+            part(std::string(MD_LINK) + " <" + std::string(link) + ">");
+    }
+    return meta;
+}
+
+// One topic's own lines, without its children.
+void write_topic_lines(const model::Topic& topic, unsigned depth, unsigned levels, const MdOptions& options,
+                       std::string& out)
+{
+    const std::string head = topic_head(topic, options);
+    const std::string meta = topic_meta(topic, options);
+    std::vector<std::string_view> note_lines;
+    if (options.with_notes) {
+        const std::string_view note = trim(topic.note);
+        if (!note.empty())
+            note_lines = split_lines(note);
+    }
+    if (depth < levels) {
+        out.append(depth + 1, '#');
+        out += ' ';
+        out += head;
+        out += "\n\n";
+        if (!meta.empty()) {
+            out += '*';
+            out += meta;
+            out += "*\n\n";
+        }
+        if (!note_lines.empty()) {
+            for (std::string_view line : note_lines) {
+                out += "> ";
+                out += line;
+                out += '\n';
+            }
+            out += '\n';
+        }
+        return;
+    }
+    const std::size_t indent = 2 * std::size_t(depth - levels);
+    out.append(indent, ' ');
+    out += "- ";
+    out += head;
+    if (!meta.empty()) {
+        out += MD_ITEM_META;
+        out += meta;
+        out += '*';
+    }
+    out += '\n';
+    for (std::string_view line : note_lines) {
+        out.append(indent + 2, ' ');
+        out += "> ";
+        out += line;
+        out += '\n';
+    }
+}
+
+} // namespace
+
+void write_md(const model::Sheet& sheet, model::TopicId id, unsigned depth, const MdOptions& options,
+              std::string& out)
+{
+    const unsigned levels = options.heading_levels < 1 ? 1 : options.heading_levels;
+    // A frame either writes a topic (and schedules its children) or, once the
+    // children are done, writes the blank line after the deepest heading's list.
+    struct Frame {
+        model::TopicId id = 0;
+        unsigned depth = 0;
+        bool close = false;
+    };
+    std::vector<Frame> stack{{id, depth, false}};
+    while (!stack.empty()) {
+        const Frame frame = stack.back();
+        stack.pop_back();
+        if (frame.close) {
+            out += '\n';
+            continue;
+        }
+        const model::Topic* topic = sheet.get(frame.id);
+        if (topic == nullptr)
+            continue;
+        write_topic_lines(*topic, frame.depth, levels, options, out);
+        if (frame.depth + 1 == levels && !topic->children.empty())
+            stack.push_back({0, 0, true});
+        for (auto child = topic->children.rbegin(); child != topic->children.rend(); ++child)
+            stack.push_back({*child, frame.depth + 1, false});
+    }
+}
+
+std::string sheet_to_markdown(const model::Sheet& sheet, model::TopicId start, const MdOptions& options)
+{
+    std::string out;
+    write_md(sheet, start, 0, options, out);
+    while (out.size() >= 2 && out[out.size() - 1] == '\n' && out[out.size() - 2] == '\n')
+        out.pop_back();
+    return out;
+}
+
+std::string doc_to_markdown(const model::Document& doc, const MdOptions& options)
+{
+    if (!options.all_maps) {
+        if (doc.active >= doc.sheets.size())
+            return {};
+        const model::Sheet& sheet = doc.sheets[doc.active];
+        return sheet_to_markdown(sheet, sheet.root, options);
+    }
+    std::string out;
+    for (std::size_t i = 0; i < doc.sheets.size(); ++i) {
+        if (i > 0)
+            out += MD_SHEET_SEPARATOR;
+        out += sheet_to_markdown(doc.sheets[i], doc.sheets[i].root, options);
+    }
+    return out;
+}
+
+} // namespace io

@@ -1,0 +1,32 @@
+#include "io/outline_text.h"
+
+#include <utility>
+#include <vector>
+
+namespace io {
+
+std::string outline_text(const model::Sheet& sheet, model::TopicId id)
+{
+    std::string out;
+    // Preorder with an explicit stack, so that a very deep chain of topics
+    // cannot exhaust the call stack.
+    std::vector<std::pair<model::TopicId, std::size_t>> stack{{id, 0}};
+    while (!stack.empty()) {
+        const auto [topic_id, depth] = stack.back();
+        stack.pop_back();
+        const model::Topic* topic = sheet.get(topic_id);
+        if (topic == nullptr)
+            continue;
+        out.append(2 * depth, ' ');
+        if (depth > 0)
+            out += "- ";
+        for (char c : topic->text)
+            out += c == '\n' ? ' ' : c;
+        out += '\n';
+        for (auto child = topic->children.rbegin(); child != topic->children.rend(); ++child)
+            stack.emplace_back(*child, depth + 1);
+    }
+    return out;
+}
+
+} // namespace io

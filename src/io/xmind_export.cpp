@@ -1,0 +1,313 @@
+// Writing an XMind workbook.
+//
+// Index
+//   [SECTION] Markers ........ catalogue identifier → XMind markerId
+//   [SECTION] Topics ......... topic_json, sheet objects, content.json
+//   [SECTION] Compact JSON ... an iterative writer
+//   [SECTION] Archive ........ the ZIP in memory, then an atomic replace
+//
+// The JSON library's own dump recurses once per nesting level, and a topic
+// costs three levels (object, children, attached): a deep chain of topics
+// would overflow the call stack. The tree is therefore built bottom-up from a
+// preorder list and written by compact_json with an explicit stack.
+
+#include "io/xmind_export.h"
+
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include <zip.h>
+
+#include "io/file_access.h"
+#include "io/markdown_text.h"
+#include "io/native_file.h"
+
+namespace io {
+
+using nlohmann::json;
+
+//----- [SECTION] Markers -----
+
+std::string_view marker_to_xmind(std::string_view id)
+{
+    struct Pair {
+        std::string_view ours;
+        std::string_view xmind;
+    };
+    static constexpr Pair TABLE[] = {
+        {"prio-1", "priority-1"},        {"prio-2", "priority-2"},       {"prio-3", "priority-3"},
+        {"prio-4", "priority-4"},        {"prio-5", "priority-5"},       {"prio-6", "priority-6"},
+        {"task-0", "task-start"},        {"task-25", "task-quarter"},    {"task-50", "task-half"},
+        {"task-75", "task-3quar"},       {"task-100", "task-done"},      {"sym-check", "symbol-right"},
+        {"sym-cross", "symbol-wrong"},   {"sym-question", "symbol-question"}, {"sym-exclam", "symbol-exclam"},
+        {"sym-info", "symbol-info"},     {"sym-plus", "symbol-plus"},    {"sym-minus", "symbol-minus"},
+        {"sym-pause", "symbol-pause"},   {"emo-smile", "smiley-smile"},  {"emo-laugh", "smiley-laugh"},
+        {"emo-neutral", "smiley-boring"}, {"emo-sad", "smiley-cry"},     {"emo-angry", "smiley-angry"},
+        {"emo-surprise", "smiley-surprise"},
+    };
+    for (const Pair& pair : TABLE) {
+        if (pair.ours == id)
+            return pair.xmind;
+    }
+    // Flags and stars carry XMind's own names already.
+    if (id.starts_with("flag-") || id.starts_with("star-"))
+        return id;
+    return {};
+}
+
+//----- [SECTION] Topics -----
+
+std::string xmind_topic_id(std::size_t s, model::TopicId id)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "mm%zut%08llu", s, static_cast<unsigned long long>(id));
+    return buf;
+}
+
+namespace {
+
+// The members of one topic object except children.
+json topic_fields(const model::Topic& topic, std::size_t s, bool is_root)
+{
+    json object = json::object();
+    object["id"] = xmind_topic_id(s, topic.id);
+    object["class"] = "topic";
+    object["title"] = topic.text;
+    if (is_root)
+        object["structureClass"] = "org.xmind.ui.map.unbalanced";
+    if (!is_blank(topic.note))
+        object["notes"]["plain"]["content"] = topic.note;
+    json markers = json::array();
+    for (const std::string& marker : topic.markers) {
+        if (const std::string_view xmind = marker_to_xmind(marker); !xmind.empty())
+            markers.push_back(json{{"markerId", std::string(xmind)}});
+    }
+    if (!markers.empty())
+        object["markers"] = std::move(markers);
+    json labels = json::array();
+    for (const std::string& label : topic.labels)
+        labels.push_back(label);
+    if (topic.date)
+        labels.push_back(std::string(MD_DATE) + " " + model::format_date(*topic.date));
+    if (!labels.empty())
+        object["labels"] = std::move(labels);
+    if (!is_blank(topic.link))
+        object["href"] = topic.link;
+    if (topic.collapsed)
+        object["branch"] = "folded";
+    return object;
+}
+
+} // namespace
+
+json topic_json(const model::Sheet& sheet, std::size_t s, model::TopicId id, bool is_root)
+{
+    // Preorder list of the subtree; each node remembers its children's places
+    // in the list. A child that is missing, or already met (a damaged map with
+    // a cycle), is left out rather than written twice or forever.
+    struct Node {
+        const model::Topic* topic = nullptr;
+        std::vector<std::size_t> children;
+    };
+    std::vector<Node> nodes;
+    std::unordered_set<model::TopicId> seen;
+    const model::Topic* top = sheet.get(id);
+    if (top == nullptr)
+        return json::object();
+    std::vector<std::pair<const model::Topic*, std::size_t>> stack{{top, std::size_t(-1)}};
+    seen.insert(id);
+    while (!stack.empty()) {
+        const auto [topic, parent] = stack.back();
+        stack.pop_back();
+        const std::size_t index = nodes.size();
+        nodes.push_back({topic, {}});
+        if (parent != std::size_t(-1))
+            nodes[parent].children.push_back(index);
+        for (auto child = topic->children.rbegin(); child != topic->children.rend(); ++child) {
+            const model::Topic* next = sheet.get(*child);
+            if (next != nullptr && seen.insert(*child).second)
+                stack.emplace_back(next, index);
+        }
+    }
+    // The stack pops the first child first, so each children list is in
+    // order; children always stand after their parent, so building the
+    // objects from the end finds every child complete.
+    std::vector<json> objects(nodes.size());
+    for (std::size_t i = nodes.size(); i-- > 0;) {
+        objects[i] = topic_fields(*nodes[i].topic, s, is_root && i == 0);
+        if (!nodes[i].children.empty()) {
+            json attached = json::array();
+            for (std::size_t child : nodes[i].children)
+                attached.push_back(std::move(objects[child]));
+            objects[i]["children"]["attached"] = std::move(attached);
+        }
+    }
+    return std::move(objects[0]);
+}
+
+json xmind_content(const model::Document& doc)
+{
+    json content = json::array();
+    for (std::size_t s = 0; s < doc.sheets.size(); ++s) {
+        const model::Sheet& sheet = doc.sheets[s];
+        json object = json::object();
+        object["class"] = "sheet";
+        object["id"] = "mm" + std::to_string(s) + "sheet";
+        object["title"] = sheet.title;
+        object["rootTopic"] = topic_json(sheet, s, sheet.root, true);
+        if (!sheet.relations.empty()) {
+            json relationships = json::array();
+            for (const model::Relation& relation : sheet.relations) {
+                relationships.push_back(json{{"end1Id", xmind_topic_id(s, relation.from)},
+                                             {"end2Id", xmind_topic_id(s, relation.to)},
+                                             {"id", "mm" + std::to_string(s) + "r" + std::to_string(relation.id)},
+                                             {"title", relation.label}});
+            }
+            object["relationships"] = std::move(relationships);
+        }
+        content.push_back(std::move(object));
+    }
+    return content;
+}
+
+//----- [SECTION] Compact JSON -----
+
+std::string compact_json(const json& value)
+{
+    const auto scalar = [](const json& v) { return v.dump(-1, ' ', false, json::error_handler_t::replace); };
+    struct Frame {
+        const json* container = nullptr;
+        json::const_iterator next;
+        bool first = true;
+    };
+    std::string out;
+    std::vector<Frame> stack;
+    const auto open = [&](const json& v) {
+        if (v.is_object() || v.is_array()) {
+            out += v.is_object() ? '{' : '[';
+            stack.push_back({&v, v.cbegin(), true});
+        } else {
+            out += scalar(v);
+        }
+    };
+    open(value);
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next == frame.container->cend()) {
+            out += frame.container->is_object() ? '}' : ']';
+            stack.pop_back();
+            continue;
+        }
+        if (!frame.first)
+            out += ',';
+        frame.first = false;
+        const auto it = frame.next++;
+        if (frame.container->is_object()) {
+            out += scalar(json(it.key()));
+            out += ':';
+        }
+        open(*it); // may grow the stack: `frame` is not used after this
+    }
+    return out;
+}
+
+//----- [SECTION] Archive -----
+
+namespace {
+
+struct ZipDiscard {
+    void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+struct SourceFree {
+    void operator()(zip_source_t* source) const { zip_source_free(source); }
+};
+
+std::string source_error(zip_source_t* source) { return zip_error_strerror(zip_source_error(source)); }
+
+// The archive bytes that the buffer source holds after zip_close.
+std::expected<std::string, std::string> source_bytes(zip_source_t* source)
+{
+    if (zip_source_open(source) < 0)
+        return std::unexpected(source_error(source));
+    std::string bytes;
+    char chunk[1 << 16];
+    for (;;) {
+        const zip_int64_t n = zip_source_read(source, chunk, sizeof chunk);
+        if (n < 0) {
+            std::string text = source_error(source);
+            zip_source_close(source);
+            return std::unexpected(text);
+        }
+        if (n == 0)
+            break;
+        bytes.append(chunk, std::size_t(n));
+    }
+    zip_source_close(source);
+    return bytes;
+}
+
+} // namespace
+
+std::expected<std::string, std::string> xmind_archive(const model::Document& doc)
+{
+    const std::string content = compact_json(xmind_content(doc));
+    const std::string metadata = compact_json(json{{"creator", {{"name", "Zindrel:Mind"}, {"version", "1.0"}}}});
+    const std::string manifest =
+        compact_json(json{{"file-entries", {{"content.json", json::object()}, {"metadata.json", json::object()}}}});
+    const std::pair<const char*, const std::string*> entries[] = {
+        {"content.json", &content}, {"metadata.json", &metadata}, {"manifest.json", &manifest}};
+
+    zip_error_t error;
+    zip_error_init(&error);
+    std::unique_ptr<zip_source_t, SourceFree> out(zip_source_buffer_create(nullptr, 0, 0, &error));
+    if (!out) {
+        std::string text = zip_error_strerror(&error);
+        zip_error_fini(&error);
+        return std::unexpected(text);
+    }
+    // The archive would free the source on closing; we still read it then.
+    zip_source_keep(out.get());
+    std::unique_ptr<zip_t, ZipDiscard> zip(zip_open_from_source(out.get(), ZIP_TRUNCATE, &error));
+    if (!zip) {
+        zip_source_free(out.get()); // the reference the archive did not take
+        std::string text = zip_error_strerror(&error);
+        zip_error_fini(&error);
+        return std::unexpected(text);
+    }
+    zip_error_fini(&error);
+
+    for (const auto& [name, bytes] : entries) {
+        zip_source_t* data = zip_source_buffer(zip.get(), bytes->data(), bytes->size(), 0);
+        if (data == nullptr)
+            return std::unexpected(std::string(zip_strerror(zip.get())));
+        const zip_int64_t index = zip_file_add(zip.get(), name, data, ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
+            zip_source_free(data);
+            return std::unexpected(std::string(zip_strerror(zip.get())));
+        }
+        const auto at = zip_uint64_t(index);
+        // DOS date 1980-01-01 (day 1, month 1, year 0) at 00:00: the format's
+        // earliest time, so that an export of the same map is the same file.
+        constexpr zip_uint16_t DOS_DATE = (1u << 5) | 1u;
+        constexpr zip_uint32_t REGULAR_RW_R_R = 0100644u << 16;
+        if (zip_set_file_compression(zip.get(), at, ZIP_CM_DEFLATE, 6) < 0 ||
+            zip_file_set_dostime(zip.get(), at, 0, DOS_DATE, 0) < 0 ||
+            zip_file_set_external_attributes(zip.get(), at, 0, ZIP_OPSYS_UNIX, REGULAR_RW_R_R) < 0)
+            return std::unexpected(std::string(zip_strerror(zip.get())));
+    }
+    if (zip_close(zip.get()) < 0)
+        return std::unexpected(std::string(zip_strerror(zip.get())));
+    zip.release(); // zip_close freed it
+    return source_bytes(out.get());
+}
+
+std::expected<void, std::string> export_xmind(const model::Document& doc, const std::filesystem::path& path)
+{
+    auto bytes = xmind_archive(doc);
+    if (!bytes)
+        return std::unexpected(bytes.error());
+    return replace_file(path, temp_path_for(path), *bytes);
+}
+
+} // namespace io

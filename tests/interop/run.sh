@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# XMind interoperability with the official XMind SDK for JavaScript as peer:
+# the SDK writes a workbook that our import must read as intended, and our
+# export must be a workbook the SDK's own model and schema accept.
+# Usage: run.sh XMIND_INTEROP_TOOL WORK_DIR. Exit 77 (skipped) without Node.js.
+set -euo pipefail
+tool=$1
+work=$2
+here=$(cd "$(dirname "$0")" && pwd)
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+  echo "SKIP: node and npm are needed for the XMind interoperability test"
+  exit 77
+fi
+rm -rf "$work"
+mkdir -p "$work"
+cp "$here/package.json" "$here/package-lock.json" "$here/peer.js" "$work/"
+cd "$work"
+npm ci --no-audit --no-fund --loglevel=error
+node peer.js make "$work/peer.xmind"
+"$tool" read "$work/peer.xmind" > "$work/peer.mindmap.json"
+node peer.js read "$work/peer.xmind" < "$work/peer.mindmap.json"
+"$tool" write "$work/ours.xmind"
+node peer.js export "$work/ours.xmind"
+echo "interop: 1 passed, 0 failed"
