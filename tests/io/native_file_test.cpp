@@ -94,11 +94,16 @@ TEST_F(NativeFile, NativeFilesOfAnyNameAreRead)
     }
 }
 
-TEST_F(NativeFile, OtherFormatsAreNotPretendedToLoad)
+TEST_F(NativeFile, OtherFormatsGoToTheirOwnReaders)
 {
-    for (const char* name : {"Karte.XMind", "Notizen.TXT", "a.md"}) {
+    // Markdown text under an XMind name is no ZIP archive; the text names load as Markdown.
+    write_text(dir / "Karte.XMind", "# Titel\n");
+    EXPECT_FALSE(io::load_any(dir / "Karte.XMind").has_value());
+    for (const char* name : {"Notizen.TXT", "a.md"}) {
         write_text(dir / name, "# Titel\n");
-        EXPECT_FALSE(io::load_any(dir / name).has_value()) << name;
+        auto doc = io::load_any(dir / name);
+        ASSERT_TRUE(doc.has_value()) << name;
+        EXPECT_EQ(doc->sheets[0].get(doc->sheets[0].root)->text, "Titel");
     }
 }
 
