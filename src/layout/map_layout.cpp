@@ -45,6 +45,8 @@ void walk(MapLayout& out, const model::Sheet& sheet) {
         out.order.push_back(id);
         if (out.geoms.size() <= n) out.geoms.emplace_back();
         fit(c.depth, n + 1);
+        fit(c.topics, n + 1);
+        c.topics[n] = topic;  // the sheet's table is a tree map: look each topic up once
         Geom& g = out.geoms[n];
         g.id = id;
         g.parent = parent;
@@ -62,7 +64,7 @@ void walk(MapLayout& out, const model::Sheet& sheet) {
 
 // Children lists of the laid-out tree, in each topic's child order; also the
 // positions of the main topics in the root's list, which rainbow colours use.
-void link_children(MapLayout& out, const model::Sheet& sheet) {
+void link_children(MapLayout& out) {
     Ctx& c = out.ctx;
     const std::size_t n = out.order.size();
     c.claimed.assign(n, 0);
@@ -72,7 +74,7 @@ void link_children(MapLayout& out, const model::Sheet& sheet) {
         Geom& g = out.geoms[i];
         g.first_child = std::uint32_t(out.kids.size());
         g.child_count = 0;
-        const model::Topic& topic = *sheet.get(out.order[i]);
+        const model::Topic& topic = *c.topics[i];
         if (topic.collapsed) continue;
         for (std::size_t k = 0; k < topic.children.size(); ++k) {
             const std::uint32_t ch = out.index.find(topic.children[k]);
@@ -99,7 +101,7 @@ void measure_all(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet
     fit(c.sizes, n);
     for (std::uint32_t i = 0; i < n; ++i) {
         Geom& g = out.geoms[i];
-        const model::Topic& topic = *sheet.get(out.order[i]);
+        const model::Topic& topic = *c.topics[i];
         // The level counts the parent named by the topic, as far as it was seen before it.
         std::uint32_t level = 0;
         if (topic.parent) {
@@ -362,7 +364,7 @@ void assemble(MapLayout& out) {
 void compute(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme,
              const Fonts& fonts, float zoom) {
     walk(out, sheet);
-    link_children(out, sheet);
+    link_children(out);
     measure_all(out, text, sheet, theme, fonts, zoom);
     place(out, sheet, zoom);
     assemble(out);

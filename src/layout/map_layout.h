@@ -68,6 +68,7 @@ struct Ctx {
     std::vector<std::uint32_t> right, left;  // the root's children on either side
     //----- pass 1
     std::vector<std::pair<model::TopicId, std::uint32_t>> stack;  // (topic, position of the parent)
+    std::vector<const model::Topic*> topics;                      // by position; valid during one run only
     std::vector<std::optional<model::Rgb>> own_branch;            // first own branch colour up the tree
     std::vector<std::size_t> main_index;                          // position of the main ancestor under the root
     std::vector<std::uint8_t> claimed;

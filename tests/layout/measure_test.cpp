@@ -192,8 +192,10 @@ TEST(Parts, TranslateMovesEveryPiece) {
 }
 
 TEST(FontLookup, ByNameElseFirstElseProportional) {
-    const layout::Fonts fonts = {{"Standard", {}, ui::FontFamily::named("Standard-b")},
-                                 {"Serif", ui::FontFamily::named("Serif"), ui::FontFamily::named("Serif-b")}};
+    layout::Fonts fonts(2);
+    fonts[0].name = "Standard";
+    fonts[0].bold = ui::FontFamily::named("Standard-b");
+    fonts[1] = {"Serif", ui::FontFamily::named("Serif"), ui::FontFamily::named("Serif-b")};
     EXPECT_EQ(layout::family(fonts, "Serif", true), ui::FontFamily::named("Serif-b"));
     EXPECT_EQ(layout::family(fonts, "Serif", false), ui::FontFamily::named("Serif"));
     EXPECT_EQ(layout::family(fonts, "serif", true), ui::FontFamily::named("Standard-b"));  // exact names only

@@ -248,7 +248,9 @@ TEST_F(Paint, BranchShapesPerStyleAndSide) {
         ASSERT_EQ(log.size(), 5u);
         // Root branches first, then the two below the first main topic.
         EXPECT_EQ(log[3].kind, c.child_kind) << int(c.layout) << " " << int(c.style);
-        if (c.style == model::BranchStyle::Rounded) EXPECT_GT(log[3].points.size(), 4u);
+        if (c.style == model::BranchStyle::Rounded) {
+            EXPECT_GT(log[3].points.size(), 4u);
+        }
     }
     // Curves with rainbow from the root are 3 wide; Klassisch is a Curve theme with rainbow.
     sheet.theme = "Klassisch";
