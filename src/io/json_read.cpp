@@ -9,7 +9,7 @@
 // Index
 //   Scalars and expected kinds ... what a value is and what a member wants
 //   Frames ....................... one per open object or array
-//   DocReader .................... the SAX handler
+//   RecordReader .................... the SAX handler
 //   Position tracking ............ line and column for our own error texts
 
 #include <algorithm>
@@ -36,6 +36,9 @@ template <class... Fs>
 struct Overloaded : Fs... {
     using Fs::operator()...;
 };
+// Spelled out for clang, which builds the fuzz targets and lacks aggregate CTAD.
+template <class... Fs>
+Overloaded(Fs...) -> Overloaded<Fs...>;
 
 //----- [SECTION] Scalars and expected kinds -----
 
@@ -45,7 +48,7 @@ struct Scalar {
     std::uint64_t unsigned_value = 0;
     std::int64_t negative_value = 0;
     double float_value = 0;
-    std::string* text = nullptr; // String: the parser's buffer, ours to move from; Float: the literal
+    const std::string* text = nullptr; // String: the parser's buffer; Float: the literal
 };
 
 // A text as shown in error messages: quoted, long ones cut short.
@@ -81,6 +84,7 @@ template <class T>
 struct Expect {
     static constexpr const char* text = "a value";
 };
+struct Channel {}; // one element of a colour array
 #define ZM_EXPECT(T, TEXT)                                                                                             \
     template <>                                                                                                        \
     struct Expect<T> {                                                                                                 \
@@ -94,6 +98,7 @@ ZM_EXPECT(std::uint64_t, "an unsigned integer");
 ZM_EXPECT(float, "a number");
 ZM_EXPECT(model::Date, "a date string YYYY-MM-DD");
 ZM_EXPECT(model::Rgb, "an array of three integers 0-255");
+ZM_EXPECT(Channel, "an integer 0-255");
 ZM_EXPECT(model::Sheet, "a sheet object");
 ZM_EXPECT(model::Relation, "a relation object");
 ZM_EXPECT(model::Topic, "a topic object");
@@ -102,9 +107,32 @@ ZM_EXPECT(model::TopicMap, "an object of topics");
 #undef ZM_EXPECT
 
 template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+template <class T>
+struct IsVector : std::false_type {};
+template <class T>
+struct IsVector<std::vector<T>> : std::true_type {};
+
+// What a value of type T must look like, for error texts. Built only when an
+// error is reported.
+template <class T>
 std::string expected_text()
 {
-    if constexpr (FileEnum<T>) {
+    if constexpr (IsOptional<T>::value) {
+        return "null or " + expected_text<typename T::value_type>();
+    } else if constexpr (IsVector<T>::value) {
+        using E = typename T::value_type;
+        if constexpr (std::is_same_v<E, std::uint64_t>)
+            return "an array of unsigned integers";
+        else if constexpr (std::is_same_v<E, model::Sheet>)
+            return "an array of sheet objects";
+        else if constexpr (std::is_same_v<E, model::Relation>)
+            return "an array of relation objects";
+        else
+            return "an array of strings";
+    } else if constexpr (FileEnum<T>) {
         std::string names;
         for (std::string_view name : enum_names(T{}))
             names += (names.empty() ? "" : ", ") + std::string(name);
@@ -112,28 +140,6 @@ std::string expected_text()
     } else {
         return Expect<T>::text;
     }
-}
-template <class T>
-std::string expected_text(std::optional<T>*)
-{
-    return "null or " + expected_text<T>();
-}
-template <class T>
-std::string expected_text(std::vector<T>*)
-{
-    if constexpr (std::is_same_v<T, std::uint64_t>)
-        return "an array of unsigned integers";
-    else if constexpr (std::is_same_v<T, model::Sheet>)
-        return "an array of sheet objects";
-    else if constexpr (std::is_same_v<T, model::Relation>)
-        return "an array of relation objects";
-    else
-        return "an array of strings";
-}
-template <class T>
-std::string expected_text(T*)
-{
-    return expected_text<T>();
 }
 
 //----- [SECTION] Frames -----
@@ -154,12 +160,48 @@ struct RecordFrame {
     Member member;                // where the current member's value goes
     std::string_view member_name; // for paths; empty for an unknown member
     unsigned seen = 0;            // bit per member in visit_fields order
+    std::size_t next = 0;         // index of the member expected next (files we write keep the order)
 };
+
+// The member names of a record type in visit_fields order.
+template <class R>
+const std::vector<std::string_view>& field_names()
+{
+    static const std::vector<std::string_view> names = [] {
+        std::vector<std::string_view> out;
+        R record{};
+        visit_fields(record, [&](std::string_view name, auto&) { out.push_back(name); });
+        return out;
+    }();
+    return names;
+}
+
+// Index of the member called `key`, trying `hint` first; names.size() if none.
+inline std::size_t find_field(const std::vector<std::string_view>& names, std::string_view key, std::size_t hint)
+{
+    if (hint < names.size() && names[hint] == key)
+        return hint;
+    const auto it = std::find(names.begin(), names.end(), key);
+    return std::size_t(it - names.begin());
+}
+
+// The member at `index` of the record, as a Member.
+template <class R>
+Member member_at(R& record, std::size_t index)
+{
+    Member member;
+    std::size_t i = 0;
+    visit_fields(record, [&](std::string_view, auto& field) {
+        if (i++ == index)
+            member = &field;
+    });
+    return member;
+}
 
 struct TopicsFrame {
     model::TopicMap* topics;
     model::TopicId key = 0;
-    std::string key_text; // for paths
+    std::string_view bad_key; // set only while reporting a key that is no number
 };
 
 // Arrays: a list member or a colour. `count` = elements begun so far.
@@ -174,11 +216,11 @@ struct ListFrame {
 
 using Frame = std::variant<Top, Skipped, RecordFrame, TopicsFrame, ListFrame>;
 
-//----- [SECTION] DocReader -----
+//----- [SECTION] RecordReader -----
 
-class DocReader {
+class RecordReader {
 public:
-    explicit DocReader(TopTarget target) { frames_.push_back(Top{target}); }
+    explicit RecordReader(TopTarget target) { frames_.push_back(Top{target}); }
 
     std::string error;                 // empty = no error
     const char* const* cursor = nullptr; // position of the parser in the text, for error texts
@@ -191,7 +233,7 @@ public:
     bool number_unsigned(std::uint64_t n) { return scalar({.kind = Scalar::Kind::Unsigned, .unsigned_value = n}); }
     bool number_float(double d, const std::string& literal)
     {
-        return scalar({.kind = Scalar::Kind::Float, .float_value = d, .text = const_cast<std::string*>(&literal)});
+        return scalar({.kind = Scalar::Kind::Float, .float_value = d, .text = &literal});
     }
     bool string(std::string& s) { return scalar({.kind = Scalar::Kind::String, .text = &s}); }
     bool binary(std::vector<std::uint8_t>&) { return fail("binary values are not JSON"); }
@@ -235,32 +277,41 @@ private:
     template <class R>
     bool open_record(R* record)
     {
-        return push(RecordFrame{record, std::monostate{}, {}, 0});
+        return push(RecordFrame{record, std::monostate{}, {}, 0, 0});
     }
 
     // Conversions of a scalar into a member's type; false after fail().
-    bool to_u64(const Scalar& s, std::uint64_t max, std::uint64_t& out, const std::string& wanted);
-    bool to_float(const Scalar& s, float& out);
+    // `Shown` is the type the error text describes (the optional around a
+    // value, the colour around a channel).
+    template <class Shown>
+    bool to_u64(const Scalar& s, std::uint64_t max, std::uint64_t& out);
+    template <class Shown>
     bool assign(const Scalar& s, std::string* target);
+    template <class Shown>
     bool assign(const Scalar& s, std::filesystem::path* target);
+    template <class Shown>
     bool assign(const Scalar& s, bool* target);
+    template <class Shown>
     bool assign(const Scalar& s, std::uint32_t* target);
+    template <class Shown>
     bool assign(const Scalar& s, std::uint64_t* target);
-    bool assign(const Scalar& s, float* target) { return to_float(s, *target); }
+    template <class Shown>
+    bool assign(const Scalar& s, float* target);
+    template <class Shown>
     bool assign(const Scalar& s, model::Date* target);
-    template <FileEnum E>
+    template <class Shown, FileEnum E>
     bool assign(const Scalar& s, E* target);
-    template <class T>
+    template <class Shown, class T>
     bool assign(const Scalar& s, std::optional<T>* target);
     // Values that only an array or object can give.
-    template <class T>
-    bool assign(const Scalar& s, T* target)
+    template <class Shown, class T>
+    bool assign(const Scalar& s, T*)
     {
-        return fail_type(describe(s), expected_text(target));
+        return fail_type(describe(s), expected_text<Shown>());
     }
 };
 
-bool DocReader::fail(const std::string& what)
+bool RecordReader::fail(const std::string& what)
 {
     std::string where = path();
     std::string position;
@@ -277,7 +328,7 @@ bool DocReader::fail(const std::string& what)
     return false;
 }
 
-std::string DocReader::path() const
+std::string RecordReader::path() const
 {
     std::string out;
     for (const Frame& frame : frames_) {
@@ -285,7 +336,9 @@ std::string DocReader::path() const
                                   if (!f.member_name.empty())
                                       out += (out.empty() ? "" : ".") + std::string(f.member_name);
                               },
-                              [&](const TopicsFrame& f) { out += "[\"" + f.key_text + "\"]"; },
+                              [&](const TopicsFrame& f) {
+                                  out += "[\"" + (f.bad_key.empty() ? std::to_string(f.key) : std::string(f.bad_key)) + "\"]";
+                              },
                               [&](const ListFrame& f) {
                                   if (f.count > 0)
                                       out += "[" + std::to_string(f.count - 1) + "]";
@@ -296,40 +349,42 @@ std::string DocReader::path() const
     return out;
 }
 
-bool DocReader::key(std::string& k)
+bool RecordReader::key(std::string& k)
 {
     Frame& frame = frames_.back();
     if (auto* f = std::get_if<RecordFrame>(&frame)) {
         f->member = std::monostate{};
         f->member_name = {};
         std::visit(
-            [&](auto* record) {
-                unsigned bit = 1;
-                visit_fields(*record, [&](std::string_view name, auto& member) {
-                    if (f->member_name.empty() && name == k) {
-                        f->member = &member;
-                        f->member_name = name;
-                        f->seen |= bit;
-                    }
-                    bit <<= 1;
-                });
+            [&]<class R>(R* record) {
+                const auto& names = field_names<R>();
+                const std::size_t index = find_field(names, k, f->next);
+                if (index == names.size())
+                    return;
+                f->member = member_at(*record, index);
+                f->member_name = names[index];
+                f->seen |= 1u << index;
+                f->next = index + 1;
             },
             f->record);
         return true;
     }
     if (auto* f = std::get_if<TopicsFrame>(&frame)) {
-        f->key_text = k;
         const char* end = k.data() + k.size();
         const auto res = std::from_chars(k.data(), end, f->key);
-        const bool digits_only = !k.empty() && std::all_of(k.begin(), k.end(), [](char c) { return c >= '0' && c <= '9'; });
-        if (!digits_only || res.ec != std::errc{} || res.ptr != end)
+        // from_chars alone would accept nothing of "+1" but would of "1x".
+        const bool digits_only =
+            !k.empty() && std::all_of(k.begin(), k.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (!digits_only || res.ec != std::errc{} || res.ptr != end) {
+            f->bad_key = k;
             return fail("invalid topic key " + quote_text(k) + ", expected a decimal unsigned integer");
+        }
         return true;
     }
     return true; // Skipped
 }
 
-bool DocReader::scalar(Scalar s)
+bool RecordReader::scalar(Scalar s)
 {
     Frame& frame = frames_.back();
     return std::visit(
@@ -341,7 +396,7 @@ bool DocReader::scalar(Scalar s)
             [&](Skipped&) { return true; },
             [&](RecordFrame& f) {
                 return std::visit(Overloaded{[](std::monostate) { return true; },
-                                             [&](auto* target) { return assign(s, target); }},
+                                             [&]<class T>(T* target) { return assign<T>(s, target); }},
                                   f.member);
             },
             [&](TopicsFrame&) { return fail_type(describe(s), expected_text<model::Topic>()); },
@@ -352,14 +407,14 @@ bool DocReader::scalar(Scalar s)
                                                  if (f.count > 3)
                                                      return fail("too many elements, expected " +
                                                                  expected_text<model::Rgb>());
-                                                 if (!to_u64(s, 255, channel, "an integer 0-255"))
+                                                 if (!to_u64<Channel>(s, 255, channel))
                                                      return false;
                                                  f.channels[f.count - 1] = std::uint8_t(channel);
                                                  return true;
                                              },
                                              [&]<class T>(std::vector<T>* list) {
                                                  T value{};
-                                                 if (!assign(s, &value))
+                                                 if (!assign<T>(s, &value))
                                                      return false;
                                                  list->push_back(std::move(value));
                                                  return true;
@@ -370,7 +425,7 @@ bool DocReader::scalar(Scalar s)
         frame);
 }
 
-bool DocReader::open(bool object)
+bool RecordReader::open(bool object)
 {
     const char* found = object ? "object" : "array";
     Frame& frame = frames_.back();
@@ -389,28 +444,28 @@ bool DocReader::open(bool object)
                         [&](std::monostate) { return push(Skipped{}); },
                         [&](model::TopicMap* topics) {
                             if (!object)
-                                return fail_type(found, expected_text(topics));
+                                return fail_type(found, expected_text<model::TopicMap>());
                             topics->clear();
                             return push(TopicsFrame{topics, 0, {}});
                         },
                         [&](std::optional<MdSettings>* md) {
                             if (!object)
-                                return fail_type(found, expected_text(md));
+                                return fail_type(found, expected_text<std::optional<MdSettings>>());
                             md->emplace();
                             return open_record(&**md);
                         },
                         [&](std::optional<model::Rgb>* colour) {
                             if (object)
-                                return fail_type(found, expected_text(colour));
+                                return fail_type(found, expected_text<std::optional<model::Rgb>>());
                             return push(ListFrame{colour});
                         },
                         [&]<class T>(std::vector<T>* list) {
                             if (object)
-                                return fail_type(found, expected_text(list));
+                                return fail_type(found, expected_text<std::vector<T>>());
                             list->clear();
                             return push(ListFrame{list});
                         },
-                        [&](auto* target) { return fail_type(found, expected_text(target)); }},
+                        [&]<class T>(T*) { return fail_type(found, expected_text<T>()); }},
                     f.member);
             },
             [&](TopicsFrame& f) {
@@ -431,7 +486,7 @@ bool DocReader::open(bool object)
                                                  return open_record(&relations->emplace_back());
                                              },
                                              [&](std::optional<model::Rgb>*) {
-                                                 return fail_type(found, "an integer 0-255");
+                                                 return fail_type(found, expected_text<Channel>());
                                              },
                                              [&]<class T>(std::vector<T>*) {
                                                  return fail_type(found, expected_text<T>());
@@ -442,7 +497,7 @@ bool DocReader::open(bool object)
         frame);
 }
 
-bool DocReader::close()
+bool RecordReader::close()
 {
     Frame& frame = frames_.back();
     if (auto* f = std::get_if<RecordFrame>(&frame)) {
@@ -478,121 +533,131 @@ bool DocReader::close()
     return true;
 }
 
-bool DocReader::to_u64(const Scalar& s, std::uint64_t max, std::uint64_t& out, const std::string& wanted)
+template <class Shown>
+bool RecordReader::to_u64(const Scalar& s, std::uint64_t max, std::uint64_t& out)
 {
     switch (s.kind) {
     case Scalar::Kind::Unsigned:
         if (s.unsigned_value > max)
-            return fail("invalid value: " + describe(s) + " is out of range, expected " + wanted);
+            return fail("invalid value: " + describe(s) + " is out of range, expected " + expected_text<Shown>());
         out = s.unsigned_value;
         return true;
     case Scalar::Kind::Negative:
-        return fail("invalid value: " + describe(s) + " is out of range, expected " + wanted);
+        return fail("invalid value: " + describe(s) + " is out of range, expected " + expected_text<Shown>());
     case Scalar::Kind::Float:
         // An integer literal too large for 64 bits arrives as a float.
         if (s.text->find_first_of(".eE") == std::string::npos)
-            return fail("invalid value: " + describe(s) + " is out of range, expected " + wanted);
-        return fail_type(describe(s), wanted);
-    default: return fail_type(describe(s), wanted);
+            return fail("invalid value: " + describe(s) + " is out of range, expected " + expected_text<Shown>());
+        return fail_type(describe(s), expected_text<Shown>());
+    default: return fail_type(describe(s), expected_text<Shown>());
     }
 }
 
-bool DocReader::to_float(const Scalar& s, float& out)
+template <class Shown>
+bool RecordReader::assign(const Scalar& s, float* target)
 {
     switch (s.kind) {
-    case Scalar::Kind::Unsigned: out = float(s.unsigned_value); return true;
-    case Scalar::Kind::Negative: out = float(s.negative_value); return true;
+    case Scalar::Kind::Unsigned: *target = float(s.unsigned_value); return true;
+    case Scalar::Kind::Negative: *target = float(s.negative_value); return true;
     case Scalar::Kind::Float: {
         // From the literal, not from the double: rounding twice could miss
         // the float the writer meant.
         const std::string& literal = *s.text;
-        const auto res = std::from_chars(literal.data(), literal.data() + literal.size(), out);
+        const auto res = std::from_chars(literal.data(), literal.data() + literal.size(), *target);
         if (res.ec == std::errc{})
             return true;
         if (std::fabs(s.float_value) > double(FLT_MAX))
             return fail("invalid value: " + describe(s) + " is out of range for a 32-bit float");
-        out = float(s.float_value); // too small: rounds to zero or a denormal
+        *target = float(s.float_value); // too small: rounds to zero or a denormal
         return true;
     }
-    default: return fail_type(describe(s), expected_text<float>());
+    default: return fail_type(describe(s), expected_text<Shown>());
     }
 }
 
-bool DocReader::assign(const Scalar& s, std::string* target)
+template <class Shown>
+bool RecordReader::assign(const Scalar& s, std::string* target)
 {
     if (s.kind != Scalar::Kind::String)
-        return fail_type(describe(s), expected_text(target));
-    *target = std::move(*s.text);
+        return fail_type(describe(s), expected_text<Shown>());
+    // A copy, not a move: the parser's buffer keeps its capacity for the
+    // next string instead of growing again from nothing.
+    *target = *s.text;
     return true;
 }
 
-bool DocReader::assign(const Scalar& s, std::filesystem::path* target)
+template <class Shown>
+bool RecordReader::assign(const Scalar& s, std::filesystem::path* target)
 {
     if (s.kind != Scalar::Kind::String)
-        return fail_type(describe(s), expected_text(target));
+        return fail_type(describe(s), expected_text<Shown>());
     const std::string& text = *s.text;
     *target = std::filesystem::path(std::u8string(text.begin(), text.end()));
     return true;
 }
 
-bool DocReader::assign(const Scalar& s, bool* target)
+template <class Shown>
+bool RecordReader::assign(const Scalar& s, bool* target)
 {
     if (s.kind != Scalar::Kind::Bool)
-        return fail_type(describe(s), expected_text(target));
+        return fail_type(describe(s), expected_text<Shown>());
     *target = s.boolean;
     return true;
 }
 
-bool DocReader::assign(const Scalar& s, std::uint32_t* target)
+template <class Shown>
+bool RecordReader::assign(const Scalar& s, std::uint32_t* target)
 {
     std::uint64_t value = 0;
-    if (!to_u64(s, UINT32_MAX, value, expected_text(target)))
+    if (!to_u64<Shown>(s, UINT32_MAX, value))
         return false;
     *target = std::uint32_t(value);
     return true;
 }
 
-bool DocReader::assign(const Scalar& s, std::uint64_t* target)
+template <class Shown>
+bool RecordReader::assign(const Scalar& s, std::uint64_t* target)
 {
-    return to_u64(s, UINT64_MAX, *target, expected_text(target));
+    return to_u64<Shown>(s, UINT64_MAX, *target);
 }
 
-bool DocReader::assign(const Scalar& s, model::Date* target)
+template <class Shown>
+bool RecordReader::assign(const Scalar& s, model::Date* target)
 {
     if (s.kind != Scalar::Kind::String)
-        return fail_type(describe(s), expected_text(target));
+        return fail_type(describe(s), expected_text<Shown>());
     const auto date = model::parse_iso_date(*s.text);
     if (!date)
-        return fail("invalid value: " + describe(s) + ", expected " + expected_text(target));
+        return fail("invalid value: " + describe(s) + ", expected " + expected_text<Shown>());
     *target = *date;
     return true;
 }
 
-template <FileEnum E>
-bool DocReader::assign(const Scalar& s, E* target)
+template <class Shown, FileEnum E>
+bool RecordReader::assign(const Scalar& s, E* target)
 {
     if (s.kind != Scalar::Kind::String)
-        return fail_type(describe(s), expected_text(target));
+        return fail_type(describe(s), expected_text<Shown>());
     const auto names = enum_names(E{});
     const auto it = std::find(names.begin(), names.end(), *s.text);
     if (it == names.end())
-        return fail("unknown variant " + quote_text(*s.text) + ", expected " + expected_text(target));
+        return fail("unknown variant " + quote_text(*s.text) + ", expected " + expected_text<Shown>());
     *target = E(it - names.begin());
     return true;
 }
 
-template <class T>
-bool DocReader::assign(const Scalar& s, std::optional<T>* target)
+template <class Shown, class T>
+bool RecordReader::assign(const Scalar& s, std::optional<T>* target)
 {
     if (s.kind == Scalar::Kind::Null) {
         target->reset();
         return true;
     }
     if constexpr (std::is_same_v<T, model::Rgb> || std::is_same_v<T, MdSettings>) {
-        return fail_type(describe(s), expected_text(target));
+        return fail_type(describe(s), expected_text<Shown>());
     } else {
         T value{};
-        if (!assign(s, &value))
+        if (!assign<Shown>(s, &value))
             return false;
         *target = std::move(value);
         return true;
@@ -631,7 +696,7 @@ struct CursorIterator {
 template <class R>
 std::expected<R, std::string> read_json(std::string_view text, R result)
 {
-    DocReader reader(TopTarget{&result});
+    RecordReader reader(TopTarget{&result});
     const char* at = text.data();
     const char* end = text.data() + text.size();
     reader.cursor = &at;

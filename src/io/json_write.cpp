@@ -66,10 +66,12 @@ private:
             if (!step.name.empty()) {
                 where += where.empty() ? "" : ".";
                 where += step.name;
-            } else if (step.is_key) {
-                where += "[\"" + std::to_string(step.index) + "\"]";
             } else {
-                where += "[" + std::to_string(step.index) + "]";
+                // Appended piece by piece: "literal" + std::string trips a
+                // false -Wrestrict in GCC 12.
+                where += step.is_key ? "[\"" : "[";
+                where += std::to_string(step.index);
+                where += step.is_key ? "\"]" : "]";
             }
         }
         error = where + ": " + std::string(what);
@@ -78,32 +80,46 @@ private:
     void write_text(std::string_view s)
     {
         out += '"';
-        for (std::size_t i = 0; i < s.size();) {
-            const char c = s[i];
-            switch (c) {
-            case '"': out += "\\\""; ++i; continue;
-            case '\\': out += "\\\\"; ++i; continue;
-            case '\b': out += "\\b"; ++i; continue;
-            case '\f': out += "\\f"; ++i; continue;
-            case '\n': out += "\\n"; ++i; continue;
-            case '\r': out += "\\r"; ++i; continue;
-            case '\t': out += "\\t"; ++i; continue;
-            default: break;
+        std::size_t i = 0;
+        while (i < s.size()) {
+            // Plain ASCII needs no escape and no check: copy it as one run.
+            std::size_t run = i;
+            while (run < s.size()) {
+                const auto c = static_cast<unsigned char>(s[run]);
+                if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\')
+                    break;
+                ++run;
             }
-            if (static_cast<unsigned char>(c) < 0x20) {
+            out.append(s, i, run - i);
+            i = run;
+            if (i == s.size())
+                break;
+            const char c = s[i];
+            if (static_cast<unsigned char>(c) >= 0x80) {
+                const std::size_t n = measure_utf8_sequence(s, i);
+                if (n == 0) {
+                    fail("text is not valid UTF-8");
+                    return;
+                }
+                out.append(s, i, n);
+                i += n;
+                continue;
+            }
+            switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default: {
                 char buf[8];
                 std::snprintf(buf, sizeof buf, "\\u%04x", unsigned(c));
                 out += buf;
-                ++i;
-                continue;
             }
-            const std::size_t n = measure_utf8_sequence(s, i);
-            if (n == 0) {
-                fail("text is not valid UTF-8");
-                return;
             }
-            out.append(s, i, n);
-            i += n;
+            ++i;
         }
         out += '"';
     }
@@ -219,10 +235,22 @@ private:
     }
 };
 
+// A pretty-printed topic takes about 700 bytes; sizing the buffer once saves
+// copying a large map's text several times while it grows.
+std::size_t estimate_size(const model::Document& doc)
+{
+    std::size_t topics = 0;
+    for (const model::Sheet& sheet : doc.sheets)
+        topics += sheet.topics.size();
+    return 1024 + topics * 768;
+}
+std::size_t estimate_size(const Settings&) { return 1024; }
+
 template <class R>
 std::expected<std::string, std::string> write_json(const R& record)
 {
     Writer writer;
+    writer.out.reserve(estimate_size(record));
     writer.write_record(record, 0);
     if (!writer.error.empty())
         return std::unexpected(std::move(writer.error));

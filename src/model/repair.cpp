@@ -3,6 +3,7 @@
 // parent links, unreachable topics and odd relations are left as they are.
 
 #include <algorithm>
+#include <vector>
 
 #include "model/document.h"
 
@@ -17,9 +18,23 @@ void repair_sheet(Sheet& sheet)
         sheet.topics.insert(id, make_topic(id, std::nullopt, "Zentrales Thema"));
         sheet.root = id;
     }
-    for (auto& [key, topic] : sheet.topics) {
-        topic.id = key;
-        std::erase_if(topic.children, [&](TopicId child) { return child == key || !sheet.topics.contains(child); });
+    // A table that was checked and not changed since needs no walk: undo and
+    // redo hand back snapshots that share their storage with checked tables.
+    if (!sheet.topics.checked()) {
+        std::vector<TopicId> damaged;
+        for (const auto& [key, topic] : sheet.topics) {
+            const bool bad_child = std::any_of(topic.children.begin(), topic.children.end(), [&, k = key](TopicId child) {
+                return child == k || !sheet.topics.contains(child);
+            });
+            if (topic.id != key || bad_child)
+                damaged.push_back(key);
+        }
+        for (TopicId key : damaged) {
+            Topic* topic = sheet.topics.get_mut(key);
+            topic->id = key;
+            std::erase_if(topic->children, [&](TopicId child) { return child == key || !sheet.topics.contains(child); });
+        }
+        sheet.topics.mark_checked();
     }
     TopicId largest = sheet.topics.last_key();
     for (const Relation& relation : sheet.relations)

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <vector>
 
 #include "model/document.h"
 
@@ -201,8 +202,13 @@ void Sheet::delete_topic(TopicId id)
         removed.insert(current);
         stack.insert(stack.end(), children.begin(), children.end());
     }
-    for (auto& [key, topic] : topics)
-        erase_all(topic.children, id);
+    // Only the topics that list the id are touched, so shared topics stay shared.
+    std::vector<TopicId> listing;
+    for (const auto& [key, topic] : topics)
+        if (std::find(topic.children.begin(), topic.children.end(), id) != topic.children.end())
+            listing.push_back(key);
+    for (TopicId key : listing)
+        erase_all(get_mut(key)->children, id);
     std::erase_if(relations, [&](const Relation& relation) {
         return removed.contains(relation.from) || removed.contains(relation.to);
     });
@@ -259,10 +265,12 @@ std::optional<TopicId> Sheet::paste_rec(const SubtreeCopy& copy, TopicId source,
 
 void Sheet::set_collapsed_all(bool value)
 {
-    for (auto& [key, topic] : topics) {
-        if (key != root && !topic.children.empty())
-            topic.collapsed = value;
-    }
+    std::vector<TopicId> change;
+    for (const auto& [key, topic] : topics)
+        if (key != root && !topic.children.empty() && topic.collapsed != value)
+            change.push_back(key);
+    for (TopicId key : change)
+        get_mut(key)->collapsed = value;
     if (Topic* r = get_mut(root))
         r->collapsed = false;
 }

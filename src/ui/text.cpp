@@ -174,10 +174,14 @@ const Galley& TextSystem::layout(const TextJob& job) {
 void TextSystem::end_frame() {
     // Keep a galley for a few frames after its last use, so a topic that
     // blinks out of view for a frame (culling, a menu) is not laid out again.
+    // The sweep walks the whole cache, so it runs every fourth frame only.
     constexpr std::uint64_t keep_frames = 3;
-    for (auto it = cache_.begin(); it != cache_.end();) {
-        if (it->second.last_used + keep_frames < frame_) it = cache_.erase(it);
-        else ++it;
+    constexpr std::uint64_t sweep_every = 4;
+    if (frame_ % sweep_every == 0) {
+        for (auto it = cache_.begin(); it != cache_.end();) {
+            if (it->second.last_used + keep_frames < frame_) it = cache_.erase(it);
+            else ++it;
+        }
     }
     ++frame_;
 }

@@ -82,7 +82,7 @@ public:
     // The galley for a job; the reference stays valid until end_frame() drops it.
     [[nodiscard]] const Galley& layout(const TextJob& job);
 
-    // Forgets galleys that were not asked for in the last few frames and moves to the next frame.
+    // Moves to the next frame; galleys not asked for in the last few frames are forgotten.
     void end_frame();
 
     // Lays a job out without the cache (the cache's own worker; also for one-off measuring).

@@ -112,7 +112,7 @@ TEST_F(TextLayout, CacheAnswersRepeatedJobsAndForgetsUnusedOnes) {
         EXPECT_NE(&h.text.layout(other), first);  // any field of the job counts
     });
     EXPECT_EQ(h.text.cached_count(), 2u);
-    for (int i = 0; i < 5; ++i) in_frame([] {});
+    for (int i = 0; i < 8; ++i) in_frame([] {});
     EXPECT_EQ(h.text.cached_count(), 0u);
 }
 

@@ -1,0 +1,42 @@
+// Native map reader: any bytes must give an error text or a document; a
+// document must survive repair, the tree walks, and write → read unchanged.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "io/json_form.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    auto doc = io::read_doc_json(text);
+    if (!doc)
+        return 0;
+    doc->repair();
+    model::Document repaired = *doc;
+    repaired.repair();
+    if (repaired != *doc)
+        std::abort(); // repair must be idempotent
+    for (model::Sheet& sheet : doc->sheets) {
+        std::vector<model::TopicId> order;
+        sheet.visible_order(sheet.root, order);
+        sheet.all_order(sheet.root, order);
+        if (const model::Topic* root = sheet.get(sheet.root); root && !root->children.empty()) {
+            const model::TopicId first = root->children.front();
+            const model::SubtreeCopy copy = sheet.extract(first);
+            sheet.paste_rec(copy, first, sheet.root);
+            sheet.move_to(first, sheet.root, 0);
+            sheet.delete_topic(first);
+        }
+    }
+    // Everything the reader accepts, the writer must write and read back.
+    const auto written = io::write_doc_json(*doc);
+    if (!written)
+        std::abort();
+    const auto back = io::read_doc_json(*written);
+    if (!back || *back != *doc)
+        std::abort();
+    return 0;
+}

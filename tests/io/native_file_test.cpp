@@ -1,0 +1,209 @@
+// io::save_doc and io::load_any: file framing, recognition by extension,
+// repair on load and the failure cases.
+
+#include <fstream>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "io/native_file.h"
+#include "temp_dir.h"
+
+using namespace model;
+
+namespace {
+
+std::string read_text(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void write_text(const std::filesystem::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+struct NativeFile : ::testing::Test {
+    std::filesystem::path dir = make_test_dir();
+};
+
+} // namespace
+
+TEST_F(NativeFile, SaveAndLoadGiveAnEqualDocument)
+{
+    Document doc = Document::sample(Date{std::chrono::year{2025}, std::chrono::March, std::chrono::day{7}});
+    Sheet& sheet = doc.sheets[0];
+    sheet.get_mut(11)->fill = NO_COLOR;
+    sheet.get_mut(11)->text = "Behörden 🏛️ 😀";
+    sheet.rainbow = false;
+    const auto path = dir / "Umzug.mindmap";
+    ASSERT_TRUE(io::save_doc(doc, path).has_value());
+    const auto back = io::load_any(path);
+    ASSERT_TRUE(back.has_value()) << back.error();
+    EXPECT_EQ(*back, doc);
+    EXPECT_FALSE(std::filesystem::exists(dir / "Umzug.tmp~"));
+
+    const std::string text = read_text(path);
+    EXPECT_TRUE(text.starts_with("{\n  \"format\": \"mindmap\",\n  \"version\": 1,\n  \"sheets\": [\n"));
+    EXPECT_TRUE(text.ends_with("\n  \"active\": 0\n}"));
+    EXPECT_NE(text.find("Behörden 🏛️ 😀"), std::string::npos);
+}
+
+TEST_F(NativeFile, SaveReplacesAnExistingFile)
+{
+    const auto path = dir / "Karte.mindmap";
+    write_text(path, "alt");
+    Document doc;
+    doc.sheets[0].title = "neu";
+    ASSERT_TRUE(io::save_doc(doc, path).has_value());
+    EXPECT_EQ(io::load_any(path)->sheets[0].title, "neu");
+}
+
+TEST_F(NativeFile, TemporaryPathReplacesTheExtension)
+{
+    EXPECT_EQ(io::temp_path_for("/a/Umzug.mindmap"), std::filesystem::path("/a/Umzug.tmp~"));
+    EXPECT_EQ(io::temp_path_for("/a/Karte"), std::filesystem::path("/a/Karte.tmp~"));
+    EXPECT_EQ(io::temp_path_for("/a/b.c.json"), std::filesystem::path("/a/b.c.tmp~"));
+}
+
+TEST_F(NativeFile, FileKindByExtensionInAnyCase)
+{
+    struct Case {
+        const char* name;
+        io::FileKind kind;
+    };
+    for (const Case& c : {Case{"Karte.mindmap", io::FileKind::Native}, Case{"Karte.MINDMAP", io::FileKind::Native},
+                          Case{"Karte.json", io::FileKind::Native}, Case{"Karte", io::FileKind::Native},
+                          Case{"Karte.", io::FileKind::Native}, Case{"Karte.XMind", io::FileKind::XMind},
+                          Case{".xmind", io::FileKind::XMind}, Case{"Notizen.TXT", io::FileKind::Markdown},
+                          Case{"a.md", io::FileKind::Markdown}, Case{"a.Markdown", io::FileKind::Markdown},
+                          Case{"x.md/Karte", io::FileKind::Native}, Case{"Karte.mdx", io::FileKind::Native}})
+        EXPECT_EQ(io::classify_path(dir / c.name), c.kind) << c.name;
+}
+
+TEST_F(NativeFile, NativeFilesOfAnyNameAreRead)
+{
+    for (const char* name : {"Karte.MINDMAP", "Karte.json", "Karte"}) {
+        write_text(dir / name, R"({"sheets":[{"title":"gelesen"}]})");
+        const auto doc = io::load_any(dir / name);
+        ASSERT_TRUE(doc.has_value()) << name << ": " << doc.error();
+        EXPECT_EQ(doc->sheets[0].title, "gelesen");
+    }
+}
+
+TEST_F(NativeFile, OtherFormatsAreNotPretendedToLoad)
+{
+    for (const char* name : {"Karte.XMind", "Notizen.TXT", "a.md"}) {
+        write_text(dir / name, "# Titel\n");
+        EXPECT_FALSE(io::load_any(dir / name).has_value()) << name;
+    }
+}
+
+TEST_F(NativeFile, UnreadableContentIsReportedWithThePrefix)
+{
+    struct Case {
+        const char* text;
+        const char* contains;
+    };
+    for (const Case& c : {Case{"", "unexpected end of input"}, Case{"{\"sheets\":[", "unexpected end of input"},
+                          Case{"{\"sheets\":[{\"layout\":\"Quer\"}]}", "sheets[0].layout: unknown variant"},
+                          Case{"{\"a\":\"\xc3\x28\"}", "ill-formed UTF-8"}}) {
+        write_text(dir / "kaputt.mindmap", c.text);
+        const auto doc = io::load_any(dir / "kaputt.mindmap");
+        ASSERT_FALSE(doc.has_value()) << c.text;
+        EXPECT_TRUE(doc.error().starts_with("Datei unlesbar: ")) << doc.error();
+        EXPECT_NE(doc.error().find(c.contains), std::string::npos) << doc.error();
+    }
+}
+
+TEST_F(NativeFile, InconsistentFilesAreRepairedOnLoad)
+{
+    write_text(dir / "leer.mindmap", "{}");
+    EXPECT_EQ(io::load_any(dir / "leer.mindmap"), Document{});
+    write_text(dir / "schief.mindmap", R"({"active":5,"sheets":[{"root":7,"line_width":0,
+        "topics":{"1":{"children":[1,2,9]},"2":{"id":9,"parent":1}},"relations":[{"id":40,"from":1,"to":2}]}]})");
+    const auto doc = io::load_any(dir / "schief.mindmap");
+    ASSERT_TRUE(doc.has_value()) << doc.error();
+    const Sheet& sheet = doc->sheets[0];
+    EXPECT_EQ(doc->active, 0u);
+    EXPECT_EQ(sheet.root, 3u); // first free id at or above the file's next_id 2
+    EXPECT_EQ(sheet.get(3)->text, "Zentrales Thema");
+    EXPECT_EQ(sheet.get(1)->children, std::vector<TopicId>{2});
+    EXPECT_EQ(sheet.get(2)->id, 2u);
+    EXPECT_EQ(sheet.next_id, 41u);
+    EXPECT_EQ(sheet.line_width, 1.0f);
+}
+
+TEST_F(NativeFile, SystemErrorsAreReported)
+{
+    const auto missing = io::load_any(dir / "fehlt.mindmap");
+    ASSERT_FALSE(missing.has_value());
+    EXPECT_EQ(missing.error(), "No such file or directory");
+    EXPECT_FALSE(io::load_any(dir).has_value());
+
+    const auto nowhere = io::save_doc(Document{}, dir / "gibt_es_nicht" / "Karte.mindmap");
+    ASSERT_FALSE(nowhere.has_value());
+    EXPECT_EQ(nowhere.error(), "No such file or directory");
+    EXPECT_FALSE(std::filesystem::exists(dir / "gibt_es_nicht"));
+
+    Document bad;
+    bad.sheets[0].line_width = std::numeric_limits<float>::infinity();
+    const auto path = dir / "bleibt.mindmap";
+    write_text(path, "alt");
+    EXPECT_FALSE(io::save_doc(bad, path).has_value());
+    EXPECT_EQ(read_text(path), "alt");
+}
+
+TEST_F(NativeFile, FailedRenameKeepsTheTargetAndTheTemporaryFile)
+{
+    // A folder in the target's place makes the rename fail after the
+    // temporary file is written.
+    const auto target = dir / "Ordner.mindmap";
+    std::filesystem::create_directories(target / "inhalt");
+    const auto result = io::save_doc(Document{}, target);
+    ASSERT_FALSE(result.has_value());
+    EXPECT_TRUE(std::filesystem::is_directory(target / "inhalt"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "Ordner.tmp~"));
+}
+
+TEST_F(NativeFile, WriteFailureLeavesTheTargetUnchanged)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root ignores folder permissions";
+    const auto locked = dir / "gesperrt";
+    std::filesystem::create_directories(locked);
+    write_text(locked / "Karte.mindmap", "alt");
+    ::chmod(locked.c_str(), 0500);
+    const auto result = io::save_doc(Document{}, locked / "Karte.mindmap");
+    ::chmod(locked.c_str(), 0700);
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error(), "Permission denied");
+    EXPECT_EQ(read_text(locked / "Karte.mindmap"), "alt");
+}
+
+TEST_F(NativeFile, ChainOfAHundredThousandTopicsLoads)
+{
+    // Written compactly by hand: the pretty form would be 70 MB, slow under
+    // the sanitizers, and the reader does not follow the tree anyway.
+    constexpr TopicId count = 100000;
+    std::string text = R"({"sheets":[{"topics":{)";
+    for (TopicId id = 1; id <= count; ++id) {
+        text += "\"" + std::to_string(id) + "\":{";
+        if (id > 1)
+            text += "\"parent\":" + std::to_string(id - 1) + ",";
+        text += "\"children\":[" + (id < count ? std::to_string(id + 1) : "") + "]}";
+        text += id < count ? "," : "";
+    }
+    text += "}}]}";
+    write_text(dir / "Kette.mindmap", text);
+    const auto doc = io::load_any(dir / "Kette.mindmap");
+    ASSERT_TRUE(doc.has_value()) << doc.error();
+    const Sheet& sheet = doc->sheets[0];
+    EXPECT_EQ(sheet.level(count), count - 1);
+    EXPECT_EQ(sheet.next_id, count + 1);
+    const Document copy = *doc;
+    EXPECT_EQ(copy, *doc);
+}
