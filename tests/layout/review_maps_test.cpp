@@ -30,8 +30,8 @@ const model::Date TODAY{std::chrono::year{2026}, std::chrono::month{12}, std::ch
 model::Sheet review_sheet() {
     model::Sheet s = model::Document::sample(TODAY).sheets.front();
     auto by_text = [&](std::string_view text) -> model::Topic& {
-        for (auto& [id, t] : s.topics) {
-            if (t.text == text) return t;
+        for (const auto& [id, t] : s.topics) {
+            if (t.text == text) return *s.get_mut(id);
         }
         throw std::runtime_error("no topic " + std::string(text));
     };
