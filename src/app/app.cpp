@@ -43,8 +43,14 @@ App::App(ui::TextSystem& text, std::optional<std::filesystem::path> screenshot, 
     setup_style();
 }
 
+const model::Sheet& App::active_sheet() const {
+    return doc.sheets.at(doc.active < doc.sheets.size() ? doc.active : 0);
+}
+
 std::string App::window_title() const {
-    return doc.root_text + " – Zindrel:Mind";
+    const model::Sheet& sheet = active_sheet();
+    const model::Topic* root = sheet.get(sheet.root);
+    return (root ? root->text : std::string()) + " – Zindrel:Mind";
 }
 
 void App::take_screenshots(ui::Frame& frame) {
@@ -119,7 +125,8 @@ void App::top_bar(ui::Frame& frame) {
         ImGui::SameLine();
         ImGui::PushFont(nullptr, 15.0f);
         ImGui::AlignTextToFramePadding();
-        ImGui::TextUnformatted(doc.root_text.c_str());
+        const model::Topic* root = active_sheet().get(active_sheet().root);
+        ImGui::TextUnformatted(root ? root->text.c_str() : "");
         ImGui::PopFont();
     }
     ImGui::End();
@@ -128,11 +135,12 @@ void App::top_bar(ui::Frame& frame) {
 void App::bottom_bar(ui::Frame& frame) {
     const ui::Vec2 screen = frame.input.screen_size;
     if (begin_panel("##bottom_bar", {{0, screen.y - kBottomBarHeight}, screen}, {8, 5}, kPanelFill)) {
-        ImGui::Selectable(doc.sheet_title.c_str(), true, ImGuiSelectableFlags_None, {72, 27});
+        ImGui::Selectable(active_sheet().title.c_str(), true, ImGuiSelectableFlags_None, {72, 27});
         ImGui::SameLine();
         ImGui::AlignTextToFramePadding();
         ImGui::TextDisabled("Änderungen werden automatisch gesichert");
-        const char* count = "Knoten: 1 / 1";
+        char count[64];
+        std::snprintf(count, sizeof count, "Knoten: %zu / %zu", map_layout.order.size(), active_sheet().topics.size());
         ImGui::SameLine(screen.x - 8 - ImGui::CalcTextSize(count).x);
         ImGui::TextUnformatted(count);
     }
@@ -142,27 +150,16 @@ void App::bottom_bar(ui::Frame& frame) {
 void App::central_area(ui::Frame& frame) {
     const ui::Vec2 screen = frame.input.screen_size;
     canvas_rect = {{0, kTopBarHeight}, {screen.x, screen.y - kBottomBarHeight}};
-    const ui::Rgba bg = ui::Rgba::rgb(246, 247, 249);
-    if (begin_panel("##canvas", canvas_rect, {0, 0}, bg)) {
+    const model::Sheet& sheet = active_sheet();
+    const theme::Theme& theme = theme::select(themes, sheet.theme);
+    if (begin_panel("##canvas", canvas_rect, {0, 0}, layout::background(sheet, theme))) {
+        // Laid out from scratch every frame; until the canvas can pan and
+        // zoom, the map sits centred at zoom 1.
+        constexpr float zoom = 1.0f;
+        layout::compute(map_layout, frame.text, sheet, theme, fonts, zoom);
+        if (!map_layout.order.empty()) layout::translate(map_layout, canvas_rect.center() - map_layout.bounds.center());
         ui::Painter painter(ImGui::GetWindowDrawList(), canvas_rect);
-        ui::TextJob job;
-        job.text = doc.root_text;
-        job.size = 22.0f;
-        job.color = ui::Rgba::rgb(255, 255, 255);
-        job.family = fonts.empty() ? ui::FontFamily{} : fonts.front().bold;
-        const ui::Galley& g = frame.text.layout(job);
-        const ui::Vec2 c = canvas_rect.center();
-        const ui::Rect box = ui::Rect::from_center_size(c, g.size + ui::Vec2{48, 28});
-        painter.rect_filled(box.translate({0, 3}), ui::CornerRadius::same(12), ui::Rgba{0, 0, 0, 40});
-        painter.rect_filled(box, ui::CornerRadius::same(12), ui::Rgba::rgb(45, 108, 223));
-        painter.text(box.center() - g.size / 2.0f, g);
-
-        ui::TextJob hint;
-        hint.text = "Tab: Unterthema · Enter: Thema daneben · Strg+Z: Rückgängig · 📅 Fälligkeiten · 🏷️ Labels · 🔗 Links";
-        hint.size = 13.0f;
-        hint.color = ui::Rgba::rgb(110, 116, 128);
-        const ui::Galley& hg = frame.text.layout(hint);
-        painter.text({c.x - hg.size.x / 2, canvas_rect.max.y - 36}, hg);
+        canvas::paint_map(painter, frame.text, sheet, theme, map_layout, zoom, frame.services.today(), {}, paint_scratch);
     }
     ImGui::End();
 }

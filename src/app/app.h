@@ -6,7 +6,11 @@
 #include <optional>
 #include <string>
 
+#include "canvas/map_paint.h"
 #include "layout/font_list.h"
+#include "layout/map_layout.h"
+#include "model/document.h"
+#include "theme/themes.h"
 #include "ui/fonts.h"
 #include "ui/geometry.h"
 #include "ui/window.h"
@@ -17,15 +21,13 @@ namespace app {
 inline constexpr ui::Rgba kPanelFill = ui::Rgba::rgb(42, 44, 48);   // bars and side panel
 inline constexpr ui::Rgba kClearColor = ui::Rgba::rgb(42, 44, 48);  // what the window shows before the first frame
 
-// Stands in for the document until the document model takes its place.
-struct DocumentSlot {
-    std::string root_text = "Zentrales Thema";
-    std::string sheet_title = "Map 1";
-};
-
 struct App {
     //----- document
-    DocumentSlot doc;                          // the open document
+    model::Document doc = model::Document::sample();  // the open document
+    std::vector<theme::Theme> themes = theme::all_themes();  // the built-in themes, fixed for the run
+    //----- canvas
+    layout::MapLayout map_layout;              // the active sheet as painted last frame, screen coordinates
+    canvas::PaintScratch paint_scratch;        // reused by painting from frame to frame
     //----- fonts
     layout::Fonts fonts;                       // font families offered for topics, "Standard" first
     //----- screenshot mode
@@ -48,6 +50,8 @@ struct App {
     void update(ui::Frame& frame);
 
     [[nodiscard]] std::string window_title() const;
+    // The sheet on screen: the active one, or the first should the index be off.
+    [[nodiscard]] const model::Sheet& active_sheet() const;
 
 private:
     void take_screenshots(ui::Frame& frame);

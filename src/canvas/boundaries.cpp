@@ -1,0 +1,46 @@
+#include "canvas/boundaries.h"
+
+#include <array>
+#include <cmath>
+
+#include "canvas/branches.h"
+#include "layout/style.h"
+
+namespace canvas {
+
+void draw_boundaries(ui::Painter& painter, ui::TextSystem& text, const model::Sheet& sheet,
+                     const layout::MapLayout& layout, float z) {
+    for (std::size_t i = 0; i < layout.geoms.size(); ++i) {
+        const layout::Geom& g = layout.geoms[i];
+        if (!g.boundary) continue;
+        // The subtree is the run of positions up to subtree_end.
+        ui::Rect area = g.rect;
+        for (std::size_t j = i + 1; j < g.subtree_end; ++j) area = area.united(layout.geoms[j].rect);
+        const float m = 10.0f * z;
+        const ui::Rect r = area.expand(m);
+        if (!r.expand(20.0f * std::max(z, 1.0f)).intersects(painter.clip())) continue;
+        const ui::Rgba c = g.style.branch_color;
+
+        painter.rect_filled(r, ui::CornerRadius::same(std::min(std::round(m), 255.0f)), layout::scaled(c, 0.1f));
+        const ui::Vec2 frame[6] = {{r.min.x + m, r.min.y}, {r.max.x, r.min.y}, {r.max.x, r.max.y},
+                                   {r.min.x, r.max.y},     {r.min.x, r.min.y}, {r.min.x + m, r.min.y}};
+        std::array<ui::Vec2, rounded_poly_capacity(6)> rounded;
+        const std::size_t n = rounded_poly(m, frame, rounded);
+        painter.dashed(std::span<const ui::Vec2>(rounded.data(), n), {1.2f, c}, 6.0f * z, 4.0f * z);
+
+        const model::Topic* topic = sheet.get(g.id);
+        if (!topic || layout::trimmed(topic->boundary_label).empty()) continue;
+        // FIXME-PERF: a title longer than the string's own buffer is copied into the text job every frame.
+        ui::TextJob job;
+        job.text = topic->boundary_label;
+        job.size = 12.0f * z;
+        job.color = layout::contrast_color(c);  // dark on light branch colours, white on dark ones
+        const ui::Galley& t = text.layout(job);
+        const ui::Rect plate = ui::Rect::from_min_size({r.min.x + 12.0f * z, r.min.y - t.size.y / 2.0f - 3.0f * z},
+                                                       t.size + ui::Vec2{12.0f * z, 6.0f * z});
+        painter.rect_filled(plate, ui::CornerRadius::same(std::round(4.0f * z)), c);
+        painter.text(plate.min + ui::Vec2{6.0f * z, 3.0f * z}, t);
+    }
+}
+
+}  // namespace canvas

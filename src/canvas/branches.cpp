@@ -1,0 +1,171 @@
+// Branches run from a parent's edge to a child's near edge. The shapes differ
+// by the child's side: horizontal structures leave sideways, the org chart
+// leaves downwards, the indented tree drops from under the parent's left edge.
+#include "canvas/branches.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace canvas {
+
+float anchor_y(const layout::Geom& g, float z) {
+    if (g.style.shape == model::Shape::Underline && g.level > 0) {
+        return g.rect.max.y - std::max(z, 0.6f) * g.style.line_width / 2.0f;
+    }
+    return g.rect.center().y;
+}
+
+namespace {
+
+ui::Vec2 unit_or_same(ui::Vec2 v) {
+    const float len = std::hypot(v.x, v.y);
+    return len > 0.0f ? v / len : v;
+}
+
+// Elbow or rounded polyline; segments are plain lines.
+void paint_poly(ui::Painter& p, std::span<const ui::Vec2> pts, ui::Stroke stroke, bool rounded, float z) {
+    if (pts.size() == 2) {
+        p.line(pts[0], pts[1], stroke);
+        return;
+    }
+    if (!rounded) {
+        p.polyline(pts, stroke);
+        return;
+    }
+    std::array<ui::Vec2, rounded_poly_capacity(4)> buf;
+    const std::size_t n = rounded_poly(10.0f * z, pts, buf);
+    p.polyline(std::span<const ui::Vec2>(buf.data(), n), stroke);
+}
+
+void paint_branch(ui::Painter& p, model::BranchStyle style, const layout::Geom& P, const layout::Geom& C, bool parent_is_root,
+                  ui::Stroke stroke, float level_gap, float z) {
+    using model::BranchStyle;
+    const bool rounded = style == BranchStyle::Rounded;
+    const ui::Rect pr = P.rect, cr = C.rect;
+    switch (C.side) {
+    case layout::Side::Right:
+    case layout::Side::Left: {
+        const float d = C.side == layout::Side::Right ? 1.0f : -1.0f;
+        ui::Vec2 s{d > 0 ? pr.max.x : pr.min.x, anchor_y(P, z)};
+        const ui::Vec2 e{d > 0 ? cr.min.x : cr.max.x, anchor_y(C, z)};
+        switch (style) {
+        case BranchStyle::Curve: {
+            // From inside the root, so the main branches grow out of it.
+            if (parent_is_root) s = {pr.center().x + d * 0.3f * pr.width(), pr.center().y};
+            const float mx = s.x + (e.x - s.x) / 2.0f;
+            p.bezier(s, {mx, s.y}, {mx, e.y}, e, stroke);
+            return;
+        }
+        case BranchStyle::Straight: p.line(s, e, stroke); return;
+        default: break;  // Elbow, Rounded (Theme never arrives here)
+        }
+        if (!parent_is_root) {
+            if (std::fabs(e.y - s.y) < 1.0f) {
+                p.line(s, e, stroke);
+                return;
+            }
+            const float a = std::min(level_gap / 2.0f, std::fabs(e.x - s.x) / 2.0f);
+            const ui::Vec2 pts[4] = {s, {s.x + d * a, s.y}, {s.x + d * a, e.y}, e};
+            paint_poly(p, pts, stroke, rounded, z);
+            return;
+        }
+        // From the root: level with it, straight out of its side; else out of its top or bottom edge.
+        const float cy = pr.center().y;
+        if (std::fabs(e.y - cy) <= pr.height() / 2.0f - 2.0f) {
+            p.line({s.x, e.y}, e, stroke);
+            return;
+        }
+        const float x0 = s.x - d * std::min(80.0f * z, 0.17f * pr.width());
+        const float y0 = e.y < cy ? pr.min.y : pr.max.y;
+        const ui::Vec2 pts[3] = {{x0, y0}, {x0, e.y}, e};
+        paint_poly(p, pts, stroke, rounded, z);
+        return;
+    }
+    case layout::Side::Down: {
+        const ui::Vec2 s{pr.center().x, pr.max.y}, e{cr.center().x, cr.min.y};
+        const float mid = s.y + (e.y - s.y) / 2.0f;
+        switch (style) {
+        case BranchStyle::Curve: p.bezier(s, {s.x, mid}, {e.x, mid}, e, stroke); return;
+        case BranchStyle::Straight: p.line(s, e, stroke); return;
+        default: {
+            const ui::Vec2 pts[4] = {s, {s.x, mid}, {e.x, mid}, e};
+            paint_poly(p, pts, stroke, rounded, z);
+            return;
+        }
+        }
+    }
+    case layout::Side::Tree:
+    case layout::Side::Center: {
+        const ui::Vec2 s{pr.min.x + std::min(16.0f * z, 0.3f * pr.width()), pr.max.y};
+        const ui::Vec2 e{cr.min.x, anchor_y(C, z)};
+        switch (style) {
+        case BranchStyle::Curve: p.bezier(s, {s.x, e.y}, {s.x, e.y}, e, stroke); return;
+        case BranchStyle::Straight: p.line(s, e, stroke); return;
+        default: {
+            const ui::Vec2 pts[3] = {s, {s.x, e.y}, e};
+            paint_poly(p, pts, stroke, rounded, z);
+            return;
+        }
+        }
+    }
+    }
+}
+
+}  // namespace
+
+void draw_branches(ui::Painter& painter, const model::Sheet& sheet, const theme::Theme& theme,
+                   const layout::MapLayout& layout, float z) {
+    const model::BranchStyle style = sheet.branch_style == model::BranchStyle::Theme ? theme.branch_style : sheet.branch_style;
+    const bool rainbow = sheet.rainbow.value_or(theme.rainbow);
+    const float base = std::clamp(z, 0.6f, 2.0f) * sheet.line_width;
+    const float root_k = style == model::BranchStyle::Curve && rainbow ? 3.0f : 1.6f;
+    const ui::Rect clip = painter.clip();
+    for (std::size_t i = 0; i < layout.geoms.size(); ++i) {
+        const layout::Geom& P = layout.geoms[i];
+        const bool root = P.parent == layout::NO_POS;
+        const float w = base * (root ? root_k : 1.2f);
+        for (std::uint32_t k : layout::children(layout, P)) {
+            const layout::Geom& C = layout.geoms[k];
+            // Every branch shape stays inside the two boxes' hull.
+            if (!P.rect.united(C.rect).expand(w).intersects(clip)) continue;
+            paint_branch(painter, style, P, C, root, {w, C.style.branch_color}, layout.level_gap, z);
+        }
+    }
+}
+
+std::size_t rounded_poly(float radius, std::span<const ui::Vec2> pts, std::span<ui::Vec2> out) {
+    const std::size_t n = pts.size();
+    if (n < 3) {
+        const std::size_t m = std::min<std::size_t>(n, 2);
+        std::copy_n(pts.begin(), m, out.begin());
+        return m;
+    }
+    std::size_t o = 0;
+    out[o++] = pts[0];
+    for (std::size_t i = 1; i + 1 < n; ++i) {
+        const ui::Vec2 prev = pts[i - 1], p = pts[i], next = pts[i + 1];
+        const float r = std::min({radius, std::hypot(p.x - prev.x, p.y - prev.y) / 2.0f,
+                                  std::hypot(next.x - p.x, next.y - p.y) / 2.0f});
+        if (r < 0.5f) {
+            out[o++] = p;
+            continue;
+        }
+        const ui::Vec2 a = p + unit_or_same(prev - p) * r;
+        const ui::Vec2 c = p + unit_or_same(next - p) * r;
+        for (int k = 0; k <= 6; ++k) {
+            const float t = float(k) / 6.0f, u = 1.0f - t;
+            out[o++] = a * (u * u) + p * (2.0f * u * t) + c * (t * t);
+        }
+    }
+    out[o++] = pts[n - 1];
+    return o;
+}
+
+std::vector<ui::Vec2> rounded_poly(float radius, std::span<const ui::Vec2> points) {
+    std::vector<ui::Vec2> out(rounded_poly_capacity(points.size()));
+    out.resize(rounded_poly(radius, points, out));
+    return out;
+}
+
+}  // namespace canvas

@@ -1,0 +1,33 @@
+// Branch lines from every topic to its children, and the rounded polyline
+// that the `Rounded` branch style and the boundary frames are drawn with.
+#pragma once
+#include <cstddef>
+#include <span>
+#include <vector>
+
+#include "layout/map_layout.h"
+#include "model/document.h"
+#include "theme/themes.h"
+#include "ui/geometry.h"
+#include "ui/painter.h"
+
+namespace canvas {
+
+// The height a branch meets a box at: the underline of an `Underline` topic
+// other than the root, else the box's vertical centre.
+[[nodiscard]] float anchor_y(const layout::Geom& g, float z);
+
+// Paints every branch of a laid-out map in the sheet's (or the theme's) branch style.
+void draw_branches(ui::Painter& painter, const model::Sheet& sheet, const theme::Theme& theme,
+                   const layout::MapLayout& layout, float z);
+
+// Points the rounded version of a polyline can have at most.
+[[nodiscard]] constexpr std::size_t rounded_poly_capacity(std::size_t n) { return n < 3 ? n : 2 + 7 * (n - 2); }
+// Rounds the inner corners of a polyline with radius R: each corner becomes a
+// quadratic Bézier sampled at 7 points; corners on segments too short for
+// half a point of radius stay sharp. Writes into `out` (at least
+// rounded_poly_capacity(points.size()) long) and returns the count.
+std::size_t rounded_poly(float radius, std::span<const ui::Vec2> points, std::span<ui::Vec2> out);
+[[nodiscard]] std::vector<ui::Vec2> rounded_poly(float radius, std::span<const ui::Vec2> points);
+
+}  // namespace canvas

@@ -1,0 +1,170 @@
+#include "canvas/draw_node.h"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+
+#include "canvas/branches.h"
+#include "icons/icons.h"
+#include "layout/style.h"
+#include "markers/paint.h"
+
+namespace canvas {
+
+namespace {
+
+constexpr ui::Rgba WHITE = ui::Rgba::rgb(255, 255, 255);
+
+ui::CornerRadius corners(float r) { return ui::CornerRadius::same(std::round(r)); }
+
+// A one-line text in the proportional family; short texts stay in the string's own buffer.
+const ui::Galley& plain_text(ui::TextSystem& text, std::string_view t, float size, ui::Rgba color) {
+    ui::TextJob job;
+    job.text.assign(t);
+    job.size = size;
+    job.color = color;
+    return text.layout(job);
+}
+
+void paint_centred(ui::Painter& p, ui::Rect r, const ui::Galley& g) { p.text(r.center() - g.size / 2.0f, g); }
+
+}  // namespace
+
+ui::Rgba date_pill_color(model::Date date, model::Date today, const model::Topic& topic) {
+    if (std::find(topic.markers.begin(), topic.markers.end(), "task-100") != topic.markers.end()) {
+        return ui::Rgba::rgb(0x30, 0xA4, 0x6C);
+    }
+    const auto days = (std::chrono::sys_days(date) - std::chrono::sys_days(today)).count();
+    if (days < 0) return ui::Rgba::rgb(0xE5, 0x48, 0x4D);
+    if (std::int64_t(days) * 86400 < 259200) return ui::Rgba::rgb(0xE8, 0x84, 0x12);
+    return ui::Rgba::rgb(0x3E, 0x63, 0xDD);
+}
+
+float box_radius(const layout::Geom& g, float z) {
+    const float h = g.rect.height();
+    float r = 0.0f;
+    switch (g.style.shape) {
+    case model::Shape::Rect: r = 0.0f; break;
+    case model::Shape::Pill: r = h / 2.0f; break;
+    default: r = (g.level == 0 ? 10.0f : 7.0f) * z; break;
+    }
+    return std::round(std::min({r, h / 2.0f, 127.0f}));
+}
+
+void draw_node(ui::Painter& p, ui::TextSystem& text, const layout::Geom& g, const theme::Theme& theme, ui::Rgba bg,
+               NodeFlags flags, model::Date today, const model::Topic& topic, float z) {
+    const ui::Rect r = g.rect;
+    if (!r.expand(8.0f).intersects(p.clip())) return;
+    const layout::TopicStyle& s = g.style;
+    const float radius = box_radius(g, z);
+    const float border_w = std::max(z, 0.7f) * 1.5f;
+
+    // 1–3. The box.
+    switch (s.shape) {
+    case model::Shape::Rounded:
+    case model::Shape::Rect:
+    case model::Shape::Pill:
+        p.rect_filled(r, corners(radius), s.fill);
+        if (s.border) p.rect_stroke(r, corners(radius), {border_w, *s.border}, ui::StrokeKind::Inside);
+        break;
+    case model::Shape::Auto:
+    case model::Shape::Underline:
+    case model::Shape::NoBorder:
+        if (s.fill.a != 0) p.rect_filled(r, corners(6.0f * z), s.fill);
+        if (s.border) p.rect_stroke(r, corners(6.0f * z), {border_w, *s.border}, ui::StrokeKind::Inside);
+        if (s.shape == model::Shape::Underline && g.level > 0) {
+            const float u = std::max(z, 0.6f) * s.line_width;
+            const float y = r.max.y - u / 2.0f;
+            p.line({r.min.x, y}, {r.max.x, y}, {u, s.line_color});
+        }
+        break;
+    }
+
+    // 4. One outline mark, the most important one.
+    if (flags.target) {
+        p.rect_stroke(r.expand(4.0f), ui::CornerRadius::same(6.0f), {2.5f, theme.accent}, ui::StrokeKind::Outside);
+    } else if (flags.selected || flags.highlighted || flags.hovered) {
+        const ui::CornerRadius mark = ui::CornerRadius::same(std::max(radius, 4.0f) + 2.0f);
+        const ui::Stroke stroke = flags.selected      ? ui::Stroke{2.0f, theme.accent}
+                                  : flags.highlighted ? ui::Stroke{2.0f, HIGHLIGHT}
+                                                      : ui::Stroke{1.0f, layout::scaled(theme.accent, 0.6f)};
+        p.rect_stroke(r.expand(3.0f), mark, stroke, ui::StrokeKind::Outside);
+    }
+
+    // 5. Markers.
+    for (const layout::MarkerBox& m : g.parts.markers) markers::paint(p, text, m.rect, m.marker_id, s.text_color);
+
+    // 6. Text, or the placeholder of an empty topic.
+    if (!flags.editing) {
+        if (g.text_empty) {
+            p.text(g.parts.text_pos, plain_text(text, "Thema", s.font_size * z, layout::scaled(s.text_color, 0.35f)));
+        } else if (g.galley) {
+            p.text(g.parts.text_pos, *g.galley);
+        }
+    }
+
+    // 7. Note and link symbols in a colour between the text and what lies under it.
+    const ui::Rgba base = s.fill.a != 0 ? s.fill : bg;
+    const ui::Rgba muted = layout::mix(s.text_color, base, 0.25f);
+    if (g.parts.note_icon) draw_note_icon(p, *g.parts.note_icon, muted);
+    if (g.parts.link_icon) icons::paint(p, text, *g.parts.link_icon, icons::LINK, muted);
+
+    // 8. Pills.
+    for (const layout::Meta& m : g.parts.metas) {
+        if (m.kind == layout::MetaKind::Label) {
+            p.rect_filled(m.rect, corners(4.0f * z), layout::mix(base, s.text_color, 0.16f));
+        } else {
+            const ui::Rgba color = topic.date ? date_pill_color(*topic.date, today, topic) : ui::Rgba::rgb(0x3E, 0x63, 0xDD);
+            p.rect_filled(m.rect, corners(m.rect.height() / 2.0f), color);
+        }
+        if (m.galley) paint_centred(p, m.rect, *m.galley);
+    }
+
+    // 9. The note text.
+    if (g.parts.note && g.parts.note->galley) p.text(g.parts.note->pos, *g.parts.note->galley);
+}
+
+void draw_knob(ui::Painter& p, ui::TextSystem& text, const layout::Geom& g, bool collapsed, std::size_t descendants,
+               ui::Rgba bg, bool shown, float z) {
+    if (!collapsed && !shown) return;
+    const float d = 10.0f * std::max(z, 0.7f);
+    const ui::Rect r = g.rect;
+    ui::Vec2 c;
+    switch (g.side) {
+    case layout::Side::Right: c = {r.max.x + d, anchor_y(g, z)}; break;
+    case layout::Side::Left: c = {r.min.x - d, anchor_y(g, z)}; break;
+    case layout::Side::Down: c = {r.center().x, r.max.y + d}; break;
+    case layout::Side::Tree:
+    case layout::Side::Center: c = {r.min.x - d, r.center().y}; break;
+    }
+    const float k = 8.0f * std::clamp(z, 0.7f, 1.4f);
+    if (!ui::Rect::from_center_size(c, {2 * k + 4, 2 * k + 4}).intersects(p.clip())) return;
+    const ui::Rgba color = g.style.branch_color;
+    p.circle_filled(c, k, bg);
+    p.circle_stroke(c, k, {1.3f, color});
+    if (collapsed) {
+        char buf[24];
+        std::string_view label = "99+";
+        if (descendants < 100) {
+            const auto res = std::to_chars(buf, buf + sizeof buf, descendants);
+            label = {buf, std::size_t(res.ptr - buf)};
+        }
+        const ui::Galley& gl = plain_text(text, label, 1.15f * k, color);
+        p.text(c - gl.size / 2.0f, gl);
+    } else {
+        p.line({c.x - k / 2.0f, c.y}, {c.x + k / 2.0f, c.y}, {1.5f, color});
+    }
+}
+
+void draw_note_icon(ui::Painter& p, ui::Rect rect, ui::Rgba color) {
+    const ui::Rect page = ui::Rect::from_center_size(rect.center(), {rect.width() * 0.72f, rect.height() * 0.86f});
+    p.rect_stroke(page, ui::CornerRadius::same(2.0f), {1.3f, color}, ui::StrokeKind::Middle);
+    const float x0 = page.min.x + page.width() * 0.22f, x1 = page.max.x - page.width() * 0.22f;
+    for (float f : {0.25f, 0.5f, 0.75f}) {
+        const float y = page.min.y + page.height() * f;
+        p.line({x0, y}, {x1, y}, {1.0f, color});
+    }
+}
+
+}  // namespace canvas

@@ -1,0 +1,46 @@
+// One topic on the map: its box, outline, underline, selection mark,
+// markers, text, small symbols and pills; the fold knob beside it; the small
+// note symbol.
+#pragma once
+#include <cstddef>
+
+#include "layout/map_layout.h"
+#include "model/document.h"
+#include "theme/themes.h"
+#include "ui/geometry.h"
+#include "ui/painter.h"
+#include "ui/text.h"
+
+namespace canvas {
+
+// What the canvas knows about a topic this frame.
+struct NodeFlags {
+    bool selected = false;     // the selection (not during a picture export)
+    bool hovered = false;      // under the pointer, nothing dragged (not during export)
+    bool highlighted = false;  // among the search hits
+    bool target = false;       // a dragged topic would land in it
+    bool editing = false;      // the inline editor is open on it: no text painted
+};
+
+inline constexpr ui::Rgba HIGHLIGHT = ui::Rgba::rgb(0xFF, 0xC4, 0x00);
+
+// Colour of a due-date pill: green once the task is done, red when overdue,
+// orange from today until less than three days ahead, blue beyond.
+[[nodiscard]] ui::Rgba date_pill_color(model::Date date, model::Date today, const model::Topic& topic);
+
+// Corner radius of a topic box, as handed to the painter.
+[[nodiscard]] float box_radius(const layout::Geom& g, float z);
+
+// `bg` is the opaque map background; `topic` supplies the date and markers.
+void draw_node(ui::Painter& painter, ui::TextSystem& text, const layout::Geom& g, const theme::Theme& theme, ui::Rgba bg,
+               NodeFlags flags, model::Date today, const model::Topic& topic, float z);
+
+// The fold knob of a topic with children: with the hidden count when
+// collapsed ("99+" from 100), a minus when shown (hovered or selected), else nothing.
+void draw_knob(ui::Painter& painter, ui::TextSystem& text, const layout::Geom& g, bool collapsed, std::size_t descendants,
+               ui::Rgba bg, bool shown, float z);
+
+// A small page with three lines, centred in `rect`.
+void draw_note_icon(ui::Painter& painter, ui::Rect rect, ui::Rgba color);
+
+}  // namespace canvas

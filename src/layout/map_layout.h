@@ -1,0 +1,104 @@
+// Placing a sheet: every visible topic gets a box in map space, the pieces
+// inside it and the side of the root it sits on, in one of the six
+// structures. Coordinates are zoomed map units with the root centred on the
+// origin, y down; the caller adds its own screen offset (`translate`).
+//
+// The map is laid out from scratch every frame. To keep that cheap the
+// result is stored densely: `geoms` runs parallel to `order` (preorder, so a
+// topic's subtree is the contiguous run up to its `subtree_end`), and `index`
+// finds a topic's position by id. Calling `compute` again on the same
+// MapLayout reuses all of its storage, so an unchanged map lays out without
+// touching the heap.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "layout/font_list.h"
+#include "layout/id_table.h"
+#include "layout/measure.h"
+#include "layout/style.h"
+#include "model/document.h"
+#include "theme/themes.h"
+#include "ui/geometry.h"
+#include "ui/text.h"
+
+namespace layout {
+
+// Where a topic sits: the root, right or left of it, in the org chart or in the indented tree.
+enum class Side : std::uint8_t { Center, Right, Left, Down, Tree };
+
+inline constexpr std::uint32_t NO_POS = IdTable::NONE;
+
+struct Geom {
+    Parts parts;                        // already moved to the box position
+    TopicStyle style;
+    const ui::Galley* galley = nullptr; // laid-out text (owned by the text cache)
+    ui::Rect rect;                      // the topic box
+    std::uint32_t level = 0;            // depth, 0 for the root
+    bool text_empty = false;
+    Side side = Side::Center;
+    //----- the tree as laid out, so painting and hit testing never look topics up
+    model::TopicId id = 0;
+    std::uint32_t parent = NO_POS;      // position of the parent in `geoms`; NO_POS for the root
+    std::uint32_t first_child = 0;      // children: kids[first_child … first_child + child_count)
+    std::uint32_t child_count = 0;      // visible children; 0 when collapsed
+    std::uint32_t subtree_end = 0;      // one past the last visible descendant in `order`
+    bool has_children = false;          // the topic has children, shown or not (fold knob)
+    bool collapsed = false;
+    bool boundary = false;              // the topic asks for a boundary
+};
+
+// The working context of one run: sizes, subtree extents, positions and
+// aligned columns by position in `order`. Lives in MapLayout only so that its
+// arrays keep their capacity from frame to frame.
+struct Ctx {
+    float level_gap = 40.0f;    // 40 × z × f
+    float root_gap = 64.0f;     // 64 × z × f
+    float sibling_gap = 14.0f;  // 14 × z × f
+    float main_gap = 34.0f;     // 34 × z × f
+    std::vector<ui::Vec2> sizes;
+    std::vector<float> extents;        // subtree height (horizontal structures) or width (Down)
+    std::vector<ui::Vec2> positions;   // top-left corner of each box
+    std::vector<ui::Vec2> slots;       // the (x, y) each topic is handed when placed
+    std::vector<std::uint32_t> depth;  // steps from the root along the laid-out tree
+    std::vector<float> columns_right;  // by depth: left edges of the aligned columns right of the root
+    std::vector<float> columns_left;   // by depth: right edges left of the root
+    std::vector<std::uint32_t> right, left;  // the root's children on either side
+    //----- pass 1
+    std::vector<std::pair<model::TopicId, std::uint32_t>> stack;  // (topic, position of the parent)
+    std::vector<const model::Topic*> topics;                      // by position; valid during one run only
+    std::vector<std::optional<model::Rgb>> own_branch;            // first own branch colour up the tree
+    std::vector<std::size_t> main_index;                          // position of the main ancestor under the root
+    std::vector<std::uint8_t> claimed;
+    MeasureScratch scratch;
+};
+
+struct MapLayout {
+    std::vector<model::TopicId> order;  // visible topics in preorder from the root; painting order
+    std::vector<Geom> geoms;            // parallel to `order`
+    std::vector<std::uint32_t> kids;    // children positions, sliced by Geom::first_child / child_count
+    IdTable index;                      // topic id → position in `order`
+    ui::Rect bounds{{INFINITY, INFINITY}, {-INFINITY, -INFINITY}};  // union of all boxes; empty without topics
+    float level_gap = 0.0f;             // 40 × zoom × compact factor
+    Ctx ctx;                            // scratch of the last run, no meaning outside `compute`
+};
+
+// Lays the sheet out at zoom z. The sheet must hold its root (repair sees to it).
+[[nodiscard]] MapLayout compute(ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme,
+                                const Fonts& fonts, float zoom);
+// The same into `out`, reusing its storage.
+void compute(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme,
+             const Fonts& fonts, float zoom);
+
+// The placed topic with that id, or null.
+[[nodiscard]] const Geom* find(const MapLayout& layout, model::TopicId id);
+[[nodiscard]] Geom* find(MapLayout& layout, model::TopicId id);
+// The children of a placed topic, as positions in `geoms`.
+[[nodiscard]] std::span<const std::uint32_t> children(const MapLayout& layout, const Geom& g);
+
+// Moves every box, piece and the bounds by d (map space to screen space).
+void translate(MapLayout& layout, ui::Vec2 d);
+
+}  // namespace layout

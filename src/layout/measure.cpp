@@ -1,0 +1,204 @@
+// Measuring follows one row of content (markers, text, symbols), an optional
+// second row of pills and an optional note text, all centred in the box.
+#include "layout/measure.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "markers/catalog.h"
+
+namespace layout {
+
+std::string_view trimmed(std::string_view s) {
+    constexpr std::string_view ws = " \t\n\r\f\v";
+    const std::size_t a = s.find_first_not_of(ws);
+    if (a == std::string_view::npos) return {};
+    return s.substr(a, s.find_last_not_of(ws) - a + 1);
+}
+
+void Parts::translate(ui::Vec2 d) {
+    for (MarkerBox& m : markers) m.rect = m.rect.translate(d);
+    for (Meta& m : metas) m.rect = m.rect.translate(d);
+    text_pos += d;
+    if (note) note->pos += d;
+    if (note_icon) *note_icon = note_icon->translate(d);
+    if (link_icon) *link_icon = link_icon->translate(d);
+}
+
+namespace {
+
+ui::TextAlign text_align(model::Align a) {
+    switch (a) {
+    case model::Align::Left: return ui::TextAlign::Left;
+    case model::Align::Center: return ui::TextAlign::Center;
+    case model::Align::Right: return ui::TextAlign::Right;
+    }
+    return ui::TextAlign::Center;
+}
+
+// A one-line job in the proportional family, reusing the scratch's strings.
+const ui::Galley& small_text(ui::TextSystem& text, MeasureScratch& s, std::string_view t, float size, ui::Rgba color,
+                             float wrap = INFINITY) {
+    s.job.text.assign(t);
+    s.job.family.kind = ui::FontKind::Proportional;
+    s.job.family.name.clear();
+    s.job.size = size;
+    s.job.color = color;
+    s.job.wrap_width = wrap;
+    s.job.align = ui::TextAlign::Left;
+    s.job.italic = s.job.underline = s.job.strike = false;
+    return text.layout(s.job);
+}
+
+// "📅 05.03.2025" without going through a heap string.
+std::string_view date_text(char (&buf)[32], model::Date d) {
+    const int n = std::snprintf(buf, sizeof buf, "\xF0\x9F\x93\x85 %02u.%02u.%04d", unsigned(d.day()), unsigned(d.month()),
+                                int(d.year()));
+    return {buf, n > 0 ? std::min<std::size_t>(std::size_t(n), sizeof buf - 1) : 0};
+}
+
+}  // namespace
+
+Measured measure(ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme, const Fonts& fonts,
+                 float zoom, const model::Topic& topic, std::size_t level, const TopicStyle& style) {
+    Measured out;
+    MeasureScratch scratch;
+    const BoxMeasure box = measure_parts(out.parts, scratch, text, sheet, theme, fonts, zoom, topic, level, style);
+    out.style = style;
+    out.galley = box.galley;
+    out.size = box.size;
+    out.text_empty = box.text_empty;
+    return out;
+}
+
+BoxMeasure measure_parts(Parts& parts, MeasureScratch& scratch, ui::TextSystem& text, const model::Sheet& sheet,
+                         const theme::Theme& theme, const Fonts& fonts, float zoom, const model::Topic& topic,
+                         std::size_t level, const TopicStyle& style) {
+    const float z = zoom;
+    const bool root = level == 0;
+    BoxMeasure out;
+    parts.markers.clear();
+    parts.metas.clear();
+    parts.note.reset();
+    parts.note_icon.reset();
+    parts.link_icon.reset();
+
+    // 1–3. The topic text in the sheet's font.
+    const float px = style.font_size * z;
+    const bool empty = trimmed(topic.text).empty();
+    out.text_empty = empty;
+    ui::TextJob& job = scratch.job;
+    job.text.assign(empty ? std::string_view(" ") : std::string_view(topic.text));
+    job.family = family(fonts, sheet.font, style.bold);
+    job.size = px;
+    job.color = style.text_color;
+    job.italic = topic.italic;
+    job.underline = topic.underline_text;
+    job.strike = topic.strike;
+    job.align = text_align(topic.align);
+    job.wrap_width = topic.width.value_or(root ? 360.0f : 260.0f) * z;
+    const ui::Galley& galley = text.layout(job);
+    out.galley = &galley;
+
+    // 4. The text block.
+    float text_w = empty ? 40.0f * z : galley.size.x;
+    if (topic.width) text_w = std::max(text_w, *topic.width * z);
+    const float text_h = galley.size.y;
+
+    // 5. Small sizes.
+    const float ms = px * (root ? 0.85f : 1.1f);
+    const float ic = 0.85f * ms;
+    const float g = 5.0f * z;
+    const float mf = std::max(0.72f * px, 8.0f * z);
+
+    // 6. Row 1: markers, text, symbols.
+    std::size_t n_markers = 0;
+    for (const std::string& id : topic.markers) {
+        if (const markers::MarkerDef* def = markers::find(id)) {
+            parts.markers.push_back({{}, def->marker_id});
+            ++n_markers;
+        }
+    }
+    const bool has_note = !trimmed(topic.note).empty();
+    const bool note_symbol = has_note && !sheet.show_notes;
+    const bool link_symbol = !trimmed(topic.link).empty();
+    const int n_symbols = int(note_symbol) + int(link_symbol);
+    const float row1_w = text_w + float(n_markers) * (ms + g) + float(n_symbols) * (ic + g);
+    const float hm = n_markers + n_symbols > 0 ? ms : 0.0f;
+
+    // 7. Metas: the date pill first, then the labels.
+    float meta_w = 0.0f;
+    if (topic.date) {
+        char buf[32];
+        const ui::Galley& gd = small_text(text, scratch, date_text(buf, *topic.date), mf, ui::Rgba::rgb(255, 255, 255));
+        parts.metas.push_back({ui::Rect{{0, 0}, {gd.size.x + mf, 1.6f * mf}}, MetaKind::Date, 0, &gd});
+    }
+    for (std::size_t i = 0; i < topic.labels.size(); ++i) {
+        const ui::Galley& gl = small_text(text, scratch, topic.labels[i], mf, style.text_color);
+        parts.metas.push_back({ui::Rect{{0, 0}, {gl.size.x + mf, 1.6f * mf}}, MetaKind::Label, i, &gl});
+    }
+    for (std::size_t i = 0; i < parts.metas.size(); ++i) meta_w += parts.metas[i].rect.width() + (i ? g : 0.0f);
+    const bool has_metas = !parts.metas.empty();
+
+    // 8. The note as text under the topic.
+    const ui::Galley* note = nullptr;
+    if (has_note && sheet.show_notes) {
+        const ui::Rgba color = mix(style.text_color, background(sheet, theme), 0.25f);
+        note = &small_text(text, scratch, trimmed(topic.note), mf, color, std::max({200.0f * z, row1_w, meta_w}));
+    }
+
+    // 9. Inner margins by shape and depth; an underline needs room at the bottom.
+    float pad_x, pad_y, e = 0.0f;
+    if (style.shape == model::Shape::Underline || style.shape == model::Shape::NoBorder) {
+        pad_x = 5.0f * z;
+        pad_y = 4.0f * z;
+        if (style.shape == model::Shape::Underline) e = 2.0f * z + std::max(z, 0.6f) * style.line_width;
+    } else if (root) {
+        pad_x = 26.0f * z;
+        pad_y = 14.0f * z;
+    } else if (level == 1) {
+        pad_x = 14.0f * z;
+        pad_y = 8.0f * z;
+    } else {
+        pad_x = 10.0f * z;
+        pad_y = 6.0f * z;
+    }
+
+    // 10. The box.
+    const float row1_h = std::max(text_h, hm);
+    const float note_w = note ? note->size.x : 0.0f;
+    const float content_w = std::max({row1_w, meta_w, note_w});
+    float width = 2.0f * pad_x + content_w;
+    if (root) width = std::max(width, 80.0f * z);
+    float height = 2.0f * pad_y + row1_h + e;
+    if (has_metas) height += g + 1.6f * mf;
+    if (note) height += g + note->size.y;
+    out.size = {width, height};
+
+    // 11. Positions inside the box.
+    float x = pad_x + (content_w - row1_w) / 2.0f;
+    const float yc = pad_y + row1_h / 2.0f;
+    for (MarkerBox& m : parts.markers) {
+        m.rect = ui::Rect::from_min_size({x, yc - ms / 2.0f}, {ms, ms});
+        x += ms + g;
+    }
+    parts.text_pos = {x, yc - text_h / 2.0f};
+    x += text_w + g;
+    if (note_symbol) {
+        parts.note_icon = ui::Rect::from_min_size({x, yc - ic / 2.0f}, {ic, ic});
+        x += ic + g;
+    }
+    if (link_symbol) parts.link_icon = ui::Rect::from_min_size({x, yc - ic / 2.0f}, {ic, ic});
+    const float ym = pad_y + row1_h + g;
+    x = pad_x + (content_w - meta_w) / 2.0f;
+    for (Meta& m : parts.metas) {
+        const float w = m.rect.width();
+        m.rect = {{x, ym}, {x + w, ym + 1.6f * mf}};
+        x += w + g;
+    }
+    if (note) parts.note = NoteText{{pad_x + (content_w - note_w) / 2.0f, has_metas ? ym + 1.6f * mf + g : ym}, note};
+    return out;
+}
+
+}  // namespace layout

@@ -1,0 +1,61 @@
+// A topic's effective style: what its box, text, underline and branch look
+// like once its own overrides, its depth, the sheet's settings and the theme
+// have been combined. Also the colour rules everything on the map shares.
+#pragma once
+#include <cstddef>
+#include <optional>
+
+#include "model/document.h"
+#include "theme/themes.h"
+#include "ui/geometry.h"
+
+namespace layout {
+
+struct TopicStyle {
+    ui::Rgba fill;                   // box fill; alpha 0 = no fill
+    ui::Rgba text_color;             // topic text, label text and marker digits
+    ui::Rgba line_color;             // underline of `Underline` topics
+    float line_width = 1.3f;         // underline width factor: 3.5 for main topics, else 1.3
+    ui::Rgba branch_color;           // branch leading to this topic
+    float font_size = 14.0f;         // points before zoom
+    model::Shape shape = model::Shape::Rounded;  // never Auto
+    std::optional<ui::Rgba> border;  // outline; absent = none
+    bool bold = false;
+    friend bool operator==(const TopicStyle&, const TopicStyle&) = default;
+};
+
+//----- Colour rules
+
+// A stored colour as paint: the no-colour triple (1, 2, 3) is fully transparent, every other one opaque.
+[[nodiscard]] ui::Rgba to_rgba(model::Rgb c);
+// (0.299 R + 0.587 G + 0.114 B) / 255.
+[[nodiscard]] float luminance(ui::Rgba c);
+// #222222 on fills lighter than 0.6, else white.
+[[nodiscard]] ui::Rgba contrast_color(ui::Rgba fill);
+// from + (to − from) × t per colour channel, rounded to nearest, opaque.
+[[nodiscard]] ui::Rgba mix(ui::Rgba from, ui::Rgba to, float t);
+// All four channels × f, rounded.
+[[nodiscard]] ui::Rgba scaled(ui::Rgba c, float f);
+// The opaque map background: the sheet's `bg`, else the theme's.
+[[nodiscard]] ui::Rgba background(const model::Sheet& sheet, const theme::Theme& theme);
+
+//----- Resolution
+
+// What the walk from a topic up to the root finds for the branch colour: the
+// first own `branch_color` on the way, and the position of the main ancestor
+// in the root's children list (0 when not found, and for the root). The map
+// layout carries both down the tree instead of walking up for every topic.
+struct BranchSource {
+    std::optional<model::Rgb> own;
+    std::size_t main_index = 0;
+};
+[[nodiscard]] BranchSource branch_source(const model::Sheet& sheet, const model::Topic& topic);
+
+// The effective style of a topic at depth `level` (0 for the root).
+[[nodiscard]] TopicStyle style_for(const model::Sheet& sheet, const theme::Theme& theme, const model::Topic& topic,
+                                   std::size_t level);
+// The same with the walk's result given.
+[[nodiscard]] TopicStyle style_with(const model::Sheet& sheet, const theme::Theme& theme, const model::Topic& topic,
+                                    std::size_t level, const BranchSource& source);
+
+}  // namespace layout

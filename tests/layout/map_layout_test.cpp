@@ -1,0 +1,311 @@
+// Placement in the six structures: sides, balancing, the clockwise order,
+// collapsed topics, compact spacing, aligned columns, the org chart and the
+// indented tree; and the walks that must survive long chains and damaged trees.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "fixture.h"
+
+namespace {
+
+using layout::Side;
+using layout_test::geom;
+using model::LayoutKind;
+
+constexpr LayoutKind ALL_KINDS[] = {LayoutKind::Mindmap, LayoutKind::Clockwise, LayoutKind::Right,
+                                    LayoutKind::Left,    LayoutKind::Down,      LayoutKind::Tree};
+
+struct Placement : layout_test::MapTest {
+    [[nodiscard]] std::vector<Side> sides(const layout::MapLayout& l, const std::vector<model::TopicId>& ids) const {
+        std::vector<Side> out;
+        for (model::TopicId id : ids) out.push_back(geom(l, id).side);
+        return out;
+    }
+};
+
+TEST_F(Placement, RootAloneIsCentredInEveryStructure) {
+    for (LayoutKind kind : ALL_KINDS) {
+        sheet.layout = kind;
+        const layout::MapLayout l = lay();
+        ASSERT_EQ(l.order, std::vector<model::TopicId>{1});
+        const layout::Geom& g = geom(l, 1);
+        EXPECT_EQ(g.side, Side::Center);
+        layout_test::expect_near(g.rect.center(), {0, 0});
+        EXPECT_EQ(l.bounds, g.rect);
+    }
+}
+
+TEST_F(Placement, CollapsedRootShowsAlone) {
+    add_children(1, 3);
+    sheet.get_mut(1)->collapsed = true;
+    for (LayoutKind kind : ALL_KINDS) {
+        sheet.layout = kind;
+        const layout::MapLayout l = lay();
+        EXPECT_EQ(l.order.size(), 1u);
+        EXPECT_EQ(l.geoms.size(), 1u);
+        EXPECT_EQ(l.bounds, geom(l, 1).rect);
+    }
+}
+
+TEST_F(Placement, SplitsMainTopicsBetweenTheSides) {
+    const auto kids = add_children(1, 5);
+    const std::vector<Side> three_two = {Side::Right, Side::Right, Side::Right, Side::Left, Side::Left};
+    sheet.auto_balance = false;
+    EXPECT_EQ(sides(lay(), kids), three_two);
+    // Balancing counts the gaps on the right only: with equal heights the
+    // running sum passes half the total after two.
+    sheet.auto_balance = true;
+    EXPECT_EQ(sides(lay(), kids), (std::vector<Side>{Side::Right, Side::Right, Side::Left, Side::Left, Side::Left}));
+    sheet.layout = LayoutKind::Right;
+    EXPECT_EQ(sides(lay(), kids), std::vector<Side>(5, Side::Right));
+    sheet.layout = LayoutKind::Left;
+    EXPECT_EQ(sides(lay(), kids), std::vector<Side>(5, Side::Left));
+}
+
+TEST_F(Placement, OneTallSubtreeCanFillTheRightSide) {
+    const auto kids = add_children(1, 4);
+    add_children(kids[0], 12, "Tief ");
+    const layout::MapLayout l = lay();
+    EXPECT_EQ(sides(l, kids), (std::vector<Side>{Side::Right, Side::Left, Side::Left, Side::Left}));
+    // Each side is centred on the root.
+    const layout::Geom& first = geom(l, kids[0]);
+    EXPECT_NEAR(first.rect.center().y, 0.0f, 1e-3f);
+    const float left_mid = (geom(l, kids[1]).rect.min.y + geom(l, kids[3]).rect.max.y) / 2;
+    EXPECT_NEAR(left_mid, 0.0f, 1e-3f);
+}
+
+TEST_F(Placement, ASingleChildGoesRight) {
+    const auto kids = add_children(1, 1);
+    for (bool balance : {false, true}) {
+        sheet.auto_balance = balance;
+        EXPECT_EQ(geom(lay(), kids[0]).side, Side::Right);
+    }
+}
+
+TEST_F(Placement, ClockwiseReadsTheLeftSideBottomToTop) {
+    const auto kids = add_children(1, 5);
+    sheet.layout = LayoutKind::Clockwise;
+    const layout::MapLayout l = lay();
+    EXPECT_LT(geom(l, kids[0]).rect.min.y, geom(l, kids[1]).rect.min.y);  // right: top to bottom
+    EXPECT_EQ(geom(l, kids[3]).side, Side::Left);
+    EXPECT_GT(geom(l, kids[3]).rect.min.y, geom(l, kids[4]).rect.min.y);  // left: the last one on top
+    sheet.layout = LayoutKind::Mindmap;
+    const layout::MapLayout m = lay();
+    EXPECT_LT(geom(m, kids[3]).rect.min.y, geom(m, kids[4]).rect.min.y);
+}
+
+TEST_F(Placement, HorizontalGapsAndEdges) {
+    const auto kids = add_children(1, 2);
+    sheet.layout = LayoutKind::Right;
+    const auto grand = add_children(kids[0], 2);
+    const layout::MapLayout l = lay();
+    const ui::Rect root = geom(l, 1).rect;
+    const ui::Rect a = geom(l, kids[0]).rect, b = geom(l, kids[1]).rect;
+    EXPECT_NEAR(a.min.x, root.max.x + 64, 1e-3f);
+    EXPECT_NEAR(geom(l, grand[0]).rect.min.x, a.max.x + 40, 1e-3f);
+    EXPECT_NEAR(geom(l, grand[1]).rect.min.y - geom(l, grand[0]).rect.max.y, 14, 1e-3f);
+    // Bands of main topics are 34 apart: the first band is its subtree, the parent centred on it.
+    const float band_a = geom(l, grand[1]).rect.max.y - geom(l, grand[0]).rect.min.y;
+    EXPECT_NEAR(b.min.y - (geom(l, grand[0]).rect.min.y + band_a), 34, 1e-3f);
+    EXPECT_NEAR(a.center().y, (geom(l, grand[0]).rect.min.y + geom(l, grand[1]).rect.max.y) / 2, 1e-3f);
+    EXPECT_NEAR(l.level_gap, 40.0f, 1e-6f);
+    // Left side: mirrored, x handed down as the right edge.
+    sheet.layout = LayoutKind::Left;
+    const layout::MapLayout m = lay();
+    EXPECT_NEAR(geom(m, kids[0]).rect.max.x, geom(m, 1).rect.min.x - 64, 1e-3f);
+    EXPECT_NEAR(geom(m, grand[0]).rect.max.x, geom(m, kids[0]).rect.min.x - 40, 1e-3f);
+}
+
+TEST_F(Placement, CollapsedTopicIsALeaf) {
+    const auto kids = add_children(1, 1);
+    const auto grand = add_children(kids[0], 6);
+    sheet.get_mut(kids[0])->collapsed = true;
+    const layout::MapLayout l = lay();
+    EXPECT_EQ(layout::find(l, grand[0]), nullptr);
+    EXPECT_EQ(l.order.size(), 2u);
+    EXPECT_NEAR(geom(l, kids[0]).rect.center().y, 0.0f, 1e-3f);
+    EXPECT_EQ(geom(l, kids[0]).child_count, 0u);
+    EXPECT_TRUE(geom(l, kids[0]).has_children);
+}
+
+TEST_F(Placement, CompactShrinksEveryGap) {
+    const auto kids = add_children(1, 2);
+    add_children(kids[0], 2);
+    for (LayoutKind kind : ALL_KINDS) {
+        sheet.layout = kind;
+        sheet.compact = false;
+        const layout::MapLayout wide = lay();
+        sheet.compact = true;
+        const layout::MapLayout tight = lay();
+        EXPECT_NEAR(tight.level_gap, 40 * 0.55f, 1e-4f);
+        // Sizes stay, every distance between neighbouring boxes shrinks by 0.55.
+        for (std::size_t i = 1; i < wide.geoms.size(); ++i) {
+            layout_test::expect_near(wide.geoms[i].rect.size(), tight.geoms[i].rect.size());
+        }
+        const ui::Rect wa = geom(wide, kids[0]).rect, ta = geom(tight, kids[0]).rect;
+        const ui::Rect wr = geom(wide, 1).rect, tr = geom(tight, 1).rect;
+        switch (kind) {
+        case LayoutKind::Down:
+            EXPECT_NEAR(ta.min.y - tr.max.y, (wa.min.y - wr.max.y) * 0.55f, 1e-3f);
+            break;
+        case LayoutKind::Tree:
+            EXPECT_NEAR(ta.min.y - tr.max.y, (wa.min.y - wr.max.y) * 0.55f, 1e-3f);
+            EXPECT_NEAR(ta.min.x - tr.min.x, (wa.min.x - wr.min.x) * 0.55f, 1e-3f);
+            break;
+        case LayoutKind::Left:
+            EXPECT_NEAR(tr.min.x - ta.max.x, (wr.min.x - wa.max.x) * 0.55f, 1e-3f);
+            break;
+        default:
+            EXPECT_NEAR(ta.min.x - tr.max.x, (wa.min.x - wr.max.x) * 0.55f, 1e-3f);
+            break;
+        }
+    }
+}
+
+TEST_F(Placement, AlignedLevelsShareColumnsPerSide) {
+    const auto kids = add_children(1, 4);
+    sheet.get_mut(kids[0])->text = "Ein viel breiteres Hauptthema";
+    const auto r1 = add_children(kids[0], 1, "x");
+    const auto r2 = add_children(kids[1], 1, "Unterthema mit mehr Text");
+    const auto l1 = add_children(kids[2], 1, "y");
+    const auto l2 = add_children(kids[3], 1, "z");
+    sheet.auto_balance = false;
+    sheet.align_levels = true;
+    const layout::MapLayout l = lay();
+    const ui::Rect root = geom(l, 1).rect;
+    // Right: depth-1 left edges at the first column, depth 2 one widest box and a gap further.
+    const float widest1 = std::max(geom(l, kids[0]).rect.width(), geom(l, kids[1]).rect.width());
+    EXPECT_NEAR(geom(l, kids[0]).rect.min.x, root.max.x + 64, 1e-3f);
+    EXPECT_NEAR(geom(l, kids[1]).rect.min.x, root.max.x + 64, 1e-3f);
+    EXPECT_NEAR(geom(l, r1[0]).rect.min.x, root.max.x + 64 + widest1 + 40, 1e-3f);
+    EXPECT_NEAR(geom(l, r2[0]).rect.min.x, geom(l, r1[0]).rect.min.x, 1e-3f);
+    // Left: right edges aligned, with the left side's own widths.
+    const float widest_left = std::max(geom(l, kids[2]).rect.width(), geom(l, kids[3]).rect.width());
+    EXPECT_NEAR(geom(l, kids[3]).rect.max.x, root.min.x - 64, 1e-3f);
+    EXPECT_NEAR(geom(l, l1[0]).rect.max.x, root.min.x - 64 - widest_left - 40, 1e-3f);
+    EXPECT_NEAR(geom(l, l2[0]).rect.max.x, geom(l, l1[0]).rect.max.x, 1e-3f);
+    // Without alignment each child hangs off its own parent.
+    sheet.align_levels = false;
+    const layout::MapLayout free = lay();
+    EXPECT_NEAR(geom(free, r2[0]).rect.min.x, geom(free, kids[1]).rect.max.x + 40, 1e-3f);
+}
+
+TEST_F(Placement, OrgChartTopAlignsSiblingsAndCentresParents) {
+    sheet.layout = LayoutKind::Down;
+    const auto kids = add_children(1, 3);
+    const auto grand = add_children(kids[1], 3);
+    const layout::MapLayout l = lay();
+    for (model::TopicId id : kids) {
+        EXPECT_EQ(geom(l, id).side, Side::Down);
+        EXPECT_NEAR(geom(l, id).rect.min.y, geom(l, 1).rect.max.y + 0.8f * 64, 1e-3f);
+    }
+    EXPECT_NEAR(geom(l, grand[0]).rect.min.y, geom(l, grand[2]).rect.min.y, 1e-3f);
+    const float row_mid = (geom(l, grand[0]).rect.min.x + geom(l, grand[2]).rect.max.x) / 2;
+    EXPECT_NEAR(geom(l, kids[1]).rect.center().x, row_mid, 1e-3f);
+    EXPECT_NEAR(geom(l, grand[1]).rect.min.x - geom(l, grand[0]).rect.max.x, 0.6f * 40, 1e-3f);
+    // The whole chart is centred under the root.
+    EXPECT_NEAR((geom(l, kids[0]).rect.min.x + geom(l, kids[2]).rect.max.x) / 2, 0.0f, 1e-2f);
+    EXPECT_EQ(geom(l, 1).side, Side::Center);
+}
+
+TEST_F(Placement, TreeRowsAndIndents) {
+    sheet.layout = LayoutKind::Tree;
+    const auto kids = add_children(1, 2);
+    const auto grand = add_children(kids[0], 2);
+    sheet.get_mut(kids[1])->text = "";  // narrow: the indent bottoms out at 28
+    add_children(kids[1], 1);
+    for (bool compact : {false, true}) {
+        sheet.compact = compact;
+        const float f = compact ? 0.55f : 1.0f;
+        const layout::MapLayout l = lay();
+        float prev_bottom = -INFINITY;
+        for (const layout::Geom& g : l.geoms) {
+            EXPECT_GE(g.rect.min.y, prev_bottom);
+            if (prev_bottom > -INFINITY) {
+                EXPECT_NEAR(g.rect.min.y - prev_bottom, 14 * f, 1e-3f);
+            }
+            prev_bottom = g.rect.max.y;
+            if (g.parent == layout::NO_POS) continue;
+            const layout::Geom& p = l.geoms[g.parent];
+            const float indent = g.rect.min.x - p.rect.min.x;
+            EXPECT_NEAR(indent, std::max(28 * f, std::min(p.rect.width(), 42 * f)), 1e-3f);
+            EXPECT_EQ(g.side, Side::Tree);
+        }
+        EXPECT_NEAR(geom(l, grand[0]).rect.min.x - geom(l, kids[0]).rect.min.x, 42 * f, 1e-3f);
+    }
+}
+
+TEST_F(Placement, OrderAndIndexFollowTheVisibleTree) {
+    const auto kids = add_children(1, 2);
+    const auto grand = add_children(kids[0], 2);
+    const layout::MapLayout l = lay();
+    EXPECT_EQ(l.order, (std::vector<model::TopicId>{1, kids[0], grand[0], grand[1], kids[1]}));
+    EXPECT_EQ(geom(l, kids[0]).subtree_end, 4u);
+    EXPECT_EQ(geom(l, grand[1]).level, 2u);
+    EXPECT_EQ(layout::children(l, geom(l, 1)).size(), 2u);
+    for (const layout::Geom& g : l.geoms) EXPECT_TRUE(l.bounds.contains(g.rect.min) && l.bounds.contains(g.rect.max));
+    EXPECT_EQ(layout::find(l, 999), nullptr);
+}
+
+TEST_F(Placement, DamagedTreesPlaceEachTopicOnce) {
+    const auto kids = add_children(1, 2);
+    sheet.get_mut(1)->children.push_back(kids[0]);    // listed twice
+    sheet.get_mut(kids[1])->children.push_back(kids[0]);  // and under a second parent
+    sheet.get_mut(kids[1])->children.push_back(4242);     // and a child that does not exist
+    const layout::MapLayout l = lay();
+    EXPECT_EQ(l.order.size(), 3u);
+    EXPECT_EQ(std::count(l.order.begin(), l.order.end(), kids[0]), 1);
+}
+
+TEST_F(Placement, ReusingTheResultGivesTheSameLayout) {
+    const auto kids = add_children(1, 3);
+    add_children(kids[0], 2);
+    sheet.get_mut(kids[2])->markers = {"prio-1"};
+    const layout::MapLayout fresh = lay();
+    layout::MapLayout reused;
+    in_frame([&] {
+        layout::compute(reused, h.text, sheet, current_theme(), fonts, 2.0f);
+        layout::compute(reused, h.text, sheet, current_theme(), fonts, 1.0f);
+    });
+    ASSERT_EQ(reused.geoms.size(), fresh.geoms.size());
+    for (std::size_t i = 0; i < fresh.geoms.size(); ++i) {
+        EXPECT_EQ(reused.geoms[i].rect, fresh.geoms[i].rect);
+        EXPECT_EQ(reused.geoms[i].parts.markers.size(), fresh.geoms[i].parts.markers.size());
+    }
+    // Moving to the screen moves boxes, pieces and bounds alike.
+    layout::translate(reused, {100, 50});
+    const layout::Geom& moved = geom(reused, kids[2]);
+    EXPECT_EQ(moved.rect, geom(fresh, kids[2]).rect.translate({100, 50}));
+    ASSERT_EQ(moved.parts.markers.size(), 1u);
+    EXPECT_EQ(moved.parts.markers[0].rect, geom(fresh, kids[2]).parts.markers[0].rect.translate({100, 50}));
+    EXPECT_EQ(reused.bounds, fresh.bounds.translate({100, 50}));
+}
+
+TEST_F(Placement, ZoomScalesTheMap) {
+    const auto kids = add_children(1, 2);
+    add_children(kids[0], 2);
+    const layout::MapLayout one = lay(1.0f), two = lay(2.0f);
+    for (std::size_t i = 0; i < one.geoms.size(); ++i) {
+        // Glyph advances come from whole rasterised sizes, so text widths scale only nearly.
+        const ui::Vec2 p1 = one.geoms[i].rect.min, p2 = two.geoms[i].rect.min;
+        EXPECT_NEAR(p2.x, 2 * p1.x, 0.02f * std::fabs(p2.x) + 1);
+        EXPECT_NEAR(p2.y, 2 * p1.y, 0.02f * std::fabs(p2.y) + 1);
+    }
+}
+
+TEST_F(Placement, AChainOf100000TopicsDoesNotOverflowTheStack) {
+    model::TopicId id = 1;
+    for (int i = 0; i < 100000; ++i) id = sheet.add_child(id, "");
+    sheet.get_mut(id)->boundary = true;
+    sheet.get_mut(2)->boundary = true;
+    for (LayoutKind kind : {LayoutKind::Mindmap, LayoutKind::Down, LayoutKind::Tree}) {
+        sheet.layout = kind;
+        const layout::MapLayout l = lay();
+        ASSERT_EQ(l.order.size(), 100001u);
+        EXPECT_EQ(geom(l, id).level, 100000u);
+        EXPECT_EQ(geom(l, 2).subtree_end, 100001u);
+    }
+}
+
+}  // namespace
