@@ -43,57 +43,6 @@ App::App(ui::TextSystem& text, std::optional<std::filesystem::path> screenshot, 
     setup_style();
 }
 
-const model::Sheet& App::active_sheet() const {
-    return doc.sheets.at(doc.active < doc.sheets.size() ? doc.active : 0);
-}
-
-std::string App::window_title() const {
-    const model::Sheet& sheet = active_sheet();
-    const model::Topic* root = sheet.get(sheet.root);
-    return (root ? root->text : std::string()) + " – Zindrel:Mind";
-}
-
-void App::take_screenshots(ui::Frame& frame) {
-    for (const ui::Image& shot : frame.input.screenshots) {
-        if (!screenshot_path) continue;
-        if (auto saved = save_png(shot, *screenshot_path); !saved) {
-            std::fprintf(stderr, "screenshot failed: %s\n", saved.error().c_str());
-        }
-        frame.commands.close = true;
-    }
-}
-
-void App::count_screenshot_frames(ui::Frame& frame) {
-    if (!screenshot_path) return;
-    ++screenshot_frames;
-    frame.commands.repaint_now = true;
-    if (screenshot_frames > 119 && !screenshot_requested) {
-        frame.commands.screenshot = true;
-        screenshot_requested = true;
-    }
-    if (screenshot_frames > 900) frame.commands.exit_code = 2;
-}
-
-void App::update(ui::Frame& frame) {
-    ++frame_count;
-    take_screenshots(frame);
-    count_screenshot_frames(frame);
-    if (frame.input.close_requested) frame.commands.close = true;
-
-    ui::begin_gui(frame);
-    top_bar(frame);
-    bottom_bar(frame);
-    central_area(frame);
-
-    const std::string title = window_title();
-    if (title != last_title) {
-        frame.commands.title = title;
-        last_title = title;
-    }
-}
-
-namespace {
-
 // A full-width or full-height panel window without decorations.
 bool begin_panel(const char* id, ui::Rect r, ui::Vec2 margin, ui::Rgba fill) {
     ImGui::SetNextWindowPos({r.min.x, r.min.y});
@@ -110,10 +59,6 @@ bool begin_panel(const char* id, ui::Rect r, ui::Vec2 margin, ui::Rgba fill) {
     return open;
 }
 
-constexpr float kTopBarHeight = 54.0f;
-constexpr float kBottomBarHeight = 38.0f;
-
-}  // namespace
 
 void App::top_bar(ui::Frame& frame) {
     const ui::Vec2 screen = frame.input.screen_size;
@@ -125,7 +70,7 @@ void App::top_bar(ui::Frame& frame) {
         ImGui::SameLine();
         ImGui::PushFont(nullptr, 15.0f);
         ImGui::AlignTextToFramePadding();
-        const model::Topic* root = active_sheet().get(active_sheet().root);
+        const model::Topic* root = sheet().get(sheet().root);
         ImGui::TextUnformatted(root ? root->text.c_str() : "");
         ImGui::PopFont();
     }
@@ -135,31 +80,39 @@ void App::top_bar(ui::Frame& frame) {
 void App::bottom_bar(ui::Frame& frame) {
     const ui::Vec2 screen = frame.input.screen_size;
     if (begin_panel("##bottom_bar", {{0, screen.y - kBottomBarHeight}, screen}, {8, 5}, kPanelFill)) {
-        ImGui::Selectable(active_sheet().title.c_str(), true, ImGuiSelectableFlags_None, {72, 27});
-        ImGui::SameLine();
-        ImGui::AlignTextToFramePadding();
-        ImGui::TextDisabled("Änderungen werden automatisch gesichert");
+        ImGui::Selectable(sheet().title.c_str(), true, ImGuiSelectableFlags_None, {72, 27});
+        // The status line shows a message for four seconds.
+        if (status && frame.input.time - status->second < 4.0) {
+            ImGui::SameLine();
+            ImGui::AlignTextToFramePadding();
+            ImGui::TextUnformatted(status->first.c_str());
+        }
         char count[64];
-        std::snprintf(count, sizeof count, "Knoten: %zu / %zu", map_layout.order.size(), active_sheet().topics.size());
+        std::snprintf(count, sizeof count, "Knoten: %zu / %zu", map_layout.order.size(), sheet().topics.size());
         ImGui::SameLine(screen.x - 8 - ImGui::CalcTextSize(count).x);
         ImGui::TextUnformatted(count);
     }
     ImGui::End();
 }
 
+void App::side_panel(ui::Frame&, ui::Rect area) {
+    if (begin_panel("##side_panel", area, {12, 10}, kPanelFill)) {
+        ImGui::TextDisabled("Kein Thema ausgewählt");
+    }
+    ImGui::End();
+}
+
 void App::central_area(ui::Frame& frame) {
-    const ui::Vec2 screen = frame.input.screen_size;
-    canvas_rect = {{0, kTopBarHeight}, {screen.x, screen.y - kBottomBarHeight}};
-    const model::Sheet& sheet = active_sheet();
-    const theme::Theme& theme = theme::select(themes, sheet.theme);
-    if (begin_panel("##canvas", canvas_rect, {0, 0}, layout::background(sheet, theme))) {
+    const model::Sheet& sh = sheet();
+    const theme::Theme& theme = theme::select(themes, sh.theme);
+    if (begin_panel("##canvas", canvas_rect, {0, 0}, bg())) {
         // Laid out from scratch every frame; until the canvas can pan and
         // zoom, the map sits centred at zoom 1.
         constexpr float zoom = 1.0f;
-        layout::compute(map_layout, frame.text, sheet, theme, fonts, zoom);
+        layout::compute(map_layout, frame.text, sh, theme, fonts, zoom);
         if (!map_layout.order.empty()) layout::translate(map_layout, canvas_rect.center() - map_layout.bounds.center());
         ui::Painter painter(ImGui::GetWindowDrawList(), canvas_rect);
-        canvas::paint_map(painter, frame.text, sheet, theme, map_layout, zoom, frame.services.today(), {}, paint_scratch);
+        canvas::paint_map(painter, frame.text, sh, theme, map_layout, zoom, frame.services.today(), {}, paint_scratch);
     }
     ImGui::End();
 }

@@ -1,11 +1,19 @@
 // The application object: owns the document and every piece of view state
 // for the whole run, and builds one frame at a time in App::update.
 #pragma once
+#include <cmath>
 #include <cstdint>
+#include <expected>
+#include <string_view>
+#include <utility>
+#include <vector>
 #include <filesystem>
 #include <optional>
 #include <string>
 
+#include "app/act.h"
+#include "io/md_options.h"
+#include "io/settings.h"
 #include "canvas/map_paint.h"
 #include "layout/font_list.h"
 #include "layout/map_layout.h"
@@ -22,22 +30,73 @@ inline constexpr ui::Rgba kPanelFill = ui::Rgba::rgb(42, 44, 48);   // bars and 
 inline constexpr ui::Rgba kClearColor = ui::Rgba::rgb(42, 44, 48);  // what the window shows before the first frame
 
 struct App {
-    //----- document
+    //----- selection and editing
+    std::optional<TopicId> selection;          // selected topic
+    std::optional<TopicId> selected_relation;  // selected relation (its id)
+    std::optional<TopicId> editing;            // topic in the inline editor
+    std::optional<TopicId> dragging;           // topic being dragged on the canvas
+    std::optional<TopicId> relation_from;      // relation drawing: the source; the next topic clicked is the target
+    std::optional<TopicId> note_popup;         // topic whose note popup is open
+    std::optional<model::SubtreeCopy> clipboard;  // internal copy of a subtree
+    io::Settings settings;                     // persisted settings
+    std::optional<TopicId> reveal;             // topic to scroll into view on the next canvas frame
+    std::optional<std::size_t> renaming_sheet; // sheet whose tab title is being edited
+    //----- document and history
     model::Document doc = model::Document::sample();  // the open document
-    std::vector<theme::Theme> themes = theme::all_themes();  // the built-in themes, fixed for the run
-    //----- canvas
-    layout::MapLayout map_layout;              // the active sheet as painted last frame, screen coordinates
+    std::vector<model::Document> undo;         // undo snapshots, oldest first
+    std::vector<model::Document> redo;         // redo snapshots, oldest first
+    std::string coalesce_key;                  // key of the last coalesced edit
+    double coalesce_time = 0.0;                // input time of the last coalesced edit, seconds
+    std::vector<theme::Theme> themes = theme::all_themes();  // every colour theme
+    layout::MapLayout map_layout;              // the active sheet as laid out and painted last frame, screen coordinates; empty order = none yet
     canvas::PaintScratch paint_scratch;        // reused by painting from frame to frame
-    //----- fonts
     layout::Fonts fonts;                       // font families offered for topics, "Standard" first
-    //----- screenshot mode
+    std::string search_query;                  // search field contents
+    std::string clip_text;                     // outline text of the internal clipboard as last put on the system clipboard
+    std::vector<Act> actions;                  // the action queue of this frame
+    std::optional<std::filesystem::path> path; // the document's native file; none for new, sample or imported documents
+    std::optional<std::pair<std::string, double>> status;  // status message and the input time it was set
+    //----- screenshot mode and picture export
     std::optional<std::filesystem::path> screenshot_path;  // set by --screenshot: take one picture and quit
-    std::uint64_t screenshot_frames = 0;       // frames counted in screenshot mode
+    std::uint32_t screenshot_frames = 0;       // frames counted in screenshot mode
     bool screenshot_requested = false;         // the picture was asked for
-    //----- frame bookkeeping
-    std::uint64_t frame_count = 0;             // frames since start
+    std::optional<std::filesystem::path> png_path;  // pending PNG export target
+    std::uint32_t png_frames = 0;              // frames waited for the PNG export
+    std::optional<Pending> pending;            // what waits behind the unsaved-changes question
+    std::optional<io::MdOptions> md_dialog;    // the Markdown export dialog is shown while present
     std::string last_title;                    // window title last sent, empty at start
-    ui::Rect canvas_rect;                      // screen area of the central canvas, points
+    //----- canvas
+    TopicId drop_target = 0;                   // topic under the pointer while dragging; meaningless while drop_mode is 255
+    std::uint8_t drop_mode = 255;              // 0 into, 1 before, 2 after, 255 none
+    std::uint64_t revision = 0;                // change counter, grows with every document change
+    std::uint64_t autosaved_revision = 0;      // revision covered by the last autosave
+    double autosave_time = 0.0;                // input time of the last autosave
+    ui::Vec2 pan;                              // canvas offset of the map origin from the canvas centre
+    std::size_t search_index = 0;              // current search hit
+    ui::Rect canvas_rect{{INFINITY, INFINITY}, {-INFINITY, -INFINITY}};  // canvas of the last frame; also the PNG crop
+    std::uint64_t frame_count = 0;             // frames since start
+    float zoom = 1.0f;                         // canvas zoom, 0.2 … 4.0
+    std::uint32_t note_popup_frames = 0;       // frames since the note popup opened
+    float fit_limit = 1.0f;                    // largest zoom the next fit may choose
+    //----- flags
+    bool dirty = false;                        // unsaved changes
+    bool edit_select_all = false;              // the inline editor opens with all text selected
+    bool edit_caret_end = false;               // the inline editor opens with the caret at the end
+    bool note_focus = false;                   // the note popup's editor takes the keyboard focus
+    bool outline = false;                      // the outline view replaces the map
+    bool panel = true;                         // the side panel is shown
+    bool search = false;                       // the search bar is shown
+    bool search_focus = false;                 // the search field takes the keyboard focus
+    bool text_focus = false;                   // a text field had the keyboard focus this frame
+    bool quitting = false;                     // closing was confirmed; no second question
+    bool fit = true;                           // fit the map into the canvas on the next frame
+    bool shortcuts = false;                    // the shortcuts window is shown
+    bool focus_mode = false;                   // distraction-free: top bar and side panel hidden
+    std::uint8_t panel_tab = 0;                // side panel tab: 0 style, 1 markers, 2 details, 3 map
+    std::optional<TopicId> outline_focus;      // outline row whose field had the focus last frame
+    std::optional<TopicId> outline_focus_request;  // outline row whose field takes the focus next frame
+    std::string new_label;                     // text typed into "Neues Label", kept between frames
+    std::pair<std::size_t, std::size_t> note_selection{0, 0};  // note field's last cursor range
 
     // Installs fonts (the toolkit's defaults plus the program's own families)
     // and the interface style into the current Dear ImGui context, then builds
@@ -49,17 +108,69 @@ struct App {
     // Dear ImGui frame, then the queued work.
     void update(ui::Frame& frame);
 
+    //----- actions (actions.cpp)
+    void run(const Act& act, ui::Frame& frame);
+    [[nodiscard]] model::Sheet& sheet() { return doc.sheets[doc.active]; }
+    [[nodiscard]] const model::Sheet& sheet() const { return doc.sheets[doc.active]; }
+    [[nodiscard]] TopicId sel_or_root() const;
+    [[nodiscard]] std::string new_topic_text(TopicId parent) const;
+    void set_status(std::string text, const ui::Frame& frame);
+    [[nodiscard]] ui::Rgba bg() const;
+
+    //----- keyboard (keyboard.cpp)
+    void keyboard(ui::Frame& frame, std::vector<Act>& out, bool typing, bool modal, bool in_outline);
+    // Pasted and typed text and Escape, right after the shortcuts.
+    void typing_and_escape(ui::Frame& frame, std::vector<Act>& out, bool typing, bool modal, bool in_outline);
+
+    //----- files (file_commands.cpp)
+    void do_pending(const Pending& p, ui::Frame& frame);
+    bool save(bool save_as, ui::Frame& frame);
+    bool save_to(std::filesystem::path target, ui::Frame& frame);
+    [[nodiscard]] std::string file_name() const;
+    void add_recent(const std::filesystem::path& p);
+    void autosave(bool force, const ui::Frame& frame);
+
+    //----- undo and redo (history.cpp)
+    void checkpoint();
+    void checkpoint_coalesce(const std::string& key, double time);
+    void after_history();
+
     [[nodiscard]] std::string window_title() const;
-    // The sheet on screen: the active one, or the first should the index be off.
-    [[nodiscard]] const model::Sheet& active_sheet() const;
 
 private:
+    void select_reveal_edit(TopicId id);
+    void delete_selection();
+    void paste_clipboard();
+    void copy_topic(TopicId topic, ui::Frame& frame);
+    void paste_text(const std::string& text, ui::Frame& frame);
+    void copy_markdown(ui::Frame& frame);
+    void open_markdown_dialog();
+    void export_xmind(ui::Frame& frame);
+    void navigate(std::uint8_t direction);
     void take_screenshots(ui::Frame& frame);
-    void count_screenshot_frames(ui::Frame& frame);
+    void count_frames_for_pictures(ui::Frame& frame);
+    void handle_close_request(ui::Frame& frame);
+    void panels(ui::Frame& frame);
+    void answer_question(int answer, ui::Frame& frame);
+    void release_stray_focus();
+    // The windows above the map; returns the unsaved-changes answer of this frame (-1: none).
+    int dialogs(ui::Frame& frame);
     void central_area(ui::Frame& frame);
+    void side_panel(ui::Frame& frame, ui::Rect area);
     void top_bar(ui::Frame& frame);
     void bottom_bar(ui::Frame& frame);
 };
+
+// Turns what the user typed as a link into something the system can open.
+[[nodiscard]] std::string normalize_url(std::string_view text);
+
+// Heights and widths of the frame around the map, points.
+inline constexpr float kTopBarHeight = 54.0f;
+inline constexpr float kBottomBarHeight = 38.0f;
+inline constexpr float kSidePanelWidth = 300.0f;
+
+// A panel window without decorations at a fixed place, filled with `fill`.
+bool begin_panel(const char* id, ui::Rect r, ui::Vec2 margin, ui::Rgba fill);
 
 // Reads the command line; "--screenshot PATH" turns on screenshot mode (a later pair wins).
 [[nodiscard]] std::optional<std::filesystem::path> parse_screenshot_arg(int argc, const char* const* argv);

@@ -1,0 +1,379 @@
+// App::run: what every action does, plus the small helpers the actions share.
+//
+// Index
+//   [SECTION] Helpers
+//   [SECTION] Topic actions
+//   [SECTION] Clipboard
+//   [SECTION] History, files and exports
+//   [SECTION] Markers, dates, relations, boundaries, notes
+//   [SECTION] View
+//   [SECTION] Sheets
+//   [SECTION] Selection and navigation
+#include <algorithm>
+#include <cctype>
+
+#include "app/app.h"
+#include "io/markdown_text.h"
+#include "markers/catalog.h"
+#include "theme/themes.h"
+
+namespace app {
+
+//----- [SECTION] Helpers -----
+
+namespace {
+
+constexpr float kMinZoom = 0.2f;
+constexpr float kMaxZoom = 4.0f;
+
+}  // namespace
+
+TopicId App::sel_or_root() const {
+    if (selection && sheet().topics.contains(*selection)) return *selection;
+    return sheet().root;
+}
+
+std::string App::new_topic_text(TopicId parent) const {
+    const model::Topic* p = sheet().get(parent);
+    if (!p) return "Hauptthema 1";
+    const std::string n = std::to_string(p->children.size() + 1);
+    return (p->parent ? "Unterthema " : "Hauptthema ") + n;
+}
+
+void App::set_status(std::string text, const ui::Frame& frame) { status = std::pair{std::move(text), frame.input.time}; }
+
+ui::Rgba App::bg() const {
+    if (const auto& c = sheet().bg) {
+        if (*c == model::NO_COLOR) return ui::Rgba::transparent();
+        return ui::Rgba::rgb(c->r, c->g, c->b);
+    }
+    return theme::select(themes, sheet().theme).background;
+}
+
+std::string normalize_url(std::string_view text) {
+    const std::string t(io::trim(text));
+    if (t.find("://") != std::string::npos || (t.size() > 6 && t.starts_with("mailto:"))) return t;
+    if (t.find(":\\") != std::string::npos || t.starts_with("/")) {
+        std::string path = t;
+        std::replace(path.begin(), path.end(), '\\', '/');
+        const bool drive = path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
+        if (drive) return "file:///" + path;
+        if (path.starts_with("/")) return "file://" + path;
+        return path;
+    }
+    return "https://" + t;
+}
+
+void App::select_reveal_edit(TopicId id) {
+    selection = id;
+    reveal = id;
+    editing = id;
+    edit_select_all = true;
+    edit_caret_end = false;
+}
+
+//----- [SECTION] Topic actions -----
+
+void App::delete_selection() {
+    if (selected_relation) {
+        const TopicId rel = *selected_relation;
+        selected_relation.reset();
+        checkpoint();
+        std::erase_if(sheet().relations, [rel](const model::Relation& r) { return r.id == rel; });
+        return;
+    }
+    if (!selection) return;
+    const model::Topic* t = sheet().get(*selection);
+    if (!t || !t->parent) return;
+    const TopicId deleted = *selection;
+    const TopicId parent = *t->parent;
+    const auto place = sheet().index_in_parent(deleted);
+    const std::size_t i = place ? place->second : 0;
+    checkpoint();
+    sheet().delete_topic(deleted);
+    const model::Topic* p = sheet().get(parent);
+    if (p && i < p->children.size()) selection = p->children[i];
+    else if (p && i > 0 && i - 1 < p->children.size()) selection = p->children[i - 1];
+    else selection = parent;
+    if (note_popup == deleted) note_popup.reset();
+}
+
+void App::paste_clipboard() {
+    if (!clipboard) return;
+    const TopicId target = sel_or_root();
+    checkpoint();
+    const model::SubtreeCopy copy = *clipboard;
+    if (auto id = sheet().paste_rec(copy, copy.top, target)) {
+        selection = *id;
+        reveal = *id;
+    }
+}
+
+void App::run(const Act& act, ui::Frame& frame) {
+    model::Sheet& s = sheet();
+    switch (act.kind) {
+    case ActKind::AddChild: {
+        const TopicId target = sel_or_root();
+        std::string text = new_topic_text(target);
+        checkpoint();
+        select_reveal_edit(sheet().add_child(target, std::move(text)));
+        break;
+    }
+    case ActKind::AddSiblingAfter:
+    case ActKind::AddSiblingBefore: {
+        const TopicId target = sel_or_root();
+        const model::Topic* t = s.get(target);
+        if (!t || !t->parent) {
+            run(Act::make(ActKind::AddChild), frame);
+            break;
+        }
+        std::string text = new_topic_text(*t->parent);
+        checkpoint();
+        select_reveal_edit(sheet().add_sibling(target, act.kind == ActKind::AddSiblingBefore, std::move(text)));
+        break;
+    }
+    case ActKind::AddParent: {
+        const TopicId target = sel_or_root();
+        if (target == s.root) break;
+        checkpoint();
+        if (auto id = sheet().add_parent(target, "Thema")) select_reveal_edit(*id);
+        break;
+    }
+    case ActKind::Delete: delete_selection(); break;
+    case ActKind::EditTopic: {
+        const TopicId target = sel_or_root();
+        editing = target;
+        edit_select_all = true;
+        edit_caret_end = false;
+        selection = target;
+        checkpoint();
+        break;
+    }
+    case ActKind::ToggleCollapse: {
+        const TopicId id = act.id.value_or(sel_or_root());
+        const model::Topic* t = s.get(id);
+        if (!t || t->children.empty() || !t->parent) break;
+        checkpoint();
+        model::Topic* m = sheet().get_mut(id);
+        m->collapsed = !m->collapsed;
+        break;
+    }
+    case ActKind::ExpandAll:
+        checkpoint();
+        sheet().set_collapsed_all(false);
+        break;
+    case ActKind::CollapseMainBranches: {
+        checkpoint();
+        model::Sheet& sh = sheet();
+        sh.set_collapsed_all(false);
+        const model::Topic* root = sh.get(sh.root);
+        const std::vector<TopicId> mains = root ? root->children : std::vector<TopicId>{};
+        for (TopicId c : mains) {
+            if (model::Topic* m = sh.get_mut(c)) m->collapsed = !m->children.empty();
+        }
+        if (selection && sh.topics.contains(*selection) && sh.level(*selection) >= 2) {
+            if (auto main = sh.main_ancestor(*selection)) selection = *main;
+        }
+        break;
+    }
+    case ActKind::MoveBy: {
+        // Its own snapshot path: no entry when nothing moved, no limit, and
+        // the coalescing chain stays as it was.
+        model::Document before = doc;
+        if (sheet().move_by(sel_or_root(), static_cast<std::int32_t>(act.number))) {
+            undo.push_back(std::move(before));
+            redo.clear();
+            dirty = true;
+            ++revision;
+        }
+        break;
+    }
+    //----- [SECTION] Clipboard -----
+    case ActKind::Copy:
+    case ActKind::Cut: {
+        const TopicId topic = selection && s.topics.contains(*selection) ? *selection : s.root;
+        copy_topic(topic, frame);
+        if (act.kind == ActKind::Cut && topic != sheet().root) {
+            selection = topic;
+            run(Act::make(ActKind::Delete), frame);
+        }
+        break;
+    }
+    case ActKind::Paste: paste_clipboard(); break;
+    case ActKind::PasteText: paste_text(act.text, frame); break;
+    case ActKind::CopyMarkdown: copy_markdown(frame); break;
+    //----- [SECTION] History, files and exports -----
+    case ActKind::Undo:
+        if (undo.empty()) break;
+        redo.push_back(std::move(doc));
+        doc = std::move(undo.back());
+        undo.pop_back();
+        after_history();
+        break;
+    case ActKind::Redo:
+        if (redo.empty()) break;
+        undo.push_back(std::move(doc));
+        doc = std::move(redo.back());
+        redo.pop_back();
+        after_history();
+        break;
+    case ActKind::NewDocument:
+    case ActKind::Open:
+    case ActKind::OpenPath: {
+        Pending p{act.kind == ActKind::NewDocument ? PendingKind::New : PendingKind::Open, std::nullopt};
+        if (act.kind == ActKind::OpenPath) p.path = act.path;
+        if (dirty) pending = std::move(p);
+        else do_pending(p, frame);
+        break;
+    }
+    case ActKind::Save: (void)save(false, frame); break;
+    case ActKind::SaveAs: (void)save(true, frame); break;
+    case ActKind::ExportMarkdown: open_markdown_dialog(); break;
+    case ActKind::ExportPng: {
+        ui::DialogRequest req{"Als Bild exportieren", {{"PNG-Bild", {"png"}}}, file_name() + ".png"};
+        if (auto chosen = frame.services.save_dialog(req)) {
+            png_path = *chosen;
+            png_frames = 0;
+            fit = true;
+            fit_limit = 2.0f;
+            note_popup.reset();
+            editing.reset();
+            outline = false;
+        }
+        break;
+    }
+    case ActKind::ExportXmind: export_xmind(frame); break;
+    //----- [SECTION] Markers, dates, relations, boundaries, notes -----
+    case ActKind::ToggleMarker: {
+        // The checkpoint comes first, also when the topic turns out to be gone.
+        const TopicId target = sel_or_root();
+        checkpoint();
+        if (model::Topic* t = sheet().get_mut(target)) markers::toggle(t->markers, act.text);
+        break;
+    }
+    case ActKind::SetDate: {
+        const TopicId target = sel_or_root();
+        checkpoint();
+        if (model::Topic* t = sheet().get_mut(target)) t->date = act.date;
+        break;
+    }
+    case ActKind::StartRelation:
+        relation_from = sel_or_root();
+        outline = false;
+        set_status("Beziehung: Klicke auf das Zielthema (Esc bricht ab)", frame);
+        break;
+    case ActKind::ToggleBoundary: {
+        const TopicId target = sel_or_root();
+        checkpoint();
+        if (model::Topic* t = sheet().get_mut(target)) t->boundary = !t->boundary;
+        break;
+    }
+    case ActKind::ToggleNote: {
+        const TopicId target = sel_or_root();
+        selection = target;
+        if (note_popup == target) {
+            note_popup.reset();
+        } else {
+            note_popup = target;
+            note_popup_frames = 0;
+            note_focus = true;
+            reveal = target;
+        }
+        break;
+    }
+    //----- [SECTION] View -----
+    case ActKind::FitMap:
+        fit = true;
+        fit_limit = 1.5f;
+        break;
+    case ActKind::ZoomBy:
+    case ActKind::ZoomTo: {
+        const float wanted = act.kind == ActKind::ZoomBy ? zoom * act.factor : act.factor;
+        const float z = std::clamp(wanted, kMinZoom, kMaxZoom);
+        // Scaling the pan with the zoom keeps the map point under the canvas centre in place.
+        if (zoom > 0.0f) pan = pan * (z / zoom);
+        zoom = z;
+        break;
+    }
+    case ActKind::ToggleSearch:
+        search = !search;
+        search_focus = search;
+        break;
+    case ActKind::ToggleOutline: {
+        const bool was_outline = outline;
+        outline = !outline;
+        editing.reset();
+        note_popup.reset();
+        if (was_outline) reveal = selection;
+        break;
+    }
+    case ActKind::ShowPanel: {
+        const auto tab = static_cast<std::uint8_t>(act.number);
+        if (tab == 255) panel = !panel;
+        else if (panel && panel_tab == tab) panel = false;
+        else {
+            panel = true;
+            panel_tab = tab;
+        }
+        break;
+    }
+    //----- [SECTION] Sheets -----
+    case ActKind::AddSheet: {
+        model::Sheet fresh = model::Sheet::make("Map " + std::to_string(doc.sheets.size() + 1), "Zentrales Thema");
+        fresh.theme = s.theme;
+        checkpoint();
+        doc.sheets.push_back(std::move(fresh));
+        doc.active = doc.sheets.size() - 1;
+        selection = sheet().root;
+        fit = true;
+        fit_limit = 1.0f;
+        break;
+    }
+    case ActKind::DeleteSheet: {
+        const auto i = static_cast<std::size_t>(act.number);
+        if (doc.sheets.size() <= 1 || act.number < 0 || i >= doc.sheets.size()) break;
+        checkpoint();
+        doc.sheets.erase(doc.sheets.begin() + static_cast<std::ptrdiff_t>(i));
+        doc.active = std::min<std::uint64_t>(doc.active, doc.sheets.size() - 1);
+        selection.reset();
+        fit = true;
+        break;
+    }
+    case ActKind::DuplicateSheet: {
+        const auto i = static_cast<std::size_t>(act.number);
+        if (act.number < 0 || i >= doc.sheets.size()) break;
+        model::Sheet copy = doc.sheets[i];
+        checkpoint();
+        copy.title = doc.sheets[i].title + " (Kopie)";
+        doc.sheets.insert(doc.sheets.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(copy));
+        doc.active = i + 1;
+        fit = true;
+        break;
+    }
+    case ActKind::SwitchSheet: {
+        const auto i = static_cast<std::size_t>(act.number);
+        if (act.number < 0 || i >= doc.sheets.size() || i == doc.active) break;
+        doc.active = i;
+        selection.reset();
+        editing.reset();
+        note_popup.reset();
+        fit = true;
+        fit_limit = 1.0f;
+        // The active sheet is part of the file, so switching counts as a change, but not as an undo step.
+        dirty = true;
+        ++revision;
+        break;
+    }
+    //----- [SECTION] Selection and navigation -----
+    case ActKind::Select:
+        selection = act.id;
+        selected_relation.reset();
+        break;
+    case ActKind::Navigate: navigate(static_cast<std::uint8_t>(act.number)); break;
+    case ActKind::ToggleFocusMode: focus_mode = !focus_mode; break;
+    case ActKind::ToggleShortcuts: shortcuts = !shortcuts; break;
+    case ActKind::Quit: frame.commands.close = true; break;
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,67 @@
+// The actions that go through the exchange formats: outline text, Markdown, XMind.
+#include <algorithm>
+#include <cctype>
+
+#include "app/app.h"
+#include "app/outline_paste.h"
+#include "io/markdown_read.h"
+#include "io/markdown_text.h"
+#include "io/markdown_write.h"
+#include "io/outline_text.h"
+#include "io/xmind_export.h"
+
+namespace app {
+
+void App::copy_topic(TopicId topic, ui::Frame& frame) {
+    clipboard = sheet().extract(topic);
+    clip_text = io::outline_text(sheet(), topic);
+    frame.services.set_clipboard_text(clip_text);
+}
+
+void App::paste_text(const std::string& text, ui::Frame& frame) {
+    // What Copy put on the system clipboard comes back as the internal copy,
+    // so markers, notes and styles survive a copy and paste.
+    if (clipboard && io::trim(text) == io::trim(clip_text)) {
+        paste_clipboard();
+        return;
+    }
+    (void)frame;
+    const model::Sheet scratch = io::markdown_to_sheet("# _\n" + as_outline(text), "_");
+    const TopicId target = sel_or_root();
+    checkpoint();
+    std::optional<TopicId> last;
+    const model::Topic* scratch_root = scratch.get(scratch.root);
+    if (!scratch_root) return;
+    for (TopicId child : scratch_root->children) {
+        const model::SubtreeCopy copy = scratch.extract(child);
+        last = sheet().paste_rec(copy, child, target);
+    }
+    if (last) {
+        selection = *last;
+        reveal = *last;
+    }
+}
+
+void App::copy_markdown(ui::Frame& frame) {
+    io::MdOptions options;  // three heading levels, the content flags on, one map
+    options.heading_levels = 3;
+    frame.services.set_clipboard_text(io::sheet_to_markdown(sheet(), sel_or_root(), options));
+    set_status("Als Markdown in die Zwischenablage kopiert", frame);
+}
+
+void App::open_markdown_dialog() {
+    io::MdOptions options;
+    options.heading_levels = settings.md ? static_cast<unsigned>(settings.md->heading_levels) : 3u;
+    options.all_maps = false;
+    md_dialog = options;
+}
+
+void App::export_xmind(ui::Frame& frame) {
+    ui::DialogRequest req{"Als XMind-Datei exportieren", {{"XMind", {"xmind"}}}, file_name() + ".xmind"};
+    auto chosen = frame.services.save_dialog(req);
+    if (!chosen) return;
+    if (auto done = io::export_xmind(doc, *chosen)) set_status("XMind-Datei exportiert", frame);
+    else set_status("Export fehlgeschlagen: " + done.error(), frame);
+}
+
+}  // namespace app

@@ -1,0 +1,44 @@
+// Arrow-key movement of the selection over the map as it was laid out last frame.
+#include <cmath>
+#include <limits>
+
+#include "app/app.h"
+
+namespace app {
+
+void App::navigate(std::uint8_t direction) {
+    const layout::MapLayout& laid = map_layout;
+    if (laid.order.empty()) return;
+    const layout::Geom* from = selection ? layout::find(laid, *selection) : nullptr;
+    if (!from) {
+        selection = sheet().root;
+        return;
+    }
+    const ui::Vec2 c = from->rect.center();
+    float best = std::numeric_limits<float>::infinity();
+    std::optional<TopicId> winner;
+    for (const layout::Geom& g : laid.geoms) {
+        if (&g == from) continue;
+        const ui::Vec2 d = g.rect.center() - c;
+        float along = 0.0f, across = 0.0f;
+        switch (direction) {
+        case kNavDown: along = d.y; across = d.x; break;
+        case kNavLeft: along = -d.x; across = d.y; break;
+        case kNavRight: along = d.x; across = d.y; break;
+        case kNavUp: along = -d.y; across = d.x; break;
+        default: return;
+        }
+        if (!(along > 1.0f)) continue;
+        const float score = along + 2.5f * std::abs(across);
+        if (score < best) {  // an equal score keeps the earlier candidate
+            best = score;
+            winner = g.id;
+        }
+    }
+    if (winner) {
+        selection = *winner;
+        reveal = *winner;
+    }
+}
+
+}  // namespace app
