@@ -60,61 +60,8 @@ bool begin_panel(const char* id, ui::Rect r, ui::Vec2 margin, ui::Rgba fill) {
 }
 
 
-void App::top_bar(ui::Frame& frame) {
-    const ui::Vec2 screen = frame.input.screen_size;
-    if (begin_panel("##top_bar", {{0, 0}, {screen.x, kTopBarHeight}}, {10, 8}, kPanelFill)) {
-        ImGui::PushFont(nullptr, 18.0f);
-        ImGui::Button("☰");
-        ImGui::PopFont();
-        ImGui::SetItemTooltip("Menü");
-        ImGui::SameLine();
-        ImGui::PushFont(nullptr, 15.0f);
-        ImGui::AlignTextToFramePadding();
-        const model::Topic* root = sheet().get(sheet().root);
-        ImGui::TextUnformatted(root ? root->text.c_str() : "");
-        ImGui::PopFont();
-    }
-    ImGui::End();
-}
 
-void App::bottom_bar(ui::Frame& frame) {
-    const ui::Vec2 screen = frame.input.screen_size;
-    if (begin_panel("##bottom_bar", {{0, screen.y - kBottomBarHeight}, screen}, {8, 5}, kPanelFill)) {
-        ImGui::Selectable(sheet().title.c_str(), true, ImGuiSelectableFlags_None, {72, 27});
-        // The status line shows a message for four seconds.
-        if (status && frame.input.time - status->second < 4.0) {
-            ImGui::SameLine();
-            ImGui::AlignTextToFramePadding();
-            ImGui::TextUnformatted(status->first.c_str());
-        }
-        char count[64];
-        std::snprintf(count, sizeof count, "Knoten: %zu / %zu", map_layout.order.size(), sheet().topics.size());
-        ImGui::SameLine(screen.x - 8 - ImGui::CalcTextSize(count).x);
-        ImGui::TextUnformatted(count);
-    }
-    ImGui::End();
-}
 
-void App::side_panel(ui::Frame&, ui::Rect area) {
-    if (begin_panel("##side_panel", area, {12, 10}, kPanelFill)) {
-        ImGui::TextDisabled("Kein Thema ausgewählt");
-    }
-    ImGui::End();
-}
 
-void App::central_area(ui::Frame& frame) {
-    const model::Sheet& sh = sheet();
-    const theme::Theme& theme = theme::select(themes, sh.theme);
-    if (begin_panel("##canvas", canvas_rect, {0, 0}, bg())) {
-        // Laid out from scratch every frame; until the canvas can pan and
-        // zoom, the map sits centred at zoom 1.
-        constexpr float zoom = 1.0f;
-        layout::compute(map_layout, frame.text, sh, theme, fonts, zoom);
-        if (!map_layout.order.empty()) layout::translate(map_layout, canvas_rect.center() - map_layout.bounds.center());
-        ui::Painter painter(ImGui::GetWindowDrawList(), canvas_rect);
-        canvas::paint_map(painter, frame.text, sh, theme, map_layout, zoom, frame.services.today(), {}, paint_scratch);
-    }
-    ImGui::End();
-}
 
 }  // namespace app

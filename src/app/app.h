@@ -155,10 +155,12 @@ private:
     void release_stray_focus();
     // The windows above the map; returns the unsaved-changes answer of this frame (-1: none).
     int dialogs(ui::Frame& frame);
-    void central_area(ui::Frame& frame);
-    void side_panel(ui::Frame& frame, ui::Rect area);
+    //----- the panels' slots, one file each (bars/, panels/, view/)
     void top_bar(ui::Frame& frame);
     void bottom_bar(ui::Frame& frame);
+    void side_panel(ui::Frame& frame, ui::Rect area);
+    void canvas(ui::Frame& frame);
+    void outline_view(ui::Frame& frame);
 };
 
 // Turns what the user typed as a link into something the system can open.

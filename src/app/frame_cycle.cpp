@@ -77,7 +77,8 @@ void App::panels(ui::Frame& frame) {
         side_panel(frame, {{right, top}, {screen.x, screen.y - kBottomBarHeight}});
     }
     canvas_rect = {{0.0f, top}, {right, screen.y - kBottomBarHeight}};
-    central_area(frame);
+    if (outline) outline_view(frame);
+    else canvas(frame);
 }
 
 void App::answer_question(int answer, ui::Frame& frame) {
