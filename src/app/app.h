@@ -21,6 +21,7 @@
 #include "theme/themes.h"
 #include "ui/fonts.h"
 #include "ui/geometry.h"
+#include "ui/painter.h"
 #include "ui/window.h"
 
 namespace app {
@@ -28,6 +29,16 @@ namespace app {
 // Colours of the frame around the map.
 inline constexpr ui::Rgba kPanelFill = ui::Rgba::rgb(42, 44, 48);   // bars and side panel
 inline constexpr ui::Rgba kClearColor = ui::Rgba::rgb(42, 44, 48);  // what the window shows before the first frame
+
+// Keys taken out of a frame's input for the text field that edits on the map
+// (the inline editor, the note field), before Dear ImGui sees them.
+struct FieldKeys {
+    bool enter = false;   // Enter without Shift (inline editor): ends editing
+    bool tab = false;     // Tab (inline editor): ends editing, then a new child
+    bool escape = false;  // Escape: ends editing, or closes the note popup
+    int rows = 0;         // Up −1 and Down +1 per press: moves by our wrapped rows
+    bool extend = false;  // Shift was held with an arrow
+};
 
 struct App {
     //----- selection and editing
@@ -97,6 +108,10 @@ struct App {
     std::optional<TopicId> outline_focus_request;  // outline row whose field takes the focus next frame
     std::string new_label;                     // text typed into "Neues Label", kept between frames
     std::pair<std::size_t, std::size_t> note_selection{0, 0};  // note field's last cursor range
+    //----- map text fields (view/inline_editor.cpp, view/note_popup.cpp)
+    FieldKeys field_keys;                      // taken from this frame's input for the focused map field
+    std::optional<TopicId> edit_focus;         // topic whose inline editor field held the keyboard focus at the end of last frame
+    bool note_field_focus = false;             // the note popup's field held the keyboard focus at the end of last frame
 
     // Installs fonts (the toolkit's defaults plus the program's own families)
     // and the interface style into the current Dear ImGui context, then builds
@@ -129,6 +144,16 @@ struct App {
     [[nodiscard]] std::string file_name() const;
     void add_recent(const std::filesystem::path& p);
     void autosave(bool force, const ui::Frame& frame);
+
+    //----- the map's text fields (view/inline_editor.cpp)
+    // Before the Dear ImGui frame: takes Enter, Tab, Escape and the arrows out
+    // of the input for the inline editor or the note field, and keeps what is
+    // typed before the editor's field holds the focus.
+    void take_field_keys(ui::FrameInput& in);
+    // The inline topic editor over a topic's text (Part 6.2), run by the canvas.
+    void inline_editor(ui::Frame& frame, ui::Painter& painter, const layout::Geom& geom);
+    // The note popup under a topic's rectangle (Part 6.2); returns the popup's area.
+    ui::Rect note_popup_ui(ui::Frame& frame, ui::Painter& painter, ui::Rect topic);
 
     //----- undo and redo (history.cpp)
     void checkpoint();

@@ -110,11 +110,11 @@ void App::release_stray_focus() {
     // really has the keyboard: a focused button must not swallow them.
     if (text_focus || editing) return;
     ImGuiContext& g = *ImGui::GetCurrentContext();
-    if (g.ActiveId != 0 && g.InputTextState.ID == g.ActiveId) return;
-    if (g.NavId != 0 || g.ActiveId != 0) {
-        if (g.ActiveId != 0 && g.ActiveIdIsJustActivated) return;
-        ImGui::SetWindowFocus(nullptr);
-    }
+    // Something held (a button being pressed, a topic or the map being
+    // dragged, a text field) or an open menu keeps the focus: taking it would
+    // cancel the press and close the menu.
+    if (g.ActiveId != 0 || !g.OpenPopupStack.empty()) return;
+    if (g.NavId != 0) ImGui::SetWindowFocus(nullptr);
 }
 
 std::string App::window_title() const { return file_name() + (dirty ? " •" : "") + " – Zindrel:Mind"; }
@@ -130,6 +130,7 @@ void App::update(ui::Frame& frame) {
     std::vector<Act> fresh;
     keyboard(frame, fresh, typing, modal, outline);
     typing_and_escape(frame, fresh, typing, modal, outline);
+    take_field_keys(frame.input);
     for (Act& a : fresh) actions.push_back(std::move(a));
     text_focus = false;
 

@@ -5,6 +5,7 @@
 // (global shortcuts, typing that starts an edit, keys an editor handles) as
 // consumed; only the rest reach Dear ImGui, so no widget sees a consumed key.
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,8 +61,16 @@ struct FrameInput {
     std::vector<Image> screenshots;  // delivered at the start of the frame after a request
 };
 
+// Pointer shapes the app can ask for over the toolkit's own choice.
+enum class PointerShape : std::uint8_t {
+    Default,    // whatever Dear ImGui chose (arrow, text beam, …)
+    Grab,       // a hand: something is being dragged
+    Crosshair,  // pick a point: a relation's target
+};
+
 // What the app asks of the window this frame; applied after the frame.
 struct WindowCommands {
+    PointerShape pointer = PointerShape::Default;  // shape for the next frames until asked again
     bool close = false;            // close the window (ends the run loop)
     bool cancel_close = false;     // keep the window open despite the close request
     std::optional<std::string> title;

@@ -138,37 +138,68 @@ void Painter::dashed(std::span<const Vec2> points, Stroke stroke, float dash, fl
     record(PaintKind::Dashed, b, stroke.color, stroke.width, points);
     if (!list_ || points.size() < 2 || !stroke.is_visible() || dash <= 0.0f || !is_visible(b.expand(stroke.width))) return;
     const std::uint32_t c = col(stroke.color);
+    // Only dashes that reach into the clip are stroked: a relation or a
+    // boundary of a large map may run for thousands of dashes beside the
+    // screen, and each stroke costs vertices.
+    const Rect reach = clip_.expand(stroke.width + 1.0f);
+    bool seen = false;     // the open dash has a piece inside `reach`
+    bool open_path = false;
+    auto finish_dash = [&] {
+        if (open_path && seen && list_->_Path.Size >= 2) list_->PathStroke(c, ImDrawFlags_None, stroke.width);
+        else list_->PathClear();
+        open_path = false;
+        seen = false;
+    };
     // Walk the segments keeping the dash phase, so dashes flow around corners.
     bool drawing = true;
     float left = dash;  // length left in the current dash or gap
     const std::size_t n = points.size();
     const std::size_t segments = closed ? n : n - 1;
-    bool open_path = false;
     for (std::size_t i = 0; i < segments; ++i) {
         Vec2 a = points[i];
         const Vec2 e = points[(i + 1) % n];
         float seg = std::hypot(e.x - a.x, e.y - a.y);
         if (seg <= 0.0f) continue;
-        const Vec2 dir = (e - a) / seg;
-        if (drawing && !open_path) { list_->PathLineTo(im(a)); open_path = true; }
-        while (seg > 0.0f) {
-            const float step = std::min(seg, left);
-            a = a + dir * step;
-            seg -= step;
-            left -= step;
-            if (drawing) list_->PathLineTo(im(a));
-            if (left <= 1e-4f) {
-                if (drawing) { list_->PathStroke(c, ImDrawFlags_None, stroke.width); open_path = false; }
+        if (!Rect{{std::min(a.x, e.x), std::min(a.y, e.y)}, {std::max(a.x, e.x), std::max(a.y, e.y)}}.intersects(reach)) {
+            // A segment beside the clip: only the dash phase moves on, whole periods at once.
+            if (drawing) finish_dash();
+            if (seg >= left) {
+                seg -= left;
                 drawing = !drawing;
                 left = drawing ? dash : gap;
-                if (drawing) { list_->PathLineTo(im(a)); open_path = true; }
+                seg = std::fmod(seg, dash + gap);
+                while (seg >= left) {
+                    seg -= left;
+                    drawing = !drawing;
+                    left = drawing ? dash : gap;
+                }
+            }
+            left -= seg;
+            continue;
+        }
+        const Vec2 dir = (e - a) / seg;
+        while (seg > 0.0f) {
+            const float step = std::min(seg, left);
+            const Vec2 b = a + dir * step;
+            if (drawing) {
+                if (!open_path) {
+                    list_->PathLineTo(im(a));
+                    open_path = true;
+                }
+                list_->PathLineTo(im(b));
+                if (!seen) seen = Rect{{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}}.intersects(reach);
+            }
+            a = b;
+            seg -= step;
+            left -= step;
+            if (left <= 1e-4f) {
+                if (drawing) finish_dash();
+                drawing = !drawing;
+                left = drawing ? dash : gap;
             }
         }
     }
-    if (open_path) {
-        if (list_->_Path.Size >= 2) list_->PathStroke(c, ImDrawFlags_None, stroke.width);
-        else list_->PathClear();
-    }
+    finish_dash();
 }
 
 void Painter::text(Vec2 pos, const Galley& galley) { text(pos, galley, galley.job.color); }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "imgui.h"
+#include "imgui_internal.h"
 #include "imgui_impl_opengl3.h"
 #include "imgui_impl_sdl2.h"
 #include "ui/soft_render.h"
@@ -118,6 +119,8 @@ std::expected<std::unique_ptr<Window>, std::string> Window::open(const WindowOpt
 }
 
 Window::~Window() {
+    for (void* c : pointer_cursors_)
+        if (c) SDL_FreeCursor(static_cast<SDL_Cursor*>(c));
     if (ImGui::GetCurrentContext()) {
         ImGui_ImplOpenGL3_Shutdown();
         ImGui_ImplSDL2_Shutdown();
@@ -250,12 +253,43 @@ Frame Window::wait_frame() {
 
 void Window::start_imgui_frame() {
     ImGui_ImplOpenGL3_NewFrame();
+    // The pointer position comes from our own events alone. The backend adds
+    // one of its own every frame from SDL's global mouse state while the
+    // window has the keyboard, and that state can be stale (under X11 it is
+    // only refreshed by raw input events, which synthetic or remote pointers
+    // never send): the pointer would jump back in every frame without a
+    // motion event. Its "pointer left the window" event is kept.
+    ImVector<ImGuiInputEvent>& queue = ImGui::GetCurrentContext()->InputEventsQueue;
+    const int before = queue.Size;
     ImGui_ImplSDL2_NewFrame();
+    for (int i = queue.Size - 1; i >= before; --i) {
+        if (queue[i].Type == ImGuiInputEventType_MousePos && queue[i].MousePos.PosX != -FLT_MAX) queue.erase(queue.Data + i);
+    }
+}
+
+// Dear ImGui has no crosshair and no grabbing hand, so the app's own shapes
+// are set here. While one is shown the backend must not put its own back
+// every frame; it is told so through NoMouseCursorChange.
+void Window::apply_pointer_shape(PointerShape shape) {
+    if (shape == pointer_) return;
+    pointer_ = shape;
+    ImGuiIO& io = ImGui::GetIO();
+    if (shape == PointerShape::Default) {
+        io.ConfigFlags &= ~ImGuiConfigFlags_NoMouseCursorChange;
+        // The backend believes its last cursor is still up; the arrow is what it shows over the map.
+        SDL_SetCursor(SDL_GetDefaultCursor());
+        return;
+    }
+    io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
+    void*& c = pointer_cursors_[static_cast<int>(shape)];
+    if (!c) c = SDL_CreateSystemCursor(shape == PointerShape::Grab ? SDL_SYSTEM_CURSOR_HAND : SDL_SYSTEM_CURSOR_CROSSHAIR);
+    if (c) SDL_SetCursor(static_cast<SDL_Cursor*>(c));
 }
 
 void Window::finish_frame(Frame& frame) {
     if (!frame.gui_started) begin_gui(frame);
     ImGui::Render();
+    apply_pointer_shape(commands_.pointer);
     text_.end_frame();
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(sdl_, &dw, &dh);
@@ -292,6 +326,11 @@ void Window::finish_frame(Frame& frame) {
         return;
     }
     if (commands_.repaint_now || commands_.screenshot) settle_frames_ = std::max(settle_frames_, 1);
+    // Dear ImGui hands fast input over to its widgets a part per frame (a key
+    // or button that changes twice waits for the next frame, and so does a
+    // pointer move behind a change). Until its queue is empty, frames must go
+    // on, or the rest would wait for the next input and arrive late.
+    if (!ImGui::GetCurrentContext()->InputEventsQueue.empty()) settle_frames_ = std::max(settle_frames_, 1);
     // Dear ImGui shows tooltips and blinks the text cursor on timers of its
     // own; give it a frame after its hover delay, and a slow blink while typing.
     const ImGuiIO& io = ImGui::GetIO();

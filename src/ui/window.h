@@ -72,6 +72,7 @@ public:
 private:
     Window() = default;
     void start_imgui_frame();
+    void apply_pointer_shape(PointerShape shape);
     friend void begin_gui(Frame& frame);
 
     ::SDL_Window* sdl_ = nullptr;
@@ -89,6 +90,8 @@ private:
     std::optional<std::chrono::steady_clock::time_point> repaint_at_;
     std::chrono::steady_clock::time_point last_input_ = start_;
     int settle_frames_ = 2;  // frames still to run after input, so hover and layout settle
+    PointerShape pointer_ = PointerShape::Default;  // shape shown now
+    void* pointer_cursors_[3] = {};  // SDL cursors by PointerShape, made when first needed
 };
 
 }  // namespace ui

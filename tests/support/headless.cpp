@@ -126,6 +126,37 @@ void Headless::wheel(ui::Vec2 delta) {
     queued_.push_back(e);
 }
 
+void Headless::press(ui::Vec2 pos, int button, int clicks) {
+    move(pos);
+    ui::InputEvent e;
+    e.kind = ui::EventKind::PointerButton;
+    e.pos = pos;
+    e.button = button;
+    e.clicks = clicks;
+    e.pressed = true;
+    queued_.push_back(e);
+}
+
+void Headless::release(ui::Vec2 pos, int button) {
+    move(pos);
+    ui::InputEvent e;
+    e.kind = ui::EventKind::PointerButton;
+    e.pos = pos;
+    e.button = button;
+    e.clicks = 1;
+    e.pressed = false;
+    queued_.push_back(e);
+}
+
+void Headless::zoom(float factor, ui::Vec2 pos) {
+    move(pos);
+    ui::InputEvent e;
+    e.kind = ui::EventKind::Zoom;
+    e.zoom = factor;
+    e.mods.command = true;
+    queued_.push_back(e);
+}
+
 ui::Image Headless::render(ui::Rgba clear) const {
     return ui::render_draw_data(ImGui::GetDrawData(), static_cast<int>(input.screen_size.x), static_cast<int>(input.screen_size.y), clear);
 }

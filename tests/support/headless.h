@@ -87,6 +87,11 @@ public:
     void move(ui::Vec2 pos);
     void click(ui::Vec2 pos, int button = 0, int clicks = 1);
     void wheel(ui::Vec2 delta);
+    // A button going down or up alone, for drags over several frames.
+    void press(ui::Vec2 pos, int button = 0, int clicks = 1);
+    void release(ui::Vec2 pos, int button = 0);
+    // A zoom factor as from Ctrl+wheel or a pinch, with the pointer at `pos`.
+    void zoom(float factor, ui::Vec2 pos);
     void request_close() { close_next_ = true; }
     void deliver_screenshot(ui::Image image) { screenshot_next_ = std::move(image); }
 

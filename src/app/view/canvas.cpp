@@ -1,24 +1,429 @@
-// The map canvas: lays the active sheet out and paints it every frame.
-#include "app/app.h"
+// App::canvas (Part 6.1): the map view. Once per frame it lays the active
+// sheet out, places it on the screen through `pan` and `zoom`, paints it and
+// turns the pointer into selection, editing, folding, panning, zooming, drag
+// and drop and relation drawing. It hosts the inline editor and the note
+// popup (view/inline_editor.cpp, view/note_popup.cpp).
+//
+// The steps run in the order of Part 6.1; each is marked "step N" below.
+// Whatever the pointer did is gathered in a CanvasFrame first and acted on
+// at the end (steps 19 to 23), so a click never changes what the rest of the
+// frame paints.
+//
+// Index
+//   [SECTION] View transform: zoom, pan, fit, reveal
+//   [SECTION] Painting
+//   [SECTION] Click resolution
+//   [SECTION] App::canvas
+#include <algorithm>
+#include <cmath>
+
+#include "app/bars/topic_context_menu.h"
+#include "app/view/canvas_parts.h"
+#include "canvas/boundaries.h"
+#include "canvas/branches.h"
+#include "canvas/draw_node.h"
 #include "canvas/map_paint.h"
+#include "canvas/relations.h"
 #include "imgui.h"
+#include "imgui_internal.h"
 #include "layout/map_layout.h"
 #include "ui/painter.h"
 
 namespace app {
 
-void App::canvas(ui::Frame& frame) {
-    const model::Sheet& sh = sheet();
-    const theme::Theme& theme = theme::select(themes, sh.theme);
-    if (begin_panel("##canvas", canvas_rect, {0, 0}, bg())) {
-        // Laid out from scratch every frame; until the canvas can pan and
-        // zoom, the map sits centred at zoom 1.
-        constexpr float zoom = 1.0f;
-        layout::compute(map_layout, frame.text, sh, theme, fonts, zoom);
-        if (!map_layout.order.empty()) layout::translate(map_layout, canvas_rect.center() - map_layout.bounds.center());
-        ui::Painter painter(ImGui::GetWindowDrawList(), canvas_rect);
-        canvas::paint_map(painter, frame.text, sh, theme, map_layout, zoom, frame.services.today(), {}, paint_scratch);
+namespace {
+
+//----- [SECTION] View transform: zoom, pan, fit, reveal -----
+
+// True when nothing lies on top of the canvas at the pointer: no pop-up, menu
+// or other window (Dear ImGui's hovered window is the canvas or a child of
+// it), and no tooltip (tooltips never take the hover, so they are looked up).
+bool canvas_on_top(ui::Vec2 p) {
+    // Pop-ups opened from the canvas count as its children for Dear ImGui; not here.
+    constexpr ImGuiHoveredFlags flags =
+        ImGuiHoveredFlags_ChildWindows | ImGuiHoveredFlags_NoPopupHierarchy | ImGuiHoveredFlags_AllowWhenBlockedByActiveItem;
+    if (!ImGui::IsWindowHovered(flags)) return false;
+    const ImGuiContext& g = *ImGui::GetCurrentContext();
+    for (const ImGuiWindow* w : g.Windows) {
+        if ((w->Flags & ImGuiWindowFlags_Tooltip) && w->WasActive && w->Rect().Contains({p.x, p.y})) return false;
     }
+    return true;
+}
+
+// Step 2: Ctrl+wheel and pinch zoom about the pointer, the plain wheel pans.
+void zoom_and_scroll(App& app, const ui::FrameInput& in, const CanvasFrame& cf) {
+    if (!cf.hover || !cf.rect.contains(*cf.hover) || !canvas_on_top(*cf.hover)) return;
+    float delta = 1.0f;
+    ui::Vec2 scroll;
+    for (const ui::InputEvent& e : in.events) {
+        if (e.consumed) continue;
+        if (e.kind == ui::EventKind::Zoom) delta *= e.zoom;
+        else if (e.kind == ui::EventKind::Wheel) scroll += e.delta;
+    }
+    if (std::fabs(delta - 1.0f) > 0.0001f) {
+        const float z = std::clamp(app.zoom * delta, kMinZoom, kMaxZoom);
+        // The map point under the pointer stays under it.
+        const ui::Vec2 pc = *cf.hover - cf.rect.center();
+        app.pan = pc - (pc - app.pan) / app.zoom * z;
+        app.zoom = z;
+    } else if (scroll.x != 0.0f || scroll.y != 0.0f) {
+        app.pan += scroll;
+    }
+}
+
+// Step 5's fit: the map's bounds fill the canvas less 50 points on each side.
+// Skipped (and left pending) while there is nothing to fit or no room.
+bool fit_map(App& app, ui::Rect rect) {
+    const ui::Rect b = app.map_layout.bounds;
+    if (!app.fit || !(b.max.x > b.min.x && b.max.y > b.min.y) || rect.width() <= 50.0f) return false;
+    const float bw = b.width() / app.zoom, bh = b.height() / app.zoom;
+    float z = std::min((rect.width() - 100.0f) / bw, (rect.height() - 100.0f) / bh);
+    z = std::min(std::max(z, kMinZoom), app.fit_limit);
+    app.pan = b.center() * -1.0f / app.zoom * z;
+    app.zoom = z;
+    app.fit = false;
+    app.fit_limit = 1.5f;
+    return true;
+}
+
+// How far to move a span [lo, hi] so it lies within [l, r]; a span longer
+// than the room keeps its start in view.
+float reveal_shift(float lo, float hi, float l, float r) {
+    if (lo < l) return l - lo;
+    if (hi > r) return std::max(r - hi, l - lo);
+    return 0.0f;
+}
+
+// Step 7: scrolls a pending topic into view, in this very frame.
+void reveal_topic(App& app, ui::Rect rect) {
+    if (!app.reveal) return;
+    const TopicId id = *app.reveal;
+    app.reveal.reset();
+    const layout::Geom* g = layout::find(app.map_layout, id);
+    if (!g) {
+        // Hidden under a folded branch or not laid out yet: try again later.
+        app.reveal = id;
+        return;
+    }
+    ui::Rect r = g->rect;
+    if (app.note_popup == id) {
+        const float cx = r.center().x;
+        r = r.united({{cx - 190.0f, r.max.y}, {cx + 190.0f, r.max.y + 290.0f}});
+    }
+    const ui::Vec2 d{reveal_shift(r.min.x, r.max.x, rect.min.x + 30.0f, rect.max.x - 30.0f),
+                     reveal_shift(r.min.y, r.max.y, rect.min.y + 30.0f, rect.max.y - 30.0f)};
+    if (d.x == 0.0f && d.y == 0.0f) return;
+    app.pan += d;
+    layout::translate(app.map_layout, d);
+}
+
+//----- [SECTION] Painting -----
+
+// Step 9's painting: every relation whose ends are both laid out.
+void paint_relations(App& app, ui::Frame& frame, ui::Painter& painter, const theme::Theme& theme, ui::Rgba bg) {
+    const model::Sheet& sh = app.sheet();
+    const float reach = 120.0f * std::max(app.zoom, 0.5f);  // arrow head and label plate beyond the curve's hull
+    for (const model::Relation& rel : sh.relations) {
+        const layout::Geom* a = layout::find(app.map_layout, rel.from);
+        const layout::Geom* b = layout::find(app.map_layout, rel.to);
+        if (!a || !b) continue;
+        const auto pts = canvas::relation_points(a->rect, b->rect);
+        ui::Rect hull{pts[0], pts[0]};
+        for (ui::Vec2 p : pts) hull = hull.united({p, p});
+        if (!hull.expand(reach).intersects(painter.clip())) continue;
+        canvas::draw_relation(painter, frame.text, pts, theme.accent, rel.label, app.selected_relation == rel.id, bg, app.zoom);
+    }
+}
+
+// Step 14: every visible topic with its knob; the dragged subtree faded.
+void paint_topics(App& app, ui::Frame& frame, ui::Painter& painter, const theme::Theme& theme, ui::Rgba bg,
+                  const CanvasFrame& cf, const std::vector<TopicId>& hits) {
+    const layout::MapLayout& ml = app.map_layout;
+    const model::Sheet& sh = app.sheet();
+    const bool exporting = app.png_path.has_value();
+    const model::Date today = frame.services.today();
+    const float z = app.zoom;
+    std::size_t drag_begin = ml.geoms.size(), drag_end = ml.geoms.size();
+    if (app.dragging) {
+        if (const std::uint32_t pos = ml.index.find(*app.dragging); pos != layout::NO_POS && pos < ml.geoms.size()) {
+            drag_begin = pos;
+            drag_end = ml.geoms[pos].subtree_end;
+        }
+    }
+    const float knob_reach = 10.0f * std::max(z, 0.7f) + knob_half_size(z) + 4.0f;
+    for (std::size_t i = 0; i < ml.geoms.size(); ++i) {
+        const layout::Geom& g = ml.geoms[i];
+        if (!g.rect.expand(knob_reach).intersects(painter.clip())) continue;
+        const model::Topic* t = sh.get(g.id);
+        if (!t) continue;
+        canvas::NodeFlags flags;
+        flags.selected = !exporting && app.selection == g.id;
+        flags.hovered = !exporting && !app.dragging && cf.hovered_topic == g.id;
+        flags.highlighted = std::binary_search(hits.begin(), hits.end(), g.id);
+        flags.target = app.drop_mode == 0 && app.drop_target == g.id;
+        flags.editing = app.editing == g.id;
+        painter.set_opacity(i >= drag_begin && i < drag_end ? 0.35f : 1.0f);
+        canvas::draw_node(painter, frame.text, g, theme, bg, flags, today, *t, z);
+        if (g.has_children && g.parent != layout::NO_POS && !exporting) {
+            // The knob shows the count only while folded, so only then is it counted.
+            const std::size_t below = g.collapsed ? canvas::count_descendants(sh, g.id, app.paint_scratch) : 0;
+            const bool shown = cf.hovered_knob == g.id || cf.hovered_topic == g.id || app.selection == g.id;
+            canvas::draw_knob(painter, frame.text, g, g.collapsed, below, bg, shown, z);
+        }
+    }
+    painter.set_opacity(1.0f);
+}
+
+// Step 15: where a "before" or "after" drop would insert.
+void paint_drop_line(const App& app, ui::Painter& painter, const theme::Theme& theme) {
+    if (app.drop_mode != 1 && app.drop_mode != 2) return;
+    const layout::Geom* g = layout::find(app.map_layout, app.drop_target);
+    if (!g) return;
+    const ui::Rect r = g->rect;
+    const bool after = app.drop_mode == 2;
+    const ui::Stroke s{3.0f, theme.accent};
+    if (app.sheet().layout == model::LayoutKind::Down) {
+        const float x = after ? r.max.x + 5.0f : r.min.x - 5.0f;
+        painter.line({x, r.min.y}, {x, r.max.y}, s);
+    } else {
+        const float y = after ? r.max.y + 5.0f : r.min.y - 5.0f;
+        painter.line({r.min.x, y}, {r.max.x, y}, s);
+    }
+}
+
+// Step 16: the dragged topic's text beside the pointer.
+void paint_drag_label(App& app, ui::Frame& frame, ui::Painter& painter, const theme::Theme& theme, ui::Vec2 pointer) {
+    const model::Topic* t = app.sheet().get(*app.dragging);
+    if (!t) return;
+    ui::TextJob job;
+    job.text = t->text;
+    job.size = 14.0f;
+    job.color = ui::Rgba::rgb(255, 255, 255);
+    const ui::Galley& label = frame.text.layout(job);
+    const ui::Rect box = ui::Rect::from_min_size(pointer + ui::Vec2{12.0f, 8.0f}, label.size + ui::Vec2{16.0f, 10.0f});
+    // 85 % of the accent: our colours are not premultiplied, so that is 85 % of its alpha.
+    painter.rect_filled(box, ui::CornerRadius::same(6.0f), theme.accent.faded(0.85f));
+    if (!t->text.empty()) painter.text(box.min + ui::Vec2{8.0f, 5.0f}, label);
+}
+
+//----- [SECTION] Click resolution -----
+
+// Step 20: the first thing the pointer did that applies is carried out.
+void resolve_clicks(App& app, const CanvasFrame& cf) {
+    if (cf.knob_click) {
+        app.actions.push_back(Act::toggle_collapse(*cf.knob_click));
+    } else if (cf.note_click) {
+        app.selection = *cf.note_click;
+        app.actions.push_back(Act::make(ActKind::ToggleNote));
+    } else if (cf.clicked_topic) {
+        const TopicId t = *cf.clicked_topic;
+        if (app.relation_from) {
+            const TopicId from = *app.relation_from;
+            app.relation_from.reset();
+            app.checkpoint();
+            (void)app.sheet().add_relation(from, t);  // refuses a relation from a topic to itself
+            app.status.reset();
+        } else {
+            if (app.editing && app.editing != t) app.editing.reset();
+            app.selection = t;
+            app.selected_relation.reset();
+            if (app.note_popup && app.note_popup != t) app.note_popup.reset();
+        }
+    } else if (cf.relation_click) {
+        app.selected_relation = *cf.relation_click;
+        app.selection.reset();
+    } else if (cf.bg_clicked) {
+        // The note popup stays: it closes by its own rule (a press outside it).
+        app.selection.reset();
+        app.selected_relation.reset();
+        app.editing.reset();
+        app.relation_from.reset();
+    }
+}
+
+// Step 22: the menu of a secondary click on the empty canvas.
+void canvas_menu(App& app) {
+    if (!ImGui::BeginPopup("##canvas_menu")) return;
+    if (ImGui::MenuItem("Einfügen")) app.actions.push_back(Act::make(ActKind::Paste));
+    if (ImGui::MenuItem("Map einpassen")) app.actions.push_back(Act::make(ActKind::FitMap));
+    if (ImGui::MenuItem("Alle Zweige ausklappen")) app.actions.push_back(Act::make(ActKind::ExpandAll));
+    if (ImGui::MenuItem("Hauptzweige einklappen")) app.actions.push_back(Act::make(ActKind::CollapseMainBranches));
+    ImGui::EndPopup();
+}
+
+// Step 11's topic menu. One pop-up serves every topic; the topic it was opened
+// for is kept in the canvas window's Dear ImGui storage while it is open. The
+// menu's actions go to the frame's local list, queued after everything else.
+void topic_menu(App& app, ui::Frame& frame, CanvasFrame& cf) {
+    ImGuiStorage* st = ImGui::GetStateStorage();
+    const ImGuiID lo = ImGui::GetID("##topic_menu_lo"), hi = ImGui::GetID("##topic_menu_hi");
+    if (cf.menu_topic) {
+        st->SetInt(lo, static_cast<int>(static_cast<std::uint32_t>(*cf.menu_topic)));
+        st->SetInt(hi, static_cast<int>(static_cast<std::uint32_t>(*cf.menu_topic >> 32)));
+        ImGui::OpenPopup("##topic_menu");
+    }
+    ImGui::SetNextWindowSizeConstraints({240.0f, 0.0f}, {FLT_MAX, FLT_MAX});
+    if (!ImGui::BeginPopup("##topic_menu")) return;
+    const TopicId topic = static_cast<TopicId>(static_cast<std::uint32_t>(st->GetInt(lo))) |
+                          static_cast<TopicId>(static_cast<std::uint32_t>(st->GetInt(hi))) << 32;
+    std::swap(app.actions, cf.local);
+    bars::topic_context_menu(app, frame, topic);
+    std::swap(app.actions, cf.local);
+    ImGui::EndPopup();
+}
+
+}  // namespace
+
+//----- [SECTION] App::canvas -----
+
+void App::canvas(ui::Frame& frame) {
+    const ImGuiIO& io = ImGui::GetIO();
+    CanvasFrame cf;
+    cf.rect = canvas_rect;
+    cf.sheet = doc.active;
+    if (ImGui::IsMousePosValid()) cf.hover = ui::Vec2{io.MousePos.x, io.MousePos.y};
+
+    // step 1: the background is the panel's own fill.
+    const ui::Rgba bg_color = bg();
+    const bool shown = begin_panel("##canvas", canvas_rect, {0, 0}, bg_color);
+    if (!shown) {
+        ImGui::End();
+        return;
+    }
+    // Items are placed at absolute positions; a scroll (a focus request
+    // scrolling to its item) must never move them.
+    ImGui::SetScrollX(0.0f);
+    ImGui::SetScrollY(0.0f);
+    const ImGuiID canvas_id = ImGui::GetID("##map");
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    ui::Painter painter(list, canvas_rect, nullptr, list);
+
+    // steps 2 and 3: zoom and pan
+    zoom_and_scroll(*this, frame.input, cf);
+    if (io.MouseDown[ImGuiMouseButton_Middle] && cf.hover && cf.rect.contains(*cf.hover)) pan += {io.MouseDelta.x, io.MouseDelta.y};
+    if (ImGui::GetActiveID() == canvas_id && io.MouseDown[ImGuiMouseButton_Left] && ImGui::IsMouseDragging(ImGuiMouseButton_Left) &&
+        !dragging) {
+        pan += {io.MouseDelta.x, io.MouseDelta.y};
+    }
+
+    // steps 4 to 6: theme, layout, fit, placement
+    const theme::Theme& theme = theme::select(themes, sheet().theme);
+    layout::compute(map_layout, frame.text, sheet(), theme, fonts, zoom);
+    if (fit_map(*this, canvas_rect)) {
+        frame.commands.repaint_now = true;
+        layout::compute(map_layout, frame.text, sheet(), theme, fonts, zoom);
+    }
+    layout::translate(map_layout, canvas_rect.center() + pan);
+
+    // step 7: reveal
+    reveal_topic(*this, canvas_rect);
+
+    // step 8: boundaries and branches. The frame paints the sheet as it is
+    // now; the document only changes after painting (editor write-back,
+    // drop, clicks), so the sheet is borrowed instead of copied.
+    canvas::draw_boundaries(painter, frame.text, sheet(), map_layout, zoom);
+    canvas::draw_branches(painter, sheet(), theme, map_layout, zoom);
+
+    // step 9: relations
+    paint_relations(*this, frame, painter, theme, bg_color);
+
+    // step 10: search highlights, sorted for look-up
+    std::vector<TopicId> hits = search_hits();
+    std::sort(hits.begin(), hits.end());
+
+    // steps 11 and 12: hit areas of topics, icons and knobs, then the empty
+    // canvas behind them all, then the relation under a click on it
+    topic_hit_areas(*this, frame, cf);
+    const Hit bgh = hit_area(canvas_id, canvas_rect);
+    cf.bg_clicked = bgh.clicked;
+    cf.bg_secondary = bgh.secondary;
+    if (cf.bg_clicked && cf.hover) cf.relation_click = hit_relation(sheet(), map_layout, *cf.hover);
+    topic_menu(*this, frame, cf);
+
+    // step 13: drag start and drop target
+    if (cf.drag_candidate) {
+        dragging = cf.drag_candidate;
+        selection = cf.drag_candidate;
+    }
+    drop_mode = 255;
+    if (dragging && cf.hover) {
+        if (const auto t = drop_target_at(sheet(), map_layout, *dragging, *cf.hover)) {
+            drop_target = t->target;
+            drop_mode = t->mode;
+        }
+    }
+
+    // steps 14 to 17: topics, the drop line, the drag label, the relation preview
+    paint_topics(*this, frame, painter, theme, bg_color, cf, hits);
+    ui::Painter above = painter.on_layer(ui::Layer::Above);
+    paint_drop_line(*this, above, theme);
+    if (dragging && cf.hover) paint_drag_label(*this, frame, above, theme, *cf.hover);
+    if (relation_from && cf.hover) {
+        if (const layout::Geom* g = layout::find(map_layout, *relation_from)) {
+            const auto pts = canvas::relation_points(g->rect, ui::Rect::from_center_size(*cf.hover, {2.0f, 2.0f}));
+            canvas::draw_relation(above, frame.text, pts, theme.accent, {}, false, bg_color, zoom);
+        }
+    }
+
+    // step 18: the inline editor
+    if (!editing) edit_focus.reset();
+    if (editing) {
+        if (const layout::Geom* g = layout::find(map_layout, *editing)) inline_editor(frame, painter, *g);
+        else {
+            editing.reset();
+            edit_focus.reset();
+        }
+    }
+
+    // step 19: drop on release
+    if (dragging && !io.MouseDown[ImGuiMouseButton_Left]) {
+        (void)drop_topic(*this, *dragging, drop_target, drop_mode);
+        dragging.reset();
+        drop_mode = 255;
+    }
+
+    // steps 20 and 21: clicks, then a double click
+    resolve_clicks(*this, cf);
+    if (cf.double_clicked && editing != cf.double_clicked) {
+        editing = cf.double_clicked;
+        edit_select_all = true;
+        edit_caret_end = false;
+        selection = cf.double_clicked;
+        checkpoint();
+    }
+
+    // step 22: the canvas menu
+    if (cf.bg_secondary) ImGui::OpenPopup("##canvas_menu");
+    canvas_menu(*this);
+
+    // step 23: the local list last
+    for (Act& a : cf.local) actions.push_back(std::move(a));
+
+    // step 24: pointer shape
+    if (dragging) frame.commands.pointer = ui::PointerShape::Grab;
+    else if (relation_from) frame.commands.pointer = ui::PointerShape::Crosshair;
+
+    // step 25: the note popup, closed by a press outside it after its first frames
+    if (note_popup) {
+        if (const layout::Geom* g = layout::find(map_layout, *note_popup)) {
+            ++note_popup_frames;
+            const ui::Rect topic_rect = g->rect;
+            const ui::Rect area = note_popup_ui(frame, painter, topic_rect);
+            if (note_popup && note_popup_frames >= 3) {
+                for (int b = 0; b < 3; ++b) {
+                    if (!io.MouseClicked[b]) continue;
+                    const ui::Vec2 p{io.MouseClickedPos[b].x, io.MouseClickedPos[b].y};
+                    if (!topic_rect.contains(p) && !area.contains(p)) note_popup.reset();
+                }
+            }
+        } else {
+            note_popup.reset();
+        }
+    }
+    if (!note_popup) note_field_focus = false;
+
+    // step 26: map_layout stays as painted, in screen coordinates, for the
+    // keyboard navigation and everybody else until the next frame.
     ImGui::End();
 }
 

@@ -1,0 +1,58 @@
+// Drag and drop on the canvas: where a dragged topic would land (Part 6.1
+// step 13) and the move when it is let go (step 19).
+#include "app/view/canvas_parts.h"
+
+namespace app {
+
+std::optional<DropTarget> drop_target_at(const model::Sheet& sheet, const layout::MapLayout& layout, TopicId dragged,
+                                         ui::Vec2 pointer) {
+    // The dragged topic's subtree is the run of positions up to its
+    // subtree_end (preorder), so "itself or a descendant" is a range test.
+    std::size_t skip_begin = layout.geoms.size(), skip_end = layout.geoms.size();
+    if (const std::uint32_t pos = layout.index.find(dragged); pos != layout::NO_POS && pos < layout.geoms.size()) {
+        skip_begin = pos;
+        skip_end = layout.geoms[pos].subtree_end;
+    }
+    const bool across = sheet.layout == model::LayoutKind::Down;  // the org chart orders siblings left to right
+    std::optional<DropTarget> found;
+    for (std::size_t i = 0; i < layout.geoms.size(); ++i) {
+        if (i >= skip_begin && i < skip_end) continue;
+        const layout::Geom& g = layout.geoms[i];
+        if (!g.rect.expand(6.0f).contains(pointer)) continue;
+        DropTarget t{g.id, 0};
+        if (g.parent != layout::NO_POS) {
+            const float f = across ? (pointer.x - g.rect.min.x) / g.rect.width() : (pointer.y - g.rect.min.y) / g.rect.height();
+            t.mode = f < 0.25f ? 1 : f > 0.75f ? 2 : 0;
+        }
+        found = t;  // the last one in order wins
+    }
+    return found;
+}
+
+bool drop_topic(App& app, TopicId dragged, TopicId target, std::uint8_t mode) {
+    if (mode == 255 || target == dragged) return false;
+    // Its own snapshot path, as for MoveBy: no undo entry when move_to refuses.
+    model::Document before = app.doc;
+    model::Sheet& sh = app.sheet();
+    bool moved = false;
+    if (mode == 1 || mode == 2) {
+        if (const auto place = sh.index_in_parent(target)) {
+            const auto [parent, i] = *place;
+            std::size_t at = mode == 2 ? i + 1 : i;
+            // move_to counts positions without the moved topic: a topic that
+            // sits above the place under the same parent makes the place one smaller.
+            if (const auto own = sh.index_in_parent(dragged); own && own->first == parent && own->second < at) --at;
+            moved = sh.move_to(dragged, parent, at);
+        }
+    } else if (const model::Topic* t = sh.get(target)) {
+        moved = sh.move_to(dragged, target, t->children.size());
+    }
+    if (!moved) return false;
+    app.undo.push_back(std::move(before));
+    app.redo.clear();
+    app.dirty = true;
+    ++app.revision;
+    return true;
+}
+
+}  // namespace app

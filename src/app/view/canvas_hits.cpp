@@ -1,0 +1,192 @@
+// Hit areas of the canvas (Part 6.1 steps 9, 11, 12): every visible topic,
+// its note and link icons and its fold knob become Dear ImGui items, so the
+// toolkit keeps press, drag and hover state per topic and sheet.
+//
+// Index
+//   [SECTION] Identities and the hit-area item
+//   [SECTION] Relations
+//   [SECTION] Topics, icons and knobs
+#include <algorithm>
+#include <cmath>
+
+#include "app/bars/topic_context_menu.h"
+#include "app/view/canvas_parts.h"
+#include "canvas/branches.h"
+#include "canvas/relations.h"
+#include "imgui.h"
+#include "imgui_internal.h"
+#include "layout/measure.h"
+
+namespace app {
+
+//----- [SECTION] Identities and the hit-area item -----
+
+namespace {
+
+enum class HitKind : std::uint32_t { Node = 1, Note = 2, Link = 3, Knob = 4 };  // "node", "note", "link", "knob"
+
+// Identity of a hit area: its kind, the sheet's index and the topic id, seeded
+// with the canvas window's identity. Hashing the three numbers directly keeps
+// this cheap for thousands of topics.
+ImGuiID hit_id(HitKind kind, std::size_t sheet, TopicId topic) {
+    struct Key {
+        std::uint64_t topic;
+        std::uint32_t sheet;
+        std::uint32_t kind;
+    } key{topic, static_cast<std::uint32_t>(sheet), static_cast<std::uint32_t>(kind)};
+    return ImHashData(&key, sizeof key, ImGui::GetCurrentWindow()->IDStack.back());
+}
+
+// A hit area is only worth registering when it can react this frame: the
+// pointer is over it, or the toolkit holds it pressed. Everything else would
+// be an item that is neither hovered nor active, so skipping it changes
+// nothing, and a frame with thousands of topics on screen registers a handful.
+bool is_live(ImGuiID id, ui::Rect r, ui::Vec2 mouse, bool mouse_known) {
+    return (mouse_known && r.contains(mouse)) || ImGui::GetActiveID() == id;
+}
+
+void tooltip(std::string_view text, float wrap) {
+    if (text.empty() || !ImGui::BeginItemTooltip()) return;
+    if (wrap > 0.0f) ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + wrap);
+    ImGui::TextUnformatted(text.data(), text.data() + text.size());
+    if (wrap > 0.0f) ImGui::PopTextWrapPos();
+    ImGui::EndTooltip();
+}
+
+}  // namespace
+
+// One hit area as a Dear ImGui item with button behaviour for the primary
+// button. Areas are registered front to back (icons before their topic, later
+// topics before earlier ones, the empty canvas last) without overlap: the
+// first one under the pointer takes the hover in the same frame, so a press
+// that arrives together with the pointer lands where it should.
+Hit hit_area(ImGuiID id, ui::Rect r) {
+    Hit h;
+    const ImRect bb({r.min.x, r.min.y}, {r.max.x, r.max.y});
+    if (!ImGui::ItemAdd(bb, id, nullptr, ImGuiItemFlags_NoNav)) return h;
+    const bool released = ImGui::ButtonBehavior(bb, id, &h.hovered, &h.held, ImGuiButtonFlags_MouseButtonLeft);
+    const ImGuiIO& io = ImGui::GetIO();
+    const float thr2 = io.MouseDragThreshold * io.MouseDragThreshold;
+    // A press that was dragged and came back is no click.
+    h.clicked = released && io.MouseDragMaxDistanceSqr[0] < thr2;
+    h.double_clicked = h.hovered && io.MouseClickedCount[0] == 2;
+    if (h.held && ImGui::IsMouseDragging(ImGuiMouseButton_Left)) {
+        // Started in this frame: the pointer was still within the threshold a frame ago.
+        const ImVec2 before{io.MousePos.x - io.MouseDelta.x - io.MouseClickedPos[0].x, io.MousePos.y - io.MouseDelta.y - io.MouseClickedPos[0].y};
+        h.drag_started = before.x * before.x + before.y * before.y < thr2;
+    }
+    h.secondary = h.hovered && ImGui::IsMouseReleased(ImGuiMouseButton_Right);
+    return h;
+}
+
+//----- [SECTION] Relations -----
+
+std::optional<TopicId> hit_relation(const model::Sheet& sheet, const layout::MapLayout& layout, ui::Vec2 p) {
+    std::optional<TopicId> hit;
+    const float d2 = kRelationHitDistance * kRelationHitDistance;
+    for (const model::Relation& rel : sheet.relations) {
+        const layout::Geom* a = layout::find(layout, rel.from);
+        const layout::Geom* b = layout::find(layout, rel.to);
+        if (!a || !b) continue;
+        const auto pts = canvas::relation_points(a->rect, b->rect);
+        for (int i = 0; i <= 40; ++i) {
+            const ui::Vec2 q = canvas::bezier_point(pts, static_cast<float>(i) / 40.0f);
+            const float dx = q.x - p.x, dy = q.y - p.y;
+            if (dx * dx + dy * dy < d2) {
+                hit = rel.id;  // the last one in list order wins
+                break;
+            }
+        }
+    }
+    return hit;
+}
+
+//----- [SECTION] Topics, icons and knobs -----
+
+ui::Vec2 knob_center(const layout::Geom& g, float zoom) {
+    const float d = 10.0f * std::max(zoom, 0.7f);
+    const ui::Rect r = g.rect;
+    switch (g.side) {
+    case layout::Side::Right: return {r.max.x + d, canvas::anchor_y(g, zoom)};
+    case layout::Side::Left: return {r.min.x - d, canvas::anchor_y(g, zoom)};
+    case layout::Side::Down: return {r.center().x, r.max.y + d};
+    case layout::Side::Tree:
+    case layout::Side::Center: break;
+    }
+    return {r.min.x - d, r.center().y};
+}
+
+float knob_half_size(float zoom) { return 9.0f * std::clamp(zoom, 0.7f, 1.4f); }
+
+void topic_hit_areas(App& app, ui::Frame& frame, CanvasFrame& cf) {
+    const layout::MapLayout& ml = app.map_layout;
+    const model::Sheet& sh = app.sheet();
+    const ImGuiIO& io = ImGui::GetIO();
+    const bool mouse_known = ImGui::IsMousePosValid();
+    const ui::Vec2 mouse{io.MousePos.x, io.MousePos.y};
+    // No item of a topic can react unless the pointer is over it or some item is held.
+    const bool any_active = ImGui::GetActiveID() != 0;
+    auto may_react = [&](ui::Rect r) { return r.intersects(cf.rect) && ((mouse_known && r.contains(mouse)) || any_active); };
+
+    //----- step 12: fold knobs of topics with children, the root excepted (small targets: in front)
+    const float k = knob_half_size(app.zoom);
+    for (auto it = ml.geoms.rbegin(); it != ml.geoms.rend(); ++it) {
+        const layout::Geom& g = *it;
+        if (!g.has_children || g.parent == layout::NO_POS) continue;
+        const ui::Vec2 c = knob_center(g, app.zoom);
+        const ui::Rect r{c - ui::Vec2{k, k}, c + ui::Vec2{k, k}};
+        if (!may_react(r)) continue;
+        const ImGuiID id = hit_id(HitKind::Knob, cf.sheet, g.id);
+        if (!is_live(id, r, mouse, mouse_known)) continue;
+        const Hit h = hit_area(id, r);
+        if (h.hovered) {
+            cf.hovered_knob = g.id;
+            tooltip(g.collapsed ? "Ausklappen" : "Einklappen (Strg+/)", 0.0f);
+        }
+        if (h.clicked) cf.knob_click = g.id;
+    }
+
+    //----- step 11: topics with their note and link icons, the frontmost (last painted) first
+    std::optional<TopicId> link_to_open;
+    for (auto it = ml.geoms.rbegin(); it != ml.geoms.rend(); ++it) {
+        const layout::Geom& g = *it;
+        if (!may_react(g.rect)) continue;
+        if (g.parts.note_icon) {
+            const ui::Rect r = *g.parts.note_icon;
+            const ImGuiID id = hit_id(HitKind::Note, cf.sheet, g.id);
+            if (is_live(id, r, mouse, mouse_known)) {
+                const Hit h = hit_area(id, r);
+                if (h.clicked) cf.note_click = g.id;
+                if (h.hovered) {
+                    if (const model::Topic* t = sh.get(g.id)) tooltip(layout::trimmed(t->note), 320.0f);
+                }
+            }
+        }
+        if (g.parts.link_icon) {
+            const ui::Rect r = *g.parts.link_icon;
+            const ImGuiID id = hit_id(HitKind::Link, cf.sheet, g.id);
+            if (is_live(id, r, mouse, mouse_known)) {
+                const Hit h = hit_area(id, r);
+                if (const model::Topic* t = sh.get(g.id); t && h.hovered) tooltip("Link öffnen: " + t->link, 0.0f);
+                if (h.clicked) link_to_open = g.id;
+            }
+        }
+        const ImGuiID node = hit_id(HitKind::Node, cf.sheet, g.id);
+        if (!is_live(node, g.rect, mouse, mouse_known)) continue;
+        const Hit h = hit_area(node, g.rect);
+        if (h.hovered) cf.hovered_topic = g.id;
+        if (h.clicked) cf.clicked_topic = g.id;
+        if (h.double_clicked) cf.double_clicked = g.id;
+        if (h.drag_started && g.parent != layout::NO_POS && app.editing != g.id) cf.drag_candidate = g.id;
+        // Touch input does not reach the toolkit layer, so there is no long touch to react to.
+        if (h.secondary) {
+            cf.local.push_back(Act::select(g.id));
+            cf.menu_topic = g.id;
+        }
+    }
+    if (link_to_open) {
+        if (const model::Topic* t = sh.get(*link_to_open)) (void)frame.services.open_url(normalize_url(t->link));
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,78 @@
+// The pieces of App::canvas (view/canvas.cpp) that live in files of their own:
+// the hit areas of topics, icons, knobs and relations (canvas_hits.cpp) and
+// the drop rules of drag and drop (canvas_drop.cpp). What one canvas frame
+// finds out about the pointer is gathered in CanvasFrame and acted on at the
+// end of the frame, in the order of Part 6.1.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "app/app.h"
+#include "layout/map_layout.h"
+#include "ui/geometry.h"
+
+namespace app {
+
+inline constexpr float kMinZoom = 0.2f;  // the canvas zoom's range
+inline constexpr float kMaxZoom = 4.0f;
+inline constexpr float kRelationHitDistance = 7.0f;  // points from a relation's curve that still hit it
+
+// What the pointer did on the canvas in this frame; filled by the steps of
+// App::canvas and acted on by its click resolution.
+struct CanvasFrame {
+    ui::Rect rect;                             // the canvas
+    std::size_t sheet = 0;                     // index of the active sheet: part of every hit area's identity
+    std::optional<ui::Vec2> hover;             // pointer position when known
+    bool bg_clicked = false;                   // primary click on the empty canvas
+    bool bg_secondary = false;                 // secondary click on the empty canvas
+    std::optional<TopicId> hovered_topic;      // the last hovered topic in order
+    std::optional<TopicId> clicked_topic;      // primary click on a topic
+    std::optional<TopicId> double_clicked;     // primary double click on a topic
+    std::optional<TopicId> drag_candidate;     // a drag started on this topic
+    std::optional<TopicId> note_click;         // primary click on a note icon
+    std::optional<TopicId> hovered_knob;
+    std::optional<TopicId> knob_click;
+    std::optional<TopicId> relation_click;     // id of the relation hit by a primary click on the empty canvas
+    std::optional<TopicId> menu_topic;         // a secondary click on this topic opens its menu
+    std::vector<Act> local;                    // Select and the topic menu's actions, queued after everything else
+};
+
+// The state of one hit area in this frame.
+struct Hit {
+    bool hovered = false;
+    bool held = false;           // pressed with the primary button and not yet released
+    bool clicked = false;        // primary click: released over it without dragging
+    bool double_clicked = false; // second press of a primary double click
+    bool drag_started = false;   // the press turned into a drag (past the toolkit's threshold) in this frame
+    bool secondary = false;      // secondary click (released over it)
+};
+
+// Registers one hit area with identity `id` as a Dear ImGui item of the
+// current window and reports what the pointer did with it.
+Hit hit_area(unsigned int id, ui::Rect r);
+
+// Fold knob geometry: the centre beside the box, and half the side of its square hit area.
+[[nodiscard]] ui::Vec2 knob_center(const layout::Geom& g, float zoom);
+[[nodiscard]] float knob_half_size(float zoom);
+
+// Step 9's hit test: the id of the last relation of the sheet whose curve
+// passes closer than 7 points to `p`.
+[[nodiscard]] std::optional<TopicId> hit_relation(const model::Sheet& sheet, const layout::MapLayout& layout, ui::Vec2 p);
+
+// Steps 11 and 12: hit areas for every visible topic, its note and link icons
+// and its fold knob, with their tooltips; the topic menu's pop-up.
+void topic_hit_areas(App& app, ui::Frame& frame, CanvasFrame& cf);
+
+// Step 13's drop target for a pointer position: (target, mode) or none.
+struct DropTarget {
+    TopicId target = 0;
+    std::uint8_t mode = 255;  // 0 into, 1 before, 2 after
+};
+[[nodiscard]] std::optional<DropTarget> drop_target_at(const model::Sheet& sheet, const layout::MapLayout& layout,
+                                                      TopicId dragged, ui::Vec2 pointer);
+// Step 19: moves the dragged topic to the drop place with its own undo
+// snapshot; true when the document changed.
+bool drop_topic(App& app, TopicId dragged, TopicId target, std::uint8_t mode);
+
+}  // namespace app

@@ -1,0 +1,121 @@
+// The inline topic editor (Part 6.2): the topic's text becomes an editable
+// field at exactly the place and in the font of the text, and every change is
+// written straight into the document behind a coalesced checkpoint.
+//
+// Index
+//   [SECTION] Keys taken before the toolkit sees them
+//   [SECTION] App::inline_editor
+#include <string>
+
+#include "app/app.h"
+#include "imgui.h"
+#include "layout/font_list.h"
+#include "ui/text_field.h"
+
+namespace app {
+
+//----- [SECTION] Keys taken before the toolkit sees them -----
+
+void App::take_field_keys(ui::FrameInput& in) {
+    field_keys = {};
+    if (outline) return;
+    const bool editor = editing.has_value();
+    const bool note = !editor && note_popup && note_field_focus;
+    if (!editor && !note) return;
+    // The editor's field takes the keyboard one frame after it opens (a
+    // toolkit focus request); what is typed before that would be lost, so it
+    // goes into the topic here, the way the field would have written it.
+    const bool field_has_focus = editor ? edit_focus == editing : true;
+    for (ui::InputEvent& e : in.events) {
+        if (e.consumed) continue;
+        if (e.kind == ui::EventKind::Key && e.pressed) {
+            const bool enter = e.key == ImGuiKey_Enter || e.key == ImGuiKey_KeypadEnter;
+            if (editor && enter && !e.mods.shift) field_keys.enter = true;
+            else if (editor && e.key == ImGuiKey_Tab) field_keys.tab = true;
+            else if (e.key == ImGuiKey_Escape) field_keys.escape = true;
+            else if (field_has_focus && (e.key == ImGuiKey_UpArrow || e.key == ImGuiKey_DownArrow)) {
+                field_keys.rows += e.key == ImGuiKey_UpArrow ? -1 : 1;
+                field_keys.extend = e.mods.shift;
+            } else continue;
+            e.consumed = true;
+        } else if (e.kind == ui::EventKind::Text && editor && !field_has_focus && !e.text.empty()) {
+            const TopicId id = *editing;
+            if (!sheet().topics.contains(id)) continue;
+            checkpoint_coalesce("text" + std::to_string(id), in.time);
+            model::Topic* t = sheet().get_mut(id);
+            // With everything selected the first typed text replaces it.
+            if (edit_select_all) t->text = e.text;
+            else t->text += e.text;
+            edit_select_all = false;
+            edit_caret_end = true;
+            e.consumed = true;
+        }
+    }
+}
+
+//----- [SECTION] App::inline_editor -----
+
+void App::inline_editor(ui::Frame& frame, ui::Painter& painter, const layout::Geom& g) {
+    const TopicId id = g.id;
+    const model::Topic* t = sheet().get(id);
+    if (!t) {
+        editing.reset();
+        edit_focus.reset();
+        return;
+    }
+    // Size: from the text laid out in this frame; the next frame measures the text as typed.
+    const float w = t->width.value_or(g.level == 0 ? 360.0f : 260.0f);
+    const float f = g.style.font_size * zoom;
+    const ui::Vec2 text_size = g.galley ? g.galley->size : ui::Vec2{};
+    ui::TextFieldLook look;
+    look.size = {std::max(text_size.x, 30.0f * zoom) + 6.0f, std::max(text_size.y, 1.2f * f)};
+    look.job.family = layout::family(fonts, sheet().font, g.style.bold);
+    look.job.size = f;
+    look.job.color = g.style.text_color;
+    look.job.wrap_width = w * zoom;
+    look.job.align = ui::TextAlign::Left;
+    look.job.italic = t->italic;
+    look.caret = g.style.text_color;
+    look.selection = g.style.text_color.faded(0.28f);  // readable on dark and light fills alike
+
+    ui::TextFieldRequests rq;
+    rq.hold_focus = true;
+    rq.select_all = edit_select_all;
+    rq.caret_end = !edit_select_all && edit_caret_end;
+    rq.row_move = field_keys.rows < 0 ? -1 : field_keys.rows > 0 ? 1 : 0;
+    rq.row_extend = field_keys.extend;
+
+    std::string text = t->text;
+    const std::string label = "##edit" + std::to_string(id);
+    ImGui::SetCursorScreenPos({g.parts.text_pos.x, g.parts.text_pos.y});
+    const ui::TextFieldResult r = ui::text_field(label.c_str(), text, look, rq, painter, frame.text);
+    if (r.requests_done) {
+        edit_select_all = false;
+        edit_caret_end = false;
+    }
+    edit_focus = r.active ? std::optional<TopicId>(id) : std::nullopt;
+
+    // Write-back, one coalesced undo step per burst of typing.
+    if (text != t->text) {
+        checkpoint_coalesce("text" + std::to_string(id), frame.input.time);
+        sheet().get_mut(id)->text = std::move(text);
+    }
+
+    const ImGuiIO& io = ImGui::GetIO();
+    const bool pressed = io.MouseClicked[0] || io.MouseClicked[1] || io.MouseClicked[2];
+    if (field_keys.enter || field_keys.escape) {
+        // Escape keeps what was typed; undo brings the old text back.
+        editing.reset();
+    } else if (field_keys.tab) {
+        editing.reset();
+        selection = id;
+        actions.push_back(Act::make(ActKind::AddChild));
+    } else if (r.deactivated && editing == id && pressed) {
+        // A press elsewhere took the focus. Losing it without one (to another
+        // field by keyboard) does not end editing: the field takes it back.
+        editing.reset();
+    }
+    if (!editing) edit_focus.reset();
+}
+
+}  // namespace app

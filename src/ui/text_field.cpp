@@ -1,0 +1,291 @@
+#include "ui/text_field.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "imgui.h"
+#include "imgui_internal.h"
+
+namespace ui {
+
+namespace {
+
+// The same decoding as the text layout's (text.cpp), so that our stops and the
+// galley's glyphs stay in step even over invalid bytes.
+char32_t next_code_point(const char*& p, const char* end) {
+    const auto b0 = static_cast<unsigned char>(*p++);
+    if (b0 < 0x80) return b0;
+    int extra = b0 >= 0xF0 && b0 < 0xF8 ? 3 : b0 >= 0xE0 ? 2 : b0 >= 0xC0 ? 1 : -1;
+    if (extra < 0 || b0 >= 0xF8) return 0xFFFD;
+    char32_t c = b0 & (0x3F >> extra);
+    for (int i = 0; i < extra; ++i) {
+        if (p == end || (static_cast<unsigned char>(*p) & 0xC0) != 0x80) return 0xFFFD;
+        c = (c << 6) | (static_cast<unsigned char>(*p++) & 0x3F);
+    }
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0xFFFD;
+    return c;
+}
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The word around a byte offset: the run of non-blank bytes (UTF-8
+// continuation bytes are never blank, so the ends fall on character boundaries).
+std::pair<std::size_t, std::size_t> word_around(std::string_view text, std::size_t at) {
+    std::size_t a = std::min(at, text.size()), e = a;
+    while (a > 0 && !is_blank(text[a - 1])) --a;
+    while (e < text.size() && !is_blank(text[e])) ++e;
+    return {a, e};
+}
+
+// What the pointer and the caller want of the cursor, carried out inside Dear
+// ImGui's callback, the one place where the field's cursor can be set.
+struct FieldWishes {
+    std::string* text = nullptr;
+    const TextFieldRequests* requests = nullptr;
+    const std::vector<TextStop>* stops = nullptr;  // of the text before this frame's edits
+    std::optional<std::size_t> click;              // put the caret here (Shift: extend the selection)
+    bool click_extend = false;
+    std::optional<std::pair<std::size_t, std::size_t>> select;  // anchor, cursor (a drag, a double click)
+    bool requests_done = false;
+};
+
+int anchor_of(const ImGuiInputTextCallbackData* d) {
+    if (d->SelectionStart == d->SelectionEnd) return d->CursorPos;
+    return d->CursorPos == d->SelectionEnd ? d->SelectionStart : d->SelectionEnd;
+}
+
+int field_callback(ImGuiInputTextCallbackData* d) {
+    FieldWishes& w = *static_cast<FieldWishes*>(d->UserData);
+    if (d->EventFlag == ImGuiInputTextFlags_CallbackResize) {
+        w.text->resize(static_cast<std::size_t>(d->BufTextLen));
+        d->Buf = w.text->data();
+        return 0;
+    }
+    const int len = d->BufTextLen;
+    auto at = [len](std::size_t v) { return static_cast<int>(std::min<std::size_t>(v, static_cast<std::size_t>(len))); };
+    auto set = [d](int anchor, int cursor) {
+        d->SelectionStart = anchor;
+        d->SelectionEnd = cursor;
+        d->CursorPos = cursor;
+    };
+    const TextFieldRequests& rq = *w.requests;
+    if (rq.select_all) {
+        set(0, len);
+        w.requests_done = true;
+    } else if (rq.caret_end) {
+        set(len, len);
+        w.requests_done = true;
+    }
+    if (w.select) set(at(w.select->first), at(w.select->second));
+    else if (w.click) set(w.click_extend ? anchor_of(d) : at(*w.click), at(*w.click));
+    if (rq.row_move != 0 && w.stops && !w.stops->empty()) {
+        // The stops describe the text as it was before this frame's typing; an
+        // arrow key in the same frame as typing lands on an approximate row.
+        const std::vector<TextStop>& stops = *w.stops;
+        const TextStop& here = stop_at_byte(stops, static_cast<std::size_t>(d->CursorPos));
+        const std::size_t last_row = stops.back().row;
+        int target = d->CursorPos;
+        if (rq.row_move < 0 && here.row == 0) target = 0;
+        else if (rq.row_move > 0 && here.row >= last_row) target = len;
+        else {
+            const std::size_t row = rq.row_move < 0 ? here.row - 1 : here.row + 1;
+            const TextStop* best = nullptr;
+            for (const TextStop& s : stops) {
+                if (s.row != row) continue;
+                if (!best || std::fabs(s.x - here.x) < std::fabs(best->x - here.x)) best = &s;
+            }
+            if (best) target = at(best->byte);
+        }
+        set(rq.row_extend ? anchor_of(d) : target, target);
+    }
+    return 0;
+}
+
+}  // namespace
+
+void text_stops(const Galley& g, std::string_view text, std::vector<TextStop>& out) {
+    out.clear();
+    auto row_x = [&g](std::size_t r) { return r < g.rows.size() ? g.rows[r].x : 0.0f; };
+    std::size_t row = 0;
+    std::size_t glyph = 0;
+    out.push_back({0, 0, row_x(0)});
+    const char* begin = text.data();
+    const char* p = begin;
+    const char* end = begin + text.size();
+    while (p < end) {
+        const char32_t c = next_code_point(p, end);
+        const auto b = static_cast<std::size_t>(p - begin);
+        if (c == '\n') {
+            if (row + 1 < g.rows.size()) ++row;
+            out.push_back({b, row, row_x(row)});
+            continue;
+        }
+        if (c == '\r' || glyph >= g.glyphs.size()) {
+            out.push_back({b, out.back().row, out.back().x});
+            continue;
+        }
+        // A word that did not fit starts a row of its own; the place before its
+        // first character is shown at the start of that row.
+        std::size_t grow = row;
+        while (grow + 1 < g.rows.size() && glyph >= g.rows[grow].first + g.rows[grow].count) ++grow;
+        const PlacedGlyph& pg = g.glyphs[glyph];
+        if (grow != row) {
+            row = grow;
+            out.back().row = row;
+            out.back().x = row_x(row) + pg.x;
+        }
+        out.push_back({b, row, row_x(row) + pg.x + pg.advance});
+        ++glyph;
+    }
+}
+
+const TextStop& stop_at_byte(const std::vector<TextStop>& stops, std::size_t byte) {
+    auto it = std::upper_bound(stops.begin(), stops.end(), byte, [](std::size_t b, const TextStop& s) { return b < s.byte; });
+    return it == stops.begin() ? stops.front() : *(it - 1);
+}
+
+const TextStop& stop_at_point(const std::vector<TextStop>& stops, const Galley& galley, Vec2 p) {
+    const float rh = galley.row_height > 0.0f ? galley.row_height : 1.0f;
+    const std::size_t last_row = stops.back().row;
+    const float r = std::floor(p.y / rh);
+    const std::size_t row = r <= 0.0f ? 0 : std::min(static_cast<std::size_t>(r), last_row);
+    const TextStop* best = &stops.front();
+    bool found = false;
+    for (const TextStop& s : stops) {
+        if (s.row != row) continue;
+        if (!found || std::fabs(s.x - p.x) < std::fabs(best->x - p.x)) best = &s;
+        found = true;
+    }
+    return *best;
+}
+
+TextFieldResult text_field(const char* id, std::string& text, const TextFieldLook& look, const TextFieldRequests& rq,
+                           Painter& painter, TextSystem& ts) {
+    const ImGuiIO& io = ImGui::GetIO();
+    const ImVec2 cur = ImGui::GetCursorScreenPos();
+    const Rect box = Rect::from_min_size({cur.x, cur.y}, look.size);
+    const ImGuiID iid = ImGui::GetID(id);
+    ImGuiStorage* storage = ImGui::GetStateStorage();
+    float* scroll = storage->GetFloatRef(ImHashStr("scroll", 0, iid), 0.0f);
+    int* last_cursor = storage->GetIntRef(ImHashStr("cursor", 0, iid), -1);
+    if (!look.scrolls) *scroll = 0.0f;
+
+    TextJob job = look.job;
+    job.text = text;
+    const Galley& before = ts.layout(job);
+    std::vector<TextStop> stops;
+    text_stops(before, text, stops);
+    const Vec2 origin = box.min - Vec2{0.0f, *scroll};
+
+    // Pointer wishes, in places of the text as it is now. Dear ImGui places the
+    // caret by its own unwrapped lines; ours replace that.
+    FieldWishes wishes;
+    wishes.text = &text;
+    wishes.requests = &rq;
+    wishes.stops = &stops;
+    const bool hovered = ImGui::IsMouseHoveringRect({box.min.x, box.min.y}, {box.max.x, box.max.y}) &&
+                         ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows | ImGuiHoveredFlags_NoPopupHierarchy |
+                                                ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
+    const Vec2 mouse{io.MousePos.x, io.MousePos.y};
+    if (hovered && io.MouseClicked[0]) {
+        const std::size_t at = stop_at_point(stops, before, mouse - origin).byte;
+        if (io.MouseClickedCount[0] == 2) wishes.select = word_around(text, at);
+        else if (io.MouseClickedCount[0] >= 3) wishes.select = std::pair<std::size_t, std::size_t>{0, text.size()};
+        else {
+            wishes.click = at;
+            wishes.click_extend = io.KeyShift;
+        }
+    } else if (io.MouseDown[0] && !io.MouseClicked[0] && io.MouseClickedLastCount[0] == 1 &&
+               (io.MouseDelta.x != 0.0f || io.MouseDelta.y != 0.0f) &&
+               box.contains({io.MouseClickedPos[0].x, io.MouseClickedPos[0].y})) {
+        const Vec2 press{io.MouseClickedPos[0].x, io.MouseClickedPos[0].y};
+        wishes.select = std::pair{stop_at_point(stops, before, press - origin).byte, stop_at_point(stops, before, mouse - origin).byte};
+    }
+
+    // Dear ImGui's own drawing of the field is made invisible; only its editing is used.
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, {0.0f, 0.0f});
+    ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_ScrollbarSize, 0.0f);
+    const ImGuiCol hidden[] = {ImGuiCol_Text,       ImGuiCol_TextSelectedBg,  ImGuiCol_InputTextCursor, ImGuiCol_FrameBg,
+                               ImGuiCol_Border,     ImGuiCol_ScrollbarBg,     ImGuiCol_ScrollbarGrab,   ImGuiCol_NavCursor,
+                               ImGuiCol_TextDisabled};
+    for (ImGuiCol c : hidden) ImGui::PushStyleColor(c, IM_COL32(0, 0, 0, 0));
+    ImGui::PushFont(ts.font_for(job.family), job.size > 1.0f ? job.size : 1.0f);
+    const bool was_active = ImGui::GetActiveID() == iid;
+    if (rq.focus && !was_active) ImGui::SetKeyboardFocusHere(0);
+    TextFieldResult res;
+    res.rect = box;
+    res.changed = ImGui::InputTextMultiline(id, text.data(), text.capacity() + 1, {look.size.x, look.size.y},
+                                            ImGuiInputTextFlags_CallbackResize | ImGuiInputTextFlags_CallbackAlways |
+                                                ImGuiInputTextFlags_NoHorizontalScroll,
+                                            field_callback, &wishes);
+    res.active = ImGui::IsItemActive();
+    res.deactivated = ImGui::IsItemDeactivated();
+    ImGui::PopFont();
+    ImGui::PopStyleColor(static_cast<int>(std::size(hidden)));
+    ImGui::PopStyleVar(3);
+    if (rq.hold_focus && !res.active && !res.deactivated) ImGui::SetKeyboardFocusHere(-1);
+    res.requests_done = wishes.requests_done;
+
+    int cursor = -1;
+    if (const ImGuiInputTextState* st = res.active ? ImGui::GetInputTextState(iid) : nullptr) {
+        cursor = st->GetCursorPos();
+        const auto a = static_cast<std::size_t>(std::max(0, st->GetSelectionStart()));
+        const auto b = static_cast<std::size_t>(std::max(0, st->GetSelectionEnd()));
+        res.range = a == b ? std::pair{static_cast<std::size_t>(std::max(0, cursor)), static_cast<std::size_t>(std::max(0, cursor))}
+                           : std::pair{std::min(a, b), std::max(a, b)};
+    }
+
+    //----- our drawing of the text as it is after this frame's edits
+    job.text = text;
+    const Galley& shown = ts.layout(job);
+    text_stops(shown, text, stops);
+    const float rh = shown.row_height > 0.0f ? shown.row_height : 1.0f;
+    if (look.scrolls) {
+        if (hovered && io.MouseWheel != 0.0f) *scroll -= io.MouseWheel * rh * 3.0f;
+        if (cursor >= 0 && (res.changed || cursor != *last_cursor)) {
+            // Keep the caret's row in view after typing or moving.
+            const float y = static_cast<float>(stop_at_byte(stops, static_cast<std::size_t>(cursor)).row) * rh;
+            if (y < *scroll) *scroll = y;
+            if (y + rh > *scroll + box.height()) *scroll = y + rh - box.height();
+        }
+        *scroll = std::clamp(*scroll, 0.0f, std::max(0.0f, shown.size.y - box.height()));
+    }
+    *last_cursor = cursor;
+    Painter p = look.scrolls ? painter.with_clip(box) : painter;
+    const Vec2 o = box.min - Vec2{0.0f, *scroll};
+    if (res.range && res.range->first != res.range->second) {
+        auto it = std::lower_bound(stops.begin(), stops.end(), res.range->first,
+                                   [](const TextStop& s, std::size_t b) { return s.byte < b; });
+        for (; it + 1 < stops.end() && it->byte < res.range->second; ++it) {
+            const TextStop& a = *it;
+            const TextStop& b = *(it + 1);
+            const float top = o.y + static_cast<float>(a.row) * rh;
+            // A line break or a wrap: a sliver at the row's end stands for it.
+            const float right = a.row == b.row ? b.x : a.x + rh * 0.3f;
+            p.rect_filled({{o.x + a.x, top}, {o.x + right, top + rh}}, {}, look.selection);
+        }
+    }
+    if (text.empty() && !look.hint.empty()) {
+        TextJob hint = look.job;
+        hint.text = look.hint;
+        hint.color = look.hint_color;
+        p.text(o, ts.layout(hint));
+    } else {
+        p.text(o, shown);
+    }
+    if (cursor >= 0) {
+        const ImGuiInputTextState* st = ImGui::GetInputTextState(iid);
+        const float anim = st ? st->CursorAnim : 0.0f;
+        const bool blink_on = !io.ConfigInputTextCursorBlink || anim <= 0.0f || std::fmod(anim, 1.2f) <= 0.8f;
+        if (blink_on) {
+            const TextStop& s = stop_at_byte(stops, static_cast<std::size_t>(cursor));
+            const float x = std::round(o.x + s.x) + 0.5f;
+            const float top = o.y + static_cast<float>(s.row) * rh;
+            p.line({x, top}, {x, top + rh}, {std::max(1.0f, rh / 16.0f), look.caret});
+        }
+    }
+    return res;
+}
+
+}  // namespace ui

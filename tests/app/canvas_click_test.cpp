@@ -1,0 +1,201 @@
+// Clicks on the canvas: selection, relations, relation drawing, knobs, note
+// and link icons, the double click and both menus (Part 6.1 steps 9 to 12
+// and 20 to 23).
+#include <gtest/gtest.h>
+
+#include "canvas/relations.h"
+#include "app/view/canvas_parts.h"
+#include "canvas_fixture.h"
+#include "imgui.h"
+#include "imgui_internal.h"
+
+namespace {
+
+using app::Act;
+using app::ActKind;
+using model::TopicId;
+
+struct CanvasClick : support::CanvasFixture, ::testing::Test {
+    TopicId m1 = 0, m2 = 0, m3 = 0, s1 = 0;
+    CanvasClick() {
+        m1 = add(root(), "Eins");
+        m2 = add(root(), "Zwei");
+        m3 = add(root(), "Drei");
+        s1 = add(m1, "Eins-A");
+        settle();
+    }
+    [[nodiscard]] ui::Vec2 empty_spot() const { return {a.canvas_rect.min.x + 25.0f, a.canvas_rect.max.y - 25.0f}; }
+    [[nodiscard]] int open_popups() const { return ImGui::GetCurrentContext()->OpenPopupStack.Size; }
+};
+
+TEST_F(CanvasClick, AClickSelectsAndAClickOnTheEmptyCanvasClearsAllButTheNotePopup) {
+    click(center_of(m2));
+    EXPECT_EQ(a.selection, m2);
+    a.relation_from = m1;
+    a.selected_relation = 77;
+    a.editing = m3;
+    frames(4);
+    // Opened just now: the press outside falls in the popup's first frames,
+    // so only the click rule could close it, and it does not.
+    a.note_popup = m2;
+    a.note_popup_frames = 0;
+    click(empty_spot());
+    EXPECT_FALSE(a.selection);
+    EXPECT_FALSE(a.selected_relation);
+    EXPECT_FALSE(a.editing);
+    EXPECT_FALSE(a.relation_from);
+    EXPECT_EQ(a.note_popup, m2) << "closes by its own rule only";
+}
+
+TEST_F(CanvasClick, AClickOnAnotherTopicEndsEditingAndClosesItsNotePopup) {
+    a.editing = m1;
+    a.note_popup = m1;
+    frames(4);
+    click(center_of(m3));
+    EXPECT_FALSE(a.editing);
+    EXPECT_FALSE(a.note_popup);
+    EXPECT_EQ(a.selection, m3);
+}
+
+TEST_F(CanvasClick, ARelationClickWithinSevenPointsSelectsItAndDeselectsTheTopic) {
+    auto rel = sheet().add_relation(m2, m3);
+    ASSERT_TRUE(rel);
+    a.selection = m1;
+    frames(2);
+    const auto pts = canvas::relation_points(rect_of(m2), rect_of(m3));
+    const ui::Vec2 mid = canvas::bezier_point(pts, 0.5f);
+    // Off the curve by 5 points, sideways to it.
+    const ui::Vec2 tangent = canvas::bezier_point(pts, 0.51f) - canvas::bezier_point(pts, 0.49f);
+    const float len = std::hypot(tangent.x, tangent.y);
+    const ui::Vec2 side{-tangent.y / len * 5.0f, tangent.x / len * 5.0f};
+    click(mid + side);
+    EXPECT_EQ(a.selected_relation, *rel);
+    EXPECT_FALSE(a.selection);
+    click(mid + side * 3.0f);  // 15 points off: the empty canvas
+    EXPECT_FALSE(a.selected_relation);
+}
+
+TEST_F(CanvasClick, RelationModeConnectsTheNextClickedTopic) {
+    a.selection = m2;
+    a.actions.push_back(Act::make(ActKind::StartRelation));
+    frame();
+    ASSERT_EQ(a.relation_from, m2);
+    h.move(center_of(m3));
+    frame();
+    EXPECT_EQ(h.commands.pointer, ui::PointerShape::Crosshair);
+    click(center_of(m3));
+    ASSERT_EQ(sheet().relations.size(), 1u);
+    EXPECT_EQ(sheet().relations[0].from, m2);
+    EXPECT_EQ(sheet().relations[0].to, m3);
+    EXPECT_FALSE(a.relation_from);
+    EXPECT_FALSE(a.status) << "the hint is gone";
+}
+
+TEST_F(CanvasClick, RelationModeClickOnTheSourceEndsWithoutARelation) {
+    a.selection = m2;
+    a.actions.push_back(Act::make(ActKind::StartRelation));
+    frame();
+    click(center_of(m2));
+    EXPECT_TRUE(sheet().relations.empty());
+    EXPECT_FALSE(a.relation_from);
+}
+
+TEST_F(CanvasClick, TheKnobFoldsAndUnfolds) {
+    a.selection = m1;  // knobs show for the selection
+    frames(2);
+    const layout::Geom* g = layout::find(a.map_layout, m1);
+    ASSERT_TRUE(g);
+    const ui::Vec2 knob = app::knob_center(*g, a.zoom);
+    click(knob);
+    EXPECT_TRUE(topic(m1).collapsed);
+    EXPECT_FALSE(layout::find(a.map_layout, s1)) << "hidden under the folded branch";
+    click(app::knob_center(*layout::find(a.map_layout, m1), a.zoom));
+    EXPECT_FALSE(topic(m1).collapsed);
+}
+
+TEST_F(CanvasClick, TheNoteIconOpensThePopupThatSurvivesTheFirstFrames) {
+    sheet().get_mut(m2)->note = "Eine Notiz";
+    frames(2);
+    const layout::Geom* g = layout::find(a.map_layout, m2);
+    ASSERT_TRUE(g && g->parts.note_icon);
+    const ui::Vec2 icon = g->parts.note_icon->center();
+    h.move(icon);
+    frame();
+    h.click(icon);
+    frame();  // the press
+    frame();  // the release: the click
+    EXPECT_EQ(a.note_popup, m2);
+    EXPECT_EQ(a.selection, m2);
+    for (int i = 0; i < 4; ++i) {
+        frame();
+        EXPECT_EQ(a.note_popup, m2) << "frame " << i;
+    }
+    click(empty_spot());  // a press outside, long after opening
+    EXPECT_FALSE(a.note_popup);
+}
+
+TEST_F(CanvasClick, PressesRightAfterOpeningDoNotCloseThePopup) {
+    // The popup opens at the end of a frame; a press outside it in the next
+    // two frames (the click that opened it, still going on) leaves it open.
+    a.selection = m3;
+    a.actions.push_back(Act::make(ActKind::ToggleNote));
+    frame();
+    ASSERT_EQ(a.note_popup, m3);
+    h.press(empty_spot());
+    frame();
+    EXPECT_EQ(a.note_popup, m3);
+    h.release(empty_spot());
+    frame();
+    EXPECT_EQ(a.note_popup, m3);
+    h.press(empty_spot());
+    frame();
+    EXPECT_FALSE(a.note_popup) << "from the third frame on a press outside closes it";
+    h.release(empty_spot());
+    frame();
+}
+
+TEST_F(CanvasClick, TheLinkIconOpensTheNormalizedLink) {
+    sheet().get_mut(m3)->link = "example.org/seite";
+    frames(2);
+    const layout::Geom* g = layout::find(a.map_layout, m3);
+    ASSERT_TRUE(g && g->parts.link_icon);
+    click(g->parts.link_icon->center());
+    ASSERT_EQ(h.services.opened_urls.size(), 1u);
+    EXPECT_EQ(h.services.opened_urls[0], "https://example.org/seite");
+}
+
+TEST_F(CanvasClick, ADoubleClickOpensTheEditorWithEverythingSelected) {
+    double_click(center_of(m2));
+    EXPECT_EQ(a.editing, m2);
+    EXPECT_EQ(a.selection, m2);
+    EXPECT_FALSE(a.undo.empty()) << "a checkpoint for the edit";
+}
+
+TEST_F(CanvasClick, ASecondaryClickSelectsAndOpensTheTopicMenu) {
+    click(center_of(m3), 1);
+    EXPECT_EQ(a.selection, m3);
+    EXPECT_EQ(open_popups(), 1);
+    click(empty_spot());
+    EXPECT_EQ(open_popups(), 0);
+}
+
+TEST_F(CanvasClick, TheCanvasMenuQueuesItsAction) {
+    a.clipboard = sheet().extract(s1);
+    a.selection = m2;
+    frames(2);
+    const ui::Vec2 p = empty_spot() - ui::Vec2{0.0f, 200.0f};
+    h.move(p);
+    frame();
+    h.click(p, 1);
+    frames(3);
+    ASSERT_EQ(open_popups(), 1);
+    // The first entry, "Einfügen", right below the pointer where the menu opened.
+    const ImGuiWindow* menu = ImGui::GetCurrentContext()->OpenPopupStack[0].Window;
+    ASSERT_TRUE(menu);
+    const ui::Vec2 first{menu->Pos.x + 30.0f, menu->Pos.y + ImGui::GetStyle().WindowPadding.y + 6.0f};
+    click(first);
+    EXPECT_EQ(open_popups(), 0);
+    EXPECT_EQ(topic(m2).children.size(), 1u) << "pasted under the selection";
+}
+
+}  // namespace

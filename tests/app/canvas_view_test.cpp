@@ -1,0 +1,187 @@
+// The canvas's view transform: zoom about the pointer, wheel and drag pans,
+// the fit and the reveal (Part 6.1 steps 2 to 7).
+#include <gtest/gtest.h>
+
+#include "canvas_fixture.h"
+#include "imgui.h"
+#include "imgui_internal.h"
+
+namespace {
+
+using model::TopicId;
+
+struct CanvasView : support::CanvasFixture, ::testing::Test {
+    TopicId m1 = 0, m2 = 0, s1 = 0;
+    CanvasView() {
+        m1 = add(root(), "Erstes Hauptthema");
+        m2 = add(root(), "Zweites Hauptthema");
+        s1 = add(m1, "Unterthema");
+        settle();
+    }
+    // The map point (zoom-1 units) under a screen point.
+    [[nodiscard]] ui::Vec2 map_point(ui::Vec2 p) const { return (p - a.canvas_rect.center() - a.pan) / a.zoom; }
+};
+
+TEST_F(CanvasView, FirstFrameFitsTheMapAtMostAtZoomOne) {
+    EXPECT_FALSE(a.fit);
+    EXPECT_LE(a.zoom, 1.0f);
+    EXPECT_EQ(a.fit_limit, 1.5f) << "the next fit may zoom up to 1.5";
+    const ui::Rect b = a.map_layout.bounds;
+    EXPECT_NEAR(b.center().x, a.canvas_rect.center().x, 0.5f) << "the map's centre on the canvas centre";
+    EXPECT_NEAR(b.center().y, a.canvas_rect.center().y, 0.5f);
+}
+
+TEST_F(CanvasView, FitFillsTheCanvasLessFiftyPointsUpToTheLimit) {
+    a.fit = true;
+    a.fit_limit = 40.0f;  // let the margin decide
+    frames(2);
+    const ui::Rect b = a.map_layout.bounds;
+    const float wx = (a.canvas_rect.width() - 100.0f) / b.width(), wy = (a.canvas_rect.height() - 100.0f) / b.height();
+    EXPECT_NEAR(std::min(wx, wy), 1.0f, 0.03f) << "one side 50 points from the edges (text sizes round a little)";
+    EXPECT_LE(a.zoom, 4.0f + 1e-4f);
+}
+
+TEST_F(CanvasView, FitWaitsForRoomAndForAMap) {
+    a.fit = true;
+    a.fit_limit = 1.0f;
+    a.panel = false;
+    a.focus_mode = false;
+    h.input.screen_size = {40, 600};  // a canvas 40 points wide
+    frame();
+    EXPECT_TRUE(a.fit) << "deferred while the canvas is 50 points wide or less";
+    h.input.screen_size = {1440, 900};
+    frame();
+    EXPECT_FALSE(a.fit);
+}
+
+TEST_F(CanvasView, ZoomKeepsTheMapPointUnderThePointerAndStaysInRange) {
+    const ui::Vec2 p = center_of(m2) + ui::Vec2{7.0f, 3.0f};
+    const ui::Vec2 before = map_point(p);
+    h.zoom(1.5f, p);
+    frame();
+    EXPECT_NEAR(map_point(p).x, before.x, 0.01f);
+    EXPECT_NEAR(map_point(p).y, before.y, 0.01f);
+    h.zoom(1000.0f, p);
+    frame();
+    EXPECT_FLOAT_EQ(a.zoom, 4.0f);
+    EXPECT_NEAR(map_point(p).x, before.x, 0.01f);
+    h.zoom(1e-6f, p);
+    frame();
+    EXPECT_FLOAT_EQ(a.zoom, 0.2f);
+    EXPECT_NEAR(map_point(p).y, before.y, 0.05f);
+}
+
+TEST_F(CanvasView, WheelPansTheMap) {
+    const ui::Vec2 pan = a.pan;
+    h.move(a.canvas_rect.center());
+    frame();
+    h.wheel({-30.0f, 50.0f});
+    frame();
+    EXPECT_EQ(a.pan.x, pan.x - 30.0f);
+    EXPECT_EQ(a.pan.y, pan.y + 50.0f);
+}
+
+TEST_F(CanvasView, WheelAndZoomOutsideTheCanvasOrOverAPopupDoNothing) {
+    const float zoom = a.zoom;
+    const ui::Vec2 pan = a.pan;
+    // Over the side panel.
+    const ui::Vec2 panel{a.canvas_rect.max.x + 100.0f, 300.0f};
+    h.zoom(2.0f, panel);
+    h.wheel({0, 50});
+    frame();
+    EXPECT_EQ(a.zoom, zoom);
+    EXPECT_EQ(a.pan, pan);
+    // Over the canvas menu.
+    const ui::Vec2 empty{a.canvas_rect.min.x + 40.0f, a.canvas_rect.min.y + 40.0f};
+    click(empty, 1);
+    ASSERT_EQ(ImGui::GetCurrentContext()->OpenPopupStack.Size, 1) << "the canvas menu is open";
+    const ui::Vec2 on_menu = empty + ui::Vec2{30.0f, 12.0f};
+    h.move(on_menu);
+    frame();
+    h.zoom(2.0f, on_menu);
+    h.wheel({0, 50});
+    frame();
+    EXPECT_EQ(a.zoom, zoom);
+    EXPECT_EQ(a.pan, pan);
+}
+
+TEST_F(CanvasView, DraggingTheEmptyCanvasPansAndDraggingTheRootDoesNothing) {
+    const ui::Vec2 empty{a.canvas_rect.min.x + 40.0f, a.canvas_rect.max.y - 40.0f};
+    const ui::Vec2 pan = a.pan;
+    drag(empty, empty + ui::Vec2{60.0f, -20.0f});
+    // The pan follows the pointer once the toolkit's drag threshold is passed.
+    EXPECT_GT(a.pan.x, pan.x + 40.0f);
+    EXPECT_LT(a.pan.y, pan.y - 10.0f);
+    EXPECT_FALSE(a.selection) << "a drag is no click";
+
+    const model::Document doc = a.doc;
+    const ui::Vec2 pan2 = a.pan;
+    const ui::Vec2 c = center_of(root());
+    drag(c, c + ui::Vec2{0.0f, 120.0f});
+    EXPECT_EQ(a.doc, doc);
+    EXPECT_EQ(a.pan, pan2);
+    EXPECT_FALSE(a.dragging);
+}
+
+TEST_F(CanvasView, MiddleButtonPans) {
+    const ui::Vec2 p = center_of(m1);
+    const ui::Vec2 pan = a.pan;
+    h.press(p, 2);
+    frame();
+    h.move(p + ui::Vec2{25.0f, 10.0f});
+    frame();
+    h.release(p + ui::Vec2{25.0f, 10.0f}, 2);
+    frame();
+    EXPECT_EQ(a.pan, (pan + ui::Vec2{25.0f, 10.0f}));
+}
+
+TEST_F(CanvasView, RevealScrollsATopicIntoViewInTheSameFrame) {
+    a.pan += ui::Vec2{2000.0f, 0.0f};
+    a.reveal = s1;
+    frame();
+    EXPECT_FALSE(a.reveal);
+    const ui::Rect r = rect_of(s1);
+    EXPECT_GE(r.min.x, a.canvas_rect.min.x + 30.0f - 0.01f);
+    EXPECT_LE(r.max.x, a.canvas_rect.max.x - 30.0f + 0.01f);
+}
+
+TEST_F(CanvasView, RevealWithTheNotePopupMakesRoomBelowTheTopic) {
+    a.pan += ui::Vec2{0.0f, 2000.0f};  // the map far below
+    a.note_popup = s1;
+    a.reveal = s1;
+    frame();
+    EXPECT_NEAR(rect_of(s1).max.y + 290.0f, a.canvas_rect.max.y - 30.0f, 0.01f) << "room for the popup's 290 points";
+    a.pan -= ui::Vec2{0.0f, 4000.0f};  // the map far above
+    a.reveal = s1;
+    frame();
+    EXPECT_NEAR(rect_of(s1).min.y, a.canvas_rect.min.y + 30.0f, 0.01f);
+}
+
+TEST_F(CanvasView, ARevealBoxTallerThanTheViewKeepsItsTopInView) {
+    h.input.screen_size = {1440, 400};  // a canvas of 308 points: less than the popup's box
+    frame();
+    a.pan += ui::Vec2{0.0f, 2000.0f};
+    a.note_popup = s1;
+    a.reveal = s1;
+    frame();
+    EXPECT_NEAR(rect_of(s1).min.y, a.canvas_rect.min.y + 30.0f, 0.01f);
+}
+
+TEST_F(CanvasView, RevealOfAFoldedTopicStaysPending) {
+    a.sheet().get_mut(m1)->collapsed = true;
+    a.reveal = s1;
+    frames(3);
+    EXPECT_EQ(a.reveal, s1);
+    a.sheet().get_mut(m1)->collapsed = false;
+    frame();
+    EXPECT_FALSE(a.reveal);
+}
+
+TEST_F(CanvasView, ThemeNamesThatMatchNothingPaintAsGraphit) {
+    a.sheet().theme = "Gibt es nicht";
+    frame();
+    EXPECT_EQ(a.bg(), theme::select(a.themes, "Graphit").background);
+    EXPECT_FALSE(a.map_layout.order.empty());
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// The inline topic editor (Part 6.2): opening, typing, the keys it takes,
+// ending, and the undo steps of its write-back.
+#include <gtest/gtest.h>
+
+#include "canvas_fixture.h"
+
+namespace {
+
+using app::Act;
+using app::ActKind;
+using model::TopicId;
+
+struct InlineEditor : support::CanvasFixture, ::testing::Test {
+    TopicId m1 = 0, m2 = 0;
+    InlineEditor() {
+        m1 = add(root(), "Erstes");
+        m2 = add(root(), "Zweites");
+        settle();
+    }
+    // Opens the editor on a topic the way F2 does and lets it take the focus.
+    void edit(TopicId id) {
+        a.selection = id;
+        a.actions.push_back(Act::make(ActKind::EditTopic));
+        frames(3);
+        ASSERT_EQ(a.editing, id);
+        ASSERT_EQ(a.edit_focus, id) << "the field holds the keyboard focus";
+    }
+    void type(const std::string& s) {
+        h.type(s);
+        frame();
+    }
+    void key(ImGuiKey k, ui::Modifiers mods = {}) {
+        h.key(k, mods);
+        frames(2);
+    }
+};
+
+TEST_F(InlineEditor, TypingReplacesTheSelectedTextAndEnterEndsEditing) {
+    edit(m1);
+    EXPECT_FALSE(a.edit_select_all) << "the request was carried out";
+    type("Neu");
+    EXPECT_EQ(topic(m1).text, "Neu");
+    key(ImGuiKey_Enter);
+    EXPECT_FALSE(a.editing);
+    EXPECT_EQ(topic(m1).text, "Neu");
+    EXPECT_EQ(topic(root()).children.size(), 2u) << "Enter does not add a sibling while editing";
+}
+
+TEST_F(InlineEditor, ShiftEnterInsertsALineBreak) {
+    edit(m1);
+    type("a");
+    key(ImGuiKey_Enter, {false, true, false});
+    type("b");
+    EXPECT_EQ(topic(m1).text, "a\nb");
+    EXPECT_EQ(a.editing, m1);
+}
+
+TEST_F(InlineEditor, TabEndsEditingAndStartsANewChildInTheEditor) {
+    edit(m2);
+    type("Zwei");
+    key(ImGuiKey_Tab);
+    ASSERT_EQ(topic(m2).children.size(), 1u);
+    const TopicId child = topic(m2).children[0];
+    EXPECT_EQ(a.editing, child);
+    EXPECT_EQ(a.selection, child);
+    EXPECT_EQ(topic(child).text, "Unterthema 1");
+    EXPECT_EQ(topic(m2).text, "Zwei");
+    frames(2);
+    type("Kind");
+    EXPECT_EQ(topic(child).text, "Kind") << "the new child's text was selected";
+}
+
+TEST_F(InlineEditor, EscapeKeepsTheTypedTextAndUndoBringsTheOldOneBack) {
+    edit(m1);
+    type("Anders");
+    key(ImGuiKey_Escape);
+    EXPECT_FALSE(a.editing);
+    EXPECT_EQ(topic(m1).text, "Anders");
+    a.actions.push_back(Act::make(ActKind::Undo));
+    frame();
+    EXPECT_EQ(topic(m1).text, "Erstes");
+}
+
+TEST_F(InlineEditor, TypingInOneBurstIsOneUndoStep) {
+    edit(m1);
+    const std::size_t opened = a.undo.size();
+    type("a");
+    type("b");
+    type("c");
+    EXPECT_EQ(topic(m1).text, "abc");
+    EXPECT_EQ(a.undo.size(), opened + 1);
+}
+
+TEST_F(InlineEditor, TypingOnASelectedTopicKeepsEveryCharacter) {
+    // The first character starts editing; the field takes the keyboard a
+    // frame later. Nothing typed in between may get lost.
+    a.selection = m2;
+    frame();
+    type("H");
+    EXPECT_EQ(a.editing, m2);
+    type("a");
+    type("l");
+    type("lo");
+    frames(2);
+    type("!");
+    EXPECT_EQ(topic(m2).text, "Hallo!");
+}
+
+TEST_F(InlineEditor, APressElsewhereEndsEditing) {
+    edit(m1);
+    click({a.canvas_rect.min.x + 20.0f, a.canvas_rect.max.y - 20.0f});
+    EXPECT_FALSE(a.editing);
+}
+
+TEST_F(InlineEditor, AClickInsideTheFieldKeepsEditing) {
+    edit(m1);
+    const layout::Geom* g = layout::find(a.map_layout, m1);
+    ASSERT_TRUE(g);
+    click(g->parts.text_pos + ui::Vec2{2.0f, 3.0f});
+    EXPECT_EQ(a.editing, m1);
+    type("X");
+    EXPECT_EQ(topic(m1).text, "XErstes") << "the click put the caret before the first character";
+}
+
+TEST_F(InlineEditor, TheEditorClosesWhenItsTopicDisappears) {
+    edit(m1);
+    sheet().delete_topic(m1);
+    frames(2);
+    EXPECT_FALSE(a.editing);
+}
+
+TEST_F(InlineEditor, UpAndDownMoveByWrappedRows) {
+    sheet().get_mut(m1)->width = 40.0f;  // "aaa bbb ccc" wraps into rows
+    sheet().get_mut(m1)->text = "aaa bbb ccc";
+    frames(2);
+    edit(m1);
+    key(ImGuiKey_End);  // caret at the end of the text, in the last row
+    key(ImGuiKey_UpArrow);
+    type("#");
+    const std::string t = topic(m1).text;
+    EXPECT_NE(t, "aaa bbb ccc#") << "moved off the last row";
+    EXPECT_EQ(t.size(), std::string("aaa bbb ccc#").size());
+    EXPECT_EQ(t.find('#') % 4, 3u) << "at the end of an earlier row, below which the caret was";
+}
+
+}  // namespace

@@ -1,0 +1,158 @@
+#!/usr/bin/env bash
+# The canvas in the real window under Xvfb, driven by xdotool and checked
+# through the autosave: a double click edits a topic's text, a topic dragged
+# onto another gets it as parent, Strg+Umschalt+R and a click draw a
+# relation, the note icon opens the note popup to type into. Each state is
+# kept as a screenshot in OUTDIR for a person to look at.
+#
+# Topics are found on the screen by their selection mark: the pixels in the
+# theme's accent colour that appear when a topic is selected and go when it
+# is not (relations share the colour, so a single picture would not do).
+# Usage: test_canvas.sh BINARY OUTDIR
+source "$(dirname "$0")/lib.sh"
+bin=$1
+out=$2
+mkdir -p "$out"
+scratch_home
+start_xvfb
+py=/usr/bin/python3
+work=$(mktemp -d)
+autosave="$XDG_CONFIG_HOME/Mindmap/autosave.mindmap"
+
+"$bin" >"$work/log" 2>&1 &
+app=$!
+trap 'kill $app 2>/dev/null || true; kill $XVFB_PID 2>/dev/null || true; rm -rf "$work" "$SCRATCH"' EXIT
+wid=""
+for _ in $(seq 1 100); do
+  wid=$(xdotool search --pid "$app" 2>/dev/null | head -n1 || true)
+  [ -n "$wid" ] && break
+  sleep 0.1
+done
+[ -n "$wid" ] || fail "no window"
+xdotool windowfocus --sync "$wid"
+sleep 1.5
+
+# A frame now and then: the editor sleeps while idle, and the autosave runs at the end of a frame.
+nudge() { xdotool mousemove --window "$wid" 5 300; sleep 0.1; xdotool mousemove --window "$wid" 6 301; sleep 0.2; }
+shot() { import -window "$wid" "$1"; }
+key() { xdotool key "$@"; sleep 0.3; }
+type_text() { xdotool type --delay 40 "$1"; sleep 0.3; }
+click() { xdotool mousemove --window "$wid" "$1" "$2"; sleep 0.15; xdotool click 1; sleep 0.4; }
+double_click() { xdotool mousemove --window "$wid" "$1" "$2"; sleep 0.15; xdotool click --repeat 2 --delay 80 1; sleep 0.5; }
+# Waits for the autosave to show a change, then answers with its path.
+saved() {
+  sleep 2.3; nudge; sleep 0.3
+  [ -f "$autosave" ] || fail "no autosave written"
+}
+# The centre "X Y" of the selected topic: accent pixels of the picture with the selection, not in the one without.
+# Leaves the selection as it was (Escape clears it, the arrow keys or a click bring it back).
+centre_of_selection() {
+  shot "$work/with.png"
+  key Escape
+  nudge
+  shot "$work/without.png"
+  convert "$work/with.png" -depth 8 rgb:"$work/with.rgb"
+  convert "$work/without.png" -depth 8 rgb:"$work/without.rgb"
+  local w
+  w=$(identify -format '%w' "$work/with.png")
+  $py - "$work/with.rgb" "$work/without.rgb" "$w" <<'EOF'
+import sys
+a = open(sys.argv[1], 'rb').read(); b = open(sys.argv[2], 'rb').read(); w = int(sys.argv[3])
+accent = (0x2E, 0xA8, 0xFF)
+xs, ys = [], []
+for i in range(0, min(len(a), len(b)), 3):
+    if tuple(a[i:i + 3]) == accent and tuple(b[i:i + 3]) != accent:
+        p = i // 3
+        xs.append(p % w); ys.append(p // w)
+if len(xs) < 20:
+    sys.exit("no selection mark found (%d pixels)" % len(xs))
+print((min(xs) + max(xs)) // 2, (min(ys) + max(ys)) // 2)
+EOF
+}
+# Reads the autosave: prints what the Python expression says about it ("sheet" and "topics" by text).
+ask() {
+  $py - "$autosave" "$1" <<'EOF'
+import json, sys
+doc = json.load(open(sys.argv[1]))
+sheet = doc["sheets"][doc.get("active", 0)]
+ts = sheet["topics"]
+ts = list(ts.values()) if isinstance(ts, dict) else ts
+by_text = {t.get("text", ""): t for t in ts}
+print(eval(sys.argv[2]))
+EOF
+}
+
+#----- a double click edits the text; Enter ends editing
+key Right  # nothing selected: the arrow selects the root
+read -r rx ry <<<"$(centre_of_selection)" || fail "root not found"
+double_click "$rx" "$ry"
+type_text "Hallo Welt"
+shot "$out/canvas_editing.png"
+key Return
+saved
+[ "$(ask 'by_text.get("Hallo Welt", {}).get("parent") is None and "Hallo Welt" in by_text')" = "True" ] ||
+  fail "the root's text is not 'Hallo Welt' in the autosave"
+echo "double click and typing ok"
+
+#----- a main topic "Ziel" with a child "Quelle": Tab opens the editor on each
+# (the root stays where it is while topics are added; the child is measured last)
+key Tab
+type_text "Ziel"
+key Return
+key Tab
+type_text "Quelle"
+key Return
+read -r qx qy <<<"$(centre_of_selection)" || fail "'Quelle' not found"
+
+#----- Strg+Umschalt+R and a click draw a relation
+click "$qx" "$qy"
+key ctrl+shift+r
+xdotool mousemove --window "$wid" "$(( (qx + rx) / 2 ))" "$(( (qy + ry) / 2 + 40 ))"; sleep 0.3
+shot "$out/canvas_relation_preview.png"
+click "$rx" "$ry"
+saved
+[ "$(ask '[(r["from"], r["to"]) for r in sheet.get("relations", [])].count((by_text["Quelle"]["id"], by_text["Hallo Welt"]["id"]))')" = "1" ] ||
+  fail "no relation from 'Quelle' to the root in the autosave"
+shot "$out/canvas_relation.png"
+echo "relation ok"
+
+#----- the note popup from the root's note icon
+click "$rx" "$ry"
+shot "$work/root.png"
+convert "$work/root.png" -depth 8 rgb:"$work/root.rgb"
+read -r nx ny <<<"$($py - "$work/root.rgb" "$(identify -format '%w' "$work/root.png")" "$rx" "$ry" <<'EOF2'
+import sys
+data = open(sys.argv[1], 'rb').read(); w, cx, cy = (int(v) for v in sys.argv[2:5])
+px = lambda x, y: tuple(data[(y * w + x) * 3:(y * w + x) * 3 + 3])
+fill = px(cx, cy - 12)
+x = cx
+while x < w - 1 and px(x + 1, cy - 12) == fill:  # the box's right edge, above the text line
+    x += 1
+x -= 6
+while x > cx and px(x, cy) == fill:  # the icon is the first thing left of it on the middle line
+    x -= 1
+print(x - 4, cy)
+EOF2
+)" || fail "note icon not found"
+click "$nx" "$ny"
+sleep 0.3
+type_text "Notiz aus dem Test "
+shot "$out/canvas_note_popup.png"
+click 20 "$((ry + 300))"  # a press outside closes it
+saved
+[ "$(ask '"Notiz aus dem Test" in by_text["Hallo Welt"].get("note", "")')" = "True" ] || fail "the typed note is not in the autosave"
+echo "note popup ok"
+
+#----- drag "Quelle" from under "Ziel" onto the root: it becomes the root's child
+xdotool mousemove --window "$wid" "$qx" "$qy"; sleep 0.2
+xdotool mousedown 1; sleep 0.1
+for i in 1 2 3 4 5 6 7 8; do
+  xdotool mousemove --window "$wid" "$((qx + (rx - qx) * i / 8))" "$((qy + (ry - qy) * i / 8))"; sleep 0.06
+done
+sleep 0.2
+shot "$out/canvas_drag.png"
+xdotool mouseup 1; sleep 0.4
+saved
+[ "$(ask 'by_text["Quelle"]["parent"] == by_text["Hallo Welt"]["id"]')" = "True" ] || fail "'Quelle' is not a child of the root after the drop"
+shot "$out/canvas_dropped.png"
+echo "drag and drop ok; screenshots in $out"
