@@ -130,6 +130,13 @@ struct App {
     void add_recent(const std::filesystem::path& p);
     void autosave(bool force, const ui::Frame& frame);
 
+    // Acts on the unsaved-changes answer: 0 "Speichern", 1 "Nicht speichern", 2 "Abbrechen", -1 none.
+    void answer_question(int answer, ui::Frame& frame);
+
+    //----- start-up (startup_state.cpp)
+    void restore_state();
+    void apply_demo(std::string_view items);
+
     //----- undo and redo (history.cpp)
     void checkpoint();
     void checkpoint_coalesce(const std::string& key, double time);
@@ -151,7 +158,6 @@ private:
     void count_frames_for_pictures(ui::Frame& frame);
     void handle_close_request(ui::Frame& frame);
     void panels(ui::Frame& frame);
-    void answer_question(int answer, ui::Frame& frame);
     void release_stray_focus();
     // The windows above the map; returns the unsaved-changes answer of this frame (-1: none).
     int dialogs(ui::Frame& frame);
