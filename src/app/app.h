@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/act.h"
+#include "app/bars/search_bar.h"
 #include "io/md_options.h"
 #include "io/settings.h"
 #include "canvas/map_paint.h"
@@ -97,6 +98,8 @@ struct App {
     std::optional<TopicId> outline_focus_request;  // outline row whose field takes the focus next frame
     std::string new_label;                     // text typed into "Neues Label", kept between frames
     std::pair<std::size_t, std::size_t> note_selection{0, 0};  // note field's last cursor range
+    //----- bars (bars/…)
+    bars::SearchScratch search_scratch;        // reused by search_hits from frame to frame
 
     // Installs fonts (the toolkit's defaults plus the program's own families)
     // and the interface style into the current Dear ImGui context, then builds
@@ -143,6 +146,15 @@ struct App {
     void after_history();
 
     [[nodiscard]] std::string window_title() const;
+
+    //----- bars (bars/…)
+    void main_menu(ui::Frame& frame);    // the drop-down of the "☰" button (main_menu.cpp)
+    void insert_menu(ui::Frame& frame);  // the pop-up of the toolbar's "Einfügen" (main_menu.cpp)
+    void search_bar(ui::Frame& frame, ui::Rect area);
+    // Topics of the active sheet whose text, note or a label holds the query, in
+    // full pre-order (folded branches too); empty while the bar is hidden or the
+    // query is blank. Valid until the next call.
+    [[nodiscard]] const std::vector<TopicId>& search_hits();
 
 private:
     void select_reveal_edit(TopicId id);

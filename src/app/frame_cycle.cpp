@@ -70,6 +70,11 @@ void App::panels(ui::Frame& frame) {
         top_bar(frame);
         top += kTopBarHeight;
     }
+    if (search) {
+        const float h = bars::search_bar_height();
+        search_bar(frame, {{0.0f, top}, {screen.x, top + h}});
+        top += h;
+    }
     bottom_bar(frame);
     float right = screen.x;
     if (panel && !focus_mode) {

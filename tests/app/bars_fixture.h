@@ -1,0 +1,66 @@
+// An App driven through whole frames, with helpers to find the items of the
+// bars and menus on screen the way a user would: by pointing at them.
+#pragma once
+#include <optional>
+
+#include "app_fixture.h"
+#include "imgui.h"
+#include "imgui_internal.h"
+
+namespace support {
+
+struct BarsFixture : AppFixture {
+    void frame() { h.frame([&](ui::Frame& f) { a.update(f); }); }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) frame();
+    }
+    // A press and a release take a frame each; one more lets the result show.
+    void click(ui::Vec2 p, int button = 0) {
+        h.click(p, button);
+        frames(3);
+    }
+    void double_click(ui::Vec2 p) {
+        h.click(p);
+        frame();
+        h.click(p);
+        frames(3);
+    }
+    void key(ImGuiKey k, ui::Modifiers mods = {}) {
+        h.key(k, mods);
+        frames(3);
+    }
+    void type(const std::string& text) {
+        h.type(text);
+        frames(2);
+    }
+
+    // The pop-up or menu opened last, or null.
+    [[nodiscard]] static ImGuiWindow* top_popup() {
+        ImGuiContext& g = *ImGui::GetCurrentContext();
+        return g.OpenPopupStack.empty() ? nullptr : g.OpenPopupStack.back().Window;
+    }
+    [[nodiscard]] static ImGuiID id_in(ImGuiWindow* w, const char* label) { return ImHashStr(label, 0, w->ID); }
+
+    // Moves the pointer down the middle of `w` until the item `id` is under
+    // it; its place, or none when no line of the window holds it.
+    std::optional<ui::Vec2> locate(ImGuiWindow* w, ImGuiID id) {
+        const float x = w->Pos.x + w->Size.x * 0.5f;
+        for (float y = w->Pos.y + 2.0f; y < w->Pos.y + w->Size.y; y += 5.0f) {
+            h.move({x, y});
+            frame();
+            if (ImGui::GetCurrentContext()->HoveredId == id) return ui::Vec2{x, y};
+        }
+        return std::nullopt;
+    }
+    // Points at the entry `label` of the top pop-up and clicks it; false when it is not there.
+    bool choose(const char* label) {
+        ImGuiWindow* w = top_popup();
+        if (!w) return false;
+        const auto at = locate(w, id_in(w, label));
+        if (!at) return false;
+        click(*at);
+        return true;
+    }
+};
+
+}  // namespace support
