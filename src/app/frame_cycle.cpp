@@ -114,6 +114,8 @@ void App::release_stray_focus() {
     // Enter, Space and the arrows belong to the shortcuts unless a text field
     // really has the keyboard: a focused button must not swallow them.
     if (text_focus || editing) return;
+    // An open menu or pop-up owns the keyboard; dropping the focus would close it.
+    if (ImGui::IsPopupOpen(0u, ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel)) return;
     ImGuiContext& g = *ImGui::GetCurrentContext();
     if (g.ActiveId != 0 && g.InputTextState.ID == g.ActiveId) return;
     if (g.NavId != 0 || g.ActiveId != 0) {
