@@ -2,7 +2,9 @@
 // bars and menus on screen the way a user would: by pointing at them.
 #pragma once
 #include <optional>
+#include <utility>
 
+#include "app/bars/topic_context_menu.h"
 #include "app_fixture.h"
 #include "imgui.h"
 #include "imgui_internal.h"
@@ -10,7 +12,21 @@
 namespace support {
 
 struct BarsFixture : AppFixture {
-    void frame() { h.frame([&](ui::Frame& f) { a.update(f); }); }
+    // A topic whose context menu is shown the way the canvas shows it.
+    std::optional<model::TopicId> context_topic;
+    bool open_context = false;
+
+    void frame() {
+        h.frame([&](ui::Frame& f) {
+            a.update(f);
+            if (!context_topic) return;
+            if (std::exchange(open_context, false)) ImGui::OpenPopup("##topic_menu");
+            if (ImGui::BeginPopup("##topic_menu")) {
+                bars::topic_context_menu(a, f, *context_topic);
+                ImGui::EndPopup();
+            }
+        });
+    }
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
     }
@@ -41,6 +57,15 @@ struct BarsFixture : AppFixture {
     }
     [[nodiscard]] static ImGuiID id_in(ImGuiWindow* w, const char* label) { return ImHashStr(label, 0, w->ID); }
 
+    // Moves the pointer along the row at height y of `w` until the item `id` is under it.
+    std::optional<ui::Vec2> locate_in_row(ImGuiWindow* w, ImGuiID id, float y) {
+        for (float x = w->Pos.x + 2.0f; x < w->Pos.x + w->Size.x; x += 5.0f) {
+            h.move({x, y});
+            frame();
+            if (ImGui::GetCurrentContext()->HoveredId == id) return ui::Vec2{x, y};
+        }
+        return std::nullopt;
+    }
     // Moves the pointer down the middle of `w` until the item `id` is under
     // it; its place, or none when no line of the window holds it.
     std::optional<ui::Vec2> locate(ImGuiWindow* w, ImGuiID id) {

@@ -84,6 +84,27 @@ TEST_F(TopBar, ActiveButtonsAreTinted) {
     EXPECT_GT(on, off + 25) << off << " " << on;
 }
 
+TEST_F(TopBar, TitleMarksChangesSinceTheLastSave) {
+    // Lit pixels of the title's row: the bullet adds some.
+    auto ink = [&] {
+        const ui::Image img = h.render();
+        int n = 0;
+        for (int y = 15; y < 40; ++y)
+            for (int x = 40; x < 400; ++x) n += img.at(x, y)[0] > 150;
+        return n;
+    };
+    h.frame([&](ui::Frame& f) {
+        a.update(f);
+        ASSERT_TRUE(a.save_to(h.dir.path / "Plan.mindmap", f));
+    });
+    frame();
+    const int saved = ink();
+    a.actions.push_back(app::Act::make(ActKind::ToggleBoundary));
+    frames(2);
+    ASSERT_TRUE(a.dirty);
+    EXPECT_GT(ink(), saved) << "the first change after the save";
+}
+
 TEST_F(TopBar, MainMenuRunsItsEntries) {
     open_main_menu();
     ASSERT_TRUE(top_popup()) << "the menu opened";

@@ -6,11 +6,21 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/bars/bottom_bar.h"
+
 #include "app/app.h"
 #include "app/bars/bar_widgets.h"
 #include "icons/icons.h"
 #include "imgui.h"
 #include "imgui_internal.h"
+
+namespace bars {
+
+void format_zoom(float zoom, char* out, std::size_t size) { std::snprintf(out, size, "%.0f%%", static_cast<double>(zoom) * 100.0); }
+
+bool zoom_marks(float zoom, float preset) { return std::abs(zoom - preset) < 0.01f; }
+
+}  // namespace bars
 
 namespace app {
 
@@ -21,7 +31,6 @@ constexpr float kTabHeight = 27.0f;
 constexpr float kRenameWidth = 110.0f;
 constexpr float kZoomWidth = 70.0f;
 constexpr double kStatusSeconds = 4.0;
-constexpr std::array<float, 6> kZoomPresets = {0.5f, 0.75f, 1.0f, 1.25f, 1.5f, 2.0f};
 
 // Vertically centres the next item of height h on the bar's content row.
 void centre_next(float row_top, float row_height, float h) {
@@ -108,7 +117,7 @@ void App::bottom_bar(ui::Frame& frame) {
         char count[64];
         std::snprintf(count, sizeof count, "Knoten: %d / %zu", selection ? 1 : 0, sheet().topics.size());
         char zoom_text[32];
-        std::snprintf(zoom_text, sizeof zoom_text, "%.0f%%", static_cast<double>(zoom) * 100.0);
+        bars::format_zoom(zoom, zoom_text, sizeof zoom_text);
         const char* view = outline ? "Mindmap" : "Gliederung";
         const ImGuiStyle& st = ImGui::GetStyle();
         const float sep = 1.0f + 2.0f * st.ItemSpacing.x;
@@ -121,9 +130,9 @@ void App::bottom_bar(ui::Frame& frame) {
         ImGui::SetNextItemWidth(kZoomWidth);
         if (ImGui::BeginCombo("##zoom", zoom_text)) {
             char preset[16];
-            for (float z : kZoomPresets) {
-                std::snprintf(preset, sizeof preset, "%d%%", static_cast<int>(std::lround(z * 100.0f)));
-                if (ImGui::Selectable(preset, std::abs(zoom - z) < 0.01f)) actions.push_back(Act::zoom_to(z));
+            for (float z : bars::kZoomPresets) {
+                bars::format_zoom(z, preset, sizeof preset);
+                if (ImGui::Selectable(preset, bars::zoom_marks(zoom, z))) actions.push_back(Act::zoom_to(z));
             }
             if (ImGui::Selectable("Einpassen")) actions.push_back(Act::make(ActKind::FitMap));
             ImGui::EndCombo();
