@@ -2,6 +2,7 @@
 // folder for a person to look at.
 #include <gtest/gtest.h>
 
+#include "app/bars/topic_context_menu.h"
 #include "bars_fixture.h"
 #include "ui/image.h"
 
@@ -15,8 +16,35 @@ struct Review : ::testing::Test {
         setenv("HOME", (h.dir.path / "home").c_str(), 1);
         a.doc = model::Document::sample(model::Date{std::chrono::year{2026}, std::chrono::month{12}, std::chrono::day{18}});
     }
+    std::optional<model::TopicId> context;  // shown the way the canvas shows it
+    bool open_context = false;
     void frames(int n) {
-        for (int i = 0; i < n; ++i) h.frame([&](ui::Frame& f) { a.update(f); });
+        for (int i = 0; i < n; ++i) {
+            h.frame([&](ui::Frame& f) {
+                a.update(f);
+                if (!context) return;
+                if (std::exchange(open_context, false)) {
+                    ImGui::SetNextWindowPos({760, 380});
+                    ImGui::OpenPopup("##topic_menu");
+                }
+                if (ImGui::BeginPopup("##topic_menu")) {
+                    bars::topic_context_menu(a, f, *context);
+                    ImGui::EndPopup();
+                }
+            });
+        }
+    }
+    // Hovers the entry `label` of the top pop-up, which opens it when it is a sub-menu.
+    void hover(const char* label) {
+        ImGuiWindow* w = support::BarsFixture::top_popup();
+        ASSERT_TRUE(w);
+        const ImGuiID id = support::BarsFixture::id_in(w, label);
+        for (float y = w->Pos.y + 2; y < w->Pos.y + w->Size.y; y += 5) {
+            h.move({w->Pos.x + 40, y});
+            frames(1);
+            if (ImGui::GetCurrentContext()->HoveredId == id) break;
+        }
+        frames(3);
     }
     void shoot(const char* name) {
         const auto path = std::filesystem::path(ZM_BINARY_DIR) / "review" / name;
@@ -37,6 +65,23 @@ TEST_F(Review, BarsAndMenus) {
     h.click({20, 27});
     frames(4);
     shoot("bars_main_menu.png");
+    h.click({825, 27});  // the first click only closes the main menu
+    frames(25);
+    h.click({825, 27});  // the toolbar's "Einfügen"
+    frames(4);
+    shoot("bars_insert_menu.png");
+}
+
+TEST_F(Review, TopicContextMenu) {
+    frames(3);
+    const model::Sheet& sh = a.sheet();
+    context = sh.get(sh.root)->children.front();
+    a.selection = context;
+    open_context = true;
+    frames(3);
+    hover("Symbol");
+    hover("Priorität");
+    shoot("bars_context_menu.png");
 }
 
 }  // namespace
