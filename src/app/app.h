@@ -137,6 +137,10 @@ struct App {
 
     [[nodiscard]] std::string window_title() const;
 
+    //----- dialogs (panels/dialogs.cpp)
+    // The unsaved-changes question, naming the document as the title bar does.
+    [[nodiscard]] std::string unsaved_message() const;
+
 private:
     void select_reveal_edit(TopicId id);
     void delete_selection();
