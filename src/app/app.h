@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/act.h"
+#include "app/autosave_writer.h"
 #include "io/md_options.h"
 #include "io/settings.h"
 #include "canvas/map_paint.h"
@@ -65,6 +66,7 @@ struct App {
     std::optional<Pending> pending;            // what waits behind the unsaved-changes question
     std::optional<io::MdOptions> md_dialog;    // the Markdown export dialog is shown while present
     std::string last_title;                    // window title last sent, empty at start
+    AutosaveWriter autosave_writer;            // writes autosave snapshots off the frame
     //----- canvas
     TopicId drop_target = 0;                   // topic under the pointer while dragging; meaningless while drop_mode is 255
     std::uint8_t drop_mode = 255;              // 0 into, 1 before, 2 after, 255 none

@@ -125,6 +125,7 @@ TEST_F(FrameCycle, AutosaveRunsAtMostEveryTwoSecondsWhileChanging) {
     EXPECT_FALSE(std::filesystem::exists(autosave_file())) << "not within 2 s of the last one";
     h.time = 2.5;
     frame();
+    a.autosave_writer.wait_idle();
     ASSERT_TRUE(std::filesystem::exists(autosave_file()));
     EXPECT_EQ(a.autosaved_revision, a.revision);
     EXPECT_TRUE(io::load_settings().autosave_dirty);
