@@ -11,6 +11,7 @@ mkdir -p "$out"
 scratch_home
 start_xvfb
 work=$(mktemp -d)
+trap 'kill $XVFB_PID ${EDITOR_PID:-} 2>/dev/null || true; rm -rf "$work" "$SCRATCH"' EXIT
 autosave="$XDG_CONFIG_HOME/Mindmap/autosave.mindmap"
 
 # Button centres in window coordinates, for the sample map saved as
@@ -100,16 +101,13 @@ grep -q 'Hauptthema 6' "$work/Wohnungsumzug.mindmap" && fail "Nicht speichern wr
 echo "question: Abbrechen and Nicht speichern ok"
 
 #----- the question: Speichern
-mkdir -p "$work/b"
+# The next start opens the recent file, the saved version, with its path:
+# the question comes up again and "Speichern" needs no file dialog.
 start_editor
-press ctrl+s
-choose_file "Mindmap speichern" "$work/b/Wohnungsumzug.mindmap"
-[ -f "$work/b/Wohnungsumzug.mindmap" ] || fail "second map not saved"
-xdotool windowfocus --sync "$WID"
 press Tab
 request_close
-shoot real_dialog_unsaved_2
+shoot real_dialog_unsaved_again
 click $Q_SAVE
 wait_exit "Speichern"
-grep -q 'Hauptthema 6' "$work/b/Wohnungsumzug.mindmap" || fail "Speichern did not write the change"
+grep -q 'Hauptthema 6' "$work/Wohnungsumzug.mindmap" || fail "Speichern did not write the change"
 echo "question: Speichern ok; pictures in $out"
