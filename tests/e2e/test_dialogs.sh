@@ -27,7 +27,7 @@ start_editor() {
   EDITOR_PID=$!
   WID=$(timeout 20 xdotool search --sync --onlyvisible --name "Zindrel:Mind" | head -n1) || fail "no editor window"
   xdotool windowfocus --sync "$WID"
-  sleep 0.5
+  sleep 1.5  # the first frames (fonts, layout) take a while under the sanitizers
 }
 shoot() { import -window "$WID" "$out/$1.png"; }
 click() {
@@ -50,6 +50,7 @@ choose_file() {
 }
 # The window manager's close button: a WM_DELETE_WINDOW client message.
 request_close() {
+  sleep 0.3
   /usr/bin/python3 - "$WID" <<'EOF'
 import sys
 from Xlib import X, display
@@ -74,6 +75,7 @@ wait_exit() {
 #----- Markdown export through the dialog
 start_editor
 press ctrl+e
+sleep 0.5  # a new window takes clicks from its second frame on
 shoot real_dialog_markdown
 click $MD_SAVE
 choose_file "Markdown speichern" "$work/export.md"
