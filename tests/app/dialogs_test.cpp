@@ -174,6 +174,13 @@ TEST_F(Dialogs, TheCloseButtonKeepsTheHeadingDepthForTheNextStart) {
     EXPECT_EQ(stored.md->heading_levels, 5u);
     open_export();
     EXPECT_EQ(a.md_dialog->heading_levels, 5u);
+
+    // A depth outside the slider's range (an edited settings file) lands on it.
+    for (const auto& [stored, shown] : {std::pair{0u, 1u}, std::pair{9u, 6u}}) {
+        a.md_dialog->heading_levels = stored;
+        step();
+        EXPECT_EQ(a.md_dialog->heading_levels, shown) << stored;
+    }
 }
 
 TEST_F(Dialogs, TypingIntoThePreviewChangesNothing) {

@@ -44,16 +44,16 @@ void markdown_dialog(App& a, ui::Frame& frame) {
     center_next_window();
     ImGui::SetNextWindowSize({620.0f, 520.0f}, ImGuiCond_Appearing);
     if (ImGui::Begin("Als Markdown exportieren", &open, kDialogFlags)) {
-        // A depth from an old or edited settings file still lands on the slider.
+        // A depth from an old or edited settings file lands on the slider's
+        // range, so the preview never uses a depth the slider does not show.
         int levels = static_cast<int>(std::clamp(options.heading_levels, kMinHeadingLevels, kMaxHeadingLevels));
         ImGui::AlignTextToFramePadding();
         ImGui::TextUnformatted("Überschriften bis Ebene");
         ImGui::SameLine();
         ImGui::SetNextItemWidth(160.0f);
-        if (ImGui::SliderInt("##heading_levels", &levels, static_cast<int>(kMinHeadingLevels), static_cast<int>(kMaxHeadingLevels), "%d",
-                             ImGuiSliderFlags_AlwaysClamp)) {
-            options.heading_levels = static_cast<unsigned>(levels);
-        }
+        ImGui::SliderInt("##heading_levels", &levels, static_cast<int>(kMinHeadingLevels), static_cast<int>(kMaxHeadingLevels), "%d",
+                         ImGuiSliderFlags_AlwaysClamp);
+        options.heading_levels = static_cast<unsigned>(levels);
 
         option_box("Notizen", options.with_notes, true);
         option_box("Datum", options.with_dates, false);
