@@ -2,6 +2,7 @@
 // (pictures, the close request, the keyboard) runs before the Dear ImGui frame
 // starts; the panels run inside it; the queued actions, the title, the
 // autosave and the repaint requests run after them.
+#include <algorithm>
 #include <cstdio>
 
 #include "app/app.h"
@@ -152,6 +153,11 @@ void App::update(ui::Frame& frame) {
     }
     autosave(false, frame);
     if (status) frame.commands.request_repaint_after(0.5);
+    // An idle editor draws no frames, so the last change before a pause would
+    // wait for the next input to be autosaved; wake up when it falls due.
+    if (revision != autosaved_revision && !screenshot_path) {
+        frame.commands.request_repaint_after(std::max(0.0, autosave_time + 2.0 - frame.input.time) + 0.05);
+    }
 }
 
 }  // namespace app
