@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/act.h"
+#include "app/autosave_writer.h"
 #include "io/md_options.h"
 #include "io/settings.h"
 #include "canvas/map_paint.h"
@@ -65,6 +66,7 @@ struct App {
     std::optional<Pending> pending;            // what waits behind the unsaved-changes question
     std::optional<io::MdOptions> md_dialog;    // the Markdown export dialog is shown while present
     std::string last_title;                    // window title last sent, empty at start
+    AutosaveWriter autosave_writer;            // writes autosave snapshots off the frame
     //----- canvas
     TopicId drop_target = 0;                   // topic under the pointer while dragging; meaningless while drop_mode is 255
     std::uint8_t drop_mode = 255;              // 0 into, 1 before, 2 after, 255 none
@@ -130,6 +132,13 @@ struct App {
     void add_recent(const std::filesystem::path& p);
     void autosave(bool force, const ui::Frame& frame);
 
+    // Acts on the unsaved-changes answer: 0 "Speichern", 1 "Nicht speichern", 2 "Abbrechen", -1 none.
+    void answer_question(int answer, ui::Frame& frame);
+
+    //----- start-up (startup_state.cpp)
+    void restore_state();
+    void apply_demo(std::string_view items);
+
     //----- undo and redo (history.cpp)
     void checkpoint();
     void checkpoint_coalesce(const std::string& key, double time);
@@ -151,7 +160,6 @@ private:
     void count_frames_for_pictures(ui::Frame& frame);
     void handle_close_request(ui::Frame& frame);
     void panels(ui::Frame& frame);
-    void answer_question(int answer, ui::Frame& frame);
     void release_stray_focus();
     // The windows above the map; returns the unsaved-changes answer of this frame (-1: none).
     int dialogs(ui::Frame& frame);

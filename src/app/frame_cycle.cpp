@@ -92,6 +92,7 @@ void App::answer_question(int answer, ui::Frame& frame) {
     case 1:
         if (p.kind == PendingKind::Quit) {
             // The user threw the changes away: the next start must not bring them back.
+            autosave_writer.wait_idle();  // a write still under way would bring the file back
             std::error_code ec;
             std::filesystem::remove(io::app_dir() / "autosave.mindmap", ec);
             autosaved_revision = revision;
