@@ -65,7 +65,6 @@ struct DetailsTab : PanelFixture {
         child = add(root(), "Kind");
         show(2, child);
     }
-    ImGuiID item(std::initializer_list<support::IdPart> parts) { return path(body(), parts); }
 };
 
 TEST_F(DetailsTab, EnterInNewLabelAddsEachNameOnceAndEmptiesTheField) {

@@ -46,7 +46,8 @@ struct PanelFixture : ::testing::Test, AppFixture {
         for (const IdPart& p : parts) seed = hash(seed, p);
         return seed;
     }
-    // The scroll area holding the tab body.
+    // The scroll area holding the tab body (the first match: multi-line
+    // fields open child windows of their own under it).
     [[nodiscard]] static ImGuiID body() {
         for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
             if (std::string_view(w->Name).starts_with("##side_panel/##tab_body")) return w->ID;
@@ -61,6 +62,9 @@ struct PanelFixture : ::testing::Test, AppFixture {
     }
     // The list of the drop-down that is open.
     [[nodiscard]] static ImGuiID combo_list() { return ImHashStr("##Combo_00"); }
+
+    // A widget of the tab body by its id path.
+    [[nodiscard]] ImGuiID item(std::initializer_list<IdPart> parts) { return path(body(), parts); }
 
     // Presses a button or ticks a check box, then runs the frames the press takes.
     void press(ImGuiID id) {
@@ -81,6 +85,12 @@ struct PanelFixture : ::testing::Test, AppFixture {
         h.key(k);
         frames(3);
     }
+};
+
+// Root, one main topic and one topic below it: the three levels the style rules tell apart.
+struct ThreeLevels : PanelFixture {
+    model::TopicId main = add(root(), "Haupt");
+    model::TopicId sub = add(main, "Unter");
 };
 
 }  // namespace support

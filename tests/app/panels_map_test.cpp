@@ -8,7 +8,6 @@ using support::PanelFixture;
 
 struct MapTab : PanelFixture {
     MapTab() { show(3, std::nullopt); }
-    ImGuiID item(std::initializer_list<support::IdPart> parts) { return path(body(), parts); }
     int theme_index(std::string_view name) {
         for (std::size_t i = 0; i < a.themes.size(); ++i)
             if (a.themes[i].name == name) return static_cast<int>(i);

@@ -13,7 +13,7 @@ struct MarkersTab : PanelFixture {
         child = add(root(), "Kind");
         show(1, child);
     }
-    ImGuiID marker(std::string_view id) { return path(body(), {id, "##marker"}); }
+    ImGuiID marker(std::string_view id) { return item({id, "##marker"}); }
 };
 
 TEST_F(MarkersTab, ClickingTogglesThroughTheCategoryRules) {
@@ -35,12 +35,12 @@ TEST_F(MarkersTab, EveryCatalogueEntryHasAWorkingButton) {
 }
 
 TEST_F(MarkersTab, RemoveAllIsOneStepAndOnlyThereWithMarkers) {
-    press(path(body(), {"Alle Symbole entfernen"}));
+    press(item({"Alle Symbole entfernen"}));
     EXPECT_TRUE(a.undo.empty()) << "no button without markers";
     sheet().get_mut(child)->markers = {"prio-1", "star-red", "task-50"};
     sheet().get_mut(child)->labels = {"bleibt"};
     frames(2);
-    press(path(body(), {"Alle Symbole entfernen"}));
+    press(item({"Alle Symbole entfernen"}));
     EXPECT_TRUE(topic(child).markers.empty());
     EXPECT_EQ(topic(child).labels, (std::vector<std::string>{"bleibt"}));
     EXPECT_EQ(a.undo.size(), 1u);

@@ -5,15 +5,8 @@
 #include "panels_fixture.h"
 
 namespace {
-using support::PanelFixture;
 
-struct StyleTab : PanelFixture {
-    model::TopicId main = 0, sub = 0;
-    StyleTab() {
-        main = add(root(), "Haupt");
-        sub = add(main, "Unter");
-    }
-    ImGuiID item(std::initializer_list<support::IdPart> parts) { return path(body(), parts); }
+struct StyleTab : support::ThreeLevels {
     ImGuiID form(std::initializer_list<support::IdPart> parts) { return path(item({"##form"}), parts); }
     ImGuiID bold() { return item({18, "Fett", "##icon"}); }
 };
@@ -72,6 +65,7 @@ TEST_F(StyleTab, ResetKeepsContentMarkersAndTheStructure) {
     expected.markers = {"prio-1"};
     expected.labels = {"L"};
     expected.note = "Notiz";
+    expected.children = {sub};
     EXPECT_EQ(topic(main), expected);
     EXPECT_EQ(sheet().layout, model::LayoutKind::Right);
     EXPECT_FLOAT_EQ(sheet().line_width, 1.6f);
@@ -100,7 +94,7 @@ TEST_F(StyleTab, WidthAndBranchColourOverrides) {
     press(form({"Anpassen"}));
     EXPECT_FALSE(topic(sub).width.has_value());
     press(form({"Anpassen"}));  // disabled now: nothing to remove
-    EXPECT_EQ(a.undo.size(), 2u);
+    EXPECT_EQ(a.undo.size(), 1u) << "quick edits of one topic's style are one step";
 }
 
 TEST(LineWidth, EntryWithin005OrNone) {

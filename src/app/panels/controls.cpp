@@ -91,7 +91,14 @@ void separator(float spacing) {
     if (extra > 0.0f) ImGui::Dummy({0.0f, extra});
 }
 
-bool section(const char* title) { return ImGui::CollapsingHeader(title, ImGuiTreeNodeFlags_DefaultOpen); }
+bool section(const char* title) {
+    // Headers in the resting button colour: the selection blue is kept for
+    // what is selected, and a column of seven blue bars would shout.
+    ImGui::PushStyleColor(ImGuiCol_Header, ImGui::GetStyleColorVec4(ImGuiCol_Button));
+    const bool open = ImGui::CollapsingHeader(title, ImGuiTreeNodeFlags_DefaultOpen);
+    ImGui::PopStyleColor();
+    return open;
+}
 
 BoxFrame begin_box(float margin) {
     BoxFrame box;
@@ -285,12 +292,25 @@ void line_width_combo(ui::Frame&, const char* id, float& value) {
 //----- [SECTION] Buttons -----
 
 bool text_toggle(ui::Frame&, const char* label, const char* hover, bool selected) {
+    // Dear ImGui lays out no combining marks: a trailing long stroke overlay
+    // (U+0336) would show as a dash beside the letter, so it is drawn through it instead.
+    constexpr std::string_view kStroke = "\u0336";
+    std::string_view text = label;
+    const bool struck = text.ends_with(kStroke);
+    if (struck) text.remove_suffix(kStroke.size());
     ImGui::PushFont(nullptr, 15.0f);
-    const ImVec2 ts = ImGui::CalcTextSize(label);
+    const ImVec2 ts = ImGui::CalcTextSize(text.data(), text.data() + text.size());
     const ImVec2 size{std::max(32.0f, ts.x + 8.0f), std::max(32.0f, ts.y + 8.0f)};
-    ImGui::PushStyleColor(ImGuiCol_Button, selected ? selected_tint().packed() : IM_COL32(0, 0, 0, 0));
-    const bool clicked = ImGui::Button(label, size);
-    ImGui::PopStyleColor();
+    ImGui::PushID(label);
+    const bool clicked = ImGui::InvisibleButton("##toggle", size);
+    ImGui::PopID();
+    const ui::Rect r = last_item_rect();
+    const ImU32 fill = selected ? selected_tint().packed() : ImGui::IsItemHovered() ? ImGui::GetColorU32(ImGuiCol_ButtonHovered) : 0u;
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    if (fill != 0u) list->AddRectFilled(im(r.min), im(r.max), fill, ImGui::GetStyle().FrameRounding);
+    const ImVec2 at{r.center().x - ts.x * 0.5f, r.center().y - ts.y * 0.5f};
+    list->AddText(at, ImGui::GetColorU32(ImGuiCol_Text), text.data(), text.data() + text.size());
+    if (struck) list->AddLine({at.x - 1.0f, at.y + ts.y * 0.55f}, {at.x + ts.x + 1.0f, at.y + ts.y * 0.55f}, ImGui::GetColorU32(ImGuiCol_Text), 1.2f);
     ImGui::PopFont();
     ImGui::SetItemTooltip("%s", hover);
     return clicked;
@@ -336,7 +356,8 @@ void paint_theme_thumb(ui::Painter& p, ui::Rect rect, const theme::Theme& th) {
     p.rect_filled(rect, ui::CornerRadius::same(7.0f), th.background);
     if (th.palette.empty()) return;
     const ui::Vec2 c = rect.center();
-    const float reach = rect.width() * 0.32f;  // centre to the branch ends
+    constexpr float kBox = 17.0f;
+    const float reach = rect.width() * 0.5f - kBox - 3.0f;  // centre to the branch ends; the boxes stay inside the card
     const float rows[3] = {-rect.height() * 0.3f, 0.0f, rect.height() * 0.3f};
     const bool lined = th.main_shape == model::Shape::Underline || th.main_shape == model::Shape::NoBorder;
     std::size_t n = 0;
@@ -348,8 +369,8 @@ void paint_theme_thumb(ui::Painter& p, ui::Rect rect, const theme::Theme& th) {
             const ui::Vec2 end{c.x + side * reach, c.y + dy};
             const float mid = (start.x + end.x) * 0.5f;
             p.bezier(start, {mid, start.y}, {mid, end.y}, end, {0.8f, branch});
-            const float box_x = side > 0 ? end.x : end.x - 17.0f;
-            const ui::Rect box = ui::Rect::from_min_size({box_x, end.y - 3.0f}, {17.0f, 6.0f});
+            const float box_x = side > 0 ? end.x : end.x - kBox;
+            const ui::Rect box = ui::Rect::from_min_size({box_x, end.y - 3.0f}, {kBox, 6.0f});
             if (lined) p.line({box.min.x, box.max.y}, box.max, {1.8f, th.underline.value_or(branch)});
             else p.rect_filled(box, ui::CornerRadius::same(2.0f), th.main_fill.value_or(branch));
         }

@@ -91,8 +91,10 @@ void labels_section(DetailsFrame& d, std::string& new_label) {
 void link_section(DetailsFrame& d, ui::Frame& frame) {
     panels::text_field("##link", d.topic.link, "https://… oder Dateipfad", 150.0f, d.focus);
     ImGui::SameLine();
-    ImGui::BeginDisabled(io::is_blank(d.topic.link));
-    if (ImGui::Button("Öffnen")) frame.services.open_url(normalize_url(d.topic.link));
+    const bool blank = io::is_blank(d.topic.link);
+    ImGui::BeginDisabled(blank);
+    // Keyboard navigation can still press a disabled button; a blank link must never open "https://".
+    if (ImGui::Button("Öffnen") && !blank) frame.services.open_url(normalize_url(d.topic.link));
     ImGui::EndDisabled();
 }
 

@@ -69,7 +69,9 @@ void structure_box(MapSettings& m) {
     panels::paint_structure_thumb(p, thumb.expand(-6.0f), m.layout);
     ImGui::SameLine();
     ImGui::SetCursorScreenPos({ImGui::GetCursorScreenPos().x, at.y + (50.0f - ImGui::GetFrameHeight()) * 0.5f});
-    enum_combo("##map_struct", 96.0f, panels::LAYOUT_NAMES, m.layout);
+    // At least 96 wide, and the rest of the row when there is more: at 96
+    // every structure's name is cut off in the 300 point panel.
+    enum_combo("##map_struct", std::max(96.0f, ImGui::GetContentRegionAvail().x), panels::LAYOUT_NAMES, m.layout);
     panels::end_box(box, 8.0f, panels::toolkit_color(ImGuiCol_ChildBg));
 }
 
