@@ -41,6 +41,22 @@ TEST_F(SidePanel, APopupOpenedByAClickStaysOpen) {
     EXPECT_TRUE(ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) << "the drop-down list is still shown";
 }
 
+TEST_F(SidePanel, ASecondClickOnAColourChoiceClosesItsPopup) {
+    show(0, main);
+    const std::optional<ui::Vec2> at = find(path(item({"##form"}), {"fill", "##choice"}), 1240.0f);
+    ASSERT_TRUE(at);
+    h.click(*at);
+    frames(3);
+    ASSERT_TRUE(ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId));
+    h.click(*at);
+    frames(3);
+    EXPECT_FALSE(ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) << "the click closes it and does not open it again";
+    h.click(*at);
+    frames(3);
+    EXPECT_TRUE(ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId));
+    EXPECT_FALSE(topic(main).fill.has_value()) << "opening and closing choose nothing";
+}
+
 // Real fonts, real glyphs: one picture per tab and one of the colour pop-up.
 TEST(SidePanelPictures, EveryTab) {
     support::Headless h;
