@@ -113,6 +113,9 @@ void App::release_stray_focus() {
     if (text_focus || editing) return;
     ImGuiContext& g = *ImGui::GetCurrentContext();
     if (g.ActiveId != 0 && g.InputTextState.ID == g.ActiveId) return;
+    // Taking the focus away closes every pop-up: a drop-down or colour
+    // pop-up opened by this click would vanish in the next frame.
+    if (ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) return;
     if (g.NavId != 0 || g.ActiveId != 0) {
         if (g.ActiveId != 0 && g.ActiveIdIsJustActivated) return;
         ImGui::SetWindowFocus(nullptr);
