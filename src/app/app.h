@@ -173,6 +173,12 @@ private:
     void side_panel(ui::Frame& frame, ui::Rect area);
     void canvas(ui::Frame& frame);
     void outline_view(ui::Frame& frame);
+    //----- side panel (panels/side_panel.cpp and one file per tab)
+    void no_selection(ui::Frame& frame);
+    void details_tab(ui::Frame& frame);
+    void style_tab(ui::Frame& frame);
+    void map_tab(ui::Frame& frame);
+    void markers_tab(ui::Frame& frame);
 };
 
 // Turns what the user typed as a link into something the system can open.

@@ -2,6 +2,7 @@
 // (pictures, the close request, the keyboard) runs before the Dear ImGui frame
 // starts; the panels run inside it; the queued actions, the title, the
 // autosave and the repaint requests run after them.
+#include <algorithm>
 #include <cstdio>
 
 #include "app/app.h"
@@ -112,6 +113,9 @@ void App::release_stray_focus() {
     if (text_focus || editing) return;
     ImGuiContext& g = *ImGui::GetCurrentContext();
     if (g.ActiveId != 0 && g.InputTextState.ID == g.ActiveId) return;
+    // Taking the focus away closes every pop-up: a drop-down or colour
+    // pop-up opened by this click would vanish in the next frame.
+    if (ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) return;
     if (g.NavId != 0 || g.ActiveId != 0) {
         if (g.ActiveId != 0 && g.ActiveIdIsJustActivated) return;
         ImGui::SetWindowFocus(nullptr);
@@ -152,6 +156,11 @@ void App::update(ui::Frame& frame) {
     }
     autosave(false, frame);
     if (status) frame.commands.request_repaint_after(0.5);
+    // An idle editor draws no frames, so the last change before a pause would
+    // wait for the next input to be autosaved; wake up when it falls due.
+    if (revision != autosaved_revision && !screenshot_path) {
+        frame.commands.request_repaint_after(std::max(0.0, autosave_time + 2.0 - frame.input.time) + 0.05);
+    }
 }
 
 }  // namespace app

@@ -131,6 +131,17 @@ TEST_F(FrameCycle, AutosaveRunsAtMostEveryTwoSecondsWhileChanging) {
     EXPECT_TRUE(io::load_settings().autosave_dirty);
 }
 
+TEST_F(FrameCycle, AnUnsavedChangeWakesTheLoopWhenItsAutosaveFallsDue) {
+    a.checkpoint();
+    h.time = 5.0;
+    frame();  // autosaved at 5.0
+    a.checkpoint();
+    h.time = 5.5;
+    const auto& c = frame();
+    ASSERT_TRUE(c.repaint_after);
+    EXPECT_NEAR(*c.repaint_after, 1.55, 1e-6) << "two seconds after the last autosave, without further input";
+}
+
 TEST_F(FrameCycle, ClosingUnsavedWorkKeepsItAndASavedMapAsks) {
     add(root(), "Ungesichert");
     a.checkpoint();
