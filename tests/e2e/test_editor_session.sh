@@ -39,7 +39,7 @@ grep -q '"autosave_dirty": true' "$appdir/settings.json" || fail "settings do no
 "$bin" & pid=$!
 wid=$(window_of $pid) || fail "no window after restart"
 sleep 1
-title=$(xdotool getwindowname "$wid")
+title=$(window_title "$wid")
 case "$title" in *" • – Zindrel:Mind") ;; *) fail "after the restart the title is '$title', expected a dirty unsaved map" ;; esac
 
 #----- 2. Strg+S through the real save dialog
@@ -63,7 +63,7 @@ for _ in $(seq 1 50); do [ -f "$target" ] && break; sleep 0.1; done
 grep -q "Hallo Welt" "$target" || fail "the saved file lacks the typed topic"
 sleep 0.5
 grep -q "Gespeichert.mindmap" "$appdir/settings.json" || fail "the saved file is not in the recent list"
-title=$(xdotool getwindowname "$wid")
+title=$(window_title "$wid")
 [ "$title" = "Gespeichert – Zindrel:Mind" ] || fail "title after saving is '$title'"
 kill $pid; wait $pid 2>/dev/null || true
 
