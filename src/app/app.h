@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/act.h"
+#include "app/autosave_writer.h"
 #include "app/bars/search_bar.h"
 #include "io/md_options.h"
 #include "io/settings.h"
@@ -66,6 +67,7 @@ struct App {
     std::optional<Pending> pending;            // what waits behind the unsaved-changes question
     std::optional<io::MdOptions> md_dialog;    // the Markdown export dialog is shown while present
     std::string last_title;                    // window title last sent, empty at start
+    AutosaveWriter autosave_writer;            // writes autosave snapshots off the frame
     //----- canvas
     TopicId drop_target = 0;                   // topic under the pointer while dragging; meaningless while drop_mode is 255
     std::uint8_t drop_mode = 255;              // 0 into, 1 before, 2 after, 255 none
@@ -156,6 +158,10 @@ struct App {
     // query is blank. Valid until the next call.
     [[nodiscard]] const std::vector<TopicId>& search_hits();
 
+    //----- dialogs (panels/dialogs.cpp)
+    // The unsaved-changes question, naming the document as the title bar does.
+    [[nodiscard]] std::string unsaved_message() const;
+
 private:
     void select_reveal_edit(TopicId id);
     void delete_selection();
@@ -179,6 +185,12 @@ private:
     void side_panel(ui::Frame& frame, ui::Rect area);
     void canvas(ui::Frame& frame);
     void outline_view(ui::Frame& frame);
+    //----- side panel (panels/side_panel.cpp and one file per tab)
+    void no_selection(ui::Frame& frame);
+    void details_tab(ui::Frame& frame);
+    void style_tab(ui::Frame& frame);
+    void map_tab(ui::Frame& frame);
+    void markers_tab(ui::Frame& frame);
 };
 
 // Turns what the user typed as a link into something the system can open.

@@ -2,6 +2,7 @@
 // (pictures, the close request, the keyboard) runs before the Dear ImGui frame
 // starts; the panels run inside it; the queued actions, the title, the
 // autosave and the repaint requests run after them.
+#include <algorithm>
 #include <cstdio>
 
 #include "app/app.h"
@@ -97,6 +98,7 @@ void App::answer_question(int answer, ui::Frame& frame) {
     case 1:
         if (p.kind == PendingKind::Quit) {
             // The user threw the changes away: the next start must not bring them back.
+            autosave_writer.wait_idle();  // a write still under way would bring the file back
             std::error_code ec;
             std::filesystem::remove(io::app_dir() / "autosave.mindmap", ec);
             autosaved_revision = revision;
@@ -114,10 +116,11 @@ void App::release_stray_focus() {
     // Enter, Space and the arrows belong to the shortcuts unless a text field
     // really has the keyboard: a focused button must not swallow them.
     if (text_focus || editing) return;
-    // An open menu or pop-up owns the keyboard; dropping the focus would close it.
-    if (ImGui::IsPopupOpen(0u, ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel)) return;
     ImGuiContext& g = *ImGui::GetCurrentContext();
     if (g.ActiveId != 0 && g.InputTextState.ID == g.ActiveId) return;
+    // Taking the focus away closes every pop-up: a drop-down or colour
+    // pop-up opened by this click would vanish in the next frame.
+    if (ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) return;
     if (g.NavId != 0 || g.ActiveId != 0) {
         if (g.ActiveId != 0 && g.ActiveIdIsJustActivated) return;
         ImGui::SetWindowFocus(nullptr);
@@ -158,6 +161,11 @@ void App::update(ui::Frame& frame) {
     }
     autosave(false, frame);
     if (status) frame.commands.request_repaint_after(0.5);
+    // An idle editor draws no frames, so the last change before a pause would
+    // wait for the next input to be autosaved; wake up when it falls due.
+    if (revision != autosaved_revision && !screenshot_path) {
+        frame.commands.request_repaint_after(std::max(0.0, autosave_time + 2.0 - frame.input.time) + 0.05);
+    }
 }
 
 }  // namespace app

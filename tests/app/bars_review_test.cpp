@@ -8,10 +8,10 @@
 
 namespace {
 
-struct Review : ::testing::Test {
+struct BarsReview : ::testing::Test {
     support::Headless h;
     app::App a{h.text, std::nullopt, support::default_fonts()};
-    Review() {
+    BarsReview() {
         setenv("XDG_CONFIG_HOME", (h.dir.path / "config").c_str(), 1);
         setenv("HOME", (h.dir.path / "home").c_str(), 1);
         a.doc = model::Document::sample(model::Date{std::chrono::year{2026}, std::chrono::month{12}, std::chrono::day{18}});
@@ -53,7 +53,7 @@ struct Review : ::testing::Test {
     }
 };
 
-TEST_F(Review, BarsAndMenus) {
+TEST_F(BarsReview, BarsAndMenus) {
     frames(3);
     a.dirty = true;
     a.set_status("Gespeichert", ui::Frame{h.input, h.commands, h.text, h.services});
@@ -72,7 +72,7 @@ TEST_F(Review, BarsAndMenus) {
     shoot("bars_insert_menu.png");
 }
 
-TEST_F(Review, TopicContextMenu) {
+TEST_F(BarsReview, TopicContextMenu) {
     frames(3);
     const model::Sheet& sh = a.sheet();
     context = sh.get(sh.root)->children.front();

@@ -125,9 +125,21 @@ TEST_F(FrameCycle, AutosaveRunsAtMostEveryTwoSecondsWhileChanging) {
     EXPECT_FALSE(std::filesystem::exists(autosave_file())) << "not within 2 s of the last one";
     h.time = 2.5;
     frame();
+    a.autosave_writer.wait_idle();
     ASSERT_TRUE(std::filesystem::exists(autosave_file()));
     EXPECT_EQ(a.autosaved_revision, a.revision);
     EXPECT_TRUE(io::load_settings().autosave_dirty);
+}
+
+TEST_F(FrameCycle, AnUnsavedChangeWakesTheLoopWhenItsAutosaveFallsDue) {
+    a.checkpoint();
+    h.time = 5.0;
+    frame();  // autosaved at 5.0
+    a.checkpoint();
+    h.time = 5.5;
+    const auto& c = frame();
+    ASSERT_TRUE(c.repaint_after);
+    EXPECT_NEAR(*c.repaint_after, 1.55, 1e-6) << "two seconds after the last autosave, without further input";
 }
 
 TEST_F(FrameCycle, ClosingUnsavedWorkKeepsItAndASavedMapAsks) {

@@ -9,7 +9,7 @@
 #include "app/bars/bottom_bar.h"
 
 #include "app/app.h"
-#include "app/bars/bar_widgets.h"
+#include "app/panels/controls.h"
 #include "icons/icons.h"
 #include "imgui.h"
 #include "imgui_internal.h"
@@ -67,8 +67,7 @@ void rename_field(App& a, std::size_t i, float row_top, float row_h) {
     centre_next(row_top, row_h, ImGui::GetFrameHeight());
     // The field keeps asking for the keyboard until it has it.
     if (ImGui::GetActiveID() != ImGui::GetID("##rename")) ImGui::SetKeyboardFocusHere();
-    bars::text_input("##rename", a.doc.sheets[i].title, nullptr, kRenameWidth);
-    if (ImGui::IsItemActive()) a.text_focus = true;
+    panels::text_field("##rename", a.doc.sheets[i].title, nullptr, kRenameWidth, a.text_focus);
     // Enter, Escape (which restores the old title) and a click elsewhere all
     // end the edit by taking the keyboard away from the field.
     if (ImGui::IsItemDeactivated()) {

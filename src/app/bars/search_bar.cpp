@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "app/app.h"
-#include "app/bars/bar_widgets.h"
+#include "app/panels/controls.h"
 #include "icons/icons.h"
 #include "imgui.h"
 #include "imgui_internal.h"
@@ -126,7 +126,7 @@ void App::search_bar(ui::Frame& frame, ui::Rect area) {
         const ImVec2 at = ImGui::GetCursorScreenPos();
         ui::Painter painter(ImGui::GetWindowDrawList(), area);
         icons::paint(painter, frame.text, {{at.x, at.y + (row - bars::kIconSize) * 0.5f}, {at.x + bars::kIconSize, at.y + (row + bars::kIconSize) * 0.5f}},
-                     icons::SEARCH, bars::style_color(ImGuiCol_Text));
+                     icons::SEARCH, panels::toolkit_color(ImGuiCol_Text));
         ImGui::Dummy({bars::kIconSize, row});
         ImGui::SameLine();
 
@@ -146,11 +146,13 @@ void App::search_bar(ui::Frame& frame, ui::Rect area) {
             ImGui::SetKeyboardFocusHere();
             search_focus = false;
         }
-        const bool changed = bars::text_input(bars::kQueryId, search_query, "Suchen in Themen, Notizen und Labels…", bars::kFieldWidth);
+        bool has_keyboard = false;
+        const bool changed =
+            panels::text_field(bars::kQueryId, search_query, "Suchen in Themen, Notizen und Labels…", bars::kFieldWidth, has_keyboard);
         // Enter ends the edit: the field lets go of the keyboard in the same frame.
         const bool enter = (ImGui::IsKeyPressed(ImGuiKey_Enter, false) || ImGui::IsKeyPressed(ImGuiKey_KeypadEnter, false)) &&
                            ImGui::IsItemDeactivated();
-        if (ImGui::IsItemActive() || taking_focus) text_focus = true;
+        if (has_keyboard || taking_focus) text_focus = true;
         if (changed) search_index = 0;
 
         const std::vector<TopicId>& hits = search_hits();

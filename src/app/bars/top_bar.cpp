@@ -8,7 +8,7 @@
 #include <span>
 
 #include "app/app.h"
-#include "app/bars/bar_widgets.h"
+#include "app/panels/controls.h"
 #include "icons/icons.h"
 #include "imgui.h"
 #include "ui/painter.h"
@@ -106,7 +106,7 @@ constexpr char kInsertMenuId[] = "##insert_menu";
 void tool_group(App& a, ui::Frame& frame, ImVec2 at, std::span<const Tool> tools) {
     const float w = group_width(tools.size()), h = group_height();
     ui::Painter painter(ImGui::GetWindowDrawList(), {{at.x, at.y}, {at.x + w, at.y + h}});
-    painter.rect_filled({{at.x, at.y}, {at.x + w, at.y + h}}, ui::CornerRadius::same(kGroupRadius), bars::style_color(ImGuiCol_WindowBg));
+    painter.rect_filled({{at.x, at.y}, {at.x + w, at.y + h}}, ui::CornerRadius::same(kGroupRadius), panels::toolkit_color(ImGuiCol_WindowBg));
     ImGui::SetCursorScreenPos({at.x + kGroupMargin, at.y + kGroupMargin});
     icons::group(frame, [&](icons::Row& row) {
         for (const Tool& t : tools) {

@@ -5,8 +5,9 @@
 #include <string_view>
 
 #include "app/app.h"
-#include "app/bars/bar_widgets.h"
+#include "app/panels/controls.h"
 #include "imgui.h"
+#include "imgui_internal.h"
 #include "markers/catalog.h"
 #include "model/date.h"
 
@@ -57,7 +58,8 @@ void marker_group(app::App& a, ui::Frame& frame, const model::Topic& t, std::str
         if (column > 0) ImGui::SameLine();
         ++column;
         const bool on = std::find(t.markers.begin(), t.markers.end(), m.marker_id) != t.markers.end();
-        if (marker_button(frame, m.marker_id, on).clicked) a.actions.push_back(app::Act::toggle_marker(std::string(m.marker_id)));
+        if (panels::marker_button(frame, m.marker_id, on).clicked) a.actions.push_back(app::Act::toggle_marker(std::string(m.marker_id)));
+        ImGui::SetItemTooltip("%.*s", static_cast<int>(m.caption.size()), m.caption.data());
     }
     ImGui::PopStyleVar();
     ImGui::EndMenu();
@@ -77,7 +79,10 @@ void topic_context_menu(app::App& a, ui::Frame& frame, model::TopicId topic) {
     const model::Topic& t = *found;
     using app::Act;
     using app::ActKind;
-    reserve_menu_width(kMenuWidth);
+    // A pop-up sizes itself to its contents: widening the content box makes
+    // the menu wide enough without adding a line.
+    ImGuiWindow* w = ImGui::GetCurrentWindow();
+    w->DC.CursorMaxPos.x = std::max(w->DC.CursorMaxPos.x, w->DC.CursorStartPos.x + kMenuWidth - 2.0f * ImGui::GetStyle().WindowPadding.x);
 
     entry(a, "Unterthema einfügen", "Tab", Act::make(ActKind::AddChild));
     entry(a, "Thema einfügen", "Enter", Act::make(ActKind::AddSiblingAfter));
