@@ -34,7 +34,8 @@ constexpr double kStatusSeconds = 4.0;
 
 // Vertically centres the next item of height h on the bar's content row.
 void centre_next(float row_top, float row_height, float h) {
-    ImGui::SetCursorScreenPos({ImGui::GetCursorScreenPos().x, row_top + (row_height - h) * 0.5f});
+    // Whole points: an edge on half a pixel shows as a faint dotted line.
+    ImGui::SetCursorScreenPos({ImGui::GetCursorScreenPos().x, std::floor(row_top + (row_height - h) * 0.5f)});
 }
 
 // The title is drawn by hand: it may be empty or hold "##", which Dear

@@ -138,7 +138,7 @@ void App::top_bar(ui::Frame& frame) {
 
         // 1. The menu button; its drop-down opens right below it.
         ImGui::PushFont(nullptr, 18.0f);
-        ImGui::SetCursorScreenPos({left, mid_y - ImGui::GetFrameHeight() * 0.5f});
+        ImGui::SetCursorScreenPos({left, std::floor(mid_y - ImGui::GetFrameHeight() * 0.5f)});
         if (ImGui::Button("☰")) ImGui::OpenPopup(kMainMenuId);
         ImGui::PopFont();
         ImGui::SetItemTooltip("Menü");
@@ -152,7 +152,7 @@ void App::top_bar(ui::Frame& frame) {
         // 2. The title, with the bullet while there are unsaved changes.
         ImGui::PushFont(nullptr, 15.0f);
         const std::string name = file_name();
-        ImGui::SetCursorScreenPos({menu_max.x + 4.0f, mid_y - ImGui::GetTextLineHeight() * 0.5f});
+        ImGui::SetCursorScreenPos({menu_max.x + 4.0f, std::floor(mid_y - ImGui::GetTextLineHeight() * 0.5f)});
         ImGui::TextUnformatted(name.data(), name.data() + name.size());
         if (dirty) {
             ImGui::SameLine(0.0f, 0.0f);
@@ -161,7 +161,7 @@ void App::top_bar(ui::Frame& frame) {
         ImGui::PopFont();
 
         // 3.–5. The editing groups, centred unless the title is in the way.
-        const float group_top = mid_y - group_height() * 0.5f;
+        const float group_top = std::floor(mid_y - group_height() * 0.5f);
         float x = ImGui::GetItemRectMax().x;
         x += bars::centre_gap(origin.x + screen.x * 0.5f, x);
         tool_group(*this, frame, {x, group_top}, kInsertTools);
