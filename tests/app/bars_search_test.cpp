@@ -24,8 +24,6 @@ struct Search : support::BarsFixture, ::testing::Test {
         a.search = true;
         a.search_query = query;
     }
-    // Places of the bar's parts at the default window size.
-    static constexpr ui::Vec2 kField{12 + 20 + 8 + 100, 54 + 19};
 };
 
 TEST(LowerCase, CoversAllOfUnicode) {
@@ -96,6 +94,25 @@ TEST_F(Search, EnterStepsThroughTheHitsAndUnfoldsTheWay) {
 
     type("X");
     EXPECT_EQ(a.search_index, 0u) << "a new query starts at its first hit";
+}
+
+TEST_F(Search, BothArrowsSelectASingleHit) {
+    a.actions.push_back(app::Act::make(app::ActKind::ToggleSearch));
+    frames(3);
+    type("kaufen");
+    ImGuiWindow* bar = ImGui::FindWindowByName("##search_bar");
+    ASSERT_TRUE(bar);
+    const float row = bar->Pos.y + bar->Size.y * 0.5f;
+    for (const char* arrow : {"▶", "◀"}) {
+        a.selection.reset();
+        const auto at = locate_in_row(bar, id_in(bar, arrow), row);
+        ASSERT_TRUE(at) << arrow;
+        frames(20);  // not a double click on the other arrow
+        click(*at);
+        EXPECT_EQ(a.selection, apples) << arrow;
+        EXPECT_FALSE(topic(folded_parent).collapsed);
+        sheet().get_mut(folded_parent)->collapsed = true;
+    }
 }
 
 TEST_F(Search, EscapeInTheFieldClosesTheBarAndKeepsTheQuery) {
