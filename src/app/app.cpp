@@ -41,6 +41,7 @@ App::App(ui::TextSystem& text, std::optional<std::filesystem::path> screenshot, 
     fonts = std::move(fs.fonts);
     setup_colors();
     setup_style();
+    restore_state();
 }
 
 // A full-width or full-height panel window without decorations.

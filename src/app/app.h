@@ -12,6 +12,8 @@
 #include <string>
 
 #include "app/act.h"
+#include "app/autosave_writer.h"
+#include "app/bars/search_bar.h"
 #include "io/md_options.h"
 #include "io/settings.h"
 #include "canvas/map_paint.h"
@@ -31,7 +33,8 @@ inline constexpr ui::Rgba kPanelFill = ui::Rgba::rgb(42, 44, 48);   // bars and 
 inline constexpr ui::Rgba kClearColor = ui::Rgba::rgb(42, 44, 48);  // what the window shows before the first frame
 
 // Keys taken out of a frame's input for the text field that edits on the map
-// (the inline editor, the note field), before Dear ImGui sees them.
+// (the inline editor, the note field), before Dear ImGui sees them. The three
+// that end editing wait until the field has seen all text typed before them.
 struct FieldKeys {
     bool enter = false;   // Enter without Shift (inline editor): ends editing
     bool tab = false;     // Tab (inline editor): ends editing, then a new child
@@ -76,6 +79,7 @@ struct App {
     std::optional<Pending> pending;            // what waits behind the unsaved-changes question
     std::optional<io::MdOptions> md_dialog;    // the Markdown export dialog is shown while present
     std::string last_title;                    // window title last sent, empty at start
+    AutosaveWriter autosave_writer;            // writes autosave snapshots off the frame
     //----- canvas
     TopicId drop_target = 0;                   // topic under the pointer while dragging; meaningless while drop_mode is 255
     std::uint8_t drop_mode = 255;              // 0 into, 1 before, 2 after, 255 none
@@ -112,6 +116,8 @@ struct App {
     FieldKeys field_keys;                      // taken from this frame's input for the focused map field
     std::optional<TopicId> edit_focus;         // topic whose inline editor field held the keyboard focus at the end of last frame
     bool note_field_focus = false;             // the note popup's field held the keyboard focus at the end of last frame
+    //----- bars (bars/…)
+    bars::SearchScratch search_scratch;        // reused by search_hits from frame to frame
 
     // Installs fonts (the toolkit's defaults plus the program's own families)
     // and the interface style into the current Dear ImGui context, then builds
@@ -154,6 +160,12 @@ struct App {
     void inline_editor(ui::Frame& frame, ui::Painter& painter, const layout::Geom& geom);
     // The note popup under a topic's rectangle (Part 6.2); returns the popup's area.
     ui::Rect note_popup_ui(ui::Frame& frame, ui::Painter& painter, ui::Rect topic);
+    // Acts on the unsaved-changes answer: 0 "Speichern", 1 "Nicht speichern", 2 "Abbrechen", -1 none.
+    void answer_question(int answer, ui::Frame& frame);
+
+    //----- start-up (startup_state.cpp)
+    void restore_state();
+    void apply_demo(std::string_view items);
 
     //----- undo and redo (history.cpp)
     void checkpoint();
@@ -161,6 +173,19 @@ struct App {
     void after_history();
 
     [[nodiscard]] std::string window_title() const;
+
+    //----- bars (bars/…)
+    void main_menu(ui::Frame& frame);    // the drop-down of the "☰" button (main_menu.cpp)
+    void insert_menu(ui::Frame& frame);  // the pop-up of the toolbar's "Einfügen" (main_menu.cpp)
+    void search_bar(ui::Frame& frame, ui::Rect area);
+    // Topics of the active sheet whose text, note or a label holds the query, in
+    // full pre-order (folded branches too); empty while the bar is hidden or the
+    // query is blank. Valid until the next call.
+    [[nodiscard]] const std::vector<TopicId>& search_hits();
+
+    //----- dialogs (panels/dialogs.cpp)
+    // The unsaved-changes question, naming the document as the title bar does.
+    [[nodiscard]] std::string unsaved_message() const;
 
 private:
     void select_reveal_edit(TopicId id);
@@ -176,7 +201,6 @@ private:
     void count_frames_for_pictures(ui::Frame& frame);
     void handle_close_request(ui::Frame& frame);
     void panels(ui::Frame& frame);
-    void answer_question(int answer, ui::Frame& frame);
     void release_stray_focus();
     // The windows above the map; returns the unsaved-changes answer of this frame (-1: none).
     int dialogs(ui::Frame& frame);
@@ -186,6 +210,12 @@ private:
     void side_panel(ui::Frame& frame, ui::Rect area);
     void canvas(ui::Frame& frame);
     void outline_view(ui::Frame& frame);
+    //----- side panel (panels/side_panel.cpp and one file per tab)
+    void no_selection(ui::Frame& frame);
+    void details_tab(ui::Frame& frame);
+    void style_tab(ui::Frame& frame);
+    void map_tab(ui::Frame& frame);
+    void markers_tab(ui::Frame& frame);
 };
 
 // Turns what the user typed as a link into something the system can open.

@@ -126,7 +126,15 @@ void App::autosave(bool force, const ui::Frame& frame) {
     if (screenshot_path) return;
     if (revision == autosaved_revision) return;
     if (!force && frame.input.time - autosave_time <= 2.0) return;
-    (void)io::save_doc(doc, io::app_dir() / "autosave.mindmap");
+    // A forced autosave (the window closes) must be on disk before we go;
+    // the others are written by the writer thread from a snapshot.
+    const std::filesystem::path target = io::app_dir() / "autosave.mindmap";
+    if (force) {
+        autosave_writer.wait_idle();
+        (void)io::save_doc(doc, target);
+    } else {
+        autosave_writer.submit(doc, target);
+    }
     settings.autosave_path = path;
     settings.autosave_dirty = dirty;
     settings.show_panel = panel;

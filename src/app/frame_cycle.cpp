@@ -2,6 +2,7 @@
 // (pictures, the close request, the keyboard) runs before the Dear ImGui frame
 // starts; the panels run inside it; the queued actions, the title, the
 // autosave and the repaint requests run after them.
+#include <algorithm>
 #include <cstdio>
 
 #include "app/app.h"
@@ -70,6 +71,11 @@ void App::panels(ui::Frame& frame) {
         top_bar(frame);
         top += kTopBarHeight;
     }
+    if (search) {
+        const float h = bars::search_bar_height();
+        search_bar(frame, {{0.0f, top}, {screen.x, top + h}});
+        top += h;
+    }
     bottom_bar(frame);
     float right = screen.x;
     if (panel && !focus_mode) {
@@ -92,6 +98,7 @@ void App::answer_question(int answer, ui::Frame& frame) {
     case 1:
         if (p.kind == PendingKind::Quit) {
             // The user threw the changes away: the next start must not bring them back.
+            autosave_writer.wait_idle();  // a write still under way would bring the file back
             std::error_code ec;
             std::filesystem::remove(io::app_dir() / "autosave.mindmap", ec);
             autosaved_revision = revision;
@@ -111,8 +118,9 @@ void App::release_stray_focus() {
     if (text_focus || editing) return;
     ImGuiContext& g = *ImGui::GetCurrentContext();
     // Something held (a button being pressed, a topic or the map being
-    // dragged, a text field) or an open menu keeps the focus: taking it would
-    // cancel the press and close the menu.
+    // dragged, a text field) or an open pop-up keeps the focus: taking it
+    // would cancel the press, and it closes every pop-up (a menu or colour
+    // pop-up opened by this click would vanish in the next frame).
     if (g.ActiveId != 0 || !g.OpenPopupStack.empty()) return;
     if (g.NavId != 0) ImGui::SetWindowFocus(nullptr);
 }
@@ -152,6 +160,11 @@ void App::update(ui::Frame& frame) {
     }
     autosave(false, frame);
     if (status) frame.commands.request_repaint_after(0.5);
+    // An idle editor draws no frames, so the last change before a pause would
+    // wait for the next input to be autosaved; wake up when it falls due.
+    if (revision != autosaved_revision && !screenshot_path) {
+        frame.commands.request_repaint_after(std::max(0.0, autosave_time + 2.0 - frame.input.time) + 0.05);
+    }
 }
 
 }  // namespace app

@@ -72,6 +72,10 @@ FontDefinitions default_font_definitions() {
     add_found(config, defs, defs.proportional, "DejaVuSans", "DejaVu Sans");
     add_found(config, defs, defs.proportional, "Emoji-Symbola", "Symbola");
     add_found(config, defs, defs.monospace, "DejaVuSansMono", "DejaVu Sans Mono");
+    // Monospace text (the Markdown preview) holds marker emoji and the date
+    // sign too: the proportional family's symbol and emoji fonts stand behind it.
+    for (const char* key : {"DejaVuSans", "Emoji-Symbola"})
+        if (defs.data.contains(key)) defs.monospace.push_back(key);
     if (config) FcConfigDestroy(config);
     return defs;
 }

@@ -1,5 +1,7 @@
 #include "ui/input.h"
 
+#include "imgui_internal.h"
+
 namespace ui {
 
 void feed_imgui(const FrameInput& input) {
@@ -32,6 +34,12 @@ void feed_imgui(const FrameInput& input) {
         case EventKind::Focus: io.AddFocusEvent(ev.pressed); break;
         }
     }
+}
+
+bool text_input_pending() {
+    for (const ImGuiInputEvent& e : ImGui::GetCurrentContext()->InputEventsQueue)
+        if (e.Type == ImGuiInputEventType_Text) return true;
+    return false;
 }
 
 }  // namespace ui

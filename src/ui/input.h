@@ -86,4 +86,9 @@ struct WindowCommands {
 // Hands the events the app did not consume to the current Dear ImGui context.
 void feed_imgui(const FrameInput& input);
 
+// True while Dear ImGui still holds typed text that no widget has seen yet:
+// it hands fast input over a part per frame, so text typed just before a key
+// the app takes for itself may arrive frames after that key.
+[[nodiscard]] bool text_input_pending();
+
 }  // namespace ui

@@ -1,6 +1,5 @@
 // An App on the headless driver with a small document of our own.
 #pragma once
-#include <cstdlib>
 
 #include "app/app.h"
 #include "support/headless.h"
@@ -11,12 +10,7 @@ struct AppFixture {
     Headless h;
     app::App a{h.text, std::nullopt, ui::FontDefinitions{}};  // Dear ImGui's own font: fast, enough for behaviour tests
 
-    AppFixture() {
-        // The application folder (settings, autosave) lives in the scratch folder.
-        setenv("XDG_CONFIG_HOME", (h.dir.path / "config").c_str(), 1);
-        setenv("HOME", (h.dir.path / "home").c_str(), 1);
-        a.doc = model::Document::make_default();
-    }
+    AppFixture() { a.doc = model::Document::make_default(); }
     model::Sheet& sheet() { return a.sheet(); }
     model::TopicId root() { return a.sheet().root; }
     model::TopicId add(model::TopicId parent, const std::string& text) { return a.sheet().add_child(parent, text); }

@@ -106,6 +106,20 @@ TEST_F(InlineEditor, TypingOnASelectedTopicKeepsEveryCharacter) {
     EXPECT_EQ(topic(m2).text, "Hallo!");
 }
 
+TEST_F(InlineEditor, FastTypingFollowedByEnterKeepsEveryCharacter) {
+    // Keys and text in one frame: the toolkit hands them to the field over
+    // several frames, and Enter must not end editing before they arrive.
+    edit(m1);
+    for (const char* c : {"s", "c", "h", "n", "e", "l", "l"}) {
+        h.key(static_cast<ImGuiKey>(ImGuiKey_A + (c[0] - 'a')));
+        h.type(c);
+    }
+    h.key(ImGuiKey_Enter);
+    frames(12);
+    EXPECT_FALSE(a.editing);
+    EXPECT_EQ(topic(m1).text, "schnell");
+}
+
 TEST_F(InlineEditor, APressElsewhereEndsEditing) {
     edit(m1);
     click({a.canvas_rect.min.x + 20.0f, a.canvas_rect.max.y - 20.0f});

@@ -33,3 +33,16 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # process-lifetime allocations, whose stacks cannot even be unwound; the unit
 # tests keep leak checking for our own code. Address and UB checks stay on.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+# The window's title as the window manager sees it (UTF-8 _NET_WM_NAME; the
+# legacy WM_NAME cannot hold the en dash of our titles).
+window_title() {
+  /usr/bin/python3 - "$1" <<'PY'
+import sys
+from Xlib import display
+d = display.Display()
+w = d.create_resource_object('window', int(sys.argv[1]))
+p = w.get_full_property(d.intern_atom('_NET_WM_NAME'), d.intern_atom('UTF8_STRING'))
+print(p.value.decode('utf-8') if p else '')
+PY
+}

@@ -28,6 +28,12 @@ Headless::Headless(ui::Vec2 screen) {
     services.user_folders = {dir.path / "config", dir.path / "data", dir.path / "home", dir.path / "tmp"};
     for (const auto& p : {services.user_folders.config, services.user_folders.data, services.user_folders.home, services.user_folders.temp})
         std::filesystem::create_directories(p);
+    // The program's own files (settings, autosave) are found through the
+    // environment; point it at the scratch folders so no test ever sees or
+    // writes the user's real configuration.
+    setenv("XDG_CONFIG_HOME", services.user_folders.config.c_str(), 1);
+    setenv("XDG_DATA_HOME", services.user_folders.data.c_str(), 1);
+    setenv("HOME", services.user_folders.home.c_str(), 1);
     ctx_ = ImGui::CreateContext();
     ImGui::SetCurrentContext(ctx_);
     ImGuiIO& io = ImGui::GetIO();

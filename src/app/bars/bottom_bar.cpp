@@ -1,25 +1,145 @@
-// The bottom bar: sheet tabs, the status line, the topic count.
+// The bottom bar: the sheet tabs with their menu and the in-place rename, the
+// new-sheet button, the status line, and on the right the topic counter, the
+// zoom drop-down and the view switch.
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 
+#include "app/bars/bottom_bar.h"
+
 #include "app/app.h"
+#include "app/panels/controls.h"
+#include "icons/icons.h"
 #include "imgui.h"
+#include "imgui_internal.h"
+
+namespace bars {
+
+void format_zoom(float zoom, char* out, std::size_t size) { std::snprintf(out, size, "%.0f%%", static_cast<double>(zoom) * 100.0); }
+
+bool zoom_marks(float zoom, float preset) { return std::abs(zoom - preset) < 0.01f; }
+
+}  // namespace bars
 
 namespace app {
+
+namespace {
+
+constexpr float kTabMinWidth = 72.0f;
+constexpr float kTabHeight = 27.0f;
+constexpr float kRenameWidth = 110.0f;
+constexpr float kZoomWidth = 70.0f;
+constexpr double kStatusSeconds = 4.0;
+
+// Vertically centres the next item of height h on the bar's content row.
+void centre_next(float row_top, float row_height, float h) {
+    // Whole points: an edge on half a pixel shows as a faint dotted line.
+    ImGui::SetCursorScreenPos({ImGui::GetCursorScreenPos().x, std::floor(row_top + (row_height - h) * 0.5f)});
+}
+
+// The title is drawn by hand: it may be empty or hold "##", which Dear
+// ImGui would read as part of the widget's identity.
+void sheet_tab(App& a, std::size_t i, float row_top, float row_h) {
+    const model::Sheet& sh = a.doc.sheets[i];
+    const char* begin = sh.title.data();
+    const char* end = begin + sh.title.size();
+    const ImVec2 text = ImGui::CalcTextSize(begin, end);
+    const float w = std::max(kTabMinWidth, text.x + 2.0f * ImGui::GetStyle().FramePadding.x);
+    centre_next(row_top, row_h, kTabHeight);
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    if (ImGui::Selectable("##tab", a.doc.active == i, ImGuiSelectableFlags_AllowDoubleClick, {w, kTabHeight})) {
+        a.actions.push_back(Act::switch_sheet(i));
+    }
+    if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) a.renaming_sheet = i;
+    ImGui::SetItemTooltip("Doppelklick: umbenennen · Rechtsklick: mehr");
+    ImGui::GetWindowDrawList()->AddText({at.x + (w - text.x) * 0.5f, at.y + (kTabHeight - text.y) * 0.5f},
+                                        ImGui::GetColorU32(ImGuiCol_Text), begin, end);
+    if (ImGui::BeginPopupContextItem("##tab_menu")) {
+        if (ImGui::MenuItem("Umbenennen")) a.renaming_sheet = i;
+        if (ImGui::MenuItem("Duplizieren")) a.actions.push_back(Act::duplicate_sheet(i));
+        if (ImGui::MenuItem("Löschen", nullptr, false, a.doc.sheets.size() > 1)) a.actions.push_back(Act::delete_sheet(i));
+        ImGui::EndPopup();
+    }
+}
+
+// The title is edited in place: renaming is no undo step, but the file changes.
+void rename_field(App& a, std::size_t i, float row_top, float row_h) {
+    centre_next(row_top, row_h, ImGui::GetFrameHeight());
+    // The field keeps asking for the keyboard until it has it.
+    if (ImGui::GetActiveID() != ImGui::GetID("##rename")) ImGui::SetKeyboardFocusHere();
+    panels::text_field("##rename", a.doc.sheets[i].title, nullptr, kRenameWidth, a.text_focus);
+    // Enter, Escape (which restores the old title) and a click elsewhere all
+    // end the edit by taking the keyboard away from the field.
+    if (ImGui::IsItemDeactivated()) {
+        a.renaming_sheet.reset();
+        a.dirty = true;
+        ++a.revision;
+    }
+}
+
+void vertical_separator() {
+    ImGui::SameLine();
+    ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical);
+    ImGui::SameLine();
+}
+
+}  // namespace
 
 void App::bottom_bar(ui::Frame& frame) {
     const ui::Vec2 screen = frame.input.screen_size;
     if (begin_panel("##bottom_bar", {{0, screen.y - kBottomBarHeight}, screen}, {8, 5}, kPanelFill)) {
-        ImGui::Selectable(sheet().title.c_str(), true, ImGuiSelectableFlags_None, {72, 27});
-        // The status line shows a message for four seconds.
-        if (status && frame.input.time - status->second < 4.0) {
-            ImGui::SameLine();
-            ImGui::AlignTextToFramePadding();
-            ImGui::TextUnformatted(status->first.c_str());
+        const float row_top = ImGui::GetCursorScreenPos().y;
+        const float row_h = kBottomBarHeight - 2.0f * 5.0f;
+        if (renaming_sheet && *renaming_sheet >= doc.sheets.size()) renaming_sheet.reset();
+
+        // 1. One tab per sheet, or the rename field in its place.
+        for (std::size_t i = 0; i < doc.sheets.size(); ++i) {
+            ImGui::PushID(static_cast<int>(i));
+            if (renaming_sheet == i) rename_field(*this, i, row_top, row_h);
+            else sheet_tab(*this, i, row_top, row_h);
+            ImGui::PopID();
+            ImGui::SameLine(0.0f, 4.0f);
         }
+
+        // 2. A new sheet.
+        centre_next(row_top, row_h, 32.0f);
+        if (icons::button(frame, icons::PLUS, "Neue Map (Blatt)", false).clicked) actions.push_back(Act::make(ActKind::AddSheet));
+
+        // 3. The status message, for four seconds after it was set.
+        if (status && frame.input.time - status->second < kStatusSeconds) {
+            ImGui::SameLine(0.0f, 12.0f);
+            centre_next(row_top, row_h, ImGui::GetTextLineHeight());
+            ImGui::TextUnformatted(status->first.data(), status->first.data() + status->first.size());
+        }
+
+        // 4. Right-aligned: counter, zoom and the view switch.
         char count[64];
-        std::snprintf(count, sizeof count, "Knoten: %zu / %zu", map_layout.order.size(), sheet().topics.size());
-        ImGui::SameLine(screen.x - 8 - ImGui::CalcTextSize(count).x);
+        std::snprintf(count, sizeof count, "Knoten: %d / %zu", selection ? 1 : 0, sheet().topics.size());
+        char zoom_text[32];
+        bars::format_zoom(zoom, zoom_text, sizeof zoom_text);
+        const char* view = outline ? "Mindmap" : "Gliederung";
+        const ImGuiStyle& st = ImGui::GetStyle();
+        const float sep = 1.0f + 2.0f * st.ItemSpacing.x;
+        const float width = ImGui::CalcTextSize(count).x + sep + kZoomWidth + sep + ImGui::CalcTextSize(view).x + 2.0f * st.FramePadding.x;
+        ImGui::SameLine(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowWidth() - st.WindowPadding.x - width), 0.0f);
+        centre_next(row_top, row_h, ImGui::GetTextLineHeight());
         ImGui::TextUnformatted(count);
+        vertical_separator();
+        centre_next(row_top, row_h, ImGui::GetFrameHeight());
+        ImGui::SetNextItemWidth(kZoomWidth);
+        if (ImGui::BeginCombo("##zoom", zoom_text)) {
+            char preset[16];
+            for (float z : bars::kZoomPresets) {
+                bars::format_zoom(z, preset, sizeof preset);
+                if (ImGui::Selectable(preset, bars::zoom_marks(zoom, z))) actions.push_back(Act::zoom_to(z));
+            }
+            if (ImGui::Selectable("Einpassen")) actions.push_back(Act::make(ActKind::FitMap));
+            ImGui::EndCombo();
+        }
+        vertical_separator();
+        centre_next(row_top, row_h, ImGui::GetFrameHeight());
+        if (ImGui::Button(view)) actions.push_back(Act::make(ActKind::ToggleOutline));
     }
     ImGui::End();
 }

@@ -1,22 +1,182 @@
-// The top bar: the menu button, the document title and the tool groups.
+// The top bar: the main menu button, the document title, the two centred
+// editing groups and the three right-aligned groups for history, view and
+// the side panel. Buttons only queue actions; nothing runs while drawing.
+#include "app/bars/top_bar.h"
+
+#include <array>
+#include <cmath>
+#include <span>
+
 #include "app/app.h"
+#include "app/panels/controls.h"
+#include "icons/icons.h"
 #include "imgui.h"
+#include "ui/painter.h"
+
+namespace bars {
+
+float centre_gap(float centre, float x) {
+    const float start = centre - 130.0f;
+    if (start > x + 8.0f) return std::round((start - x) * 32.0f) / 32.0f;
+    return 8.0f;
+}
+
+}  // namespace bars
 
 namespace app {
+
+namespace {
+
+struct Tool {
+    std::uint8_t icon = 0;
+    const char* tooltip = "";
+};
+
+constexpr std::array<Tool, 2> kInsertTools = {{
+    {icons::ADD_CHILD, "Unterthema einfügen (Tab)"},
+    {icons::ADD_SIBLING, "Thema einfügen (Enter)"},
+}};
+constexpr std::array<Tool, 5> kEditTools = {{
+    {icons::RELATION, "Beziehung (Strg+Umschalt+R)"},
+    {icons::BOUNDARY, "Umrandung (Strg+Umschalt+B)"},
+    {icons::NOTE, "Notiz (Strg+Umschalt+N)"},
+    {icons::DATE, "Datum festlegen"},
+    {icons::PLUS, "Einfügen"},
+}};
+constexpr std::array<Tool, 2> kHistoryTools = {{
+    {icons::UNDO, "Rückgängig (Strg+Z)"},
+    {icons::REDO, "Wiederholen (Strg+Y)"},
+}};
+constexpr std::array<Tool, 3> kViewTools = {{
+    {icons::FIT_MAP, "Map einpassen (Strg+Umschalt+F)"},
+    {icons::OUTLINE, "Gliederung"},
+    {icons::SEARCH, "Suchen (Strg+F)"},
+}};
+constexpr std::array<Tool, 2> kPanelTools = {{
+    {icons::MARKERS, "Symbole"},
+    {icons::SIDE_PANEL, "Format-Seitenleiste"},
+}};
+
+constexpr float kButton = 32.0f;      // an icon button, both ways
+constexpr float kButtonGap = 2.0f;    // between the buttons of a group (icons::group)
+constexpr float kGroupMargin = 3.0f;  // inside a group's frame
+constexpr float kGroupRadius = 8.0f;
+constexpr float kGroupGap = 8.0f;     // between two groups
+constexpr char kMainMenuId[] = "##main_menu";
+constexpr char kInsertMenuId[] = "##insert_menu";
+
+[[nodiscard]] float group_width(std::size_t buttons) {
+    return 2.0f * kGroupMargin + static_cast<float>(buttons) * kButton + static_cast<float>(buttons - 1) * kButtonGap;
+}
+[[nodiscard]] float group_height() { return 2.0f * kGroupMargin + kButton; }
+
+[[nodiscard]] bool tool_active(const App& a, std::uint8_t icon) {
+    switch (icon) {
+    case icons::RELATION: return a.relation_from.has_value();
+    case icons::NOTE: return a.note_popup.has_value();
+    case icons::DATE: return a.panel && a.panel_tab == 2;
+    case icons::OUTLINE: return a.outline;
+    case icons::SEARCH: return a.search;
+    case icons::MARKERS: return a.panel && a.panel_tab == 1;
+    case icons::SIDE_PANEL: return a.panel;
+    default: return false;
+    }
+}
+
+[[nodiscard]] Act tool_act(std::uint8_t icon) {
+    switch (icon) {
+    case icons::ADD_CHILD: return Act::make(ActKind::AddChild);
+    case icons::ADD_SIBLING: return Act::make(ActKind::AddSiblingAfter);
+    case icons::RELATION: return Act::make(ActKind::StartRelation);
+    case icons::BOUNDARY: return Act::make(ActKind::ToggleBoundary);
+    case icons::NOTE: return Act::make(ActKind::ToggleNote);
+    case icons::DATE: return Act::show_panel(2);
+    case icons::UNDO: return Act::make(ActKind::Undo);
+    case icons::REDO: return Act::make(ActKind::Redo);
+    case icons::FIT_MAP: return Act::make(ActKind::FitMap);
+    case icons::OUTLINE: return Act::make(ActKind::ToggleOutline);
+    case icons::SEARCH: return Act::make(ActKind::ToggleSearch);
+    case icons::MARKERS: return Act::show_panel(1);
+    default: return Act::show_panel(255);  // icons::SIDE_PANEL
+    }
+}
+
+// One group: its rounded frame, then its buttons in a row inside it. The
+// insert button opens its pop-up instead of queuing an action.
+void tool_group(App& a, ui::Frame& frame, ImVec2 at, std::span<const Tool> tools) {
+    const float w = group_width(tools.size()), h = group_height();
+    ui::Painter painter(ImGui::GetWindowDrawList(), {{at.x, at.y}, {at.x + w, at.y + h}});
+    painter.rect_filled({{at.x, at.y}, {at.x + w, at.y + h}}, ui::CornerRadius::same(kGroupRadius), panels::toolkit_color(ImGuiCol_WindowBg));
+    ImGui::SetCursorScreenPos({at.x + kGroupMargin, at.y + kGroupMargin});
+    icons::group(frame, [&](icons::Row& row) {
+        for (const Tool& t : tools) {
+            const ui::IconButtonState b = icons::button(row, t.icon, t.tooltip, tool_active(a, t.icon));
+            if (!b.clicked) continue;
+            if (t.icon == icons::PLUS) ImGui::OpenPopup(kInsertMenuId);
+            else a.actions.push_back(tool_act(t.icon));
+        }
+    });
+    if (tools.back().icon == icons::PLUS) {
+        // The pop-up hangs below the button that opens it.
+        const ImVec2 below = ImGui::GetItemRectMax();
+        ImGui::SetNextWindowPos({below.x - kGroupMargin - kButton, at.y + h + 2.0f}, ImGuiCond_Appearing);
+        if (ImGui::BeginPopup(kInsertMenuId)) {
+            a.insert_menu(frame);
+            ImGui::EndPopup();
+        }
+    }
+}
+
+}  // namespace
 
 void App::top_bar(ui::Frame& frame) {
     const ui::Vec2 screen = frame.input.screen_size;
     if (begin_panel("##top_bar", {{0, 0}, {screen.x, kTopBarHeight}}, {10, 8}, kPanelFill)) {
+        const ImVec2 origin = ImGui::GetWindowPos();
+        const float mid_y = origin.y + kTopBarHeight * 0.5f;
+        const float left = ImGui::GetCursorScreenPos().x;
+
+        // 1. The menu button; its drop-down opens right below it.
         ImGui::PushFont(nullptr, 18.0f);
-        ImGui::Button("☰");
+        ImGui::SetCursorScreenPos({left, std::floor(mid_y - ImGui::GetFrameHeight() * 0.5f)});
+        if (ImGui::Button("☰")) ImGui::OpenPopup(kMainMenuId);
         ImGui::PopFont();
         ImGui::SetItemTooltip("Menü");
-        ImGui::SameLine();
+        const ImVec2 menu_min = ImGui::GetItemRectMin(), menu_max = ImGui::GetItemRectMax();
+        ImGui::SetNextWindowPos({menu_min.x, menu_max.y + 2.0f}, ImGuiCond_Appearing);
+        if (ImGui::BeginPopup(kMainMenuId)) {
+            main_menu(frame);
+            ImGui::EndPopup();
+        }
+
+        // 2. The title, with the bullet while there are unsaved changes.
         ImGui::PushFont(nullptr, 15.0f);
-        ImGui::AlignTextToFramePadding();
-        const model::Topic* root = sheet().get(sheet().root);
-        ImGui::TextUnformatted(root ? root->text.c_str() : "");
+        const std::string name = file_name();
+        ImGui::SetCursorScreenPos({menu_max.x + 4.0f, std::floor(mid_y - ImGui::GetTextLineHeight() * 0.5f)});
+        ImGui::TextUnformatted(name.data(), name.data() + name.size());
+        if (dirty) {
+            ImGui::SameLine(0.0f, 0.0f);
+            ImGui::TextUnformatted(" •");
+        }
         ImGui::PopFont();
+
+        // 3.–5. The editing groups, centred unless the title is in the way.
+        const float group_top = std::floor(mid_y - group_height() * 0.5f);
+        float x = ImGui::GetItemRectMax().x;
+        x += bars::centre_gap(origin.x + screen.x * 0.5f, x);
+        tool_group(*this, frame, {x, group_top}, kInsertTools);
+        x += group_width(kInsertTools.size()) + kGroupGap;
+        tool_group(*this, frame, {x, group_top}, kEditTools);
+
+        // 6. History, view and side panel, laid out from the right edge.
+        const float right = origin.x + screen.x - 10.0f;
+        x = right - group_width(kPanelTools.size()) - kGroupGap - group_width(kViewTools.size()) - kGroupGap -
+            group_width(kHistoryTools.size());
+        tool_group(*this, frame, {x, group_top}, kHistoryTools);
+        x += group_width(kHistoryTools.size()) + kGroupGap;
+        tool_group(*this, frame, {x, group_top}, kViewTools);
+        x += group_width(kViewTools.size()) + kGroupGap;
+        tool_group(*this, frame, {x, group_top}, kPanelTools);
     }
     ImGui::End();
 }

@@ -1,60 +1,169 @@
-// The windows above the map: the unsaved-changes question and the shortcut
-// overview. Each is centred, anchored and cannot be collapsed.
+// The windows above the map: the Markdown export dialog, the unsaved-changes
+// question and the shortcut overview, drawn in that order. Each is centred in
+// the application window, anchored there and cannot be collapsed.
+#include <algorithm>
+
 #include "app/app.h"
 #include "app/keyboard.h"
 #include "imgui.h"
+#include "io/file_access.h"
+#include "io/markdown_write.h"
+#include "layout/font_list.h"
+#include "ui/widgets.h"
 
 namespace app {
 
 namespace {
 
-void center_next_window(ImGuiCond cond) {
+constexpr float kPreviewMaxHeight = 330.0f;  // the preview scrolls beyond this
+constexpr unsigned kMinHeadingLevels = 1;
+constexpr unsigned kMaxHeadingLevels = 6;
+
+void center_next_window() {
     const ImGuiViewport* vp = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(vp->GetCenter(), cond, {0.5f, 0.5f});
+    ImGui::SetNextWindowPos(vp->GetCenter(), ImGuiCond_Always, {0.5f, 0.5f});
 }
 
 constexpr ImGuiWindowFlags kDialogFlags = ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
 
-}  // namespace
+// A check box placed on the wrapping row of the export options.
+void option_box(const char* label, bool& value, bool first) {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float width = ImGui::GetFrameHeight() + style.ItemInnerSpacing.x + ImGui::CalcTextSize(label).x;
+    ui::wrap_next(width, first);
+    ImGui::Checkbox(label, &value);
+}
 
-int App::dialogs(ui::Frame& frame) {
-    (void)frame;
-    int answer = -1;
-    if (pending) {
-        center_next_window(ImGuiCond_Always);
-        if (ImGui::Begin("Ungespeicherte Änderungen", nullptr, kDialogFlags | ImGuiWindowFlags_AlwaysAutoResize)) {
-            const std::string message = "Möchtest du die Änderungen an „" + file_name() + "“ speichern?";
-            ImGui::TextUnformatted(message.c_str());
-            ImGui::Dummy({0.0f, 8.0f});
-            if (ImGui::Button("Speichern")) answer = 0;
-            ImGui::SameLine();
-            if (ImGui::Button("Nicht speichern")) answer = 1;
-            ImGui::SameLine();
-            if (ImGui::Button("Abbrechen")) answer = 2;
-        }
-        ImGui::End();
-    }
-    if (shortcuts) {
-        center_next_window(ImGuiCond_Always);
-        ImGui::SetNextWindowSize({420.0f, 0.0f}, ImGuiCond_Appearing);
-        bool open = true;
-        if (ImGui::Begin("Tastenkürzel", &open, kDialogFlags)) {
-            if (ImGui::BeginTable("##shortcuts", 2, ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingStretchProp)) {
-                for (const ShortcutRow& row : kShortcutOverview) {
-                    ImGui::TableNextRow();
-                    ImGui::TableNextColumn();
-                    ImGui::PushFont(nullptr, ImGui::GetStyle().FontSizeBase);
-                    ImGui::TextUnformatted(row.keys.data(), row.keys.data() + row.keys.size());
-                    ImGui::PopFont();
-                    ImGui::TableNextColumn();
-                    ImGui::TextUnformatted(row.meaning.data(), row.meaning.data() + row.meaning.size());
+//----- Markdown export ("Als Markdown exportieren")
+
+void markdown_dialog(App& a, ui::Frame& frame) {
+    io::MdOptions options = *a.md_dialog;
+    bool open = true;
+    bool close = false;
+
+    center_next_window();
+    ImGui::SetNextWindowSize({620.0f, 520.0f}, ImGuiCond_Appearing);
+    if (ImGui::Begin("Als Markdown exportieren", &open, kDialogFlags)) {
+        // A depth from an old or edited settings file lands on the slider's
+        // range, so the preview never uses a depth the slider does not show.
+        int levels = static_cast<int>(std::clamp(options.heading_levels, kMinHeadingLevels, kMaxHeadingLevels));
+        ImGui::AlignTextToFramePadding();
+        ImGui::TextUnformatted("Überschriften bis Ebene");
+        ImGui::SameLine();
+        ImGui::SetNextItemWidth(160.0f);
+        ImGui::SliderInt("##heading_levels", &levels, static_cast<int>(kMinHeadingLevels), static_cast<int>(kMaxHeadingLevels), "%d",
+                         ImGuiSliderFlags_AlwaysClamp);
+        options.heading_levels = static_cast<unsigned>(levels);
+
+        option_box("Notizen", options.with_notes, true);
+        option_box("Datum", options.with_dates, false);
+        option_box("Symbole", options.with_markers, false);
+        option_box("Labels", options.with_labels, false);
+        option_box("Links", options.with_links, false);
+        if (a.doc.sheets.size() >= 2) option_box("Alle Maps", options.all_maps, false);
+
+        // Made anew every frame, so every option and every change of the map shows at once.
+        std::string preview = io::doc_to_markdown(a.doc, options);
+
+        ImGui::Separator();
+        ImGui::TextDisabled("Vorschau");
+        // Read-only: the text can be selected and copied, but typing never
+        // changes it — the next frame would show the generated text anyway.
+        ImGui::PushFont(frame.text.font_for(ui::FontFamily::monospace()), 0.0f);
+        const float text_h = ImGui::CalcTextSize(preview.c_str(), preview.c_str() + preview.size()).y;
+        const float field_h = std::min(text_h + ImGui::GetStyle().FramePadding.y * 2.0f + ImGui::GetTextLineHeight(), kPreviewMaxHeight);
+        ImGui::InputTextMultiline("##preview", preview.data(), preview.size() + 1, {-FLT_MIN, field_h}, ImGuiInputTextFlags_ReadOnly);
+        if (ImGui::IsItemActive()) a.text_focus = true;
+        ImGui::PopFont();
+
+        ImGui::Separator();
+        if (ImGui::Button("Speichern…")) {
+            ui::DialogRequest req{"Markdown speichern", {{"Markdown", {"md"}}}, a.file_name() + ".md"};
+            if (std::optional<std::filesystem::path> chosen = frame.services.save_dialog(req)) {
+                if (auto written = io::write_file(*chosen, preview)) {
+                    a.set_status("Markdown exportiert", frame);
+                    close = true;
+                } else {
+                    // The dialog stays for another try.
+                    a.set_status("Export fehlgeschlagen: " + written.error(), frame);
                 }
-                ImGui::EndTable();
             }
         }
-        ImGui::End();
-        shortcuts = open;
+        ImGui::SameLine();
+        if (ImGui::Button("In Zwischenablage kopieren")) {
+            frame.services.set_clipboard_text(preview);
+            a.set_status("Markdown in die Zwischenablage kopiert", frame);
+            close = true;
+        }
+        ImGui::SameLine();
+        if (ImGui::Button("Abbrechen")) close = true;
     }
+    ImGui::End();
+
+    // Also in the frame the dialog closes: the close button keeps the depth too.
+    a.settings.md = io::MdSettings{options.heading_levels};
+    if (!open || close) a.md_dialog.reset();
+    else a.md_dialog = options;
+}
+
+//----- Unsaved changes ("Ungespeicherte Änderungen")
+
+int unsaved_question(App& a) {
+    int answer = -1;
+    center_next_window();
+    if (ImGui::Begin("Ungespeicherte Änderungen", nullptr, kDialogFlags | ImGuiWindowFlags_AlwaysAutoResize)) {
+        const std::string message = a.unsaved_message();
+        ImGui::TextUnformatted(message.c_str(), message.c_str() + message.size());
+        ImGui::Dummy({0.0f, 8.0f});
+        if (ImGui::Button("Speichern")) answer = 0;
+        ImGui::SameLine();
+        if (ImGui::Button("Nicht speichern")) answer = 1;
+        ImGui::SameLine();
+        if (ImGui::Button("Abbrechen")) answer = 2;
+    }
+    ImGui::End();
+    return answer;
+}
+
+//----- Shortcut overview ("Tastenkürzel")
+
+void shortcuts_window(App& a, ui::Frame& frame) {
+    center_next_window();
+    ImGui::SetNextWindowSize({420.0f, 0.0f}, ImGuiCond_Appearing);
+    bool open = true;
+    if (ImGui::Begin("Tastenkürzel", &open, kDialogFlags)) {
+        // The keys stand out: the bold face of the standard family, in the
+        // brightest text colour.
+        ImFont* strong = frame.text.font_for(layout::family(a.fonts, "Standard", true));
+        const ImVec4 bright{1.0f, 1.0f, 1.0f, 1.0f};
+        if (ImGui::BeginTable("##shortcuts", 2, ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingStretchProp)) {
+            for (const ShortcutRow& row : kShortcutOverview) {
+                ImGui::TableNextRow();
+                ImGui::TableNextColumn();
+                ImGui::PushFont(strong, 0.0f);
+                ImGui::PushStyleColor(ImGuiCol_Text, bright);
+                ImGui::TextUnformatted(row.keys.data(), row.keys.data() + row.keys.size());
+                ImGui::PopStyleColor();
+                ImGui::PopFont();
+                ImGui::TableNextColumn();
+                ImGui::TextUnformatted(row.meaning.data(), row.meaning.data() + row.meaning.size());
+            }
+            ImGui::EndTable();
+        }
+    }
+    ImGui::End();
+    // The close button hides the window; F1 and the menu toggle it.
+    a.shortcuts = open;
+}
+
+}  // namespace
+
+std::string App::unsaved_message() const { return "Möchtest du die Änderungen an „" + file_name() + "“ speichern?"; }
+
+int App::dialogs(ui::Frame& frame) {
+    if (md_dialog) markdown_dialog(*this, frame);
+    const int answer = pending ? unsaved_question(*this) : -1;
+    if (shortcuts) shortcuts_window(*this, frame);
     return answer;
 }
 

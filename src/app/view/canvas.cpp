@@ -327,7 +327,7 @@ void App::canvas(ui::Frame& frame) {
     // step 9: relations
     paint_relations(*this, frame, painter, theme, bg_color);
 
-    // step 10: search highlights, sorted for look-up
+    // step 10: search highlights, a sorted copy for look-up (no allocation without hits)
     std::vector<TopicId> hits = search_hits();
     std::sort(hits.begin(), hits.end());
 

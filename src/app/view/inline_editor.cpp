@@ -10,6 +10,7 @@
 #include "app/app.h"
 #include "imgui.h"
 #include "layout/font_list.h"
+#include "ui/input.h"
 #include "ui/text_field.h"
 
 namespace app {
@@ -17,11 +18,15 @@ namespace app {
 //----- [SECTION] Keys taken before the toolkit sees them -----
 
 void App::take_field_keys(ui::FrameInput& in) {
-    field_keys = {};
-    if (outline) return;
-    const bool editor = editing.has_value();
-    const bool note = !editor && note_popup && note_field_focus;
-    if (!editor && !note) return;
+    const bool editor = editing.has_value() && !outline;
+    const bool note = !editor && note_popup && note_field_focus && !outline;
+    if (!editor && !note) {
+        field_keys = {};
+        return;
+    }
+    // Enter, Tab and Escape stay until the field acts on them; the arrows are this frame's.
+    field_keys.rows = 0;
+    field_keys.extend = false;
     // The editor's field takes the keyboard one frame after it opens (a
     // toolkit focus request); what is typed before that would be lost, so it
     // goes into the topic here, the way the field would have written it.
@@ -103,13 +108,19 @@ void App::inline_editor(ui::Frame& frame, ui::Painter& painter, const layout::Ge
 
     const ImGuiIO& io = ImGui::GetIO();
     const bool pressed = io.MouseClicked[0] || io.MouseClicked[1] || io.MouseClicked[2];
-    if (field_keys.enter || field_keys.escape) {
+    const bool ending = field_keys.enter || field_keys.escape || field_keys.tab;
+    if (ending && ui::text_input_pending()) {
+        // Text typed before the key has not reached the field yet: end in a later frame.
+        frame.commands.repaint_now = true;
+    } else if (ending) {
         // Escape keeps what was typed; undo brings the old text back.
+        const bool tab = field_keys.tab && !field_keys.enter && !field_keys.escape;
+        field_keys = {};
         editing.reset();
-    } else if (field_keys.tab) {
-        editing.reset();
-        selection = id;
-        actions.push_back(Act::make(ActKind::AddChild));
+        if (tab) {
+            selection = id;
+            actions.push_back(Act::make(ActKind::AddChild));
+        }
     } else if (r.deactivated && editing == id && pressed) {
         // A press elsewhere took the focus. Losing it without one (to another
         // field by keyboard) does not end editing: the field takes it back.

@@ -8,6 +8,7 @@
 #include "app/view/note_format.h"
 #include "icons/icons.h"
 #include "imgui.h"
+#include "ui/input.h"
 #include "ui/text_field.h"
 
 namespace app {
@@ -125,7 +126,14 @@ ui::Rect App::note_popup_ui(ui::Frame& frame, ui::Painter& painter, ui::Rect top
         const char* close = "Schließen";
         const float bw = ImGui::CalcTextSize(close).x + ImGui::GetStyle().FramePadding.x * 2.0f;
         ImGui::SameLine(std::max(ImGui::GetCursorPosX(), right - bw));
-        if (ImGui::SmallButton(close) || field_keys.escape) note_popup.reset();
+        if (ImGui::SmallButton(close)) note_popup.reset();
+        if (field_keys.escape && !ui::text_input_pending()) {
+            // Escape closes it once the field has seen what was typed before the key.
+            field_keys = {};
+            note_popup.reset();
+        } else if (field_keys.escape) {
+            frame.commands.repaint_now = true;
+        }
     }
     ImGui::End();
 

@@ -1,19 +1,404 @@
-// The outline view: the map as an indented list of editable rows.
+// The outline view: the active map as an indented list of one-line fields,
+// driven from the keyboard like a text outliner (Enter adds, Tab and
+// Umschalt+Tab indent and outdent, Backspace in an empty row deletes it).
+//
+// Index:
+//   [SECTION] Keys      — the four outliner keys on the row focused last frame
+//   [SECTION] Rows      — the walk, the row heights and what is on screen
+//   [SECTION] Drawing   — one row: fold mark, markers, field, date, note
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
 #include "app/app.h"
+#include "canvas/draw_node.h"
 #include "imgui.h"
+#include "imgui_internal.h"
+#include "layout/font_list.h"
+#include "markers/paint.h"
+#include "ui/painter.h"
+#include "ui/widgets.h"
 
 namespace app {
 
-void App::outline_view(ui::Frame&) {
-    if (begin_panel("##outline", canvas_rect, {16, 12}, bg())) {
-        std::vector<TopicId> order;
-        sheet().visible_order(sheet().root, order);
-        for (TopicId id : order) {
-            const model::Topic* t = sheet().get(id);
-            ImGui::Indent(26.0f * static_cast<float>(sheet().level(id)));
-            ImGui::TextUnformatted(t->text.c_str());
-            ImGui::Unindent(26.0f * static_cast<float>(sheet().level(id)));
+namespace {
+
+constexpr float kTopSpace = 28.0f;        // above the first row
+constexpr float kMaxListWidth = 860.0f;   // the list never grows wider
+constexpr float kMinMargin = 16.0f;       // left margin in a narrow window
+constexpr float kIndentStep = 26.0f;      // per tree level
+constexpr float kFoldWidth = 16.0f;       // click area of the fold triangle
+constexpr float kFoldHeight = 22.0f;
+constexpr float kMarkerSize = 18.0f;
+constexpr float kNoteIconWidth = 16.0f;
+constexpr float kNoteIconHeight = 18.0f;
+constexpr float kFieldReserve = 170.0f;   // what the field leaves of the list width for fold, markers, date, note
+constexpr float kMinFieldWidth = 120.0f;
+constexpr float kNoteIndent = 24.0f;      // the note line starts this far right of its row
+constexpr float kHintSpace = 40.0f;       // between the last row and the hint line
+constexpr float kItemGap = 6.0f;          // between the parts of one row
+constexpr float kRowGap = 4.0f;           // between rows
+constexpr float kFieldPadY = 2.0f;        // the field has no frame; this keeps the caret off the row edges
+constexpr float kTooltipWidth = 320.0f;
+
+[[nodiscard]] float field_font_size(std::uint32_t depth) { return depth == 0 ? 24.0f : depth == 1 ? 17.0f : 15.0f; }
+
+[[nodiscard]] std::string_view trim(std::string_view s) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+[[nodiscard]] ImVec4 to_vec4(ui::Rgba c) { return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f}; }
+
+//----- [SECTION] Keys -----
+
+struct OutlineKeys {
+    bool enter = false;
+    bool outdent = false;  // Umschalt+Tab
+    bool indent = false;   // Tab
+    bool backspace = false;
+};
+
+// Tab in both forms and Enter are taken out of the input, so the focused
+// field never acts on them; Backspace is only noted, because a refused
+// Backspace belongs to the field. Strg combinations are left alone.
+[[nodiscard]] OutlineKeys take_outline_keys(ui::FrameInput& in) {
+    OutlineKeys k;
+    for (ui::InputEvent& e : in.events) {
+        if (e.kind != ui::EventKind::Key || !e.pressed || e.consumed || e.mods.command) continue;
+        if (e.key == ImGuiKey_Tab) {
+            (e.mods.shift ? k.outdent : k.indent) = true;
+            e.consumed = true;
         }
+    }
+    for (ui::InputEvent& e : in.events) {
+        if (e.kind != ui::EventKind::Key || !e.pressed || e.consumed || e.mods.command) continue;
+        if (e.key == ImGuiKey_Enter || e.key == ImGuiKey_KeypadEnter) {
+            k.enter = true;
+            e.consumed = true;
+        }
+    }
+    for (const ui::InputEvent& e : in.events) {
+        if (e.kind == ui::EventKind::Key && e.pressed && !e.consumed && !e.mods.command && e.key == ImGuiKey_Backspace) k.backspace = true;
+    }
+    return k;
+}
+
+void consume_backspace(ui::FrameInput& in) {
+    for (ui::InputEvent& e : in.events) {
+        if (e.kind == ui::EventKind::Key && e.pressed && !e.mods.command && e.key == ImGuiKey_Backspace) e.consumed = true;
+    }
+}
+
+// The keys act on the row that had the focus in the previous frame. All
+// look-ups happen before the checkpoint, all writes after it.
+void run_outline_keys(App& a, ui::Frame& frame) {
+    const std::optional<TopicId> focus = std::exchange(a.outline_focus, std::nullopt);
+    if (!focus) return;
+    const OutlineKeys keys = take_outline_keys(frame.input);
+    const model::Sheet& sh = a.sheet();
+    const model::Topic* p = sh.get(*focus);
+    if (!p) return;
+    const TopicId id = *focus;
+
+    if (keys.enter) {
+        const bool is_root = id == sh.root;
+        a.checkpoint();
+        // The root has no siblings: Enter there starts its list of children.
+        const TopicId fresh = is_root ? a.sheet().insert_child_at(id, 0, "") : a.sheet().add_sibling(id, false, "");
+        a.outline_focus_request = fresh;
+        a.selection = fresh;
+    } else if (keys.outdent) {
+        const model::Topic* parent = p->parent ? sh.get(*p->parent) : nullptr;
+        if (!parent || !parent->parent) return;
+        const std::optional<std::pair<TopicId, std::size_t>> place = sh.index_in_parent(parent->id);
+        if (!place) return;
+        a.checkpoint();
+        a.sheet().move_to(id, place->first, place->second + 1);
+        a.outline_focus_request = id;
+    } else if (keys.indent) {
+        const std::optional<std::pair<TopicId, std::size_t>> place = sh.index_in_parent(id);
+        if (!place || place->second == 0) return;
+        const TopicId before = sh.get(place->first)->children[place->second - 1];
+        const model::Topic* target = sh.get(before);
+        if (!target) return;
+        const std::size_t at_end = target->children.size();
+        a.checkpoint();
+        a.sheet().move_to(id, before, at_end);
+        a.outline_focus_request = id;
+    } else if (keys.backspace) {
+        if (!p->text.empty() || !p->children.empty() || !p->parent) return;
+        std::vector<TopicId> order;
+        sh.visible_order(sh.root, order);
+        const auto it = std::find(order.begin(), order.end(), id);
+        const std::size_t i = it == order.end() ? 0 : static_cast<std::size_t>(it - order.begin());
+        const TopicId above = order[i == 0 ? 0 : i - 1];
+        a.checkpoint();
+        a.sheet().delete_topic(id);
+        a.outline_focus_request = above;
+        a.selection = above;
+        // The row that takes the focus must not lose its last character to this key.
+        consume_backspace(frame.input);
+    }
+}
+
+//----- [SECTION] Rows -----
+
+struct Row {
+    TopicId id = 0;
+    std::uint32_t depth = 0;
+    float y = 0.0f;       // top, in the list's content coordinates
+    float height = 0.0f;  // the row line
+    float note_height = 0.0f;  // the note line under it; 0 when there is none
+};
+
+// Pre-order from the root with an explicit stack: a chain of a hundred
+// thousand topics must not exhaust the call stack. Folded topics are listed,
+// their children are not.
+void walk_rows(const model::Sheet& sh, std::vector<Row>& rows) {
+    rows.clear();
+    std::vector<std::pair<TopicId, std::uint32_t>> stack{{sh.root, 0u}};
+    while (!stack.empty()) {
+        const auto [id, depth] = stack.back();
+        stack.pop_back();
+        const model::Topic* t = sh.get(id);
+        if (!t) continue;
+        rows.push_back({id, depth});
+        if (t->collapsed && depth > 0) continue;
+        for (auto c = t->children.rbegin(); c != t->children.rend(); ++c) stack.emplace_back(*c, depth + 1);
+    }
+}
+
+[[nodiscard]] float row_height(std::uint32_t depth) { return std::max(field_font_size(depth) + 2.0f * kFieldPadY, kFoldHeight); }
+
+//----- [SECTION] Drawing -----
+
+// Everything one frame of the list needs besides the row itself.
+struct ListFrame {
+    float margin = 0.0f;    // M
+    float width = 0.0f;     // W
+    ui::Rgba text;          // the theme's sub-topic text colour
+    ui::Painter* painter = nullptr;
+    ui::TextSystem* text_system = nullptr;
+    ImFont* regular = nullptr;
+    ImFont* bold = nullptr;
+    double time = 0.0;
+};
+
+// Keeps the field's std::string in step with Dear ImGui's buffer, and puts
+// the caret at the end when the focus arrives through a focus request:
+// Dear ImGui would select the whole text, and the next key would replace it.
+int field_callback(ImGuiInputTextCallbackData* data) {
+    if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
+        auto* s = static_cast<std::string*>(data->UserData);
+        s->resize(static_cast<std::size_t>(data->BufTextLen));
+        data->Buf = s->data();
+    } else if (data->EventFlag == ImGuiInputTextFlags_CallbackAlways) {
+        const ImGuiContext& g = *ImGui::GetCurrentContext();
+        if (g.ActiveIdIsJustActivated && g.NavActivateId == g.ActiveId) {
+            data->CursorPos = data->SelectionStart = data->SelectionEnd = data->BufTextLen;
+        }
+    }
+    return 0;
+}
+
+[[nodiscard]] float centred(float row_top, float row_h, float item_h) { return row_top + std::floor((row_h - item_h) * 0.5f); }
+
+void draw_fold_mark(App& a, const ListFrame& lf, const model::Topic& t, std::uint32_t depth, ImVec2 pos) {
+    char id[40];
+    std::snprintf(id, sizeof id, "##fold%llu", static_cast<unsigned long long>(t.id));
+    ImGui::SetCursorPos(pos);
+    const ImVec2 screen = ImGui::GetCursorScreenPos();
+    const bool clicked = ImGui::InvisibleButton(id, {kFoldWidth, kFoldHeight});
+    if (depth == 0) return;  // the root shows neither a triangle nor a dot
+    const ui::Vec2 c{screen.x + kFoldWidth * 0.5f, screen.y + kFoldHeight * 0.5f};
+    if (t.children.empty()) {
+        lf.painter->circle_filled(c, 2.5f, lf.text.faded(0.6f));
+        return;
+    }
+    if (t.collapsed) {
+        const ui::Vec2 pts[3] = {{c.x - 3, c.y - 5}, {c.x + 4, c.y}, {c.x - 3, c.y + 5}};
+        lf.painter->convex_polygon(pts, lf.text.faded(0.7f));
+    } else {
+        const ui::Vec2 pts[3] = {{c.x - 5, c.y - 3}, {c.x + 5, c.y - 3}, {c.x, c.y + 4}};
+        lf.painter->convex_polygon(pts, lf.text.faded(0.7f));
+    }
+    if (clicked) a.actions.push_back(Act::toggle_collapse(t.id));
+}
+
+// The one-line field; writes the text back into the document under a
+// coalesced checkpoint. Returns the field's right edge.
+float draw_field(App& a, const ListFrame& lf, TopicId id, std::uint32_t depth, std::string text, ImVec2 pos, float row_h) {
+    const float size = field_font_size(depth);
+    const float width = std::max(lf.width - kIndentStep * static_cast<float>(depth) - kFieldReserve, kMinFieldWidth);
+    char label[40];
+    std::snprintf(label, sizeof label, "##outline%llu", static_cast<unsigned long long>(id));
+
+    ImGui::PushFont(depth <= 1 ? lf.bold : lf.regular, size);
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, {4.0f, kFieldPadY});
+    ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0.0f);
+    for (ImGuiCol col : {ImGuiCol_FrameBg, ImGuiCol_FrameBgHovered, ImGuiCol_FrameBgActive}) ImGui::PushStyleColor(col, IM_COL32(0, 0, 0, 0));
+    ImGui::PushStyleColor(ImGuiCol_Text, to_vec4(lf.text));
+    ImGui::PushStyleColor(ImGuiCol_TextDisabled, to_vec4(lf.text.faded(0.45f)));
+
+    ImGui::SetCursorPos({pos.x, centred(pos.y, row_h, size + 2.0f * kFieldPadY)});
+    if (a.outline_focus_request == id) {
+        ImGui::SetKeyboardFocusHere();
+        a.outline_focus_request.reset();
+    }
+    ImGui::SetNextItemWidth(width);
+    const bool changed = ImGui::InputTextWithHint(label, "Thema", text.data(), text.capacity() + 1,
+                                                  ImGuiInputTextFlags_CallbackResize | ImGuiInputTextFlags_CallbackAlways,
+                                                  field_callback, &text);
+    if (ImGui::IsItemActive()) {
+        a.outline_focus = id;
+        a.text_focus = true;
+    }
+    ImGui::PopStyleColor(5);
+    ImGui::PopStyleVar(2);
+    ImGui::PopFont();
+
+    if (changed) {
+        const model::Topic* t = a.sheet().get(id);
+        if (t && t->text != text) {
+            a.checkpoint_coalesce("text" + std::to_string(id), lf.time);
+            a.sheet().get_mut(id)->text = std::move(text);
+        }
+    }
+    return pos.x + width;
+}
+
+void draw_row(App& a, const ListFrame& lf, const Row& row) {
+    const model::Topic* t = a.sheet().get(row.id);
+    if (!t) return;
+    const float indent = std::round((lf.margin + kIndentStep * static_cast<float>(row.depth)) * 32.0f) / 32.0f;
+    float x = indent;
+    draw_fold_mark(a, lf, *t, row.depth, {x, centred(row.y, row.height, kFoldHeight)});
+    x += kFoldWidth + kItemGap;
+
+    const float window_x = ImGui::GetCursorScreenPos().x - ImGui::GetCursorPos().x;
+    const float window_y = ImGui::GetCursorScreenPos().y - ImGui::GetCursorPos().y;
+    const float marker_y = centred(row.y, row.height, kMarkerSize);
+    for (const std::string& m : t->markers) {
+        const ui::Rect r{{window_x + x, window_y + marker_y}, {window_x + x + kMarkerSize, window_y + marker_y + kMarkerSize}};
+        if (lf.painter->is_visible(r)) markers::paint(*lf.painter, *lf.text_system, r, m, lf.text);
+        x += kMarkerSize + kItemGap;
+    }
+
+    x = draw_field(a, lf, row.id, row.depth, t->text, {x, row.y}, row.height) + kItemGap;
+    t = a.sheet().get(row.id);  // the write-back may have changed the table
+
+    const float line_h = ImGui::GetTextLineHeight();
+    if (t->date) {
+        const std::string label = "📅 " + ui::format_date(*t->date);
+        ImGui::SetCursorPos({x, centred(row.y, row.height, line_h)});
+        ImGui::PushStyleColor(ImGuiCol_Text, to_vec4(lf.text.faded(0.8f)));
+        ImGui::TextUnformatted(label.c_str(), label.c_str() + label.size());
+        ImGui::PopStyleColor();
+        x += ImGui::CalcTextSize(label.c_str(), label.c_str() + label.size()).x + kItemGap;
+    }
+    const std::string_view note = trim(t->note);
+    if (!note.empty()) {
+        ImGui::SetCursorPos({x, centred(row.y, row.height, kNoteIconHeight)});
+        const ImVec2 p = ImGui::GetCursorScreenPos();
+        ImGui::Dummy({kNoteIconWidth, kNoteIconHeight});
+        canvas::draw_note_icon(*lf.painter, {{p.x, p.y}, {p.x + kNoteIconWidth, p.y + kNoteIconHeight}}, lf.text.faded(0.7f));
+        if (ImGui::IsItemHovered()) {
+            ImGui::BeginTooltip();
+            ImGui::PushTextWrapPos(kTooltipWidth);
+            ImGui::TextUnformatted(note.data(), note.data() + note.size());
+            ImGui::PopTextWrapPos();
+            ImGui::EndTooltip();
+        }
+        if (row.note_height > 0.0f) {
+            const float nx = indent + kNoteIndent;
+            ImGui::SetCursorPos({nx, row.y + row.height + kRowGap});
+            ImGui::PushStyleColor(ImGuiCol_Text, to_vec4(lf.text.faded(0.7f)));
+            ImGui::PushTextWrapPos(std::max(lf.margin + lf.width, nx + kMinFieldWidth));
+            ImGui::TextUnformatted(note.data(), note.data() + note.size());
+            ImGui::PopTextWrapPos();
+            ImGui::PopStyleColor();
+        }
+    }
+}
+
+}  // namespace
+
+void App::outline_view(ui::Frame& frame) {
+    const std::optional<TopicId> focused_before = outline_focus;
+    run_outline_keys(*this, frame);
+    // A field that takes the focus this frame holds the keyboard already: the
+    // frame cycle must not release it as a stray focus.
+    if (outline_focus_request) text_focus = true;
+
+    const model::Sheet& sh = sheet();
+    const ui::Rgba text = theme::select(themes, sh.theme).sub_text;
+    if (begin_panel("##outline", canvas_rect, {0, 0}, bg())) {
+        ImGui::PushStyleColor(ImGuiCol_ChildBg, IM_COL32(0, 0, 0, 0));
+        // No keyboard navigation inside the list: Tab and Enter belong to the outliner.
+        const bool open = ImGui::BeginChild("##outline_list", {0, 0}, ImGuiChildFlags_None,
+                                            ImGuiWindowFlags_NoNavInputs | ImGuiWindowFlags_HorizontalScrollbar);
+        ImGui::PopStyleColor();
+        if (open) {
+            const float avail = ImGui::GetContentRegionAvail().x;
+            ListFrame lf;
+            lf.width = std::min(avail, kMaxListWidth);
+            lf.margin = std::max((avail - lf.width) * 0.5f, kMinMargin);
+            lf.text = text;
+            lf.regular = frame.text.font_for(layout::family(fonts, sh.font, false));
+            lf.bold = frame.text.font_for(layout::family(fonts, sh.font, true));
+            lf.time = frame.input.time;
+            lf.text_system = &frame.text;
+            ImDrawList* dl = ImGui::GetWindowDrawList();
+            ui::Painter painter(dl, {{dl->GetClipRectMin().x, dl->GetClipRectMin().y}, {dl->GetClipRectMax().x, dl->GetClipRectMax().y}});
+            lf.painter = &painter;
+
+            std::vector<Row> rows;
+            walk_rows(sh, rows);
+            float y = kTopSpace;
+            for (Row& r : rows) {
+                r.y = y;
+                r.height = row_height(r.depth);
+                r.note_height = 0.0f;
+                if (sh.show_notes) {
+                    const std::string_view note = trim(sh.get(r.id)->note);
+                    if (!note.empty()) {
+                        const float nx = lf.margin + kIndentStep * static_cast<float>(r.depth) + kNoteIndent;
+                        const float wrap = std::max(lf.margin + lf.width, nx + kMinFieldWidth) - nx;
+                        r.note_height = ImGui::CalcTextSize(note.data(), note.data() + note.size(), false, wrap).y + kRowGap;
+                    }
+                }
+                y += r.height + r.note_height + kRowGap;
+            }
+
+            // Only the rows on screen are drawn, plus the row that takes the
+            // focus and the one that holds it: a field that is not drawn loses it.
+            const float top = ImGui::GetScrollY();
+            const float bottom = top + ImGui::GetWindowHeight();
+            auto first = std::partition_point(rows.begin(), rows.end(), [&](const Row& r) { return r.y + r.height + r.note_height < top; });
+            if (outline_focus_request) {
+                const bool present = std::any_of(rows.begin(), rows.end(), [&](const Row& r) { return r.id == *outline_focus_request; });
+                if (!present) outline_focus_request.reset();  // its topic is gone or folded away
+            }
+            for (auto it = first; it != rows.end() && it->y <= bottom; ++it) draw_row(*this, lf, *it);
+            for (const Row& r : rows) {
+                const bool on_screen = r.y + r.height + r.note_height >= top && r.y <= bottom;
+                if (on_screen) continue;
+                if ((outline_focus_request && r.id == *outline_focus_request) || r.id == focused_before) {
+                    draw_row(*this, lf, r);
+                }
+            }
+
+            const char* hint = "Enter: neues Thema · Tab: einrücken · Umschalt+Tab: ausrücken · Rücktaste in leerer Zeile: löschen";
+            ImGui::SetCursorPos({lf.margin, y - kRowGap + kHintSpace});
+            ImGui::PushStyleColor(ImGuiCol_Text, to_vec4(text.faded(0.6f)));
+            ImGui::TextUnformatted(hint);
+            ImGui::PopStyleColor();
+            ImGui::Dummy({0.0f, kTopSpace});
+        }
+        ImGui::EndChild();
     }
     ImGui::End();
 }

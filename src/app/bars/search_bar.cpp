@@ -1,0 +1,195 @@
+// The search bar: finds the query in the topic texts, notes and labels of the
+// active sheet and steps the selection through the hits.
+#include "app/bars/search_bar.h"
+
+#include <unicode/casemap.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+
+#include "app/app.h"
+#include "app/panels/controls.h"
+#include "icons/icons.h"
+#include "imgui.h"
+#include "imgui_internal.h"
+#include "ui/painter.h"
+
+namespace bars {
+
+namespace {
+
+constexpr float kFieldWidth = 320.0f;
+constexpr float kIconSize = 20.0f;
+constexpr char kQueryId[] = "##search_query";
+
+[[nodiscard]] bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+[[nodiscard]] std::string_view trim(std::string_view s) {
+    while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
+    while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+void lower_ascii(std::string_view text, std::string& out) {
+    out.resize(text.size());
+    std::transform(text.begin(), text.end(), out.begin(),
+                   [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
+}
+
+[[nodiscard]] bool contains_folded(std::string_view text, const std::string& query, std::string& folded) {
+    lower_case(text, folded);
+    return folded.find(query) != std::string::npos;
+}
+
+[[nodiscard]] bool matches(const model::Topic& t, SearchScratch& s) {
+    if (contains_folded(t.text, s.query, s.folded) || contains_folded(t.note, s.query, s.folded)) return true;
+    return std::any_of(t.labels.begin(), t.labels.end(),
+                       [&](const std::string& label) { return contains_folded(label, s.query, s.folded); });
+}
+
+// Unfolds every ancestor of the hit and selects it. Unfolding is how the hit
+// becomes visible, not an edit of the map: no undo step, not dirty.
+void jump_to(app::App& a, model::TopicId hit) {
+    model::Sheet& sh = a.sheet();
+    const model::Topic* t = sh.get(hit);
+    std::optional<model::TopicId> up = t ? t->parent : std::nullopt;
+    // Bounded by the topic count, so even a damaged parent chain ends.
+    for (std::size_t steps = sh.topics.size(); up && steps > 0; --steps) {
+        model::Topic* p = sh.get_mut(*up);
+        if (!p) break;
+        p->collapsed = false;
+        up = p->parent;
+    }
+    a.selection = hit;
+    a.reveal = hit;
+}
+
+}  // namespace
+
+void lower_case(std::string_view text, std::string& out) {
+    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii || text.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() / 4)) {
+        lower_ascii(text, out);
+        return;
+    }
+    // Lower-casing may lengthen the text (İ becomes i and a combining dot), so
+    // ICU reports the room it needs and we ask a second time.
+    out.resize(std::max(out.capacity(), text.size()));
+    const auto src_len = static_cast<std::int32_t>(text.size());
+    UErrorCode err = U_ZERO_ERROR;
+    std::int32_t n = icu::CaseMap::utf8ToLower("", 0, text.data(), src_len, out.data(), static_cast<std::int32_t>(out.size()), nullptr, err);
+    if (err == U_BUFFER_OVERFLOW_ERROR) {
+        err = U_ZERO_ERROR;
+        out.resize(static_cast<std::size_t>(n));
+        n = icu::CaseMap::utf8ToLower("", 0, text.data(), src_len, out.data(), n, nullptr, err);
+    }
+    if (U_FAILURE(err)) {
+        lower_ascii(text, out);
+        return;
+    }
+    out.resize(static_cast<std::size_t>(n));
+}
+
+float search_bar_height() { return std::max(20.0f, ImGui::GetFrameHeight()) + 2 * 6.0f; }
+
+}  // namespace bars
+
+namespace app {
+
+const std::vector<TopicId>& App::search_hits() {
+    bars::SearchScratch& s = search_scratch;
+    s.hits.clear();
+    if (!search) return s.hits;
+    bars::lower_case(bars::trim(search_query), s.query);
+    if (s.query.empty()) return s.hits;
+    // Pre-order over the whole tree, folded branches included, on a stack of
+    // our own: a chain of 100 000 topics must not exhaust the call stack.
+    const model::Sheet& sh = sheet();
+    s.stack.clear();
+    s.stack.push_back(sh.root);
+    for (std::size_t budget = sh.topics.size(); !s.stack.empty() && budget > 0;) {
+        const TopicId id = s.stack.back();
+        s.stack.pop_back();
+        const model::Topic* t = sh.get(id);
+        if (!t) continue;
+        --budget;  // a damaged tree that lists a topic twice cannot make the walk endless
+        if (bars::matches(*t, s)) s.hits.push_back(id);
+        s.stack.insert(s.stack.end(), t->children.rbegin(), t->children.rend());
+    }
+    return s.hits;
+}
+
+void App::search_bar(ui::Frame& frame, ui::Rect area) {
+    if (begin_panel("##search_bar", area, {12, 6}, kPanelFill)) {
+        const float row = ImGui::GetFrameHeight();
+        const ImVec2 at = ImGui::GetCursorScreenPos();
+        ui::Painter painter(ImGui::GetWindowDrawList(), area);
+        icons::paint(painter, frame.text, {{at.x, at.y + (row - bars::kIconSize) * 0.5f}, {at.x + bars::kIconSize, at.y + (row + bars::kIconSize) * 0.5f}},
+                     icons::SEARCH, panels::toolkit_color(ImGuiCol_Text));
+        ImGui::Dummy({bars::kIconSize, row});
+        ImGui::SameLine();
+
+        // Escape in the field closes the bar and keeps the query: the field is
+        // not drawn again, so Dear ImGui cannot take the key first and throw
+        // the typed text away.
+        const ImGuiID field = ImGui::GetID(bars::kQueryId);
+        if (ImGui::GetActiveID() == field && ImGui::IsKeyPressed(ImGuiKey_Escape, false)) {
+            search = false;
+            ImGui::End();
+            return;
+        }
+        // The field takes the keyboard two frames after asking for it; until
+        // then the keys typed already belong to it, not to the shortcuts.
+        const bool taking_focus = search_focus;
+        if (search_focus) {
+            ImGui::SetKeyboardFocusHere();
+            search_focus = false;
+        }
+        bool has_keyboard = false;
+        const bool changed =
+            panels::text_field(bars::kQueryId, search_query, "Suchen in Themen, Notizen und Labels…", bars::kFieldWidth, has_keyboard);
+        // Enter ends the edit: the field lets go of the keyboard in the same frame.
+        const bool enter = (ImGui::IsKeyPressed(ImGuiKey_Enter, false) || ImGui::IsKeyPressed(ImGuiKey_KeypadEnter, false)) &&
+                           ImGui::IsItemDeactivated();
+        if (has_keyboard || taking_focus) text_focus = true;
+        if (changed) search_index = 0;
+
+        const std::vector<TopicId>& hits = search_hits();
+        const std::size_t n = hits.size();
+        if (!bars::trim(search_query).empty()) {
+            char label[64];
+            if (n > 0) std::snprintf(label, sizeof label, "%zu / %zu", search_index % n + 1, n);
+            else std::snprintf(label, sizeof label, "Keine Treffer");
+            ImGui::SameLine();
+            ImGui::AlignTextToFramePadding();
+            ImGui::TextUnformatted(label);
+        }
+        ImGui::SameLine();
+        const bool back = ImGui::Button("◀");
+        ImGui::SameLine(0.0f, 4.0f);
+        const bool next = ImGui::Button("▶");
+        ImGui::SameLine();
+        if (ImGui::Button("Schließen")) search = false;
+
+        bool jump = false;
+        if (back && n > 0) {
+            search_index = (n + search_index % n - 1) % n;
+            jump = true;
+        } else if ((next || enter) && n > 0) {
+            ++search_index;
+            jump = true;
+        }
+        if (jump) {
+            bars::jump_to(*this, hits[search_index % n]);
+            // Repeated Enter steps on: the field takes the keyboard back.
+            if (enter) {
+                search_focus = true;
+                text_focus = true;
+            }
+        }
+    }
+    ImGui::End();
+}
+
+}  // namespace app

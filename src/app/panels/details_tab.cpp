@@ -1,0 +1,175 @@
+// The "Details" tab: text, due date, note, labels, link, boundary and
+// relations of the selected topic. It edits a copy of the topic and writes it
+// back once at the end of the frame behind a coalescing checkpoint.
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/app.h"
+#include "app/panels/controls.h"
+#include "imgui.h"
+#include "io/markdown_text.h"
+
+namespace app {
+
+namespace {
+
+// What a relation row asked for: a new label, or none = delete the relation.
+struct RelationEdit {
+    TopicId relation = 0;
+    std::optional<std::string> label;
+};
+
+// Everything one frame of the tab collects besides the topic copy.
+struct DetailsFrame {
+    model::Topic topic;                  // the edited copy
+    model::Date today;
+    bool focus = false;                  // one of the tab's text fields has the keyboard
+    bool start_relation = false;         // "Neue Beziehung…" was clicked
+    std::vector<RelationEdit> relation_edits;
+};
+
+void quick_date_buttons(DetailsFrame& d) {
+    struct Quick {
+        const char* text;
+        int days;
+    };
+    constexpr Quick quick[] = {{"Heute", 0}, {"Morgen", 1}, {"+1 Woche", 7}, {"+1 Monat", 30}};
+    bool first = true;
+    for (const Quick& q : quick) {
+        ui::wrap_next(ImGui::CalcTextSize(q.text).x + ImGui::GetStyle().FramePadding.x * 2.0f, first);
+        first = false;
+        // Counted from today, never from the date already set: "+1 Woche" means a week from now.
+        if (ImGui::SmallButton(q.text)) d.topic.date = model::add_days(d.today, q.days);
+    }
+}
+
+void date_section(DetailsFrame& d) {
+    bool has_date = d.topic.date.has_value();
+    if (ImGui::Checkbox("Datum setzen", &has_date)) {
+        if (has_date) d.topic.date = d.today;
+        else d.topic.date.reset();
+    }
+    if (d.topic.date) {
+        ImGui::SameLine();
+        model::Date date = *d.topic.date;
+        if (ui::date_picker("due", date, d.today)) d.topic.date = date;
+    }
+    quick_date_buttons(d);
+    if (d.topic.date) {
+        const bool done = std::ranges::find(d.topic.markers, "task-100") != d.topic.markers.end();
+        const panels::DueStatus status = panels::due_status(*d.topic.date, d.today, done);
+        if (status.dimmed) panels::weak_text(status.text);
+        else ImGui::TextColored(ImColor(status.color.r, status.color.g, status.color.b, status.color.a), "%s", status.text.c_str());
+    }
+}
+
+void labels_section(DetailsFrame& d, std::string& new_label) {
+    std::optional<std::size_t> remove;
+    for (std::size_t i = 0; i < d.topic.labels.size(); ++i) {
+        const std::string text = d.topic.labels[i] + "  ✕";
+        ui::wrap_next(ImGui::CalcTextSize(text.c_str()).x + ImGui::GetStyle().FramePadding.x * 2.0f, i == 0);
+        ImGui::PushID(static_cast<int>(i));
+        if (ImGui::Button(text.c_str())) remove = i;
+        ImGui::SetItemTooltip("Label entfernen");
+        ImGui::PopID();
+    }
+    // After the row: removing while drawing it would shift the buttons under the pointer.
+    if (remove) d.topic.labels.erase(d.topic.labels.begin() + static_cast<std::ptrdiff_t>(*remove));
+
+    panels::text_field("##new_label", new_label, "Neues Label", 130.0f, d.focus);
+    const bool entered = ImGui::IsItemDeactivated() &&
+                         (ImGui::IsKeyPressed(ImGuiKey_Enter, false) || ImGui::IsKeyPressed(ImGuiKey_KeypadEnter, false));
+    ImGui::SameLine();
+    const bool add = ImGui::Button("Hinzufügen");
+    if (add || entered) panels::add_labels(d.topic.labels, new_label);
+}
+
+void link_section(DetailsFrame& d, ui::Frame& frame) {
+    panels::text_field("##link", d.topic.link, "https://… oder Dateipfad", 150.0f, d.focus);
+    ImGui::SameLine();
+    const bool blank = io::is_blank(d.topic.link);
+    ImGui::BeginDisabled(blank);
+    // Keyboard navigation can still press a disabled button; a blank link must never open "https://".
+    if (ImGui::Button("Öffnen") && !blank) frame.services.open_url(normalize_url(d.topic.link));
+    ImGui::EndDisabled();
+}
+
+void boundary_section(DetailsFrame& d) {
+    ImGui::Checkbox("Umrandung um diesen Zweig", &d.topic.boundary);
+    if (d.topic.boundary) panels::text_field("##boundary_label", d.topic.boundary_label, "Beschriftung (optional)", -1.0f, d.focus);
+}
+
+void relations_section(DetailsFrame& d, TopicId id, const model::Sheet& sheet, ui::Frame& frame, const layout::Fonts& fonts) {
+    bool any = false;
+    for (const model::Relation& r : sheet.relations) {
+        if (r.from != id && r.to != id) continue;
+        any = true;
+        const model::Topic* other = sheet.get(r.from == id ? r.to : r.from);
+        char key[32];
+        std::snprintf(key, sizeof key, "rel%llu", static_cast<unsigned long long>(r.id));
+        ImGui::PushID(key);
+        ImGui::TextUnformatted(r.from == id ? "→" : "←");
+        ImGui::SameLine();
+        panels::strong_text(frame, fonts, other ? std::string_view(other->text) : std::string_view());
+        ImGui::SameLine();
+        if (ImGui::SmallButton("✕")) d.relation_edits.push_back({r.id, std::nullopt});
+        ImGui::SetItemTooltip("Beziehung löschen");
+        std::string label = r.label;
+        if (panels::text_field("##label", label, "Beschriftung", -1.0f, d.focus)) d.relation_edits.push_back({r.id, label});
+        ImGui::PopID();
+    }
+    if (!any) panels::weak_text("Keine Beziehungen");
+    if (ImGui::Button("Neue Beziehung…")) d.start_relation = true;
+}
+
+}  // namespace
+
+void App::details_tab(ui::Frame& frame) {
+    const TopicId id = *selection;
+    const model::Topic before = *sheet().get(id);
+    DetailsFrame d;
+    d.topic = before;
+    d.today = frame.services.today();
+    panels::separator(6.0f);
+
+    if (panels::section("Thema")) panels::text_area("##text", d.topic.text, nullptr, 2, d.focus);
+    panels::separator(6.0f);
+    if (panels::section("Datum")) date_section(d);
+    panels::separator(6.0f);
+    if (panels::section("Notiz")) {
+        panels::text_area("##note", d.topic.note, "Notiz eingeben…", 5, d.focus);
+        if (ImGui::SmallButton("Im Notizfenster öffnen")) actions.push_back(Act::make(ActKind::ToggleNote));
+    }
+    panels::separator(6.0f);
+    if (panels::section("Labels")) labels_section(d, new_label);
+    panels::separator(6.0f);
+    if (panels::section("Link")) link_section(d, frame);
+    panels::separator(6.0f);
+    if (panels::section("Umrandung")) boundary_section(d);
+    panels::separator(6.0f);
+    if (panels::section("Beziehungen")) relations_section(d, id, sheet(), frame, fonts);
+    panels::separator(6.0f);
+
+    if (d.start_relation) actions.push_back(Act::make(ActKind::StartRelation));
+    if (d.focus) text_focus = true;
+    if (d.topic != before) {
+        checkpoint_coalesce("details" + std::to_string(id), frame.input.time);
+        // Taken after the checkpoint: the snapshot shares the topic's storage.
+        if (model::Topic* t = sheet().get_mut(id)) *t = std::move(d.topic);
+    }
+    for (RelationEdit& e : d.relation_edits) {
+        checkpoint_coalesce("rel" + std::to_string(e.relation), frame.input.time);
+        std::vector<model::Relation>& rels = sheet().relations;
+        if (!e.label) {
+            std::erase_if(rels, [&](const model::Relation& r) { return r.id == e.relation; });
+        } else if (auto it = std::ranges::find(rels, e.relation, &model::Relation::id); it != rels.end()) {
+            it->label = std::move(*e.label);
+        }
+    }
+}
+
+}  // namespace app

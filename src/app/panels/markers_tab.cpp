@@ -1,0 +1,50 @@
+// The "Symbole" tab: the whole marker catalogue by category as toggle buttons
+// for the selected topic. Toggling goes through ToggleMarker, so the category
+// rules are the same as for the keyboard shortcuts.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/panels/controls.h"
+#include "imgui.h"
+#include "markers/catalog.h"
+
+namespace app {
+
+namespace {
+constexpr const char* kCategories[] = {"Priorität", "Fortschritt", "Flagge", "Stern", "Symbol", "Gesicht", "Sonstiges"};
+constexpr float kMarkerButton = 30.0f;
+}  // namespace
+
+void App::markers_tab(ui::Frame& frame) {
+    const TopicId id = *selection;
+    // A copy: the list is read after the checkpoint of "Alle Symbole entfernen".
+    const std::vector<std::string> current = sheet().get(id)->markers;
+    for (const char* category : kCategories) {
+        ImGui::Dummy({0.0f, 6.0f});
+        panels::strong_text(frame, fonts, category);
+        ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, {4.0f, 4.0f});
+        bool first = true;
+        for (const markers::MarkerDef& def : markers::CATALOG) {
+            if (def.category != category) continue;
+            ui::wrap_next(kMarkerButton, first);
+            first = false;
+            const bool selected = std::ranges::find(current, def.marker_id) != current.end();
+            if (panels::marker_button(frame, def.marker_id, selected).clicked) {
+                actions.push_back(Act::toggle_marker(std::string(def.marker_id)));
+            }
+            ImGui::SetItemTooltip("%.*s", static_cast<int>(def.caption.size()), def.caption.data());
+        }
+        ImGui::PopStyleVar();
+    }
+    ImGui::Dummy({0.0f, 10.0f});
+    if (!current.empty() && ImGui::Button("Alle Symbole entfernen")) {
+        checkpoint();
+        if (model::Topic* t = sheet().get_mut(id)) t->markers.clear();
+    }
+    ImGui::Dummy({0.0f, 6.0f});
+    panels::weak_text("Tipp: Strg+1 … Strg+6 setzt die Priorität.");
+}
+
+}  // namespace app

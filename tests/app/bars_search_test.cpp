@@ -1,0 +1,131 @@
+// The search bar: what counts as a hit, the counter, stepping and the jump.
+#include <gtest/gtest.h>
+
+#include "bars_fixture.h"
+
+namespace {
+
+using model::TopicId;
+
+struct Search : support::BarsFixture, ::testing::Test {
+    TopicId folded_parent = 0, apples = 0, pears = 0, noted = 0, labelled = 0;
+
+    Search() {
+        folded_parent = add(root(), "Einkauf");
+        apples = add(folded_parent, "Äpfel kaufen");
+        pears = add(folded_parent, "Birnen");
+        noted = add(root(), "Obst");
+        sheet().get_mut(noted)->note = "Sorte: GRAVENSTEINER ÄPFEL";
+        labelled = add(root(), "Markt");
+        sheet().get_mut(labelled)->labels = {"samstag", "äpfel-stand"};
+        sheet().get_mut(folded_parent)->collapsed = true;
+    }
+    void find(const std::string& query) {
+        a.search = true;
+        a.search_query = query;
+    }
+};
+
+TEST(LowerCase, CoversAllOfUnicode) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"ÄPFEL", "äpfel"}, {"Straße", "straße"}, {"ΣΟΦΊΑ", "σοφία"}, {"МОСКВА", "москва"},
+        {"İ", "i̇"},  // one letter becomes two code points: the result is longer
+        {"ABC def 123", "abc def 123"}, {"", ""}, {"😀 OK", "😀 ok"},
+    };
+    std::string out = "left over";
+    for (const Case& c : cases) {
+        bars::lower_case(c.in, out);
+        EXPECT_EQ(out, c.out) << c.in;
+    }
+}
+
+TEST_F(Search, FindsTextNoteAndLabelsInAnyCaseAndInFoldedBranches) {
+    find("  ÄPFEL ");
+    EXPECT_EQ(a.search_hits(), (std::vector<TopicId>{apples, noted, labelled})) << "pre-order, folded branch included";
+    find("kaufen");
+    EXPECT_EQ(a.search_hits(), (std::vector<TopicId>{apples}));
+    find("SAMSTAG");
+    EXPECT_EQ(a.search_hits(), (std::vector<TopicId>{labelled}));
+    for (const char* nothing : {"   ", "", "Kiwi"}) {
+        find(nothing);
+        EXPECT_TRUE(a.search_hits().empty()) << '"' << nothing << '"';
+    }
+    find("äpfel");
+    a.search = false;
+    EXPECT_TRUE(a.search_hits().empty()) << "a hidden bar finds nothing";
+    EXPECT_EQ(a.search_query, "äpfel") << "but keeps its query";
+}
+
+TEST_F(Search, DeepChainsAreWalkedWithoutRecursion) {
+    TopicId last = root();
+    for (int i = 0; i < 100000; ++i) last = sheet().add_child(last, "x");
+    sheet().get_mut(last)->text = "Ende";
+    find("ende");
+    EXPECT_EQ(a.search_hits(), (std::vector<TopicId>{last}));
+}
+
+TEST_F(Search, EnterStepsThroughTheHitsAndUnfoldsTheWay) {
+    a.actions.push_back(app::Act::make(app::ActKind::ToggleSearch));
+    frames(3);
+    ASSERT_TRUE(a.search);
+    type("äpfel");
+    EXPECT_EQ(a.search_query, "äpfel");
+    EXPECT_TRUE(a.text_focus) << "the field has the keyboard";
+    EXPECT_EQ(a.search_index, 0u);
+    EXPECT_FALSE(a.selection) << "typing alone selects nothing";
+    const std::uint64_t revision = a.revision;
+    const std::size_t steps = a.undo.size();
+
+    key(ImGuiKey_Enter);
+    EXPECT_EQ(a.selection, noted) << "the first Enter goes to the second hit";
+    key(ImGuiKey_Enter);
+    EXPECT_EQ(a.selection, labelled) << "the field took the keyboard back";
+    key(ImGuiKey_Enter);
+    EXPECT_EQ(a.selection, apples) << "and wraps around";
+    // The canvas took the reveal and scrolled the hit into view.
+    EXPECT_FALSE(a.reveal);
+    const layout::Geom* hit = layout::find(a.map_layout, apples);
+    ASSERT_TRUE(hit);
+    EXPECT_TRUE(a.canvas_rect.contains(hit->rect.center()));
+    EXPECT_FALSE(topic(folded_parent).collapsed) << "the way to the hit is unfolded";
+    EXPECT_EQ(a.revision, revision) << "unfolding for a hit is no change to the file";
+    EXPECT_FALSE(a.dirty);
+    EXPECT_EQ(a.undo.size(), steps);
+
+    type("X");
+    EXPECT_EQ(a.search_index, 0u) << "a new query starts at its first hit";
+}
+
+TEST_F(Search, BothArrowsSelectASingleHit) {
+    a.actions.push_back(app::Act::make(app::ActKind::ToggleSearch));
+    frames(3);
+    type("kaufen");
+    ImGuiWindow* bar = ImGui::FindWindowByName("##search_bar");
+    ASSERT_TRUE(bar);
+    const float row = bar->Pos.y + bar->Size.y * 0.5f;
+    for (const char* arrow : {"▶", "◀"}) {
+        a.selection.reset();
+        const auto at = locate_in_row(bar, id_in(bar, arrow), row);
+        ASSERT_TRUE(at) << arrow;
+        frames(20);  // not a double click on the other arrow
+        click(*at);
+        EXPECT_EQ(a.selection, apples) << arrow;
+        EXPECT_FALSE(topic(folded_parent).collapsed);
+        sheet().get_mut(folded_parent)->collapsed = true;
+    }
+}
+
+TEST_F(Search, EscapeInTheFieldClosesTheBarAndKeepsTheQuery) {
+    a.actions.push_back(app::Act::make(app::ActKind::ToggleSearch));
+    frames(3);
+    type("Obst");
+    key(ImGuiKey_Escape);
+    EXPECT_FALSE(a.search);
+    EXPECT_EQ(a.search_query, "Obst");
+}
+
+}  // namespace

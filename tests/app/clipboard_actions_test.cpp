@@ -1,0 +1,126 @@
+// Copy, cut and paste through the system clipboard, Markdown copies, the
+// XMind export action, editing requests and arrow-key navigation.
+#include <gtest/gtest.h>
+
+#include "app_fixture.h"
+#include "io/xmind_import.h"
+
+namespace {
+
+using app::Act;
+using app::ActKind;
+using model::TopicId;
+
+struct ClipboardActions : support::AppFixture, ::testing::Test {};
+
+TEST_F(ClipboardActions, CopyPutsTheOutlineOnTheClipboardAndPastingItBackKeepsEverything) {
+    const TopicId src = add(root(), "Packen");
+    const TopicId kid = add(src, "Kartons");
+    sheet().get_mut(kid)->markers = {"flag-red"};
+    sheet().get_mut(kid)->fill = model::Rgb{1, 2, 3};
+    a.selection = src;
+    run(ActKind::Copy);
+    EXPECT_EQ(h.services.clipboard, a.clip_text);
+    EXPECT_NE(a.clip_text.find("Kartons"), std::string::npos);
+
+    a.selection = root();
+    run({Act::paste_text("  " + h.services.clipboard + "\n")});  // surrounding white space does not matter
+    const TopicId pasted = *a.selection;
+    ASSERT_NE(pasted, src);
+    const TopicId pasted_kid = topic(pasted).children.at(0);
+    EXPECT_EQ(topic(pasted_kid).markers, std::vector<std::string>{"flag-red"}) << "the internal copy, not the text";
+    EXPECT_EQ(topic(pasted_kid).fill, (model::Rgb{1, 2, 3}));
+}
+
+TEST_F(ClipboardActions, OtherTextBecomesTopicsUnderTheTarget) {
+    const TopicId target = add(root(), "Ziel");
+    a.selection = target;
+    run({Act::paste_text("Eins\nZwei\n  Zwei a")});
+    const auto& kids = topic(target).children;
+    ASSERT_EQ(kids.size(), 2u);
+    EXPECT_EQ(topic(kids[0]).text, "Eins");
+    EXPECT_EQ(topic(kids[1]).text, "Zwei");
+    ASSERT_EQ(topic(kids[1]).children.size(), 1u);
+    EXPECT_EQ(topic(topic(kids[1]).children[0]).text, "Zwei a");
+    EXPECT_EQ(a.selection, kids[1]) << "the last pasted top topic";
+    EXPECT_EQ(a.undo.size(), 1u);
+}
+
+TEST_F(ClipboardActions, CutDeletesButNeverTheRoot) {
+    const TopicId t = add(root(), "weg");
+    a.selection = t;
+    run(ActKind::Cut);
+    EXPECT_FALSE(sheet().topics.contains(t));
+    ASSERT_TRUE(a.clipboard);
+    a.selection = root();
+    const std::size_t count = sheet().topics.size();
+    run(ActKind::Cut);
+    EXPECT_EQ(sheet().topics.size(), count);
+    EXPECT_EQ(a.clipboard->top, root());
+}
+
+TEST_F(ClipboardActions, CopyMarkdownUsesThreeHeadingLevels) {
+    const TopicId m = add(root(), "Haupt");
+    add(add(add(m, "Ebene 2"), "Ebene 3"), "Ebene 4");
+    run(ActKind::CopyMarkdown);
+    EXPECT_NE(h.services.clipboard.find("### Ebene 2"), std::string::npos) << h.services.clipboard;
+    EXPECT_NE(h.services.clipboard.find("- Ebene 3"), std::string::npos) << h.services.clipboard;
+    EXPECT_EQ(a.status->first, "Als Markdown in die Zwischenablage kopiert");
+
+    a.settings.md = io::MdSettings{5};
+    run(ActKind::ExportMarkdown);
+    ASSERT_TRUE(a.md_dialog);
+    EXPECT_EQ(a.md_dialog->heading_levels, 5u);
+    EXPECT_TRUE(a.md_dialog->with_links);
+    EXPECT_FALSE(a.md_dialog->all_maps);
+}
+
+TEST_F(ClipboardActions, XmindExportWritesTheFileOrSaysWhyNot) {
+    add(root(), "Export");
+    const auto target = h.dir.path / "karte.xmind";
+    h.services.save_answers.push_back(target);
+    run(ActKind::ExportXmind);
+    EXPECT_EQ(h.services.dialogs.back().title, "Als XMind-Datei exportieren");
+    EXPECT_EQ(h.services.dialogs.back().proposed_name, "Zentrales Thema.xmind");
+    EXPECT_EQ(a.status->first, "XMind-Datei exportiert");
+    auto back = io::load_xmind(target);
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_EQ(back->sheets[0].topics.size(), 2u);
+    EXPECT_FALSE(a.dirty) << "the export leaves the document as it was";
+
+    h.services.save_answers.push_back(h.dir.path / "fehlt" / "x.xmind");
+    run(ActKind::ExportXmind);
+    EXPECT_TRUE(a.status->first.starts_with("Export fehlgeschlagen: "));
+}
+
+TEST_F(ClipboardActions, EditTopicRecordsAStepAndSelects) {
+    const TopicId t = add(root(), "t");
+    a.selection = t;
+    run(ActKind::EditTopic);
+    EXPECT_EQ(a.editing, t);
+    EXPECT_TRUE(a.edit_select_all);
+    EXPECT_TRUE(a.dirty);
+    EXPECT_EQ(a.undo.size(), 1u);
+}
+
+TEST_F(ClipboardActions, NavigateFollowsTheLaidOutMap) {
+    // Lay out and paint one frame so the App knows where topics are.
+    sheet().layout = model::LayoutKind::Right;
+    const TopicId right1 = add(root(), "rechts oben");
+    const TopicId right2 = add(root(), "rechts unten");
+    h.frame([&](ui::Frame& f) { a.update(f); });
+    a.selection.reset();
+    run({Act::navigate(app::kNavDown)});
+    EXPECT_EQ(a.selection, root()) << "no selection: the root";
+    run({Act::navigate(app::kNavRight)});
+    ASSERT_TRUE(a.selection == right1 || a.selection == right2);
+    const TopicId first = *a.selection;
+    run({Act::navigate(first == right1 ? app::kNavDown : app::kNavUp)});
+    EXPECT_EQ(a.selection, first == right1 ? right2 : right1);
+    EXPECT_EQ(a.reveal, a.selection);
+    const auto before = a.selection;
+    run({Act::navigate(app::kNavRight)});
+    EXPECT_EQ(a.selection, before) << "nothing further right";
+}
+
+}  // namespace

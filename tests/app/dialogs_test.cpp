@@ -1,0 +1,279 @@
+// The three windows above the map through whole frames: the Markdown export
+// dialog, the unsaved-changes question and the shortcut overview.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "app_fixture.h"
+#include "imgui.h"
+#include "imgui_internal.h"
+#include "io/markdown_write.h"
+#include "io/settings.h"
+
+namespace {
+
+using model::TopicId;
+
+[[nodiscard]] std::string read_all(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+struct Dialogs : support::AppFixture, ::testing::Test {
+    Dialogs() {
+        const TopicId m = add(root(), "Planung");
+        sheet().get_mut(add(m, "Budget"))->note = "grob";
+        add(add(m, "Termine"), "Umzugstag");
+        step();
+    }
+    void step() {
+        h.frame([&](ui::Frame& f) { a.update(f); });
+    }
+    [[nodiscard]] ImGuiWindow* window(const char* title) const { return ImGui::FindWindowByName(title); }
+
+    // Where the widgets of a dialog sit after the last frame. Buttons form
+    // the last row of each window, left to right; labels size them.
+    [[nodiscard]] ui::Vec2 button_in_last_row(const char* title, std::initializer_list<const char*> labels, std::size_t index) const {
+        ImGuiWindow* w = window(title);
+        const ImGuiStyle& st = ImGui::GetStyle();
+        float x = w->DC.CursorStartPos.x;
+        std::size_t i = 0;
+        for (const char* label : labels) {
+            const float width = ImGui::CalcTextSize(label).x + st.FramePadding.x * 2.0f;
+            if (i++ == index) return {x + width * 0.5f, w->DC.CursorMaxPos.y - ImGui::GetFrameHeight() * 0.5f};
+            x += width + st.ItemSpacing.x;
+        }
+        return {};
+    }
+    [[nodiscard]] ui::Vec2 close_button(const char* title) const {
+        ImGuiWindow* w = window(title);
+        const ImRect bar = w->TitleBarRect();
+        const float size = ImGui::GetFontSize();
+        return {bar.Max.x - ImGui::GetStyle().FramePadding.x - size * 0.5f, bar.Min.y + ImGui::GetStyle().FramePadding.y + size * 0.5f};
+    }
+    // The n-th check box of the option row (the row below the slider).
+    [[nodiscard]] ui::Vec2 option_box(std::size_t n) const {
+        static constexpr const char* labels[] = {"Notizen", "Datum", "Symbole", "Labels", "Links", "Alle Maps"};
+        ImGuiWindow* w = window("Als Markdown exportieren");
+        const ImGuiStyle& st = ImGui::GetStyle();
+        float x = w->DC.CursorStartPos.x;
+        for (std::size_t i = 0; i < n; ++i) x += ImGui::GetFrameHeight() + st.ItemInnerSpacing.x + ImGui::CalcTextSize(labels[i]).x + st.ItemSpacing.x;
+        const float y = w->DC.CursorStartPos.y + ImGui::GetFrameHeight() + st.ItemSpacing.y + ImGui::GetFrameHeight() * 0.5f;
+        return {x + ImGui::GetFrameHeight() * 0.5f, y};
+    }
+    // Dear ImGui takes a press and its release in separate frames; buttons act on the release.
+    void click(ui::Vec2 p) {
+        h.click(p);
+        step();
+        step();
+    }
+    // A key press and its release reach Dear ImGui in separate frames too.
+    void press(ImGuiKey key) {
+        h.key(key);
+        step();
+        step();
+    }
+    void open_export() {
+        run(app::ActKind::ExportMarkdown);
+        step();  // the first frame of the window takes no clicks
+        ASSERT_TRUE(a.md_dialog);
+    }
+    static constexpr std::initializer_list<const char*> kExportButtons = {"Speichern…", "In Zwischenablage kopieren", "Abbrechen"};
+    static constexpr std::initializer_list<const char*> kQuestionButtons = {"Speichern", "Nicht speichern", "Abbrechen"};
+};
+
+//----- Markdown export
+
+TEST_F(Dialogs, PreviewEqualsWhatIsSavedAndWhatIsCopied) {
+    open_export();
+    a.md_dialog->heading_levels = 1;  // as the slider would leave it
+    step();
+    io::MdOptions one;
+    one.heading_levels = 1;
+    const std::string expected = io::doc_to_markdown(a.doc, one);
+    EXPECT_NE(expected.find("# Zentrales Thema\n"), std::string::npos);
+    EXPECT_EQ(expected.find("## "), std::string::npos) << "only the start topic is a heading";
+
+    click(button_in_last_row("Als Markdown exportieren", kExportButtons, 1));
+    EXPECT_EQ(h.services.clipboard, expected);
+    EXPECT_FALSE(a.md_dialog) << "copying closes the dialog";
+    ASSERT_TRUE(a.status);
+    EXPECT_EQ(a.status->first, "Markdown in die Zwischenablage kopiert");
+
+    open_export();
+    EXPECT_EQ(a.md_dialog->heading_levels, 1u) << "the next export starts at the chosen depth";
+    const std::filesystem::path target = h.dir.path / "export.md";
+    h.services.save_answers.push_back(target);
+    click(button_in_last_row("Als Markdown exportieren", kExportButtons, 0));
+    ASSERT_FALSE(h.services.dialogs.empty());
+    const ui::DialogRequest& req = h.services.dialogs.back();
+    EXPECT_EQ(req.title, "Markdown speichern");
+    ASSERT_EQ(req.filters.size(), 1u);
+    EXPECT_EQ(req.filters[0].name, "Markdown");
+    EXPECT_EQ(req.filters[0].extensions, std::vector<std::string>{"md"});
+    EXPECT_EQ(req.proposed_name, "Zentrales Thema.md");
+    EXPECT_EQ(read_all(target), expected);
+    EXPECT_FALSE(a.md_dialog);
+    EXPECT_EQ(a.status->first, "Markdown exportiert");
+}
+
+TEST_F(Dialogs, CancelledOrFailedSavesKeepTheDialogOpen) {
+    open_export();
+    h.services.save_answers.push_back(std::nullopt);
+    click(button_in_last_row("Als Markdown exportieren", kExportButtons, 0));
+    EXPECT_TRUE(a.md_dialog);
+    EXPECT_FALSE(a.status) << "a cancelled choice is silent";
+
+    h.services.save_answers.push_back(h.dir.path / "fehlt" / "ordner" / "x.md");
+    click(button_in_last_row("Als Markdown exportieren", kExportButtons, 0));
+    EXPECT_TRUE(a.md_dialog);
+    ASSERT_TRUE(a.status);
+    EXPECT_EQ(a.status->first.rfind("Export fehlgeschlagen: ", 0), 0u) << a.status->first;
+    EXPECT_GT(a.status->first.size(), std::string("Export fehlgeschlagen: ").size()) << "the system's reason follows";
+
+    click(button_in_last_row("Als Markdown exportieren", kExportButtons, 2));
+    EXPECT_FALSE(a.md_dialog) << "Abbrechen closes";
+}
+
+TEST_F(Dialogs, CheckBoxesEditTheOptionsAndAlleMapsNeedsTwoSheets) {
+    open_export();
+    click(option_box(0));
+    EXPECT_FALSE(a.md_dialog->with_notes);
+    click(option_box(4));
+    EXPECT_FALSE(a.md_dialog->with_links);
+    click(option_box(5));
+    EXPECT_FALSE(a.md_dialog->all_maps) << "one sheet: there is no sixth box";
+
+    a.doc.sheets.push_back(model::Sheet::make("Map 2", "Zweite"));
+    step();
+    click(option_box(5));
+    EXPECT_TRUE(a.md_dialog->all_maps);
+    // The preview follows the options at once; copying shows it.
+    click(button_in_last_row("Als Markdown exportieren", kExportButtons, 1));
+    EXPECT_NE(h.services.clipboard.find("Zweite"), std::string::npos);
+    EXPECT_EQ(h.services.clipboard.find("grob"), std::string::npos) << "notes were switched off";
+}
+
+TEST_F(Dialogs, TheCloseButtonKeepsTheHeadingDepthForTheNextStart) {
+    open_export();
+    a.md_dialog->heading_levels = 5;
+    step();
+    click(close_button("Als Markdown exportieren"));
+    EXPECT_FALSE(a.md_dialog);
+    ASSERT_TRUE(a.settings.md);
+    EXPECT_EQ(a.settings.md->heading_levels, 5u);
+
+    // The settings file receives it with its next write.
+    a.checkpoint();
+    h.frame([&](ui::Frame& f) { a.autosave(true, f); });
+    const io::Settings stored = io::load_settings();
+    ASSERT_TRUE(stored.md);
+    EXPECT_EQ(stored.md->heading_levels, 5u);
+    open_export();
+    EXPECT_EQ(a.md_dialog->heading_levels, 5u);
+
+    // A depth outside the slider's range (an edited settings file) lands on it.
+    for (const auto& [stored, shown] : {std::pair{0u, 1u}, std::pair{9u, 6u}}) {
+        a.md_dialog->heading_levels = stored;
+        step();
+        EXPECT_EQ(a.md_dialog->heading_levels, shown) << stored;
+    }
+}
+
+TEST_F(Dialogs, TypingIntoThePreviewChangesNothing) {
+    open_export();
+    const std::string expected = io::doc_to_markdown(a.doc, *a.md_dialog);
+    ImGuiWindow* w = window("Als Markdown exportieren");
+    // The preview lies below the option row, the separator and "Vorschau".
+    const float y = w->DC.CursorStartPos.y + ImGui::GetFrameHeight() * 2.0f + ImGui::GetTextLineHeight() + 60.0f;
+    click({w->DC.CursorStartPos.x + 100.0f, y});
+    EXPECT_TRUE(a.text_focus) << "the preview field holds the keyboard";
+    h.type("xyz");
+    step();
+    press(ImGuiKey_Backspace);
+    press(ImGuiKey_Delete);
+    EXPECT_TRUE(sheet().topics.size() == 5u) << "no key reached the map";
+    click(button_in_last_row("Als Markdown exportieren", kExportButtons, 1));
+    EXPECT_EQ(h.services.clipboard, expected);
+}
+
+TEST_F(Dialogs, TheDialogKeepsTheMapShortcutsOff) {
+    open_export();
+    a.selection = topic(root()).children[0];
+    const std::size_t topics = sheet().topics.size();
+    press(ImGuiKey_Delete);
+    press(ImGuiKey_Escape);
+    EXPECT_EQ(sheet().topics.size(), topics);
+    EXPECT_TRUE(a.selection) << "Escape is off while the dialog is shown";
+    EXPECT_TRUE(a.md_dialog);
+}
+
+//----- unsaved-changes question
+
+TEST_F(Dialogs, TheQuestionNamesTheDocument) {
+    struct Case {
+        std::optional<std::filesystem::path> path;
+        std::string root_text;
+        std::string name;
+    };
+    const Case cases[] = {
+        {std::filesystem::path("/daten/Umzug.mindmap"), "egal", "Umzug"},
+        {std::nullopt, "Erste Zeile\r\nzweite", "Erste Zeile"},
+        {std::nullopt, "  \n ", "Unbenannt"},
+    };
+    for (const Case& c : cases) {
+        a.path = c.path;
+        sheet().get_mut(root())->text = c.root_text;
+        EXPECT_EQ(a.unsaved_message(), "Möchtest du die Änderungen an „" + c.name + "“ speichern?");
+    }
+}
+
+TEST_F(Dialogs, TheQuestionAnsweredEachWay) {
+    const std::filesystem::path file = h.dir.path / "Plan.mindmap";
+    h.frame([&](ui::Frame& f) { ASSERT_TRUE(a.save_to(file, f)); });
+    struct Case {
+        std::size_t button;
+        bool closes;
+        bool saved;
+    };
+    const Case cases[] = {{2, false, false}, {1, true, false}, {0, true, true}};
+    for (const Case& c : cases) {
+        a.quitting = false;
+        a.checkpoint();
+        sheet().get_mut(root())->text = "Geändert " + std::to_string(c.button);
+        a.pending = app::Pending{app::PendingKind::Quit, std::nullopt};
+        step();
+        step();
+        ASSERT_TRUE(window("Ungespeicherte Änderungen"));
+        // Map keys are off while the question is up; only the buttons end it.
+        press(ImGuiKey_Escape);
+        EXPECT_TRUE(a.pending);
+        h.click(button_in_last_row("Ungespeicherte Änderungen", kQuestionButtons, c.button));
+        step();  // the press
+        const ui::WindowCommands& cmd = h.frame([&](ui::Frame& f) { a.update(f); });  // the release answers
+        EXPECT_FALSE(a.pending) << c.button;
+        EXPECT_EQ(cmd.close, c.closes) << c.button;
+        EXPECT_EQ(a.quitting, c.closes) << c.button;
+        const bool on_disk = read_all(file).find("Geändert " + std::to_string(c.button)) != std::string::npos;
+        EXPECT_EQ(on_disk, c.saved) << c.button;
+    }
+}
+
+//----- shortcut overview
+
+TEST_F(Dialogs, ShortcutsWindowClosesWithItsButton) {
+    a.shortcuts = true;
+    step();
+    step();
+    ImGuiWindow* w = window("Tastenkürzel");
+    ASSERT_TRUE(w);
+    EXPECT_FLOAT_EQ(w->Size.x, 420.0f);
+    EXPECT_TRUE(a.shortcuts);
+    click(close_button("Tastenkürzel"));
+    EXPECT_FALSE(a.shortcuts);
+}
+
+}  // namespace

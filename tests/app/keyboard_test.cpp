@@ -1,0 +1,125 @@
+// The global shortcuts, typed and pasted text, and Escape.
+#include <gtest/gtest.h>
+
+#include "app_fixture.h"
+
+namespace {
+
+using app::Act;
+using app::ActKind;
+using ui::Modifiers;
+
+struct Keyboard : support::AppFixture, ::testing::Test {
+    // The actions one frame's keyboard handling produces for the queued input.
+    std::vector<Act> keys(bool typing = false, bool modal = false, bool outline = false) {
+        std::vector<Act> out;
+        h.frame([&](ui::Frame& f) {
+            a.keyboard(f, out, typing, modal, outline);
+            a.typing_and_escape(f, out, typing, modal, outline);
+        });
+        return out;
+    }
+    std::vector<ActKind> kinds(std::vector<Act> acts) {
+        std::vector<ActKind> k;
+        for (const Act& act : acts) k.push_back(act.kind);
+        return k;
+    }
+};
+
+constexpr Modifiers kCmd{true, false, false};
+constexpr Modifiers kCmdShift{true, true, false};
+constexpr Modifiers kShift{false, true, false};
+constexpr Modifiers kAlt{false, false, true};
+
+TEST_F(Keyboard, ShortcutTable) {
+    struct Case {
+        ImGuiKey key;
+        Modifiers mods;
+        Act expected;
+    };
+    const Case cases[] = {
+        {ImGuiKey_S, kCmdShift, Act::make(ActKind::SaveAs)},
+        {ImGuiKey_S, kCmd, Act::make(ActKind::Save)},
+        {ImGuiKey_N, kCmd, Act::make(ActKind::NewDocument)},
+        {ImGuiKey_N, kCmdShift, Act::make(ActKind::ToggleNote)},
+        {ImGuiKey_F, kCmd, Act::make(ActKind::ToggleSearch)},
+        {ImGuiKey_F, kCmdShift, Act::make(ActKind::FitMap)},
+        {ImGuiKey_Z, kCmdShift, Act::make(ActKind::Redo)},
+        {ImGuiKey_Y, kCmd, Act::make(ActKind::Redo)},
+        {ImGuiKey_Z, kCmd, Act::make(ActKind::Undo)},
+        {ImGuiKey_D, kCmdShift, Act::set_date(model::Date{std::chrono::year{2026}, std::chrono::month{12}, std::chrono::day{18}})},
+        {ImGuiKey_C, kCmdShift, Act::make(ActKind::CopyMarkdown)},
+        {ImGuiKey_C, kCmd, Act::make(ActKind::Copy)},
+        {ImGuiKey_Slash, kCmd, Act::toggle_collapse(std::nullopt)},
+        {ImGuiKey_Minus, kCmd, Act::zoom_by(0.8333333f)},
+        {ImGuiKey_0, kCmd, Act::zoom_to(1.0f)},
+        {ImGuiKey_3, kCmd, Act::toggle_marker("prio-3")},
+        {ImGuiKey_UpArrow, kAlt, Act::move_by(-1)},
+        {ImGuiKey_DownArrow, kCmd, Act::move_by(1)},
+        {ImGuiKey_Enter, kCmd, Act::make(ActKind::AddParent)},
+        {ImGuiKey_Enter, kShift, Act::make(ActKind::AddSiblingBefore)},
+        {ImGuiKey_Enter, kAlt, Act::make(ActKind::AddSiblingAfter)},
+        {ImGuiKey_Tab, {}, Act::make(ActKind::AddChild)},
+        {ImGuiKey_Backspace, {}, Act::make(ActKind::Delete)},
+        {ImGuiKey_Space, {}, Act::make(ActKind::EditTopic)},
+        {ImGuiKey_LeftArrow, {}, Act::navigate(app::kNavLeft)},
+        {ImGuiKey_F11, {}, Act::make(ActKind::ToggleFocusMode)},
+    };
+    for (const Case& c : cases) {
+        h.key(c.key, c.mods);
+        const std::vector<Act> got = keys();
+        ASSERT_EQ(got.size(), 1u) << ImGui::GetKeyName(c.key);
+        EXPECT_EQ(got[0], c.expected) << ImGui::GetKeyName(c.key);
+    }
+}
+
+TEST_F(Keyboard, WhileTypingOrModalOnlyTheGlobalShortcutsWork) {
+    h.key(ImGuiKey_S, kCmd);
+    h.key(ImGuiKey_Enter);
+    EXPECT_EQ(kinds(keys(/*typing=*/true)), std::vector<ActKind>{ActKind::Save});
+    h.key(ImGuiKey_Delete);
+    EXPECT_TRUE(keys(false, /*modal=*/true).empty());
+    a.selection = root();
+    h.key(ImGuiKey_DownArrow);
+    h.key(ImGuiKey_Escape);
+    EXPECT_TRUE(keys(false, false, /*outline=*/true).empty());
+    EXPECT_FALSE(a.selection) << "Escape still clears the selection in the outline view";
+}
+
+TEST_F(Keyboard, TypingOnASelectedTopicStartsEditingIt) {
+    const auto t = add(root(), "alt");
+    a.selection = t;
+    h.type(" ");
+    EXPECT_TRUE(keys().empty());
+    EXPECT_EQ(topic(t).text, "alt") << "a lone space is no text";
+    h.type("a");
+    EXPECT_TRUE(keys().empty());
+    EXPECT_EQ(topic(t).text, "a");
+    EXPECT_EQ(a.editing, t);
+    EXPECT_TRUE(a.edit_caret_end);
+    EXPECT_FALSE(a.edit_select_all);
+    EXPECT_EQ(a.undo.size(), 1u);
+}
+
+TEST_F(Keyboard, PasteWithTextGivesOnePasteTextWithoutTextThePlainPaste) {
+    h.paste("Eins\nZwei");
+    EXPECT_EQ(keys(), std::vector<Act>{Act::paste_text("Eins\nZwei")});
+    h.paste("");
+    EXPECT_EQ(kinds(keys()), std::vector<ActKind>{ActKind::Paste});
+}
+
+TEST_F(Keyboard, EscapeEndsModesBeforeItClearsTheSelection) {
+    a.selection = root();
+    a.relation_from = root();
+    a.search = true;
+    h.key(ImGuiKey_Escape);
+    (void)keys();
+    EXPECT_FALSE(a.relation_from);
+    EXPECT_FALSE(a.search);
+    EXPECT_EQ(a.selection, root());
+    h.key(ImGuiKey_Escape);
+    (void)keys();
+    EXPECT_FALSE(a.selection);
+}
+
+}  // namespace

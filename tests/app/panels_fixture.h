@@ -1,0 +1,96 @@
+// An App on the headless driver with the side panel shown, and a way to reach
+// the panel's widgets by their Dear ImGui identity: a test names a widget by
+// the path of ids the tab builds it under and activates it the way keyboard
+// navigation would, so tests do not depend on pixel positions.
+#pragma once
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include <gtest/gtest.h>
+
+#include "app_fixture.h"
+#include "imgui.h"
+#include "imgui_internal.h"
+
+namespace support {
+
+// One step of an id path: a label or an integer pushed with PushID.
+using IdPart = std::variant<std::string_view, int>;
+
+struct PanelFixture : ::testing::Test, AppFixture {
+    PanelFixture() {
+        a.panel = true;
+        a.fit = false;
+    }
+
+    void frame() { h.frame([&](ui::Frame& f) { a.update(f); }); }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) frame();
+    }
+    // Selects a topic, shows a tab and lets the panel settle.
+    void show(std::uint8_t tab, std::optional<model::TopicId> topic) {
+        a.panel_tab = tab;
+        a.selection = topic;
+        frames(3);
+    }
+
+    [[nodiscard]] static ImGuiID hash(ImGuiID seed, const IdPart& part) {
+        if (const auto* s = std::get_if<std::string_view>(&part)) return ImHashStr(s->data(), s->size(), seed);
+        const int n = std::get<int>(part);
+        return ImHashData(&n, sizeof n, seed);
+    }
+    [[nodiscard]] static ImGuiID path(ImGuiID seed, std::initializer_list<IdPart> parts) {
+        for (const IdPart& p : parts) seed = hash(seed, p);
+        return seed;
+    }
+    // The scroll area holding the tab body (the first match: multi-line
+    // fields open child windows of their own under it).
+    [[nodiscard]] static ImGuiID body() {
+        for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
+            if (std::string_view(w->Name).starts_with("##side_panel/##tab_body")) return w->ID;
+        }
+        return 0;
+    }
+    // A pop-up opened under the given id (colour choices).
+    [[nodiscard]] static ImGuiID popup(ImGuiID popup_id) {
+        char name[32];
+        std::snprintf(name, sizeof name, "##Popup_%08x", popup_id);
+        return ImHashStr(name);
+    }
+    // The list of the drop-down that is open.
+    [[nodiscard]] static ImGuiID combo_list() { return ImHashStr("##Combo_00"); }
+
+    // A widget of the tab body by its id path.
+    [[nodiscard]] ImGuiID item(std::initializer_list<IdPart> parts) { return path(body(), parts); }
+
+    // Presses a button or ticks a check box, then runs the frames the press takes.
+    void press(ImGuiID id) {
+        ImGui::ActivateItemByID(id);
+        frames(2);
+    }
+    // Gives a text field the keyboard.
+    void focus_field(ImGuiID id) {
+        ImGui::ActivateItemByID(id);
+        ImGui::GetCurrentContext()->NavNextActivateFlags = ImGuiActivateFlags_PreferInput;
+        frames(2);
+    }
+    void type(const std::string& text) {
+        h.type(text);
+        frames(2);
+    }
+    void key(ImGuiKey k) {
+        h.key(k);
+        frames(3);
+    }
+};
+
+// Root, one main topic and one topic below it: the three levels the style rules tell apart.
+struct ThreeLevels : PanelFixture {
+    model::TopicId main = add(root(), "Haupt");
+    model::TopicId sub = add(main, "Unter");
+};
+
+}  // namespace support

@@ -1,0 +1,120 @@
+// Where the editor starts: autosave, else the first recent file, else the
+// sample map; the side panel rule; the demonstration switch.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "app/app.h"
+#include "io/app_dir.h"
+#include "io/native_file.h"
+#include "support/headless.h"
+
+namespace {
+
+struct StartUp : ::testing::Test {
+    support::Headless h;
+    std::filesystem::path dir = io::app_dir();
+    void TearDown() override { unsetenv("MINDMAP_DEMO"); }
+    app::App start() { return app::App(h.text, std::nullopt, ui::FontDefinitions{}); }
+    static model::Document named(const std::string& root_text) {
+        model::Document d;
+        d.sheets[0].get_mut(1)->text = root_text;
+        return d;
+    }
+    static std::string root_text(const app::App& a) { return a.sheet().get(a.sheet().root)->text; }
+    static std::string root_text_of_sample() {
+        const model::Document d = model::Document::sample();
+        return d.sheets[0].get(d.sheets[0].root)->text;
+    }
+};
+
+TEST_F(StartUp, FirstStartShowsTheSampleWithThePanelOpen) {
+    app::App a = start();
+    EXPECT_EQ(root_text(a), root_text_of_sample());
+    EXPECT_FALSE(a.path);
+    EXPECT_FALSE(a.dirty);
+    EXPECT_TRUE(a.panel);
+}
+
+TEST_F(StartUp, AutosaveWinsWithItsPathAndDirtyFlag) {
+    ASSERT_TRUE(io::save_doc(named("Autosave"), dir / "autosave.mindmap"));
+    io::Settings s;
+    s.autosave_path = "/irgendwo/karte.mindmap";
+    s.autosave_dirty = true;
+    s.recent = {"/irgendwo/karte.mindmap"};
+    io::save_settings(s);
+    app::App a = start();
+    EXPECT_EQ(root_text(a), "Autosave");
+    EXPECT_EQ(a.path, std::filesystem::path("/irgendwo/karte.mindmap"));
+    EXPECT_TRUE(a.dirty);
+    EXPECT_FALSE(a.panel) << "show_panel off and a recent list: the panel stays closed";
+}
+
+TEST_F(StartUp, BrokenAutosaveFallsThroughToTheRecentFileThenToTheSample) {
+    {
+        std::ofstream(dir / "autosave.mindmap") << "{ kaputt";
+    }
+    const std::filesystem::path recent = h.dir.path / "zuletzt.mindmap";
+    ASSERT_TRUE(io::save_doc(named("Zuletzt"), recent));
+    io::Settings s;
+    s.recent = {recent, h.dir.path / "anderes.mindmap"};
+    io::save_settings(s);
+    app::App a = start();
+    EXPECT_EQ(root_text(a), "Zuletzt");
+    EXPECT_EQ(a.path, recent);
+    EXPECT_FALSE(a.dirty);
+    EXPECT_FALSE(a.status) << "passed over silently";
+
+    std::filesystem::remove(recent);
+    app::App b = start();
+    EXPECT_EQ(root_text(b), root_text_of_sample());
+    EXPECT_FALSE(b.path);
+}
+
+TEST_F(StartUp, DemoSwitch) {
+    struct Case {
+        const char* value;
+        model::LayoutKind layout;
+        bool panel;
+        std::uint8_t tab;
+    };
+    const Case cases[] = {
+        {"", model::LayoutKind::Mindmap, true, 0},
+        {"layout=down,tab=map", model::LayoutKind::Down, true, 3},
+        {"layout,tab=markers", model::LayoutKind::Mindmap, true, 1},
+        {"layout=tree,,bogus=1,tab=details", model::LayoutKind::Tree, true, 2},
+        {"layout=RIGHT,tab=x", model::LayoutKind::Mindmap, true, 0},
+    };
+    ASSERT_TRUE(io::save_doc(named("Autosave"), dir / "autosave.mindmap"));
+    for (const Case& c : cases) {
+        setenv("MINDMAP_DEMO", c.value, 1);
+        app::App a = start();
+        EXPECT_EQ(root_text(a), root_text_of_sample()) << c.value;
+        EXPECT_EQ(a.sheet().layout, c.layout) << c.value;
+        EXPECT_EQ(a.panel, c.panel) << c.value;
+        EXPECT_EQ(a.panel_tab, c.tab) << c.value;
+    }
+}
+
+TEST_F(StartUp, DemoSelectNoteThemeOutlineAndRelation) {
+    setenv("MINDMAP_DEMO", "select=Packen,note=Planung,theme=Ozean,outline,relation", 1);
+    app::App a = start();
+    const model::Sheet& s = a.sheet();
+    auto id_of = [&](const char* text) {
+        for (const auto& [id, t] : s.topics)
+            if (t.text == text) return id;
+        return model::TopicId{0};
+    };
+    EXPECT_EQ(a.selection, id_of("Packen"));
+    EXPECT_EQ(a.note_popup, id_of("Planung"));
+    EXPECT_EQ(s.theme, "Ozean");
+    EXPECT_TRUE(a.outline);
+    ASSERT_FALSE(s.relations.empty());
+    EXPECT_EQ(s.relations.back().from, id_of("Budget festlegen"));
+    EXPECT_EQ(s.relations.back().to, id_of("Keller ausmisten"));
+    EXPECT_FALSE(s.get(id_of("Budget festlegen"))->boundary);
+    EXPECT_TRUE(s.get(id_of("Packen"))->boundary);
+}
+
+}  // namespace

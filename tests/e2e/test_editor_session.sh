@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The real editor from the keyboard: add a topic and type its text, let the
+# autosave run, kill the process, start again and find the work back (dirty,
+# no file); save with Strg+S through the real file dialog; start in the
+# demonstration state as an organisation chart.
+# Usage: test_editor_session.sh BINARY OUTDIR
+source "$(dirname "$0")/lib.sh"
+bin=$1
+out=$2
+mkdir -p "$out"
+scratch_home
+start_xvfb
+appdir="$XDG_CONFIG_HOME/Mindmap"
+
+window_of() {  # the editor's window id, once it is mapped
+  local pid=$1 wid=""
+  for _ in $(seq 1 200); do
+    wid=$(xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -n1 || true)
+    [ -n "$wid" ] && { echo "$wid"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+#----- 1. type, autosave, kill, restart
+"$bin" & pid=$!
+wid=$(window_of $pid) || fail "no window"
+sleep 1
+xdotool windowfocus --sync "$wid"
+xdotool key Tab
+sleep 0.5
+xdotool type --delay 30 "Hallo Welt"
+xdotool key Return
+sleep 3.5   # the autosave runs at most every two seconds, and once more after the last change
+grep -q "Hallo Welt" "$appdir/autosave.mindmap" 2>/dev/null || fail "the autosave does not hold the typed topic"
+kill -9 $pid; wait $pid 2>/dev/null || true
+grep -q '"autosave_dirty": true' "$appdir/settings.json" || fail "settings do not record unsaved work"
+
+"$bin" & pid=$!
+wid=$(window_of $pid) || fail "no window after restart"
+sleep 1
+title=$(window_title "$wid")
+case "$title" in *" • – Zindrel:Mind") ;; *) fail "after the restart the title is '$title', expected a dirty unsaved map" ;; esac
+
+#----- 2. Strg+S through the real save dialog
+xdotool windowfocus --sync "$wid"
+xdotool key ctrl+s
+dlg=""
+for _ in $(seq 1 100); do
+  dlg=$(xdotool search --onlyvisible --name "Mindmap speichern" 2>/dev/null | head -n1 || true)
+  [ -n "$dlg" ] && break
+  sleep 0.1
+done
+[ -n "$dlg" ] || fail "the save dialog did not appear"
+target="$SCRATCH/Gespeichert.mindmap"
+xdotool windowfocus --sync "$dlg"
+sleep 0.5
+xdotool key ctrl+a
+xdotool type --delay 20 "$target"
+xdotool key Return
+for _ in $(seq 1 50); do [ -f "$target" ] && break; sleep 0.1; done
+[ -f "$target" ] || fail "no file written through the dialog"
+grep -q "Hallo Welt" "$target" || fail "the saved file lacks the typed topic"
+sleep 0.5
+grep -q "Gespeichert.mindmap" "$appdir/settings.json" || fail "the saved file is not in the recent list"
+title=$(window_title "$wid")
+[ "$title" = "Gespeichert – Zindrel:Mind" ] || fail "title after saving is '$title'"
+kill $pid; wait $pid 2>/dev/null || true
+
+#----- 3. the demonstration state as an organisation chart
+shot="$out/demo_down_map_tab.png"
+MINDMAP_DEMO=layout=down,tab=map timeout 60 "$bin" --screenshot "$shot" || fail "demo screenshot run failed"
+[ "$(identify -format '%wx%h' "$shot")" = "1440x900" ] || fail "demo screenshot has the wrong size"
+echo "editor session ok; demo picture kept at $shot"
