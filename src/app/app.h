@@ -156,9 +156,9 @@ struct App {
     // of the input for the inline editor or the note field, and keeps what is
     // typed before the editor's field holds the focus.
     void take_field_keys(ui::FrameInput& in);
-    // The inline topic editor over a topic's text (Part 6.2), run by the canvas.
+    // The inline topic editor over a topic's text, run by the canvas.
     void inline_editor(ui::Frame& frame, ui::Painter& painter, const layout::Geom& geom);
-    // The note popup under a topic's rectangle (Part 6.2); returns the popup's area.
+    // The note popup under a topic's rectangle; returns the popup's area.
     ui::Rect note_popup_ui(ui::Frame& frame, ui::Painter& painter, ui::Rect topic);
     // Acts on the unsaved-changes answer: 0 "Speichern", 1 "Nicht speichern", 2 "Abbrechen", -1 none.
     void answer_question(int answer, ui::Frame& frame);

@@ -1,6 +1,5 @@
 // Clicks on the canvas: selection, relations, relation drawing, knobs, note
-// and link icons, the double click and both menus (Part 6.1 steps 9 to 12
-// and 20 to 23).
+// and link icons, the double click and both menus.
 #include <gtest/gtest.h>
 
 #include "canvas/relations.h"

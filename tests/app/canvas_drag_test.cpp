@@ -1,6 +1,5 @@
 // Drag and drop on the canvas: the three drop zones, the root, the
-// dragged subtree, the same-parent index correction and the undo step
-// (Part 6.1 steps 13 and 19).
+// dragged subtree, the same-parent index correction and the undo step.
 #include <gtest/gtest.h>
 
 #include "canvas_fixture.h"

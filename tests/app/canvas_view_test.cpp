@@ -1,5 +1,5 @@
 // The canvas's view transform: zoom about the pointer, wheel and drag pans,
-// the fit and the reveal (Part 6.1 steps 2 to 7).
+// the fit and the reveal.
 #include <gtest/gtest.h>
 
 #include "canvas_fixture.h"

@@ -1,4 +1,4 @@
-// The inline topic editor (Part 6.2): opening, typing, the keys it takes,
+// The inline topic editor: opening, typing, the keys it takes,
 // ending, and the undo steps of its write-back.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// The note popup and its formatting commands (Part 6.2).
+// The note popup and its formatting commands.
 #include <gtest/gtest.h>
 
 #include "app/view/note_format.h"

@@ -1,10 +1,10 @@
-// App::canvas (Part 6.1): the map view. Once per frame it lays the active
+// App::canvas: the map view. Once per frame it lays the active
 // sheet out, places it on the screen through `pan` and `zoom`, paints it and
 // turns the pointer into selection, editing, folding, panning, zooming, drag
 // and drop and relation drawing. It hosts the inline editor and the note
 // popup (view/inline_editor.cpp, view/note_popup.cpp).
 //
-// The steps run in the order of Part 6.1; each is marked "step N" below.
+// The steps run in a fixed order; each is marked "step N" below.
 // Whatever the pointer did is gathered in a CanvasFrame first and acted on
 // at the end (steps 19 to 23), so a click never changes what the rest of the
 // frame paints.

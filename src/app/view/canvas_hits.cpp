@@ -1,4 +1,4 @@
-// Hit areas of the canvas (Part 6.1 steps 9, 11, 12): every visible topic,
+// Hit areas of the canvas: every visible topic,
 // its note and link icons and its fold knob become Dear ImGui items, so the
 // toolkit keeps press, drag and hover state per topic and sheet.
 //

@@ -2,7 +2,7 @@
 // the hit areas of topics, icons, knobs and relations (canvas_hits.cpp) and
 // the drop rules of drag and drop (canvas_drop.cpp). What one canvas frame
 // finds out about the pointer is gathered in CanvasFrame and acted on at the
-// end of the frame, in the order of Part 6.1.
+// end of the frame, in the canvas's fixed order.
 #pragma once
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-// The inline topic editor (Part 6.2): the topic's text becomes an editable
+// The inline topic editor: the topic's text becomes an editable
 // field at exactly the place and in the font of the text, and every change is
 // written straight into the document behind a coalesced checkpoint.
 //

@@ -1,4 +1,4 @@
-// The note popup (Part 6.2): a dark floating panel under a topic with six
+// The note popup: a dark floating panel under a topic with six
 // Markdown formatting buttons, the note field and a close button. Every
 // change is written straight into the document behind a coalesced checkpoint.
 #include <cmath>
