@@ -34,15 +34,22 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # tests keep leak checking for our own code. Address and UB checks stay on.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
-# The window's title as the window manager sees it (UTF-8 _NET_WM_NAME; the
-# legacy WM_NAME cannot hold the en dash of our titles).
+# The window's title as the window manager sees it. SDL writes the legacy
+# WM_NAME in the locale's encoding (double-encoded UTF-8 under the C locale of
+# CI), so undo that when it happened.
 window_title() {
   /usr/bin/python3 - "$1" <<'PY'
 import sys
-from Xlib import display
+from Xlib import display, X
 d = display.Display()
 w = d.create_resource_object('window', int(sys.argv[1]))
-p = w.get_full_property(d.intern_atom('_NET_WM_NAME'), d.intern_atom('UTF8_STRING'))
-print(p.value.decode('utf-8') if p else '')
+p = w.get_full_property(d.intern_atom('WM_NAME'), X.AnyPropertyType)
+raw = p.value if p else b''
+t = raw.decode('utf-8', 'replace') if isinstance(raw, bytes) else str(raw)
+try:
+    t = t.encode('latin-1').decode('utf-8')
+except (UnicodeEncodeError, UnicodeDecodeError):
+    pass
+print(t)
 PY
 }

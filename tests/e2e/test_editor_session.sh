@@ -38,8 +38,12 @@ grep -q '"autosave_dirty": true' "$appdir/settings.json" || fail "settings do no
 
 "$bin" & pid=$!
 wid=$(window_of $pid) || fail "no window after restart"
-sleep 1
-title=$(window_title "$wid")
+title=""
+for _ in $(seq 1 100); do
+  title=$(window_title "$wid")
+  case "$title" in *" • – Zindrel:Mind") break ;; esac
+  sleep 0.1
+done
 case "$title" in *" • – Zindrel:Mind") ;; *) fail "after the restart the title is '$title', expected a dirty unsaved map" ;; esac
 
 #----- 2. Strg+S through the real save dialog
@@ -61,10 +65,13 @@ xdotool key Return
 for _ in $(seq 1 50); do [ -f "$target" ] && break; sleep 0.1; done
 [ -f "$target" ] || fail "no file written through the dialog"
 grep -q "Hallo Welt" "$target" || fail "the saved file lacks the typed topic"
-sleep 0.5
-grep -q "Gespeichert.mindmap" "$appdir/settings.json" || fail "the saved file is not in the recent list"
-title=$(window_title "$wid")
+for _ in $(seq 1 50); do
+  title=$(window_title "$wid")
+  [ "$title" = "Gespeichert – Zindrel:Mind" ] && break
+  sleep 0.1
+done
 [ "$title" = "Gespeichert – Zindrel:Mind" ] || fail "title after saving is '$title'"
+grep -q "Gespeichert.mindmap" "$appdir/settings.json" || fail "the saved file is not in the recent list"
 kill $pid; wait $pid 2>/dev/null || true
 
 #----- 3. the demonstration state as an organisation chart
