@@ -98,7 +98,7 @@ BoxMeasure measure_parts(Parts& parts, MeasureScratch& scratch, ui::TextSystem& 
     job.strike = topic.strike;
     job.align = text_align(topic.align);
     job.wrap_width = topic.width.value_or(root ? 360.0f : 260.0f) * z;
-    const ui::Galley& galley = text.layout(job);
+    const ui::Galley& galley = text.layout(job, parts.text_hint);
     out.galley = &galley;
 
     // 4. The text block.

@@ -48,6 +48,7 @@ struct Parts {
     std::optional<NoteText> note;      // note text under the topic (show_notes)
     std::optional<ui::Rect> note_icon; // small note symbol
     std::optional<ui::Rect> link_icon; // small link symbol
+    ui::GalleyHandle text_hint;        // where the text's galley was found last time
 
     // Moves every position by d.
     void translate(ui::Vec2 d);

@@ -39,9 +39,10 @@ Painter Painter::with_clip(Rect r) const {
     return p;
 }
 
-void Painter::record(PaintKind kind, Rect bounds, Rgba color, float width, std::span<const Vec2> points, std::string text) {
+void Painter::record(PaintKind kind, Rect bounds, Rgba color, float width, std::span<const Vec2> points,
+                     std::string_view text) {
     if (!log_) return;
-    log_->push_back({kind, bounds, color, width, std::move(text), {points.begin(), points.end()}});
+    log_->push_back({kind, bounds, color, width, std::string(text), {points.begin(), points.end()}});
 }
 
 // Each corner gets its own radius, clamped so that neighbouring arcs never overlap.
@@ -207,19 +208,33 @@ void Painter::text(Vec2 pos, const Galley& galley) { text(pos, galley, galley.jo
 void Painter::text(Vec2 pos, const Galley& g, Rgba color) {
     const Rect b = Rect::from_min_size(pos, g.size);
     record(PaintKind::Text, b, color, 0.0f, {}, g.job.text);
-    if (!list_ || !g.font || color.a == 0 || !is_visible(b)) return;
+    if (!list_ || !g.font || color.a == 0 || g.glyphs.empty() || !is_visible(b)) return;
     ImFontBaked* baked = g.font->GetFontBaked(g.baked_size);
     if (!baked) return;
     const float scale = g.job.size / baked->Size;
     const std::uint32_t c = col(color);
     // Slant for italic: the top of a glyph moves right by a fifth of the row height.
     const float slant = g.job.italic ? 0.2f : 0.0f;
-    list_->PushTexture(ImGui::GetIO().Fonts->TexRef);
+    // The map pushes the font atlas once; a text only switches to it when it
+    // is drawn somewhere else, so a map of many texts stays one draw command.
+    const ImTextureRef atlas = ImGui::GetIO().Fonts->TexRef;
+    const bool switch_texture = list_->_CmdHeader.TexRef != atlas;
+    if (switch_texture) list_->PushTexture(atlas);
+
+    // Room for every glyph at once; what is left over (spaces, rows outside
+    // the clip) is handed back afterwards.
+    const int reserved = static_cast<int>(g.glyphs.size());
+    list_->PrimReserve(6 * reserved, 4 * reserved);
+    ImDrawVert* vtx = list_->_VtxWritePtr;
+    ImDrawIdx* idx = list_->_IdxWritePtr;
+    ImDrawIdx base = static_cast<ImDrawIdx>(list_->_VtxCurrentIdx);
+    int quads = 0;
+    const float ascent = baked->Ascent * scale;
     for (const GalleyRow& row : g.rows) {
         const float oy = pos.y + row.y;
         if (oy > clip_.max.y || oy + g.row_height < clip_.min.y) continue;
         const float ox = pos.x + row.x;
-        const float baseline = oy + baked->Ascent * scale;
+        const float baseline = oy + ascent;
         for (std::uint32_t i = row.first; i < row.first + row.count; ++i) {
             const PlacedGlyph& pg = g.glyphs[i];
             const ImFontGlyph* gl = baked->FindGlyph(static_cast<ImWchar>(pg.c));
@@ -228,27 +243,41 @@ void Painter::text(Vec2 pos, const Galley& g, Rgba color) {
             const float y0 = oy + gl->Y0 * scale, y1 = oy + gl->Y1 * scale;
             const std::uint32_t gc = gl->Colored ? (c | IM_COL32_A_MASK) : c;
             const float s0 = (baseline - y0) * slant, s1 = (baseline - y1) * slant;
-            list_->PrimReserve(6, 4);
-            const ImDrawIdx idx = static_cast<ImDrawIdx>(list_->_VtxCurrentIdx);
-            list_->PrimWriteIdx(idx); list_->PrimWriteIdx(idx + 1); list_->PrimWriteIdx(idx + 2);
-            list_->PrimWriteIdx(idx); list_->PrimWriteIdx(idx + 2); list_->PrimWriteIdx(idx + 3);
-            list_->PrimWriteVtx(ImVec2(x0 + s0, y0), ImVec2(gl->U0, gl->V0), gc);
-            list_->PrimWriteVtx(ImVec2(x1 + s0, y0), ImVec2(gl->U1, gl->V0), gc);
-            list_->PrimWriteVtx(ImVec2(x1 + s1, y1), ImVec2(gl->U1, gl->V1), gc);
-            list_->PrimWriteVtx(ImVec2(x0 + s1, y1), ImVec2(gl->U0, gl->V1), gc);
-        }
-        // Strokes scale with the text size; never thinner than one point.
-        const float w = std::max(1.0f, g.job.size / 14.0f);
-        if (g.job.underline && row.width > 0) {
-            const float y = baseline + w * 1.5f;
-            list_->AddLine(ImVec2(ox, y), ImVec2(ox + row.width, y), c, w);
-        }
-        if (g.job.strike && row.width > 0) {
-            const float y = oy + g.row_height * 0.55f;
-            list_->AddLine(ImVec2(ox, y), ImVec2(ox + row.width, y), c, w);
+            idx[0] = base; idx[1] = base + 1; idx[2] = base + 2;
+            idx[3] = base; idx[4] = base + 2; idx[5] = base + 3;
+            vtx[0] = {ImVec2(x0 + s0, y0), ImVec2(gl->U0, gl->V0), gc};
+            vtx[1] = {ImVec2(x1 + s0, y0), ImVec2(gl->U1, gl->V0), gc};
+            vtx[2] = {ImVec2(x1 + s1, y1), ImVec2(gl->U1, gl->V1), gc};
+            vtx[3] = {ImVec2(x0 + s1, y1), ImVec2(gl->U0, gl->V1), gc};
+            idx += 6;
+            vtx += 4;
+            base += 4;
+            ++quads;
         }
     }
-    list_->PopTexture();
+    list_->_VtxWritePtr = vtx;
+    list_->_IdxWritePtr = idx;
+    list_->_VtxCurrentIdx = base;
+    list_->PrimUnreserve(6 * (reserved - quads), 4 * (reserved - quads));
+
+    if (g.job.underline || g.job.strike) {
+        // Strokes scale with the text size; never thinner than one point.
+        const float w = std::max(1.0f, g.job.size / 14.0f);
+        for (const GalleyRow& row : g.rows) {
+            const float oy = pos.y + row.y;
+            if (row.width <= 0 || oy > clip_.max.y || oy + g.row_height < clip_.min.y) continue;
+            const float ox = pos.x + row.x;
+            if (g.job.underline) {
+                const float y = oy + ascent + w * 1.5f;
+                list_->AddLine(ImVec2(ox, y), ImVec2(ox + row.width, y), c, w);
+            }
+            if (g.job.strike) {
+                const float y = oy + g.row_height * 0.55f;
+                list_->AddLine(ImVec2(ox, y), ImVec2(ox + row.width, y), c, w);
+            }
+        }
+    }
+    if (switch_texture) list_->PopTexture();
 }
 
 }  // namespace ui

@@ -5,6 +5,7 @@
 #pragma once
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ui/geometry.h"
@@ -59,7 +60,8 @@ public:
     void text(Vec2 pos, const Galley& galley, Rgba color);
 
 private:
-    void record(PaintKind kind, Rect bounds, Rgba color, float width, std::span<const Vec2> points = {}, std::string text = {});
+    void record(PaintKind kind, Rect bounds, Rgba color, float width, std::span<const Vec2> points = {},
+                std::string_view text = {});
     void path_rounded_rect(Rect r, CornerRadius radius);
     [[nodiscard]] std::uint32_t col(Rgba c) const { return c.faded(opacity_).packed(); }
 

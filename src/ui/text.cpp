@@ -60,7 +60,7 @@ void TextSystem::set_fonts(ImFont* proportional, ImFont* monospace, std::unorder
     proportional_ = proportional;
     monospace_ = monospace ? monospace : proportional;
     named_ = std::move(named);
-    cache_.clear();
+    clear_cache();
 }
 
 ImFont* TextSystem::font_for(const FontFamily& family) const {
@@ -158,17 +158,79 @@ Galley TextSystem::layout_uncached(const TextJob& job) const {
     return g;
 }
 
+const Galley& TextSystem::found(std::uint32_t index, GalleyHandle* hint) {
+    Entry& e = entries_[index];
+    e.last_used = frame_;
+    if (hint) *hint = {index, e.generation};
+    return e.galley;
+}
+
+void TextSystem::rebuild_slots(std::size_t capacity) {
+    slots_.assign(capacity, EMPTY);
+    const std::size_t mask = capacity - 1;
+    for (std::uint32_t i = 0; i < entries_.size(); ++i) {
+        if (entries_[i].last_used == 0) continue;
+        std::size_t s = entries_[i].hash & mask;
+        while (slots_[s] != EMPTY) s = (s + 1) & mask;
+        slots_[s] = i;
+    }
+}
+
+const Galley& TextSystem::insert(const TextJob& job, std::uint64_t hash, GalleyHandle* hint) {
+    if ((live_ + 1) * 2 > slots_.size()) rebuild_slots(std::max<std::size_t>(64, slots_.size() * 2));
+    std::uint32_t index;
+    if (!free_.empty()) {
+        index = free_.back();
+        free_.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(entries_.size());
+        entries_.emplace_back();
+    }
+    Entry& e = entries_[index];
+    e.galley = layout_uncached(job);
+    e.hash = hash;
+    ++live_;
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t s = hash & mask;
+    while (slots_[s] != EMPTY) s = (s + 1) & mask;
+    slots_[s] = index;
+    return found(index, hint);
+}
+
 const Galley& TextSystem::layout(const TextJob& job) {
     const std::uint64_t h = hash_job(job);
-    auto [lo, hi] = cache_.equal_range(h);
-    for (auto it = lo; it != hi; ++it) {
-        if (it->second.galley.job == job) {
-            it->second.last_used = frame_;
-            return it->second.galley;
+    if (!slots_.empty()) {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t s = h & mask; slots_[s] != EMPTY; s = (s + 1) & mask) {
+            const Entry& e = entries_[slots_[s]];
+            if (e.hash == h && e.galley.job == job) return found(slots_[s], nullptr);
         }
     }
-    auto it = cache_.emplace(h, Entry{layout_uncached(job), frame_});
-    return it->second.galley;
+    return insert(job, h, nullptr);
+}
+
+const Galley& TextSystem::layout(const TextJob& job, GalleyHandle& hint) {
+    const std::uint64_t h = hash_job(job);
+    if (hint.index < entries_.size()) {
+        const Entry& e = entries_[hint.index];
+        if (e.generation == hint.generation && e.last_used != 0 && e.hash == h && e.galley.job == job)
+            return found(hint.index, &hint);
+    }
+    if (!slots_.empty()) {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t s = h & mask; slots_[s] != EMPTY; s = (s + 1) & mask) {
+            const Entry& e = entries_[slots_[s]];
+            if (e.hash == h && e.galley.job == job) return found(slots_[s], &hint);
+        }
+    }
+    return insert(job, h, &hint);
+}
+
+void TextSystem::clear_cache() {
+    entries_.clear();
+    free_.clear();
+    slots_.clear();
+    live_ = 0;
 }
 
 void TextSystem::end_frame() {
@@ -178,9 +240,23 @@ void TextSystem::end_frame() {
     constexpr std::uint64_t keep_frames = 3;
     constexpr std::uint64_t sweep_every = 4;
     if (frame_ % sweep_every == 0) {
-        for (auto it = cache_.begin(); it != cache_.end();) {
-            if (it->second.last_used + keep_frames < frame_) it = cache_.erase(it);
-            else ++it;
+        bool dropped = false;
+        for (std::uint32_t i = 0; i < entries_.size(); ++i) {
+            Entry& e = entries_[i];
+            if (e.last_used == 0 || e.last_used + keep_frames >= frame_) continue;
+            e.galley = Galley{};
+            e.last_used = 0;
+            ++e.generation;
+            free_.push_back(i);
+            --live_;
+            dropped = true;
+        }
+        if (dropped) {
+            // Probing needs unbroken runs: lay the table out again without the
+            // dropped entries, smaller when most of it went.
+            std::size_t capacity = slots_.size();
+            while (capacity > 64 && live_ * 8 < capacity) capacity /= 2;
+            rebuild_slots(capacity);
         }
     }
     ++frame_;

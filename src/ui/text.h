@@ -9,6 +9,7 @@
 #pragma once
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -69,6 +70,13 @@ struct Galley {
     float baked_size = 0.0f;        // rasterised size the glyphs come from
 };
 
+// Names a cached galley across frames without owning it: it may have been
+// dropped since, and then it simply does not match.
+struct GalleyHandle {
+    std::uint32_t index = 0xFFFFFFFFu;
+    std::uint32_t generation = 0;
+};
+
 // Rounds a requested size to the size that is actually rasterised.
 [[nodiscard]] float baked_size_for(float size);
 
@@ -81,6 +89,10 @@ public:
 
     // The galley for a job; the reference stays valid until end_frame() drops it.
     [[nodiscard]] const Galley& layout(const TextJob& job);
+    // The same, first trying the galley `hint` named in an earlier frame: a
+    // caller that lays out the same texts frame after frame (the map) keeps a
+    // handle per text and skips the table. The hint is updated to the answer.
+    [[nodiscard]] const Galley& layout(const TextJob& job, GalleyHandle& hint);
 
     // Moves to the next frame; galleys not asked for in the last few frames are forgotten.
     void end_frame();
@@ -88,18 +100,33 @@ public:
     // Lays a job out without the cache (the cache's own worker; also for one-off measuring).
     [[nodiscard]] Galley layout_uncached(const TextJob& job) const;
 
-    [[nodiscard]] std::size_t cached_count() const { return cache_.size(); }
-    void clear_cache() { cache_.clear(); }
+    [[nodiscard]] std::size_t cached_count() const { return live_; }
+    void clear_cache();
 
 private:
     struct Entry {
         Galley galley;
-        std::uint64_t last_used = 0;  // frame number
+        std::uint64_t hash = 0;
+        std::uint64_t last_used = 0;  // frame number; 0 while the entry is free
+        std::uint32_t generation = 0; // bumped when the entry is dropped, so old handles miss
     };
+    static constexpr std::uint32_t EMPTY = 0xFFFFFFFFu;
+
+    [[nodiscard]] const Galley& found(std::uint32_t index, GalleyHandle* hint);
+    [[nodiscard]] const Galley& insert(const TextJob& job, std::uint64_t hash, GalleyHandle* hint);
+    void rebuild_slots(std::size_t capacity);
+
     ImFont* proportional_ = nullptr;
     ImFont* monospace_ = nullptr;
     std::unordered_map<std::string, ImFont*> named_;
-    std::unordered_multimap<std::uint64_t, Entry> cache_;  // keyed by the job's hash
+    // Galleys live in a deque, which never moves them; the table is open
+    // addressing over their indices (linear probing, a power of two long,
+    // at most half full), so a look-up is one probe into a flat array and
+    // one visit of the entry.
+    std::deque<Entry> entries_;
+    std::vector<std::uint32_t> free_;   // indices of dropped entries, for reuse
+    std::vector<std::uint32_t> slots_;  // entry index or EMPTY
+    std::size_t live_ = 0;
     std::uint64_t frame_ = 1;
 };
 
