@@ -96,6 +96,7 @@ void BM_Compute(benchmark::State& state, MapShape shape) {
     const model::Sheet sheet = make_sheet(shape, int(state.range(0)));
     const theme::Theme& theme = theme::select(w.themes, sheet.theme);
     w.h.frame([&](ui::Frame& f) {
+        f.text.clear_cache();  // only this map's texts, as in the editor
         layout::MapLayout l;
         layout::compute(l, f.text, sheet, theme, w.fonts, 1.0f);  // warms the text cache and the storage
         layout::compute(l, f.text, sheet, theme, w.fonts, 1.0f);

@@ -116,4 +116,33 @@ TEST_F(TextLayout, CacheAnswersRepeatedJobsAndForgetsUnusedOnes) {
     EXPECT_EQ(h.text.cached_count(), 0u);
 }
 
+// A handle kept from an earlier frame must never answer for another text,
+// neither after its galley was dropped and the entry reused, nor when the
+// caller's text changed in between; and many texts must survive the table
+// growing and being swept.
+TEST_F(TextLayout, HandlesOnlyAnswerForTheirOwnText) {
+    ui::GalleyHandle hint;
+    in_frame([&] { EXPECT_EQ(h.text.layout(job("Alt"), hint).job.text, "Alt"); });
+    in_frame([&] { EXPECT_EQ(h.text.layout(job("Neu"), hint).job.text, "Neu"); });
+    const ui::GalleyHandle stale = hint;
+    for (int i = 0; i < 8; ++i) in_frame([] {});
+    in_frame([&] {
+        (void)h.text.layout(job("Fremd"));  // takes the dropped entry's place
+        ui::GalleyHandle again = stale;
+        EXPECT_EQ(h.text.layout(job("Neu"), again).job.text, "Neu");
+    });
+    for (int i = 0; i < 8; ++i) in_frame([] {});
+    std::vector<ui::GalleyHandle> hints(500);
+    for (int frame = 0; frame < 3; ++frame) {
+        in_frame([&] {
+            for (int i = 0; i < 500; ++i) {
+                const std::string t = "Thema " + std::to_string(i);
+                ASSERT_EQ(h.text.layout(job(t), hints[std::size_t(i)]).job.text, t);
+                if (i % 2 == 0) ASSERT_EQ(h.text.layout(job(t + "!")).job.text, t + "!");
+            }
+        });
+    }
+    EXPECT_EQ(h.text.cached_count(), 750u);
+}
+
 }  // namespace
