@@ -2,7 +2,8 @@
 // hit areas, and Dear ImGui's own frame around them) in a 1440 × 900 window,
 // for generated realistic maps: fitted to the window, and zoomed in so that a
 // screen's worth of topics is visible. The pointer rests over the map, so
-// hover and hit testing do their work. Counters: topics laid out, topics on
+// hover and hit testing do their work. An unchanged map keeps its layout from
+// frame to frame; the edited variant lays it out in every frame. Counters: topics laid out, topics on
 // the canvas, zoom.
 //     build/bench/bench_canvas --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
@@ -80,6 +81,24 @@ void BM_CanvasZoomedIn(benchmark::State& state) {
     run(state, c);
 }
 
+// Zoomed in as above, but every frame follows a change to one topic's text
+// (what typing does), so the map is laid out again in each of them.
+void BM_CanvasZoomedInEdited(benchmark::State& state) {
+    Canvas c(static_cast<int>(state.range(0)));
+    c.a.fit = false;
+    c.a.zoom = 0.3f;
+    c.frame();
+    const model::TopicId id = c.a.map_layout.order.back();
+    c.h.move(c.a.canvas_rect.center() + ui::Vec2{37.0f, 21.0f});
+    for (int i = 0; i < 3; ++i) c.frame();
+    int n = 0;
+    for (auto _ : state) {
+        c.a.sheet().get_mut(id)->text = (++n % 2) ? "Geändert" : "Wieder geändert";
+        c.frame();
+    }
+    state.counters["topics"] = static_cast<double>(c.a.map_layout.order.size());
+}
+
 // The layout alone, at the zoom of the zoomed-in frames: what the canvas adds is the difference.
 void BM_LayoutOnly(benchmark::State& state) {
     Canvas c(static_cast<int>(state.range(0)));
@@ -99,6 +118,7 @@ void BM_LayoutOnly(benchmark::State& state) {
 
 BENCHMARK(BM_CanvasFitted)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CanvasZoomedIn)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CanvasZoomedInEdited)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayoutOnly)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

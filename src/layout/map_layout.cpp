@@ -363,6 +363,8 @@ void assemble(MapLayout& out) {
 
 void compute(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme,
              const Fonts& fonts, float zoom) {
+    out.source.valid = false;
+    out.offset = {};
     walk(out, sheet);
     link_children(out);
     measure_all(out, text, sheet, theme, fonts, zoom);
@@ -375,6 +377,59 @@ MapLayout compute(ui::TextSystem& text, const model::Sheet& sheet, const theme::
     MapLayout out;
     compute(out, text, sheet, theme, fonts, zoom);
     return out;
+}
+
+namespace {
+
+bool same_source(const LayoutSource& s, const ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme,
+                 const Fonts& fonts, float zoom) {
+    return s.valid && s.topics.shares_with(sheet.topics) && s.root == sheet.root && s.theme_name == sheet.theme &&
+           s.layout == sheet.layout && s.branch_style == sheet.branch_style && s.line_width == sheet.line_width &&
+           s.rainbow == sheet.rainbow && s.branch_color == sheet.branch_color && s.bg == sheet.bg &&
+           s.font == sheet.font && s.auto_balance == sheet.auto_balance && s.compact == sheet.compact &&
+           s.align_levels == sheet.align_levels && s.show_notes == sheet.show_notes && s.theme == &theme &&
+           s.zoom == zoom && s.text_epoch == text.epoch() && s.fonts == fonts;
+}
+
+// Marks every galley of the layout as used in this frame; false when one of
+// them has been dropped from the cache (then the layout must be computed again).
+bool keep_texts(const MapLayout& l, ui::TextSystem& text) {
+    bool all = true;
+    for (const Geom& g : l.geoms) {
+        all = text.keep(g.parts.text_hint) && all;
+        for (const Meta& m : g.parts.metas) all = text.keep(m.handle) && all;
+        if (g.parts.note) all = text.keep(g.parts.note->handle) && all;
+    }
+    return all;
+}
+
+}  // namespace
+
+bool refresh(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme,
+             const Fonts& fonts, float zoom) {
+    if (same_source(out.source, text, sheet, theme, fonts, zoom) && keep_texts(out, text)) return false;
+    compute(out, text, sheet, theme, fonts, zoom);
+    LayoutSource& s = out.source;
+    s.topics = sheet.topics;
+    s.root = sheet.root;
+    s.theme_name = sheet.theme;
+    s.layout = sheet.layout;
+    s.branch_style = sheet.branch_style;
+    s.line_width = sheet.line_width;
+    s.rainbow = sheet.rainbow;
+    s.branch_color = sheet.branch_color;
+    s.bg = sheet.bg;
+    s.font = sheet.font;
+    s.auto_balance = sheet.auto_balance;
+    s.compact = sheet.compact;
+    s.align_levels = sheet.align_levels;
+    s.show_notes = sheet.show_notes;
+    s.theme = &theme;
+    if (s.fonts != fonts) s.fonts = fonts;
+    s.zoom = zoom;
+    s.text_epoch = text.epoch();
+    s.valid = true;
+    return true;
 }
 
 //----- [SECTION] Queries and moving -----
@@ -394,6 +449,8 @@ std::span<const std::uint32_t> children(const MapLayout& layout, const Geom& g) 
 }
 
 void translate(MapLayout& layout, ui::Vec2 d) {
+    if (d.x == 0.0f && d.y == 0.0f) return;
+    layout.offset += d;
     for (Geom& g : layout.geoms) {
         g.parts.translate(d);
         g.rect = g.rect.translate(d);

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "layout/font_list.h"
@@ -75,6 +76,29 @@ struct Ctx {
     MeasureScratch scratch;
 };
 
+// What a layout was computed from: everything of the sheet that shapes it
+// (the topic table kept as a copy that shares its storage, so a change to any
+// topic shows as a table that no longer shares), the theme, the font table,
+// the zoom and the text cache's epoch.
+struct LayoutSource {
+    bool valid = false;
+    model::TopicMap topics;
+    model::TopicId root = 0;
+    std::string theme_name;
+    model::LayoutKind layout = model::LayoutKind::Mindmap;
+    model::BranchStyle branch_style = model::BranchStyle::Theme;
+    float line_width = 0.0f;
+    std::optional<bool> rainbow;
+    std::optional<model::Rgb> branch_color;
+    std::optional<model::Rgb> bg;
+    std::string font;
+    bool auto_balance = false, compact = false, align_levels = false, show_notes = false;
+    const theme::Theme* theme = nullptr;
+    Fonts fonts;
+    float zoom = 0.0f;
+    std::uint64_t text_epoch = 0;
+};
+
 struct MapLayout {
     std::vector<model::TopicId> order;  // visible topics in preorder from the root; painting order
     std::vector<Geom> geoms;            // parallel to `order`
@@ -82,7 +106,9 @@ struct MapLayout {
     IdTable index;                      // topic id → position in `order`
     ui::Rect bounds{{INFINITY, INFINITY}, {-INFINITY, -INFINITY}};  // union of all boxes; empty without topics
     float level_gap = 0.0f;             // 40 × zoom × compact factor
+    ui::Vec2 offset;                    // how far `translate` moved it since it was computed
     Ctx ctx;                            // scratch of the last run, no meaning outside `compute`
+    LayoutSource source;                // set by `refresh`
 };
 
 // Lays the sheet out at zoom z. The sheet must hold its root (repair sees to it).
@@ -92,13 +118,21 @@ struct MapLayout {
 void compute(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme,
              const Fonts& fonts, float zoom);
 
+// The layout of the sheet in `out`, computed again only when something it
+// depends on changed since the last `refresh`; otherwise the layout stays as
+// it is (moved by `offset`) and its texts are kept in the text cache. A map
+// that nobody edits is laid out once, not every frame. True when it was
+// computed.
+bool refresh(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme,
+             const Fonts& fonts, float zoom);
+
 // The placed topic with that id, or null.
 [[nodiscard]] const Geom* find(const MapLayout& layout, model::TopicId id);
 [[nodiscard]] Geom* find(MapLayout& layout, model::TopicId id);
 // The children of a placed topic, as positions in `geoms`.
 [[nodiscard]] std::span<const std::uint32_t> children(const MapLayout& layout, const Geom& g);
 
-// Moves every box, piece and the bounds by d (map space to screen space).
+// Moves every box, piece and the bounds by d (map space to screen space); `offset` adds up the moves.
 void translate(MapLayout& layout, ui::Vec2 d);
 
 }  // namespace layout

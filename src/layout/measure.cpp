@@ -38,8 +38,8 @@ ui::TextAlign text_align(model::Align a) {
 }
 
 // A one-line job in the proportional family, reusing the scratch's strings.
-const ui::Galley& small_text(ui::TextSystem& text, MeasureScratch& s, std::string_view t, float size, ui::Rgba color,
-                             float wrap = INFINITY) {
+const ui::Galley& small_text(ui::TextSystem& text, MeasureScratch& s, ui::GalleyHandle& handle, std::string_view t,
+                             float size, ui::Rgba color, float wrap = INFINITY) {
     s.job.text.assign(t);
     s.job.family.kind = ui::FontKind::Proportional;
     s.job.family.name.clear();
@@ -48,7 +48,7 @@ const ui::Galley& small_text(ui::TextSystem& text, MeasureScratch& s, std::strin
     s.job.wrap_width = wrap;
     s.job.align = ui::TextAlign::Left;
     s.job.italic = s.job.underline = s.job.strike = false;
-    return text.layout(s.job);
+    return text.layout(s.job, handle);
 }
 
 // "📅 05.03.2025" without going through a heap string.
@@ -131,21 +131,24 @@ BoxMeasure measure_parts(Parts& parts, MeasureScratch& scratch, ui::TextSystem& 
     float meta_w = 0.0f;
     if (topic.date) {
         char buf[32];
-        const ui::Galley& gd = small_text(text, scratch, date_text(buf, *topic.date), mf, ui::Rgba::rgb(255, 255, 255));
-        parts.metas.push_back({ui::Rect{{0, 0}, {gd.size.x + mf, 1.6f * mf}}, MetaKind::Date, 0, &gd});
+        ui::GalleyHandle handle;
+        const ui::Galley& gd = small_text(text, scratch, handle, date_text(buf, *topic.date), mf, ui::Rgba::rgb(255, 255, 255));
+        parts.metas.push_back({ui::Rect{{0, 0}, {gd.size.x + mf, 1.6f * mf}}, MetaKind::Date, 0, &gd, handle});
     }
     for (std::size_t i = 0; i < topic.labels.size(); ++i) {
-        const ui::Galley& gl = small_text(text, scratch, topic.labels[i], mf, style.text_color);
-        parts.metas.push_back({ui::Rect{{0, 0}, {gl.size.x + mf, 1.6f * mf}}, MetaKind::Label, i, &gl});
+        ui::GalleyHandle handle;
+        const ui::Galley& gl = small_text(text, scratch, handle, topic.labels[i], mf, style.text_color);
+        parts.metas.push_back({ui::Rect{{0, 0}, {gl.size.x + mf, 1.6f * mf}}, MetaKind::Label, i, &gl, handle});
     }
     for (std::size_t i = 0; i < parts.metas.size(); ++i) meta_w += parts.metas[i].rect.width() + (i ? g : 0.0f);
     const bool has_metas = !parts.metas.empty();
 
     // 8. The note as text under the topic.
     const ui::Galley* note = nullptr;
+    ui::GalleyHandle note_handle;
     if (has_note && sheet.show_notes) {
         const ui::Rgba color = mix(style.text_color, background(sheet, theme), 0.25f);
-        note = &small_text(text, scratch, trimmed(topic.note), mf, color, std::max({200.0f * z, row1_w, meta_w}));
+        note = &small_text(text, scratch, note_handle, trimmed(topic.note), mf, color, std::max({200.0f * z, row1_w, meta_w}));
     }
 
     // 9. Inner margins by shape and depth; an underline needs room at the bottom.
@@ -197,7 +200,7 @@ BoxMeasure measure_parts(Parts& parts, MeasureScratch& scratch, ui::TextSystem& 
         m.rect = {{x, ym}, {x + w, ym + 1.6f * mf}};
         x += w + g;
     }
-    if (note) parts.note = NoteText{{pad_x + (content_w - note_w) / 2.0f, has_metas ? ym + 1.6f * mf + g : ym}, note};
+    if (note) parts.note = NoteText{{pad_x + (content_w - note_w) / 2.0f, has_metas ? ym + 1.6f * mf + g : ym}, note, note_handle};
     return out;
 }
 

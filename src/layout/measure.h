@@ -31,11 +31,13 @@ struct Meta {
     MetaKind kind = MetaKind::Date;
     std::size_t label = 0;                 // index into `labels` for Label
     const ui::Galley* galley = nullptr;    // the pill's text
+    ui::GalleyHandle handle;               // the same galley, for keeping it cached
 };
 
 struct NoteText {
     ui::Vec2 pos;
     const ui::Galley* galley = nullptr;
+    ui::GalleyHandle handle;
 };
 
 // Galleys are owned by the text system's cache, which keeps each one while it

@@ -59,6 +59,8 @@ struct SubtreeCopy {
     bool operator==(const SubtreeCopy&) const = default;
 };
 
+// A field that changes how the sheet is laid out must also be compared by
+// layout::refresh, which decides whether the map on screen is still current.
 struct Sheet {
     std::string title = "Map 1";                               // name on the sheet tab
     TopicMap topics{make_topic(1, std::nullopt, "Zentrales Thema")}; // every topic of the sheet

@@ -22,6 +22,13 @@ std::pair<std::size_t, std::size_t> TopicMap::locate(TopicId key) const
     auto it = std::upper_bound(firsts.begin(), firsts.end(), key);
     const std::size_t c = it == firsts.begin() ? 0 : static_cast<std::size_t>(it - firsts.begin()) - 1;
     const auto& keys = spine_->chunks[c]->keys;
+    // Ids are mostly handed out in a row, so a chunk usually holds a run of
+    // consecutive keys: try the key's place in such a run before searching.
+    if (!keys.empty() && key >= keys.front()) {
+        const TopicId guess = key - keys.front();
+        if (guess < keys.size() && keys[static_cast<std::size_t>(guess)] == key)
+            return {c, static_cast<std::size_t>(guess)};
+    }
     return {c, static_cast<std::size_t>(std::lower_bound(keys.begin(), keys.end(), key) - keys.begin())};
 }
 

@@ -226,7 +226,16 @@ const Galley& TextSystem::layout(const TextJob& job, GalleyHandle& hint) {
     return insert(job, h, &hint);
 }
 
+bool TextSystem::keep(const GalleyHandle& handle) {
+    if (handle.index >= entries_.size()) return false;
+    Entry& e = entries_[handle.index];
+    if (e.generation != handle.generation || e.last_used == 0) return false;
+    e.last_used = frame_;
+    return true;
+}
+
 void TextSystem::clear_cache() {
+    ++epoch_;
     entries_.clear();
     free_.clear();
     slots_.clear();

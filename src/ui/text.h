@@ -94,6 +94,13 @@ public:
     // handle per text and skips the table. The hint is updated to the answer.
     [[nodiscard]] const Galley& layout(const TextJob& job, GalleyHandle& hint);
 
+    // Counts the galley as used in this frame, as if it had been asked for
+    // again; false when it is no longer cached.
+    bool keep(const GalleyHandle& handle);
+    // Changes whenever cached galleys are dropped all at once (fonts
+    // installed, cache cleared): galleys remembered from before are gone.
+    [[nodiscard]] std::uint64_t epoch() const { return epoch_; }
+
     // Moves to the next frame; galleys not asked for in the last few frames are forgotten.
     void end_frame();
 
@@ -128,6 +135,7 @@ private:
     std::vector<std::uint32_t> slots_;  // entry index or EMPTY
     std::size_t live_ = 0;
     std::uint64_t frame_ = 1;
+    std::uint64_t epoch_ = 1;
 };
 
 }  // namespace ui

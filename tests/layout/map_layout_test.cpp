@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "fixture.h"
 
@@ -309,3 +310,63 @@ TEST_F(Placement, AChainOf100000TopicsDoesNotOverflowTheStack) {
 }
 
 }  // namespace
+
+// A kept layout must never outlive what it was made from: any change to a
+// topic, to a sheet setting that shapes the map, to the zoom or to the text
+// cache lays the map out again, and the result is what computing afresh gives.
+TEST_F(Placement, RefreshKeepsALayoutOnlyWhileNothingItDependsOnChanged) {
+    const auto kids = add_children(1, 3);
+    layout::MapLayout l;
+    auto refresh = [&](float zoom = 1.0f) {
+        bool computed = false;
+        in_frame([&] { computed = layout::refresh(l, h.text, sheet, current_theme(), fonts, zoom); });
+        return computed;
+    };
+    auto expect_fresh = [&](float zoom = 1.0f) {
+        const layout::MapLayout fresh = lay(zoom);
+        ASSERT_EQ(l.order, fresh.order);
+        for (std::size_t i = 0; i < fresh.geoms.size(); ++i) EXPECT_EQ(l.geoms[i].rect, fresh.geoms[i].rect);
+    };
+    EXPECT_TRUE(refresh());
+    EXPECT_FALSE(refresh());
+    layout::translate(l, {30, 40});
+    EXPECT_FALSE(refresh());
+    EXPECT_EQ(l.offset, (ui::Vec2{30, 40}));
+
+    const model::Sheet unchanged = sheet;  // a copy shares the table: still the same map
+    sheet = unchanged;
+    EXPECT_FALSE(refresh());
+
+    sheet.get_mut(kids[1])->text = "Ein viel längerer Text als vorher";
+    EXPECT_TRUE(refresh());
+    EXPECT_EQ(l.offset, (ui::Vec2{0, 0}));
+    expect_fresh();
+
+    const std::vector<std::function<void()>> changes = {
+        [&] { sheet.layout = LayoutKind::Down; },
+        [&] { sheet.compact = true; },
+        [&] { sheet.align_levels = true; },
+        [&] { sheet.show_notes = true; sheet.get_mut(kids[0])->note = "Notiz"; },
+        [&] { sheet.theme = "Ozean"; },
+        [&] { sheet.auto_balance = false; },
+        [&] { sheet.get_mut(kids[2])->collapsed = true; },
+        [&] { sheet.add_child(kids[0], "Neu"); },
+        [&] { sheet.delete_topic(kids[2]); },
+    };
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        SCOPED_TRACE(i);
+        changes[i]();
+        EXPECT_TRUE(refresh());
+        EXPECT_FALSE(refresh());
+        expect_fresh();
+    }
+    EXPECT_TRUE(refresh(1.5f));
+    expect_fresh(1.5f);
+
+    // The texts were dropped from the cache while the map was not shown.
+    for (int i = 0; i < 8; ++i) in_frame([] {});
+    EXPECT_TRUE(refresh(1.5f));
+    in_frame([&] { h.text.clear_cache(); });
+    EXPECT_TRUE(refresh(1.5f));
+    for (const layout::Geom& g : l.geoms) EXPECT_NE(g.galley, nullptr);
+}

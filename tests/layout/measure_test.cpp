@@ -178,9 +178,9 @@ TEST_F(Measure, TextJobCarriesTheTopicsTextStyle) {
 TEST(Parts, TranslateMovesEveryPiece) {
     layout::Parts p;
     p.markers.push_back({{{1, 1}, {2, 2}}, "prio-1"});
-    p.metas.push_back({{{3, 3}, {4, 4}}, layout::MetaKind::Date, 0, nullptr});
+    p.metas.push_back({{{3, 3}, {4, 4}}, layout::MetaKind::Date, 0, nullptr, {}});
     p.text_pos = {5, 5};
-    p.note = layout::NoteText{{6, 6}, nullptr};
+    p.note = layout::NoteText{{6, 6}, nullptr, {}};
     p.note_icon = ui::Rect{{7, 7}, {8, 8}};
     p.translate({10, 20});
     EXPECT_EQ(p.markers[0].rect, (ui::Rect{{11, 21}, {12, 22}}));

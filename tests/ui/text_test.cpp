@@ -138,7 +138,9 @@ TEST_F(TextLayout, HandlesOnlyAnswerForTheirOwnText) {
             for (int i = 0; i < 500; ++i) {
                 const std::string t = "Thema " + std::to_string(i);
                 ASSERT_EQ(h.text.layout(job(t), hints[std::size_t(i)]).job.text, t);
-                if (i % 2 == 0) ASSERT_EQ(h.text.layout(job(t + "!")).job.text, t + "!");
+                if (i % 2 == 0) {
+                    ASSERT_EQ(h.text.layout(job(t + "!")).job.text, t + "!");
+                }
             }
         });
     }

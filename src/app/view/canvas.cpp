@@ -74,7 +74,7 @@ void zoom_and_scroll(App& app, const ui::FrameInput& in, const CanvasFrame& cf) 
 // Step 5's fit: the map's bounds fill the canvas less 50 points on each side.
 // Skipped (and left pending) while there is nothing to fit or no room.
 bool fit_map(App& app, ui::Rect rect) {
-    const ui::Rect b = app.map_layout.bounds;
+    const ui::Rect b = app.map_layout.bounds.translate(app.map_layout.offset * -1.0f);  // in map space
     if (!app.fit || !(b.max.x > b.min.x && b.max.y > b.min.y) || rect.width() <= 50.0f) return false;
     const float bw = b.width() / app.zoom, bh = b.height() / app.zoom;
     float z = std::min((rect.width() - 100.0f) / bw, (rect.height() - 100.0f) / bh);
@@ -308,12 +308,12 @@ void App::canvas(ui::Frame& frame) {
 
     // steps 4 to 6: theme, layout, fit, placement
     const theme::Theme& theme = theme::select(themes, sheet().theme);
-    layout::compute(map_layout, frame.text, sheet(), theme, fonts, zoom);
+    layout::refresh(map_layout, frame.text, sheet(), theme, fonts, zoom);
     if (fit_map(*this, canvas_rect)) {
         frame.commands.repaint_now = true;
-        layout::compute(map_layout, frame.text, sheet(), theme, fonts, zoom);
+        layout::refresh(map_layout, frame.text, sheet(), theme, fonts, zoom);
     }
-    layout::translate(map_layout, canvas_rect.center() + pan);
+    layout::translate(map_layout, canvas_rect.center() + pan - map_layout.offset);
 
     // step 7: reveal
     reveal_topic(*this, canvas_rect);
