@@ -12,6 +12,8 @@
 #include <string>
 
 #include "canvas/map_paint.h"
+#include "canvas/branches.h"
+#include "canvas/draw_node.h"
 #include "imgui.h"
 #include "layout/map_layout.h"
 #include "support/headless.h"
@@ -173,8 +175,44 @@ void BM_PaintCulled(benchmark::State& state) {
 BENCHMARK_CAPTURE(BM_Compute, broad, MapShape::Broad)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Compute, deep, MapShape::Deep)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Compute, realistic, MapShape::Realistic)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// Where painting's time goes, for the realistic 10 000: the branches alone,
+// the topics alone, and the topic texts alone.
+void BM_PaintPieces(benchmark::State& state) {
+    World& w = world();
+    const model::Sheet sheet = make_sheet(MapShape::Realistic, 10000);
+    const theme::Theme& theme = theme::select(w.themes, sheet.theme);
+    const model::Date today{std::chrono::year{2026}, std::chrono::month{6}, std::chrono::day{1}};
+    const int piece = int(state.range(0));
+    state.SetLabel(piece == 0 ? "branches" : piece == 1 ? "topics" : "topic texts");
+    w.h.frame([&](ui::Frame& f) {
+        ui::begin_gui(f);
+        layout::MapLayout l;
+        layout::compute(l, f.text, sheet, theme, w.fonts, 1.0f);
+        ImDrawList list(ImGui::GetDrawListSharedData());
+        const ui::Rgba bg = layout::background(sheet, theme);
+        auto paint = [&] {
+            list._ResetForNewFrame();
+            list.PushClipRect({l.bounds.min.x, l.bounds.min.y}, {l.bounds.max.x, l.bounds.max.y});
+            list.PushTexture(ImGui::GetIO().Fonts->TexRef);
+            ui::Painter painter(&list, l.bounds.expand(100));
+            if (piece == 0) canvas::draw_branches(painter, sheet, theme, l, 1.0f);
+            for (const layout::Geom& g : l.geoms) {
+                if (piece == 1) canvas::draw_node(painter, f.text, g, theme, bg, {}, today, *sheet.get(g.id), 1.0f);
+                if (piece == 2 && g.galley) painter.text(g.parts.text_pos, *g.galley);
+            }
+        };
+        paint();
+        state.counters["vertices"] = double(list.VtxBuffer.Size);
+        for (auto _ : state) {
+            paint();
+            benchmark::DoNotOptimize(list.VtxBuffer.Data);
+        }
+    });
+}
+
 BENCHMARK_CAPTURE(BM_Paint, realistic, MapShape::Realistic)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Paint, broad, MapShape::Broad)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintPieces)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintCulled)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

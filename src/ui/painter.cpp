@@ -203,13 +203,25 @@ void Painter::dashed(std::span<const Vec2> points, Stroke stroke, float dash, fl
     finish_dash();
 }
 
+ImFontBaked* Painter::baked_font(ImFont* font, float size) {
+    // Bakes only go away between frames, and a map asks for a handful of
+    // sizes over and over: remember the last few answers of this frame.
+    for (const BakedMemo& m : baked_) {
+        if (m.font == font && m.size == size && m.frame == ImGui::GetFrameCount()) return m.baked;
+    }
+    ImFontBaked* baked = font->GetFontBaked(size);
+    baked_[baked_next_] = {font, size, ImGui::GetFrameCount(), baked};
+    baked_next_ = (baked_next_ + 1) % baked_.size();
+    return baked;
+}
+
 void Painter::text(Vec2 pos, const Galley& galley) { text(pos, galley, galley.job.color); }
 
 void Painter::text(Vec2 pos, const Galley& g, Rgba color) {
     const Rect b = Rect::from_min_size(pos, g.size);
     record(PaintKind::Text, b, color, 0.0f, {}, g.job.text);
     if (!list_ || !g.font || color.a == 0 || g.glyphs.empty() || !is_visible(b)) return;
-    ImFontBaked* baked = g.font->GetFontBaked(g.baked_size);
+    ImFontBaked* baked = baked_font(g.font, g.baked_size);
     if (!baked) return;
     const float scale = g.job.size / baked->Size;
     const std::uint32_t c = col(color);
@@ -237,7 +249,14 @@ void Painter::text(Vec2 pos, const Galley& g, Rgba color) {
         const float baseline = oy + ascent;
         for (std::uint32_t i = row.first; i < row.first + row.count; ++i) {
             const PlacedGlyph& pg = g.glyphs[i];
-            const ImFontGlyph* gl = baked->FindGlyph(static_cast<ImWchar>(pg.c));
+            // The glyph table directly for the glyphs layout has loaded
+            // already (the two highest indices mark unloaded and missing ones).
+            const ImFontGlyph* gl = nullptr;
+            if (pg.c < static_cast<char32_t>(baked->IndexLookup.Size)) {
+                const unsigned gi = baked->IndexLookup.Data[pg.c];
+                if (gi < 0xFFFEu) gl = &baked->Glyphs.Data[gi];
+            }
+            if (!gl) gl = baked->FindGlyph(static_cast<ImWchar>(pg.c));
             if (!gl || !gl->Visible) continue;
             const float x0 = ox + pg.x + gl->X0 * scale, x1 = ox + pg.x + gl->X1 * scale;
             const float y0 = oy + gl->Y0 * scale, y1 = oy + gl->Y1 * scale;

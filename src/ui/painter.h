@@ -3,6 +3,7 @@
 // painting never calls ImGui directly and can be checked in tests, where a
 // PaintLog records every shape the painter was asked for.
 #pragma once
+#include <array>
 #include <span>
 #include <string>
 #include <string_view>
@@ -11,6 +12,8 @@
 #include "ui/geometry.h"
 
 struct ImDrawList;
+struct ImFont;
+struct ImFontBaked;
 
 namespace ui {
 
@@ -64,6 +67,16 @@ private:
                 std::string_view text = {});
     void path_rounded_rect(Rect r, CornerRadius radius);
     [[nodiscard]] std::uint32_t col(Rgba c) const { return c.faded(opacity_).packed(); }
+    [[nodiscard]] ImFontBaked* baked_font(ImFont* font, float size);
+
+    struct BakedMemo {
+        ImFont* font = nullptr;
+        float size = 0.0f;
+        int frame = -1;
+        ImFontBaked* baked = nullptr;
+    };
+    std::array<BakedMemo, 4> baked_{};
+    std::size_t baked_next_ = 0;
 
     ImDrawList* list_ = nullptr;
     ImDrawList* above_ = nullptr;
