@@ -28,63 +28,23 @@ void fit(std::vector<T>& v, std::size_t n) {
 
 //----- [SECTION] Pass 1: walk and measure -----
 
-// Preorder from the root, not below collapsed topics; each topic once even
-// when a damaged file lists it under two parents.
-void walk(MapLayout& out, const model::Sheet& sheet) {
-    Ctx& c = out.ctx;
-    out.order.clear();
-    out.index.reset(std::min<std::size_t>(sheet.topics.size(), 1u << 20));
-    c.stack.clear();
-    c.stack.push_back({sheet.root, NO_POS});
-    std::uint32_t n = 0;
-    while (!c.stack.empty()) {
-        const auto [id, parent] = c.stack.back();
-        c.stack.pop_back();
-        const model::Topic* topic = sheet.get(id);
-        if (!topic || !out.index.insert(id, n)) continue;
-        out.order.push_back(id);
-        if (out.geoms.size() <= n) out.geoms.emplace_back();
-        fit(c.depth, n + 1);
-        fit(c.topics, n + 1);
-        c.topics[n] = topic;  // the sheet's table is a tree map: look each topic up once
-        Geom& g = out.geoms[n];
-        g.id = id;
-        g.parent = parent;
-        g.has_children = !topic->children.empty();
-        g.collapsed = topic->collapsed;
-        g.boundary = topic->boundary;
-        c.depth[n] = parent == NO_POS ? 0 : c.depth[parent] + 1;
-        if (!topic->collapsed) {
-            for (auto it = topic->children.rbegin(); it != topic->children.rend(); ++it) c.stack.push_back({*it, n});
-        }
-        ++n;
-    }
-    out.geoms.resize(n);
-}
-
-// Children lists of the laid-out tree, in each topic's child order; also the
-// positions of the main topics in the root's list, which rainbow colours use.
+// Children lists of the laid-out tree from the walk's parents: preorder
+// visits each topic's children in its own order, so counting them per parent
+// and dealing them out gives every list in order without looking a topic up.
 void link_children(MapLayout& out) {
     Ctx& c = out.ctx;
     const std::size_t n = out.order.size();
-    c.claimed.assign(n, 0);
-    fit(c.main_index, n);
-    out.kids.clear();
+    for (std::uint32_t i = 0; i < n; ++i) out.geoms[i].child_count = 0;
+    for (std::uint32_t i = 1; i < n; ++i) ++out.geoms[out.geoms[i].parent].child_count;
+    c.cursor.resize(n);
+    std::uint32_t next = 0;
     for (std::uint32_t i = 0; i < n; ++i) {
-        Geom& g = out.geoms[i];
-        g.first_child = std::uint32_t(out.kids.size());
-        g.child_count = 0;
-        const model::Topic& topic = *c.topics[i];
-        if (topic.collapsed) continue;
-        for (std::size_t k = 0; k < topic.children.size(); ++k) {
-            const std::uint32_t ch = out.index.find(topic.children[k]);
-            if (ch == NO_POS || out.geoms[ch].parent != i || c.claimed[ch]) continue;
-            c.claimed[ch] = 1;
-            out.kids.push_back(ch);
-            ++g.child_count;
-            if (i == 0) c.main_index[ch] = k;
-        }
+        out.geoms[i].first_child = next;
+        c.cursor[i] = next;
+        next += out.geoms[i].child_count;
     }
+    out.kids.resize(n > 0 ? n - 1 : 0);
+    for (std::uint32_t i = 1; i < n; ++i) out.kids[c.cursor[out.geoms[i].parent]++] = i;
     // Subtree runs, children before parents.
     for (std::uint32_t i = 0; i < n; ++i) out.geoms[i].subtree_end = i + 1;
     for (std::size_t i = n; i-- > 1;) {
@@ -93,38 +53,127 @@ void link_children(MapLayout& out) {
     }
 }
 
-void measure_all(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme,
-                 const Fonts& fonts, float zoom) {
+// Takes over the measurement of the same topic from the run before: the
+// pieces (still where the box was), the style, the texts. False, taking
+// nothing, when one of its texts has left the cache since.
+bool take_measure(Geom& g, ui::Vec2& shift, const Geom& prev, ui::TextSystem& text) {
+    bool cached = text.keep(prev.parts.text_hint);
+    for (const Meta& m : prev.parts.metas) cached = cached && text.keep(m.handle);
+    if (prev.parts.note) cached = cached && text.keep(prev.parts.note->handle);
+    if (!cached) return false;
+    g.parts = prev.parts;
+    shift = prev.rect.min * -1.0f;  // applied when the box is placed
+    g.style = prev.style;
+    g.galley = prev.galley;
+    g.text_empty = prev.text_empty;
+    return true;
+}
+
+bool same_branch(const BranchSource& a, const BranchSource& b) { return a.own == b.own && a.main_index == b.main_index; }
+
+struct Measuring {
+    ui::TextSystem& text;
+    const model::Sheet& sheet;
+    const theme::Theme& theme;
+    const Fonts& fonts;
+    float zoom;
+    // With `reuse`, ctx.prev_* hold the run before on the same sheet settings,
+    // theme, fonts and zoom, and its topics are still alive: a topic that is
+    // the very same object at the same depth with the same branch colour
+    // source measures as it did then.
+    bool reuse;
+    std::ptrdiff_t moved = 0;  // how far positions moved since the run before, as last seen
+};
+
+// The level, the branch colour source, the style and the measurement of the
+// topic at position i, whose parent (if any) is done.
+void measure_one(MapLayout& out, Measuring& m, std::uint32_t i, const model::Topic& topic, std::size_t k_in_parent) {
     Ctx& c = out.ctx;
-    const std::size_t n = out.order.size();
-    fit(c.own_branch, n);
-    fit(c.sizes, n);
-    for (std::uint32_t i = 0; i < n; ++i) {
-        Geom& g = out.geoms[i];
-        const model::Topic& topic = *c.topics[i];
-        // The level counts the parent named by the topic, as far as it was seen before it.
-        std::uint32_t level = 0;
-        if (topic.parent) {
-            const std::uint32_t p = out.index.find(*topic.parent);
-            if (p != NO_POS && p < i) level = out.geoms[p].level + 1;
-        }
-        g.level = level;
-        // What the walk up to the root would find, carried down instead.
-        BranchSource src;
-        if (g.parent == NO_POS) {
-            src.own = topic.branch_color;
-        } else {
-            src.own = topic.branch_color ? topic.branch_color : c.own_branch[g.parent];
-            src.main_index = g.parent == 0 ? c.main_index[i] : c.main_index[g.parent];
-        }
-        c.own_branch[i] = src.own;
-        c.main_index[i] = src.main_index;
-        g.style = style_with(sheet, theme, topic, level, src);
-        const BoxMeasure m = measure_parts(g.parts, c.scratch, text, sheet, theme, fonts, zoom, topic, level, g.style);
-        g.galley = m.galley;
-        g.text_empty = m.text_empty;
-        c.sizes[i] = m.size;
+    Geom& g = out.geoms[i];
+    // The level counts the parent named by the topic, as far as it was seen before it.
+    std::uint32_t level = 0;
+    if (topic.parent) {
+        // Nearly always the parent the walk came from.
+        const std::uint32_t p = g.parent != NO_POS && out.geoms[g.parent].id == *topic.parent
+                                    ? g.parent
+                                    : out.index.find(*topic.parent);
+        if (p != NO_POS && p < i) level = out.geoms[p].level + 1;
     }
+    g.level = level;
+    // What the walk up to the root would find, carried down instead; main
+    // topics count by their place in the root's list, which rainbow colours use.
+    BranchSource src;
+    if (g.parent == NO_POS) {
+        src.own = topic.branch_color;
+    } else {
+        const BranchSource& up = out.geoms[g.parent].branch;
+        src.own = topic.branch_color ? topic.branch_color : up.own;
+        src.main_index = g.parent == 0 ? k_in_parent : up.main_index;
+    }
+    g.branch = src;
+    c.part_shift[i] = {};
+    if (m.reuse) {
+        // An edit moves the positions after it by the same amount: try
+        // there before asking the table.
+        const std::size_t guess = std::size_t(std::ptrdiff_t(i) + m.moved);
+        const std::uint32_t j = guess < c.prev_geoms.size() && c.prev_geoms[guess].id == g.id ? std::uint32_t(guess)
+                                                                                              : c.prev_index.find(g.id);
+        if (j < c.prev_geoms.size()) {
+            m.moved = std::ptrdiff_t(j) - std::ptrdiff_t(i);
+            const Geom& prev = c.prev_geoms[j];
+            if (c.prev_topics[j] == &topic && prev.level == level && same_branch(prev.branch, src) &&
+                take_measure(g, c.part_shift[i], prev, m.text)) {
+                c.sizes[i] = c.prev_sizes[j];
+                return;
+            }
+            g.parts.text_hint = prev.parts.text_hint;
+        }
+    }
+    g.style = style_with(m.sheet, m.theme, topic, level, src);
+    const BoxMeasure box =
+        measure_parts(g.parts, c.scratch, m.text, m.sheet, m.theme, m.fonts, m.zoom, topic, level, g.style);
+    g.galley = box.galley;
+    g.text_empty = box.text_empty;
+    c.sizes[i] = box.size;
+}
+
+// Preorder from the root, not below collapsed topics; each topic once even
+// when a damaged file lists it under two parents. Each topic is measured as
+// it is reached, while it is at hand.
+void walk(MapLayout& out, Measuring& m) {
+    const model::Sheet& sheet = m.sheet;
+    Ctx& c = out.ctx;
+    out.order.clear();
+    out.index.reset(std::min<std::size_t>(sheet.topics.size(), 1u << 20));
+    c.stack.clear();
+    c.stack.push_back({sheet.root, NO_POS, 0});
+    std::uint32_t n = 0;
+    while (!c.stack.empty()) {
+        const Ctx::Visit v = c.stack.back();
+        c.stack.pop_back();
+        const model::Topic* topic = sheet.get(v.id);
+        if (!topic || !out.index.insert(v.id, n)) continue;
+        out.order.push_back(v.id);
+        if (out.geoms.size() <= n) out.geoms.emplace_back();
+        fit(c.depth, n + 1);
+        fit(c.topics, n + 1);
+        fit(c.sizes, n + 1);
+        fit(c.part_shift, n + 1);
+        c.topics[n] = topic;  // the sheet's table is a tree map: look each topic up once
+        Geom& g = out.geoms[n];
+        g.id = v.id;
+        g.parent = v.parent;
+        g.has_children = !topic->children.empty();
+        g.collapsed = topic->collapsed;
+        g.boundary = topic->boundary;
+        c.depth[n] = v.parent == NO_POS ? 0 : c.depth[v.parent] + 1;
+        measure_one(out, m, n, *topic, v.k);
+        if (!topic->collapsed) {
+            for (std::size_t k = topic->children.size(); k-- > 0;) c.stack.push_back({topic->children[k], n, k});
+        }
+        ++n;
+    }
+    out.geoms.resize(n);
 }
 
 //----- [SECTION] Subtree operations -----
@@ -346,30 +395,43 @@ void place(MapLayout& out, const model::Sheet& sheet, float zoom) {
 
 //----- [SECTION] Pass 3: assemble -----
 
-void assemble(MapLayout& out) {
+// Boxes and pieces to their places, the map's origin moved to `origin`.
+void assemble(MapLayout& out, ui::Vec2 origin) {
     const Ctx& c = out.ctx;
     out.bounds = MapLayout{}.bounds;
     for (std::size_t i = 0; i < out.order.size(); ++i) {
         Geom& g = out.geoms[i];
-        const ui::Vec2 pos = c.positions[i];
-        g.parts.translate(pos);
+        const ui::Vec2 pos = c.positions[i] + origin;
+        g.parts.translate(pos + c.part_shift[i]);
         g.rect = ui::Rect::from_min_size(pos, c.sizes[i]);
         out.bounds = out.bounds.united(g.rect);
     }
     out.level_gap = c.level_gap;
+    out.offset = origin;
+}
+
+void run(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme, const Fonts& fonts,
+         float zoom, bool reuse, ui::Vec2 origin) {
+    out.source.valid = false;
+    if (reuse) {
+        Ctx& c = out.ctx;
+        std::swap(out.geoms, c.prev_geoms);
+        std::swap(out.index, c.prev_index);
+        std::swap(c.topics, c.prev_topics);
+        std::swap(c.sizes, c.prev_sizes);
+    }
+    Measuring m{text, sheet, theme, fonts, zoom, reuse};
+    walk(out, m);
+    link_children(out);
+    place(out, sheet, zoom);
+    assemble(out, origin);
 }
 
 }  // namespace
 
 void compute(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme,
              const Fonts& fonts, float zoom) {
-    out.source.valid = false;
-    out.offset = {};
-    walk(out, sheet);
-    link_children(out);
-    measure_all(out, text, sheet, theme, fonts, zoom);
-    place(out, sheet, zoom);
-    assemble(out);
+    run(out, text, sheet, theme, fonts, zoom, false, {});
 }
 
 MapLayout compute(ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme, const Fonts& fonts,
@@ -381,9 +443,10 @@ MapLayout compute(ui::TextSystem& text, const model::Sheet& sheet, const theme::
 
 namespace {
 
-bool same_source(const LayoutSource& s, const ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme,
-                 const Fonts& fonts, float zoom) {
-    return s.valid && s.topics.shares_with(sheet.topics) && s.root == sheet.root && s.theme_name == sheet.theme &&
+// Everything but the topics.
+bool same_context(const LayoutSource& s, const ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme,
+                  const Fonts& fonts, float zoom) {
+    return s.valid && s.root == sheet.root && s.theme_name == sheet.theme &&
            s.layout == sheet.layout && s.branch_style == sheet.branch_style && s.line_width == sheet.line_width &&
            s.rainbow == sheet.rainbow && s.branch_color == sheet.branch_color && s.bg == sheet.bg &&
            s.font == sheet.font && s.auto_balance == sheet.auto_balance && s.compact == sheet.compact &&
@@ -406,9 +469,15 @@ bool keep_texts(const MapLayout& l, ui::TextSystem& text) {
 }  // namespace
 
 bool refresh(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme,
-             const Fonts& fonts, float zoom) {
-    if (same_source(out.source, text, sheet, theme, fonts, zoom) && keep_texts(out, text)) return false;
-    compute(out, text, sheet, theme, fonts, zoom);
+             const Fonts& fonts, float zoom, ui::Vec2 origin) {
+    const bool context = same_context(out.source, text, sheet, theme, fonts, zoom);
+    if (context && out.source.topics.shares_with(sheet.topics) && keep_texts(out, text)) {
+        translate(out, origin - out.offset);
+        return false;
+    }
+    // The table of the last run stays alive in `source` until the new run is
+    // done, so its topics can be told apart from new ones by address.
+    run(out, text, sheet, theme, fonts, zoom, context, origin);
     LayoutSource& s = out.source;
     s.topics = sheet.topics;
     s.root = sheet.root;

@@ -49,6 +49,7 @@ struct Geom {
     bool has_children = false;          // the topic has children, shown or not (fold knob)
     bool collapsed = false;
     bool boundary = false;              // the topic asks for a boundary
+    BranchSource branch;                // what the walk up the tree finds for the branch colour
 };
 
 // The working context of one run: sizes, subtree extents, positions and
@@ -68,12 +69,21 @@ struct Ctx {
     std::vector<float> columns_left;   // by depth: right edges left of the root
     std::vector<std::uint32_t> right, left;  // the root's children on either side
     //----- pass 1
-    std::vector<std::pair<model::TopicId, std::uint32_t>> stack;  // (topic, position of the parent)
-    std::vector<const model::Topic*> topics;                      // by position; valid during one run only
-    std::vector<std::optional<model::Rgb>> own_branch;            // first own branch colour up the tree
-    std::vector<std::size_t> main_index;                          // position of the main ancestor under the root
-    std::vector<std::uint8_t> claimed;
+    struct Visit {
+        model::TopicId id = 0;
+        std::uint32_t parent = 0;  // position of the parent
+        std::size_t k = 0;         // place in the parent's list of children
+    };
+    std::vector<Visit> stack;
+    std::vector<const model::Topic*> topics;  // by position; valid during one run only
+    std::vector<std::uint32_t> cursor;        // dealing out the children lists
     MeasureScratch scratch;
+    std::vector<ui::Vec2> part_shift;  // pieces taken over from the run before still sit where that box was
+    //----- the run before, kept by `refresh` so that unchanged topics need not be measured again
+    std::vector<Geom> prev_geoms;
+    std::vector<const model::Topic*> prev_topics;
+    std::vector<ui::Vec2> prev_sizes;
+    IdTable prev_index;
 };
 
 // What a layout was computed from: everything of the sheet that shapes it
@@ -118,13 +128,14 @@ struct MapLayout {
 void compute(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme,
              const Fonts& fonts, float zoom);
 
-// The layout of the sheet in `out`, computed again only when something it
-// depends on changed since the last `refresh`; otherwise the layout stays as
-// it is (moved by `offset`) and its texts are kept in the text cache. A map
-// that nobody edits is laid out once, not every frame. True when it was
-// computed.
+// The layout of the sheet in `out` with the map's origin (the root's
+// centre) at `origin`, computed again only when something it depends on
+// changed since the last `refresh`; otherwise the layout is only moved and its
+// texts are kept in the text cache. A map that nobody edits is laid out once,
+// not every frame, and after an edit only the topics that changed are
+// measured again. True when it was computed.
 bool refresh(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme,
-             const Fonts& fonts, float zoom);
+             const Fonts& fonts, float zoom, ui::Vec2 origin = {});
 
 // The placed topic with that id, or null.
 [[nodiscard]] const Geom* find(const MapLayout& layout, model::TopicId id);

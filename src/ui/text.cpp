@@ -159,17 +159,17 @@ Galley TextSystem::layout_uncached(const TextJob& job) const {
 }
 
 const Galley& TextSystem::found(std::uint32_t index, GalleyHandle* hint) {
-    Entry& e = entries_[index];
-    e.last_used = frame_;
-    if (hint) *hint = {index, e.generation};
-    return e.galley;
+    Stamp& st = stamps_[index];
+    st.last_used = frame_;
+    if (hint) *hint = {index, st.generation};
+    return entries_[index].galley;
 }
 
 void TextSystem::rebuild_slots(std::size_t capacity) {
     slots_.assign(capacity, EMPTY);
     const std::size_t mask = capacity - 1;
     for (std::uint32_t i = 0; i < entries_.size(); ++i) {
-        if (entries_[i].last_used == 0) continue;
+        if (stamps_[i].last_used == 0) continue;
         std::size_t s = entries_[i].hash & mask;
         while (slots_[s] != EMPTY) s = (s + 1) & mask;
         slots_[s] = i;
@@ -185,6 +185,7 @@ const Galley& TextSystem::insert(const TextJob& job, std::uint64_t hash, GalleyH
     } else {
         index = static_cast<std::uint32_t>(entries_.size());
         entries_.emplace_back();
+        stamps_.emplace_back();
     }
     Entry& e = entries_[index];
     e.galley = layout_uncached(job);
@@ -212,8 +213,9 @@ const Galley& TextSystem::layout(const TextJob& job) {
 const Galley& TextSystem::layout(const TextJob& job, GalleyHandle& hint) {
     const std::uint64_t h = hash_job(job);
     if (hint.index < entries_.size()) {
+        const Stamp& st = stamps_[hint.index];
         const Entry& e = entries_[hint.index];
-        if (e.generation == hint.generation && e.last_used != 0 && e.hash == h && e.galley.job == job)
+        if (st.generation == hint.generation && st.last_used != 0 && e.hash == h && e.galley.job == job)
             return found(hint.index, &hint);
     }
     if (!slots_.empty()) {
@@ -228,15 +230,16 @@ const Galley& TextSystem::layout(const TextJob& job, GalleyHandle& hint) {
 
 bool TextSystem::keep(const GalleyHandle& handle) {
     if (handle.index >= entries_.size()) return false;
-    Entry& e = entries_[handle.index];
-    if (e.generation != handle.generation || e.last_used == 0) return false;
-    e.last_used = frame_;
+    Stamp& st = stamps_[handle.index];
+    if (st.generation != handle.generation || st.last_used == 0) return false;
+    st.last_used = frame_;
     return true;
 }
 
 void TextSystem::clear_cache() {
     ++epoch_;
     entries_.clear();
+    stamps_.clear();
     free_.clear();
     slots_.clear();
     live_ = 0;
@@ -250,12 +253,12 @@ void TextSystem::end_frame() {
     constexpr std::uint64_t sweep_every = 4;
     if (frame_ % sweep_every == 0) {
         bool dropped = false;
-        for (std::uint32_t i = 0; i < entries_.size(); ++i) {
-            Entry& e = entries_[i];
-            if (e.last_used == 0 || e.last_used + keep_frames >= frame_) continue;
-            e.galley = Galley{};
-            e.last_used = 0;
-            ++e.generation;
+        for (std::uint32_t i = 0; i < stamps_.size(); ++i) {
+            Stamp& st = stamps_[i];
+            if (st.last_used == 0 || st.last_used + keep_frames >= frame_) continue;
+            entries_[i].galley = Galley{};
+            st.last_used = 0;
+            ++st.generation;
             free_.push_back(i);
             --live_;
             dropped = true;

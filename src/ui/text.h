@@ -114,6 +114,10 @@ private:
     struct Entry {
         Galley galley;
         std::uint64_t hash = 0;
+    };
+    // When each entry was last used, apart from the galleys, so that keeping
+    // many galleys alive and sweeping walk a small array.
+    struct Stamp {
         std::uint64_t last_used = 0;  // frame number; 0 while the entry is free
         std::uint32_t generation = 0; // bumped when the entry is dropped, so old handles miss
     };
@@ -131,6 +135,7 @@ private:
     // at most half full), so a look-up is one probe into a flat array and
     // one visit of the entry.
     std::deque<Entry> entries_;
+    std::vector<Stamp> stamps_;         // parallel to entries_
     std::vector<std::uint32_t> free_;   // indices of dropped entries, for reuse
     std::vector<std::uint32_t> slots_;  // entry index or EMPTY
     std::size_t live_ = 0;

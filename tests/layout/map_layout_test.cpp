@@ -316,22 +316,47 @@ TEST_F(Placement, AChainOf100000TopicsDoesNotOverflowTheStack) {
 // cache lays the map out again, and the result is what computing afresh gives.
 TEST_F(Placement, RefreshKeepsALayoutOnlyWhileNothingItDependsOnChanged) {
     const auto kids = add_children(1, 3);
+    const auto grandchildren = add_children(kids[0], 3);
+    sheet.get_mut(grandchildren[1])->labels = {"Pflicht", "Später"};
+    sheet.get_mut(grandchildren[2])->date = model::Date{std::chrono::year{2026}, std::chrono::month{3}, std::chrono::day{5}};
+    sheet.get_mut(grandchildren[2])->note = "Eine Notiz";
     layout::MapLayout l;
-    auto refresh = [&](float zoom = 1.0f) {
+    auto refresh = [&](float zoom = 1.0f, ui::Vec2 origin = {}) {
         bool computed = false;
-        in_frame([&] { computed = layout::refresh(l, h.text, sheet, current_theme(), fonts, zoom); });
+        in_frame([&] { computed = layout::refresh(l, h.text, sheet, current_theme(), fonts, zoom, origin); });
         return computed;
     };
+    // Topics measured again and topics taken over must both look exactly
+    // as computing afresh makes them: boxes, pieces, style and texts.
     auto expect_fresh = [&](float zoom = 1.0f) {
         const layout::MapLayout fresh = lay(zoom);
         ASSERT_EQ(l.order, fresh.order);
-        for (std::size_t i = 0; i < fresh.geoms.size(); ++i) EXPECT_EQ(l.geoms[i].rect, fresh.geoms[i].rect);
+        for (std::size_t i = 0; i < fresh.geoms.size(); ++i) {
+            const layout::Geom &a = l.geoms[i], &b = fresh.geoms[i];
+            SCOPED_TRACE(a.id);
+            EXPECT_EQ(a.rect, b.rect);
+            EXPECT_EQ(a.style, b.style);
+            EXPECT_EQ(a.level, b.level);
+            layout_test::expect_near(a.parts.text_pos, b.parts.text_pos);
+            ASSERT_EQ(a.parts.metas.size(), b.parts.metas.size());
+            for (std::size_t k = 0; k < a.parts.metas.size(); ++k) {
+                layout_test::expect_near(a.parts.metas[k].rect.min, b.parts.metas[k].rect.min);
+                EXPECT_EQ(a.parts.metas[k].galley->job.text, b.parts.metas[k].galley->job.text);
+            }
+            ASSERT_EQ(a.parts.note.has_value(), b.parts.note.has_value());
+            if (a.parts.note) {
+                EXPECT_EQ(a.parts.note->galley->job, b.parts.note->galley->job);
+            }
+            EXPECT_EQ(a.galley->job, b.galley->job);
+        }
     };
     EXPECT_TRUE(refresh());
     EXPECT_FALSE(refresh());
-    layout::translate(l, {30, 40});
-    EXPECT_FALSE(refresh());
+    EXPECT_FALSE(refresh(1.0f, {30, 40}));  // only moved
     EXPECT_EQ(l.offset, (ui::Vec2{30, 40}));
+    layout_test::expect_near(geom(l, 1).rect.center(), {30, 40});
+    EXPECT_FALSE(refresh());
+    layout_test::expect_near(geom(l, 1).rect.center(), {0, 0});
 
     const model::Sheet unchanged = sheet;  // a copy shares the table: still the same map
     sheet = unchanged;
@@ -339,7 +364,6 @@ TEST_F(Placement, RefreshKeepsALayoutOnlyWhileNothingItDependsOnChanged) {
 
     sheet.get_mut(kids[1])->text = "Ein viel längerer Text als vorher";
     EXPECT_TRUE(refresh());
-    EXPECT_EQ(l.offset, (ui::Vec2{0, 0}));
     expect_fresh();
 
     const std::vector<std::function<void()>> changes = {
@@ -350,6 +374,9 @@ TEST_F(Placement, RefreshKeepsALayoutOnlyWhileNothingItDependsOnChanged) {
         [&] { sheet.theme = "Ozean"; },
         [&] { sheet.auto_balance = false; },
         [&] { sheet.get_mut(kids[2])->collapsed = true; },
+        [&] { sheet.get_mut(kids[0])->branch_color = model::Rgb{200, 30, 30}; },
+        [&] { sheet.move_to(kids[0], kids[1], 0); },  // a whole subtree one level deeper
+        [&] { sheet.get_mut(grandchildren[1])->labels.push_back("Neu"); },
         [&] { sheet.add_child(kids[0], "Neu"); },
         [&] { sheet.delete_topic(kids[2]); },
     };

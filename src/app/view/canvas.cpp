@@ -308,12 +308,11 @@ void App::canvas(ui::Frame& frame) {
 
     // steps 4 to 6: theme, layout, fit, placement
     const theme::Theme& theme = theme::select(themes, sheet().theme);
-    layout::refresh(map_layout, frame.text, sheet(), theme, fonts, zoom);
+    layout::refresh(map_layout, frame.text, sheet(), theme, fonts, zoom, canvas_rect.center() + pan);
     if (fit_map(*this, canvas_rect)) {
         frame.commands.repaint_now = true;
-        layout::refresh(map_layout, frame.text, sheet(), theme, fonts, zoom);
+        layout::refresh(map_layout, frame.text, sheet(), theme, fonts, zoom, canvas_rect.center() + pan);
     }
-    layout::translate(map_layout, canvas_rect.center() + pan - map_layout.offset);
 
     // step 7: reveal
     reveal_topic(*this, canvas_rect);
