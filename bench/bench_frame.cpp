@@ -1,5 +1,6 @@
 // Whole frames of the editor on large maps, through the headless driver:
-// a keystroke to the end of the repainted frame, and the frame that starts an
+// a keystroke to the end of the repainted frame (one that moves the
+// selection, one that types into a topic), and the frame that starts an
 // autosave.
 //
 //   build/bench/bench_frame --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
@@ -32,6 +33,23 @@ void BM_KeystrokeToFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_KeystrokeToFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// A letter typed into a topic's text: the document changes, so the frame
+// lays the map out again (only the edited topic is measured anew). Counter:
+// the length the text reached, to show that every letter landed.
+void BM_TypingToFrame(benchmark::State& state) {
+    Editor e(static_cast<int>(state.range(0)));
+    const model::TopicId id = e.a.map_layout.order.back();
+    e.a.selection = id;
+    e.h.type("T");  // starts editing, the letter replacing the text
+    for (int i = 0; i < 3; ++i) e.frame();
+    for (auto _ : state) {
+        e.h.type("e");
+        e.frame();
+    }
+    state.counters["chars"] = static_cast<double>(e.a.sheet().get(id)->text.size());
+}
+BENCHMARK(BM_TypingToFrame)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 // What the autosave costs the frame in which it falls due (the file itself is
 // written by the writer thread); the synchronous write is shown beside it.
