@@ -242,23 +242,37 @@ void Painter::text(Vec2 pos, const Galley& g, Rgba color) {
     ImDrawIdx base = static_cast<ImDrawIdx>(list_->_VtxCurrentIdx);
     int quads = 0;
     const float ascent = baked->Ascent * scale;
+    // Locals for what the loop reads, so that writing vertices does not make
+    // the compiler fetch them again for every glyph.
+    const ImU16* lookup = baked->IndexLookup.Data;  // refreshed after a glyph is loaded
+    char32_t lookup_size = static_cast<char32_t>(baked->IndexLookup.Size);
+    const ImFontGlyph* glyphs = baked->Glyphs.Data;
+    const PlacedGlyph* placed = g.glyphs.data();
+    const float clip_top = clip_.min.y, clip_bottom = clip_.max.y;
     for (const GalleyRow& row : g.rows) {
         const float oy = pos.y + row.y;
-        if (oy > clip_.max.y || oy + g.row_height < clip_.min.y) continue;
+        if (oy > clip_bottom || oy + g.row_height < clip_top) continue;
         const float ox = pos.x + row.x;
         const float baseline = oy + ascent;
-        for (std::uint32_t i = row.first; i < row.first + row.count; ++i) {
-            const PlacedGlyph& pg = g.glyphs[i];
+        const std::uint32_t end = row.first + row.count;
+        for (std::uint32_t i = row.first; i < end; ++i) {
+            const char32_t ch = placed[i].c;
+            const float px = placed[i].x;
             // The glyph table directly for the glyphs layout has loaded
             // already (the two highest indices mark unloaded and missing ones).
             const ImFontGlyph* gl = nullptr;
-            if (pg.c < static_cast<char32_t>(baked->IndexLookup.Size)) {
-                const unsigned gi = baked->IndexLookup.Data[pg.c];
-                if (gi < 0xFFFEu) gl = &baked->Glyphs.Data[gi];
+            if (ch < lookup_size) {
+                const unsigned gi = lookup[ch];
+                if (gi < 0xFFFEu) gl = &glyphs[gi];
             }
-            if (!gl) gl = baked->FindGlyph(static_cast<ImWchar>(pg.c));
+            if (!gl) {
+                gl = baked->FindGlyph(static_cast<ImWchar>(ch));
+                glyphs = baked->Glyphs.Data;  // loading a glyph may have moved the table
+                lookup = baked->IndexLookup.Data;
+                lookup_size = static_cast<char32_t>(baked->IndexLookup.Size);
+            }
             if (!gl || !gl->Visible) continue;
-            const float x0 = ox + pg.x + gl->X0 * scale, x1 = ox + pg.x + gl->X1 * scale;
+            const float x0 = ox + px + gl->X0 * scale, x1 = ox + px + gl->X1 * scale;
             const float y0 = oy + gl->Y0 * scale, y1 = oy + gl->Y1 * scale;
             const std::uint32_t gc = gl->Colored ? (c | IM_COL32_A_MASK) : c;
             const float s0 = (baseline - y0) * slant, s1 = (baseline - y1) * slant;
