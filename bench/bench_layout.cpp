@@ -122,6 +122,7 @@ void BM_Paint(benchmark::State& state, MapShape shape) {
     const model::Date today{std::chrono::year{2026}, std::chrono::month{6}, std::chrono::day{1}};
     w.h.frame([&](ui::Frame& f) {
         ui::begin_gui(f);
+        f.text.clear_cache();  // only this map's texts, as in the editor
         layout::MapLayout l;
         layout::compute(l, f.text, sheet, theme, w.fonts, 1.0f);
         ImDrawList list(ImGui::GetDrawListSharedData());
@@ -154,6 +155,7 @@ void BM_PaintCulled(benchmark::State& state) {
     const model::Date today{std::chrono::year{2026}, std::chrono::month{6}, std::chrono::day{1}};
     w.h.frame([&](ui::Frame& f) {
         ui::begin_gui(f);
+        f.text.clear_cache();  // only this map's texts, as in the editor
         layout::MapLayout l;
         layout::compute(l, f.text, sheet, theme, w.fonts, 1.0f);
         ImDrawList list(ImGui::GetDrawListSharedData());
@@ -186,6 +188,7 @@ void BM_PaintPieces(benchmark::State& state) {
     state.SetLabel(piece == 0 ? "branches" : piece == 1 ? "topics" : "topic texts");
     w.h.frame([&](ui::Frame& f) {
         ui::begin_gui(f);
+        f.text.clear_cache();  // only this map's texts, as in the editor
         layout::MapLayout l;
         layout::compute(l, f.text, sheet, theme, w.fonts, 1.0f);
         ImDrawList list(ImGui::GetDrawListSharedData());

@@ -47,15 +47,18 @@ void paint_map(ui::Painter& painter, ui::TextSystem& text, const model::Sheet& s
 
     const float knob_reach = 10.0f * std::max(z, 0.7f) + 8.0f * std::clamp(z, 0.7f, 1.4f) + 4.0f;
     const std::size_t n = layout.geoms.size();
+    const ui::Rect reach = painter.clip().expand(knob_reach);
     for (std::size_t i = 0; i < n; ++i) {
         const layout::Geom& g = layout.geoms[i];
-        // Galleys lie all over the heap: ask for the next topics' texts early.
-        if (i + 8 < n && layout.geoms[i + 8].galley) __builtin_prefetch(layout.geoms[i + 8].galley);
-        if (i + 4 < n && layout.geoms[i + 4].galley) {
+        // Galleys lie all over the heap: ask early for the texts of the next
+        // topics that will be drawn.
+        if (i + 8 < n && layout.geoms[i + 8].galley && layout.geoms[i + 8].rect.intersects(reach))
+            __builtin_prefetch(layout.geoms[i + 8].galley);
+        if (i + 4 < n && layout.geoms[i + 4].galley && layout.geoms[i + 4].rect.intersects(reach)) {
             __builtin_prefetch(layout.geoms[i + 4].galley->glyphs.data());
             __builtin_prefetch(layout.geoms[i + 4].galley->rows.data());
         }
-        if (!g.rect.expand(knob_reach).intersects(painter.clip())) continue;
+        if (!g.rect.intersects(reach)) continue;
         const model::Topic* topic = sheet.get(g.id);
         if (!topic) continue;
         NodeFlags flags;
