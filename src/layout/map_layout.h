@@ -1,14 +1,16 @@
 // Placing a sheet: every visible topic gets a box in map space, the pieces
 // inside it and the side of the root it sits on, in one of the six
 // structures. Coordinates are zoomed map units with the root centred on the
-// origin, y down; the caller adds its own screen offset (`translate`).
+// origin, y down; the caller adds its own screen offset (`translate`, or the
+// origin handed to `refresh`).
 //
-// The map is laid out from scratch every frame. To keep that cheap the
-// result is stored densely: `geoms` runs parallel to `order` (preorder, so a
-// topic's subtree is the contiguous run up to its `subtree_end`), and `index`
-// finds a topic's position by id. Calling `compute` again on the same
-// MapLayout reuses all of its storage, so an unchanged map lays out without
-// touching the heap.
+// `compute` lays a map out from scratch; the canvas calls `refresh`, which
+// keeps the last layout while nothing it depends on changed and, after an
+// edit, measures only the topics that changed. The result is stored densely:
+// `geoms` runs parallel to `order` (preorder, so a topic's subtree is the
+// contiguous run up to its `subtree_end`), and `index` finds a topic's
+// position by id. Laying out again into the same MapLayout reuses all of its
+// storage, so an unchanged map lays out without touching the heap.
 #pragma once
 #include <cstdint>
 #include <optional>
