@@ -7,9 +7,7 @@
 
 namespace ui {
 
-namespace {
-
-// Decodes one UTF-8 sequence; invalid bytes become U+FFFD so no input can stall the loop.
+// Invalid bytes become U+FFFD, so no input can stall a loop over a text.
 char32_t next_code_point(const char*& p, const char* end) {
     const auto b0 = static_cast<unsigned char>(*p++);
     if (b0 < 0x80) return b0;
@@ -23,6 +21,8 @@ char32_t next_code_point(const char*& p, const char* end) {
     if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0xFFFD;
     return c;
 }
+
+namespace {
 
 // Characters that only steer how their neighbours look (variation selectors,
 // joiners): they take no room and must not show up as a missing-glyph box.

@@ -77,6 +77,11 @@ struct GalleyHandle {
     std::uint32_t generation = 0;
 };
 
+// Decodes the UTF-8 sequence at p and moves p past it. Text layout and text
+// fields decode alike, so that caret stops and glyphs stay in step even over
+// invalid bytes.
+[[nodiscard]] char32_t next_code_point(const char*& p, const char* end);
+
 // Rounds a requested size to the size that is actually rasterised.
 [[nodiscard]] float baked_size_for(float size);
 

@@ -10,22 +10,6 @@ namespace ui {
 
 namespace {
 
-// The same decoding as the text layout's (text.cpp), so that our stops and the
-// galley's glyphs stay in step even over invalid bytes.
-char32_t next_code_point(const char*& p, const char* end) {
-    const auto b0 = static_cast<unsigned char>(*p++);
-    if (b0 < 0x80) return b0;
-    int extra = b0 >= 0xF0 && b0 < 0xF8 ? 3 : b0 >= 0xE0 ? 2 : b0 >= 0xC0 ? 1 : -1;
-    if (extra < 0 || b0 >= 0xF8) return 0xFFFD;
-    char32_t c = b0 & (0x3F >> extra);
-    for (int i = 0; i < extra; ++i) {
-        if (p == end || (static_cast<unsigned char>(*p) & 0xC0) != 0x80) return 0xFFFD;
-        c = (c << 6) | (static_cast<unsigned char>(*p++) & 0x3F);
-    }
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0xFFFD;
-    return c;
-}
-
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // The word around a byte offset: the run of non-blank bytes (UTF-8
