@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "canvas/map_paint.h"
@@ -114,62 +115,77 @@ void BM_Compute(benchmark::State& state, MapShape shape) {
     state.SetComplexityN(state.range(0));
 }
 
-// Everything on screen: no culling helps, every topic and branch is drawn.
-void BM_Paint(benchmark::State& state, MapShape shape) {
+const model::Date kToday{std::chrono::year{2026}, std::chrono::month{6}, std::chrono::day{1}};
+
+// Lays the sheet out at zoom 1 inside one frame, then times `paint` drawing
+// into a draw list clipped to `clip` (the whole map when empty). Counters:
+// heap allocations of one steady-state paint and the vertices it made.
+template <class Paint>
+void time_painting(benchmark::State& state, const model::Sheet& sheet, std::optional<ui::Rect> clip, Paint&& paint) {
     World& w = world();
-    const model::Sheet sheet = make_sheet(shape, int(state.range(0)));
     const theme::Theme& theme = theme::select(w.themes, sheet.theme);
-    const model::Date today{std::chrono::year{2026}, std::chrono::month{6}, std::chrono::day{1}};
     w.h.frame([&](ui::Frame& f) {
         ui::begin_gui(f);
         f.text.clear_cache();  // only this map's texts, as in the editor
         layout::MapLayout l;
         layout::compute(l, f.text, sheet, theme, w.fonts, 1.0f);
         ImDrawList list(ImGui::GetDrawListSharedData());
-        canvas::PaintScratch scratch;
-        auto paint = [&] {
+        const ui::Rect area = clip.value_or(l.bounds.expand(100));
+        auto once = [&] {
             list._ResetForNewFrame();
-            list.PushClipRect({l.bounds.min.x, l.bounds.min.y}, {l.bounds.max.x, l.bounds.max.y});
+            list.PushClipRect({area.min.x, area.min.y}, {area.max.x, area.max.y});
             list.PushTexture(ImGui::GetIO().Fonts->TexRef);
-            ui::Painter painter(&list, l.bounds.expand(100));
-            canvas::paint_map(painter, f.text, sheet, theme, l, 1.0f, today, {}, scratch);
+            ui::Painter painter(&list, area);
+            paint(painter, f.text, theme, l);
         };
-        paint();
-        paint();
+        once();
+        once();
         const std::size_t before = g_allocations.load();
-        paint();
+        once();
         state.counters["allocs"] = double(g_allocations.load() - before);
         state.counters["vertices"] = double(list.VtxBuffer.Size);
         for (auto _ : state) {
-            paint();
+            once();
             benchmark::DoNotOptimize(list.VtxBuffer.Data);
         }
     });
 }
 
+// Everything on screen: no culling helps, every topic and branch is drawn.
+void BM_Paint(benchmark::State& state, MapShape shape) {
+    const model::Sheet sheet = make_sheet(shape, int(state.range(0)));
+    canvas::PaintScratch scratch;
+    time_painting(state, sheet, std::nullopt,
+                  [&](ui::Painter& p, ui::TextSystem& text, const theme::Theme& theme, const layout::MapLayout& l) {
+                      canvas::paint_map(p, text, sheet, theme, l, 1.0f, kToday, {}, scratch);
+                  });
+}
+
 // A screen's worth of a large map: culling keeps the cost to what is visible.
 void BM_PaintCulled(benchmark::State& state) {
-    World& w = world();
     const model::Sheet sheet = make_sheet(MapShape::Realistic, int(state.range(0)));
-    const theme::Theme& theme = theme::select(w.themes, sheet.theme);
-    const model::Date today{std::chrono::year{2026}, std::chrono::month{6}, std::chrono::day{1}};
-    w.h.frame([&](ui::Frame& f) {
-        ui::begin_gui(f);
-        f.text.clear_cache();  // only this map's texts, as in the editor
-        layout::MapLayout l;
-        layout::compute(l, f.text, sheet, theme, w.fonts, 1.0f);
-        ImDrawList list(ImGui::GetDrawListSharedData());
-        canvas::PaintScratch scratch;
-        const ui::Rect screen = ui::Rect::from_center_size({0, 0}, {1440, 800});
-        for (auto _ : state) {
-            list._ResetForNewFrame();
-            list.PushClipRect({screen.min.x, screen.min.y}, {screen.max.x, screen.max.y});
-            list.PushTexture(ImGui::GetIO().Fonts->TexRef);
-            ui::Painter painter(&list, screen);
-            canvas::paint_map(painter, f.text, sheet, theme, l, 1.0f, today, {}, scratch);
-            benchmark::DoNotOptimize(list.VtxBuffer.Data);
-        }
-    });
+    canvas::PaintScratch scratch;
+    time_painting(state, sheet, ui::Rect::from_center_size({0, 0}, {1440, 800}),
+                  [&](ui::Painter& p, ui::TextSystem& text, const theme::Theme& theme, const layout::MapLayout& l) {
+                      canvas::paint_map(p, text, sheet, theme, l, 1.0f, kToday, {}, scratch);
+                  });
+}
+
+// Where painting's time goes, for the realistic 10 000: the branches alone,
+// the topics alone, and the topic texts alone.
+void BM_PaintPieces(benchmark::State& state) {
+    const model::Sheet sheet = make_sheet(MapShape::Realistic, 10000);
+    const int piece = int(state.range(0));
+    state.SetLabel(piece == 0 ? "branches" : piece == 1 ? "topics" : "topic texts");
+    time_painting(state, sheet, std::nullopt,
+                  [&](ui::Painter& p, ui::TextSystem& text, const theme::Theme& theme, const layout::MapLayout& l) {
+                      const ui::Rgba bg = layout::background(sheet, theme);
+                      if (piece == 0) canvas::draw_branches(p, sheet, theme, l, 1.0f);
+                      for (const layout::Geom& g : l.geoms) {
+                          if (piece == 1) canvas::draw_node(p, text, g, theme, bg, {}, kToday, *sheet.get(g.id), 1.0f);
+                          if (piece == 2 && g.galley) p.text(g.parts.text_pos, *g.galley);
+                      }
+                  });
 }
 
 }  // namespace
@@ -177,42 +193,6 @@ void BM_PaintCulled(benchmark::State& state) {
 BENCHMARK_CAPTURE(BM_Compute, broad, MapShape::Broad)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Compute, deep, MapShape::Deep)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Compute, realistic, MapShape::Realistic)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-// Where painting's time goes, for the realistic 10 000: the branches alone,
-// the topics alone, and the topic texts alone.
-void BM_PaintPieces(benchmark::State& state) {
-    World& w = world();
-    const model::Sheet sheet = make_sheet(MapShape::Realistic, 10000);
-    const theme::Theme& theme = theme::select(w.themes, sheet.theme);
-    const model::Date today{std::chrono::year{2026}, std::chrono::month{6}, std::chrono::day{1}};
-    const int piece = int(state.range(0));
-    state.SetLabel(piece == 0 ? "branches" : piece == 1 ? "topics" : "topic texts");
-    w.h.frame([&](ui::Frame& f) {
-        ui::begin_gui(f);
-        f.text.clear_cache();  // only this map's texts, as in the editor
-        layout::MapLayout l;
-        layout::compute(l, f.text, sheet, theme, w.fonts, 1.0f);
-        ImDrawList list(ImGui::GetDrawListSharedData());
-        const ui::Rgba bg = layout::background(sheet, theme);
-        auto paint = [&] {
-            list._ResetForNewFrame();
-            list.PushClipRect({l.bounds.min.x, l.bounds.min.y}, {l.bounds.max.x, l.bounds.max.y});
-            list.PushTexture(ImGui::GetIO().Fonts->TexRef);
-            ui::Painter painter(&list, l.bounds.expand(100));
-            if (piece == 0) canvas::draw_branches(painter, sheet, theme, l, 1.0f);
-            for (const layout::Geom& g : l.geoms) {
-                if (piece == 1) canvas::draw_node(painter, f.text, g, theme, bg, {}, today, *sheet.get(g.id), 1.0f);
-                if (piece == 2 && g.galley) painter.text(g.parts.text_pos, *g.galley);
-            }
-        };
-        paint();
-        state.counters["vertices"] = double(list.VtxBuffer.Size);
-        for (auto _ : state) {
-            paint();
-            benchmark::DoNotOptimize(list.VtxBuffer.Data);
-        }
-    });
-}
-
 BENCHMARK_CAPTURE(BM_Paint, realistic, MapShape::Realistic)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Paint, broad, MapShape::Broad)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintPieces)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
