@@ -311,6 +311,63 @@ TEST_F(Placement, AChainOf100000TopicsDoesNotOverflowTheStack) {
 
 }  // namespace
 
+// Laying out again after an edit reuses the measurements of unchanged
+// topics; the result must equal a layout computed from scratch.
+void expect_same_layout(const layout::MapLayout& a, const layout::MapLayout& b) {
+    ASSERT_EQ(a.order, b.order);
+    for (std::size_t i = 0; i < b.geoms.size(); ++i) {
+        const layout::Geom &x = a.geoms[i], &y = b.geoms[i];
+        SCOPED_TRACE(x.id);
+        EXPECT_EQ(x.rect, y.rect);
+        EXPECT_EQ(x.style, y.style);
+        EXPECT_EQ(x.level, y.level);
+        EXPECT_EQ(x.side, y.side);
+        layout_test::expect_near(x.parts.text_pos, y.parts.text_pos);
+        ASSERT_EQ(x.parts.markers.size(), y.parts.markers.size());
+        ASSERT_EQ(x.parts.metas.size(), y.parts.metas.size());
+        for (std::size_t k = 0; k < x.parts.metas.size(); ++k) {
+            layout_test::expect_near(x.parts.metas[k].rect.min, y.parts.metas[k].rect.min);
+            EXPECT_EQ(x.parts.metas[k].galley->job.text, y.parts.metas[k].galley->job.text);
+        }
+        ASSERT_EQ(x.parts.note.has_value(), y.parts.note.has_value());
+        if (x.parts.note) {
+            EXPECT_EQ(x.parts.note->galley->job, y.parts.note->galley->job);
+        }
+        EXPECT_EQ(x.galley->job, y.galley->job);
+    }
+}
+
+// A long run of random edits, each followed by a refresh in the next frame.
+TEST_F(Placement, RefreshAfterRandomEditsEqualsAFreshLayout) {
+    sheet.show_notes = true;
+    std::vector<model::TopicId> ids = add_children(1, 6);
+    std::uint32_t seed = 12345;
+    auto next = [&](std::uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    auto any = [&] { return ids[next(std::uint32_t(ids.size()))]; };
+    layout::MapLayout l;
+    for (int step = 0; step < 300; ++step) {
+        SCOPED_TRACE(step);
+        const model::TopicId t = any();
+        switch (next(9)) {
+        case 0: ids.push_back(sheet.add_child(t, "Neu " + std::to_string(step))); break;
+        case 1: ids.push_back(sheet.add_sibling(t, next(2) == 0, "Geschwister")); break;
+        case 2: if (t != 1 && ids.size() > 4) { sheet.delete_topic(t); std::erase_if(ids, [&](model::TopicId id) { return !sheet.get(id); }); } break;
+        case 3: sheet.move_to(t, any(), next(3)); break;
+        case 4: if (model::Topic* topic = sheet.get_mut(t)) topic->collapsed = !topic->collapsed; break;
+        case 5: if (model::Topic* topic = sheet.get_mut(t)) topic->text += " mehr Text"; break;
+        case 6: if (model::Topic* topic = sheet.get_mut(t)) topic->labels.push_back("L" + std::to_string(step % 3)); break;
+        case 7: if (model::Topic* topic = sheet.get_mut(t)) topic->note = step % 2 ? "Notiz" : ""; break;
+        case 8: if (model::Topic* topic = sheet.get_mut(t)) topic->branch_color = model::Rgb{std::uint8_t(step), 10, 200}; break;
+        }
+        in_frame([&] { (void)layout::refresh(l, h.text, sheet, current_theme(), fonts, 1.0f); });
+        expect_same_layout(l, lay());
+        if (HasFatalFailure()) return;
+    }
+}
+
 // A kept layout must never outlive what it was made from: any change to a
 // topic, to a sheet setting that shapes the map, to the zoom or to the text
 // cache lays the map out again, and the result is what computing afresh gives.
@@ -328,28 +385,7 @@ TEST_F(Placement, RefreshKeepsALayoutOnlyWhileNothingItDependsOnChanged) {
     };
     // Topics measured again and topics taken over must both look exactly
     // as computing afresh makes them: boxes, pieces, style and texts.
-    auto expect_fresh = [&](float zoom = 1.0f) {
-        const layout::MapLayout fresh = lay(zoom);
-        ASSERT_EQ(l.order, fresh.order);
-        for (std::size_t i = 0; i < fresh.geoms.size(); ++i) {
-            const layout::Geom &a = l.geoms[i], &b = fresh.geoms[i];
-            SCOPED_TRACE(a.id);
-            EXPECT_EQ(a.rect, b.rect);
-            EXPECT_EQ(a.style, b.style);
-            EXPECT_EQ(a.level, b.level);
-            layout_test::expect_near(a.parts.text_pos, b.parts.text_pos);
-            ASSERT_EQ(a.parts.metas.size(), b.parts.metas.size());
-            for (std::size_t k = 0; k < a.parts.metas.size(); ++k) {
-                layout_test::expect_near(a.parts.metas[k].rect.min, b.parts.metas[k].rect.min);
-                EXPECT_EQ(a.parts.metas[k].galley->job.text, b.parts.metas[k].galley->job.text);
-            }
-            ASSERT_EQ(a.parts.note.has_value(), b.parts.note.has_value());
-            if (a.parts.note) {
-                EXPECT_EQ(a.parts.note->galley->job, b.parts.note->galley->job);
-            }
-            EXPECT_EQ(a.galley->job, b.galley->job);
-        }
-    };
+    auto expect_fresh = [&](float zoom = 1.0f) { expect_same_layout(l, lay(zoom)); };
     EXPECT_TRUE(refresh());
     EXPECT_FALSE(refresh());
     EXPECT_FALSE(refresh(1.0f, {30, 40}));  // only moved
