@@ -77,7 +77,7 @@ struct Ctx {
         std::size_t k = 0;         // place in the parent's list of children
     };
     std::vector<Visit> stack;
-    std::vector<const model::Topic*> topics;  // by position; valid during one run only
+    std::vector<const model::Topic*> topics;  // by position; valid while the sheet is unchanged (`refresh` keeps its table)
     std::vector<std::uint32_t> cursor;        // dealing out the children lists
     MeasureScratch scratch;
     std::vector<ui::Vec2> part_shift;  // pieces taken over from the run before still sit where that box was

@@ -198,17 +198,18 @@ const Galley& TextSystem::insert(const TextJob& job, std::uint64_t hash, GalleyH
     return found(index, hint);
 }
 
-const Galley& TextSystem::layout(const TextJob& job) {
-    const std::uint64_t h = hash_job(job);
+const Galley& TextSystem::look_up(const TextJob& job, std::uint64_t hash, GalleyHandle* hint) {
     if (!slots_.empty()) {
         const std::size_t mask = slots_.size() - 1;
-        for (std::size_t s = h & mask; slots_[s] != EMPTY; s = (s + 1) & mask) {
+        for (std::size_t s = hash & mask; slots_[s] != EMPTY; s = (s + 1) & mask) {
             const Entry& e = entries_[slots_[s]];
-            if (e.hash == h && e.galley.job == job) return found(slots_[s], nullptr);
+            if (e.hash == hash && e.galley.job == job) return found(slots_[s], hint);
         }
     }
-    return insert(job, h, nullptr);
+    return insert(job, hash, hint);
 }
+
+const Galley& TextSystem::layout(const TextJob& job) { return look_up(job, hash_job(job), nullptr); }
 
 const Galley& TextSystem::layout(const TextJob& job, GalleyHandle& hint) {
     const std::uint64_t h = hash_job(job);
@@ -218,14 +219,7 @@ const Galley& TextSystem::layout(const TextJob& job, GalleyHandle& hint) {
         if (st.generation == hint.generation && st.last_used != 0 && e.hash == h && e.galley.job == job)
             return found(hint.index, &hint);
     }
-    if (!slots_.empty()) {
-        const std::size_t mask = slots_.size() - 1;
-        for (std::size_t s = h & mask; slots_[s] != EMPTY; s = (s + 1) & mask) {
-            const Entry& e = entries_[slots_[s]];
-            if (e.hash == h && e.galley.job == job) return found(slots_[s], &hint);
-        }
-    }
-    return insert(job, h, &hint);
+    return look_up(job, h, &hint);
 }
 
 bool TextSystem::keep(const GalleyHandle& handle) {

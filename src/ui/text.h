@@ -130,6 +130,7 @@ private:
 
     [[nodiscard]] const Galley& found(std::uint32_t index, GalleyHandle* hint);
     [[nodiscard]] const Galley& insert(const TextJob& job, std::uint64_t hash, GalleyHandle* hint);
+    [[nodiscard]] const Galley& look_up(const TextJob& job, std::uint64_t hash, GalleyHandle* hint);
     void rebuild_slots(std::size_t capacity);
 
     ImFont* proportional_ = nullptr;
