@@ -10,8 +10,8 @@
 
 namespace canvas {
 
-std::size_t count_descendants(const model::Sheet& sheet, model::TopicId id, PaintScratch& scratch) {
-    std::vector<model::TopicId>& stack = scratch.stack;
+std::size_t count_descendants(const model::Sheet& sheet, model::TopicId id, PaintScratch& scratch, std::size_t run) {
+    std::vector<model::TopicId>& stack = scratch.stacks[run];
     stack.clear();
     stack.push_back(id);
     std::size_t count = 0;
@@ -48,31 +48,33 @@ void paint_map(ui::Painter& painter, ui::TextSystem& text, const model::Sheet& s
     const float knob_reach = 10.0f * std::max(z, 0.7f) + 8.0f * std::clamp(z, 0.7f, 1.4f) + 4.0f;
     const std::size_t n = layout.geoms.size();
     const ui::Rect reach = painter.clip().expand(knob_reach);
-    for (std::size_t i = 0; i < n; ++i) {
-        const layout::Geom& g = layout.geoms[i];
-        // Galleys lie all over the heap: ask early for the texts of the next
-        // topics that will be drawn.
-        if (i + 8 < n && layout.geoms[i + 8].galley && layout.geoms[i + 8].rect.intersects(reach))
-            __builtin_prefetch(layout.geoms[i + 8].galley);
-        if (i + 4 < n && layout.geoms[i + 4].galley && layout.geoms[i + 4].rect.intersects(reach)) {
-            __builtin_prefetch(layout.geoms[i + 4].galley->glyphs.data());
-            __builtin_prefetch(layout.geoms[i + 4].galley->rows.data());
+    painter.fan_out(n, text, [&](ui::Painter& p, std::size_t run, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            const layout::Geom& g = layout.geoms[i];
+            // Galleys lie all over the heap: ask early for the texts of the next
+            // topics that will be drawn.
+            if (i + 8 < end && layout.geoms[i + 8].galley && layout.geoms[i + 8].rect.intersects(reach))
+                __builtin_prefetch(layout.geoms[i + 8].galley);
+            if (i + 4 < end && layout.geoms[i + 4].galley && layout.geoms[i + 4].rect.intersects(reach)) {
+                __builtin_prefetch(layout.geoms[i + 4].galley->glyphs.data());
+                __builtin_prefetch(layout.geoms[i + 4].galley->rows.data());
+            }
+            if (!g.rect.intersects(reach)) continue;
+            const model::Topic* topic = sheet.get(g.id);
+            if (!topic) continue;
+            NodeFlags flags;
+            flags.selected = !marks.exporting && marks.selected == g.id;
+            flags.hovered = !marks.exporting && marks.hovered == g.id;
+            flags.target = marks.target == g.id;
+            flags.editing = marks.editing == g.id;
+            flags.highlighted = std::find(marks.highlighted.begin(), marks.highlighted.end(), g.id) != marks.highlighted.end();
+            draw_node(p, text, g, theme, bg, flags, today, *topic, z);
+            if (g.has_children && g.parent != layout::NO_POS && !marks.exporting) {
+                const std::size_t hidden = g.collapsed ? count_descendants(sheet, g.id, scratch, run) : 0;
+                draw_knob(p, text, g, g.collapsed, hidden, bg, flags.hovered || flags.selected, z);
+            }
         }
-        if (!g.rect.intersects(reach)) continue;
-        const model::Topic* topic = sheet.get(g.id);
-        if (!topic) continue;
-        NodeFlags flags;
-        flags.selected = !marks.exporting && marks.selected == g.id;
-        flags.hovered = !marks.exporting && marks.hovered == g.id;
-        flags.target = marks.target == g.id;
-        flags.editing = marks.editing == g.id;
-        flags.highlighted = std::find(marks.highlighted.begin(), marks.highlighted.end(), g.id) != marks.highlighted.end();
-        draw_node(painter, text, g, theme, bg, flags, today, *topic, z);
-        if (g.has_children && g.parent != layout::NO_POS && !marks.exporting) {
-            const std::size_t hidden = g.collapsed ? count_descendants(sheet, g.id, scratch) : 0;
-            draw_knob(painter, text, g, g.collapsed, hidden, bg, flags.hovered || flags.selected, z);
-        }
-    }
+    });
 }
 
 }  // namespace canvas

@@ -1,6 +1,7 @@
 // A whole laid-out sheet in its fixed painting order: boundaries, branches,
 // relations, then every topic with its fold knob.
 #pragma once
+#include <array>
 #include <optional>
 #include <span>
 #include <vector>
@@ -25,13 +26,15 @@ struct MapMarks {
     bool exporting = false;                           // a picture export: no selection, hover or knobs
 };
 
-// Kept by the caller from frame to frame so counting hidden topics allocates nothing.
+// Kept by the caller from frame to frame so counting hidden topics allocates
+// nothing; one stack for each run of a painting spread over threads.
 struct PaintScratch {
-    std::vector<model::TopicId> stack;
+    std::array<std::vector<model::TopicId>, ui::Painter::MAX_RUNS> stacks;
 };
 
-// Number of topics below `id`, folded ones included.
-[[nodiscard]] std::size_t count_descendants(const model::Sheet& sheet, model::TopicId id, PaintScratch& scratch);
+// Number of topics below `id`, folded ones included, counted on the stack of run `run`.
+[[nodiscard]] std::size_t count_descendants(const model::Sheet& sheet, model::TopicId id, PaintScratch& scratch,
+                                            std::size_t run = 0);
 
 // Paints `layout` (already in screen coordinates) at zoom z.
 void paint_map(ui::Painter& painter, ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme,

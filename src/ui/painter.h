@@ -11,6 +11,7 @@
 
 #include "ui/geometry.h"
 
+struct ImDrawData;
 struct ImDrawList;
 struct ImFont;
 struct ImFontBaked;
@@ -18,6 +19,7 @@ struct ImFontBaked;
 namespace ui {
 
 struct Galley;
+class TextSystem;
 
 // What a painter was asked to draw, for tests and for counting work in benchmarks.
 enum class PaintKind { RectFilled, RectStroke, Line, Polyline, ConvexPolygon, Bezier, CircleFilled, CircleStroke, Dashed, Text };
@@ -62,7 +64,38 @@ public:
     void text(Vec2 pos, const Galley& galley);
     void text(Vec2 pos, const Galley& galley, Rgba color);
 
+    // Paints items [0, count) of something large on several threads when this
+    // painter draws into a real list and records nothing: the items are split
+    // into consecutive runs, each painted into a list of its own, and the
+    // lists are appended in order, so the picture is exactly that of painting
+    // the items one after another (and that is what happens otherwise). A
+    // window's list is not copied into: it gets a mark, and splice_runs()
+    // puts the runs' lists in its place in the frame's draw data.
+    // paint(painter, run, begin, end) may only draw through the painter it is
+    // given, lay texts out through `text` and read what stays unchanged while
+    // it runs. A run that meets a text, a glyph or a font size that was never
+    // prepared is painted again on this thread afterwards, where everything
+    // may be loaded. Runs are numbered below MAX_RUNS.
+    template <class F>
+    void fan_out(std::size_t count, TextSystem& text, F&& paint) {
+        fan_out_erased(count, &text, &paint, run_call<F>);
+    }
+    // The same for items without text: a run that draws text anyway is painted again alone.
+    template <class F>
+    void fan_out(std::size_t count, F&& paint) {
+        fan_out_erased(count, nullptr, &paint, run_call<F>);
+    }
+    static constexpr std::size_t MAX_RUNS = 8;
+
+    struct SharedBakes;  // font sizes prepared for painting on several threads
+
 private:
+    using RunCall = void (*)(void*, Painter&, std::size_t, std::size_t, std::size_t);
+    template <class F>
+    static void run_call(void* f, Painter& p, std::size_t run, std::size_t begin, std::size_t end) {
+        (*static_cast<F*>(f))(p, run, begin, end);
+    }
+    void fan_out_erased(std::size_t count, TextSystem* text, void* paint, RunCall call);
     void record(PaintKind kind, Rect bounds, Rgba color, float width, std::span<const Vec2> points = {},
                 std::string_view text = {});
     void path_rounded_rect(Rect r, CornerRadius radius);
@@ -78,11 +111,25 @@ private:
     std::array<BakedMemo, 4> baked_{};
     std::size_t baked_next_ = 0;
 
+    // Set while painting on one of several threads: bakes come only from
+    // here, and whatever is missing is noted instead of loaded.
+    const SharedBakes* shared_ = nullptr;
+    bool missed_ = false;
+    // Set while a run is painted again alone: the bakes it loads are kept
+    // for the next time.
+    SharedBakes* learn_ = nullptr;
+
     ImDrawList* list_ = nullptr;
     ImDrawList* above_ = nullptr;
     Rect clip_;
     PaintLog* log_ = nullptr;
     float opacity_ = 1.0f;
 };
+
+// Puts the lists painted on several threads into the frame's draw data where
+// their window's list was marked. A frame that renders Dear ImGui's draw data
+// calls it between ImGui::Render() and rendering; windows' lists are only
+// marked while every frame does.
+void splice_runs(ImDrawData* data);
 
 }  // namespace ui

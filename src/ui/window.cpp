@@ -1,5 +1,7 @@
 #include "ui/window.h"
 
+#include "ui/painter.h"
+
 #include <SDL.h>
 #include <SDL_opengl.h>
 
@@ -289,6 +291,7 @@ void Window::apply_pointer_shape(PointerShape shape) {
 void Window::finish_frame(Frame& frame) {
     if (!frame.gui_started) begin_gui(frame);
     ImGui::Render();
+    splice_runs(ImGui::GetDrawData());
     apply_pointer_shape(commands_.pointer);
     text_.end_frame();
     int dw = 0, dh = 0;

@@ -1,5 +1,7 @@
 #include "support/headless.h"
 
+#include "ui/painter.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <random>
@@ -73,6 +75,7 @@ void Headless::prepare() {
 void Headless::finish(ui::Frame& f) {
     if (!f.gui_started) ui::begin_gui(f);
     ImGui::Render();
+    ui::splice_runs(ImGui::GetDrawData());
     ui::serve_texture_requests();
     text.end_frame();
 }

@@ -151,26 +151,28 @@ void paint_topics(App& app, ui::Frame& frame, ui::Painter& painter, const theme:
         }
     }
     const float knob_reach = 10.0f * std::max(z, 0.7f) + knob_half_size(z) + 4.0f;
-    for (std::size_t i = 0; i < ml.geoms.size(); ++i) {
-        const layout::Geom& g = ml.geoms[i];
-        if (!g.rect.expand(knob_reach).intersects(painter.clip())) continue;
-        const model::Topic* t = sh.get(g.id);
-        if (!t) continue;
-        canvas::NodeFlags flags;
-        flags.selected = !exporting && app.selection == g.id;
-        flags.hovered = !exporting && !app.dragging && cf.hovered_topic == g.id;
-        flags.highlighted = std::binary_search(hits.begin(), hits.end(), g.id);
-        flags.target = app.drop_mode == 0 && app.drop_target == g.id;
-        flags.editing = app.editing == g.id;
-        painter.set_opacity(i >= drag_begin && i < drag_end ? 0.35f : 1.0f);
-        canvas::draw_node(painter, frame.text, g, theme, bg, flags, today, *t, z);
-        if (g.has_children && g.parent != layout::NO_POS && !exporting) {
-            // The knob shows the count only while folded, so only then is it counted.
-            const std::size_t below = g.collapsed ? canvas::count_descendants(sh, g.id, app.paint_scratch) : 0;
-            const bool shown = cf.hovered_knob == g.id || cf.hovered_topic == g.id || app.selection == g.id;
-            canvas::draw_knob(painter, frame.text, g, g.collapsed, below, bg, shown, z);
+    painter.fan_out(ml.geoms.size(), frame.text, [&](ui::Painter& p, std::size_t run, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            const layout::Geom& g = ml.geoms[i];
+            if (!g.rect.expand(knob_reach).intersects(p.clip())) continue;
+            const model::Topic* t = sh.get(g.id);
+            if (!t) continue;
+            canvas::NodeFlags flags;
+            flags.selected = !exporting && app.selection == g.id;
+            flags.hovered = !exporting && !app.dragging && cf.hovered_topic == g.id;
+            flags.highlighted = std::binary_search(hits.begin(), hits.end(), g.id);
+            flags.target = app.drop_mode == 0 && app.drop_target == g.id;
+            flags.editing = app.editing == g.id;
+            p.set_opacity(i >= drag_begin && i < drag_end ? 0.35f : 1.0f);
+            canvas::draw_node(p, frame.text, g, theme, bg, flags, today, *t, z);
+            if (g.has_children && g.parent != layout::NO_POS && !exporting) {
+                // The knob shows the count only while folded, so only then is it counted.
+                const std::size_t below = g.collapsed ? canvas::count_descendants(sh, g.id, app.paint_scratch, run) : 0;
+                const bool shown = cf.hovered_knob == g.id || cf.hovered_topic == g.id || app.selection == g.id;
+                canvas::draw_knob(p, frame.text, g, g.collapsed, below, bg, shown, z);
+            }
         }
-    }
+    });
     painter.set_opacity(1.0f);
 }
 

@@ -1,0 +1,77 @@
+#include "ui/work_crew.h"
+
+#include <algorithm>
+
+namespace ui {
+
+WorkCrew::WorkCrew(std::size_t threads) {
+    if (threads == 0) threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, MAX_THREADS);
+    workers_.reserve(threads - 1);
+    for (std::size_t i = 1; i < threads; ++i) workers_.emplace_back([this] { loop(); });
+}
+
+WorkCrew::~WorkCrew() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    workers_.clear();  // joins
+}
+
+WorkCrew& WorkCrew::shared() {
+    static WorkCrew crew;
+    return crew;
+}
+
+// Hands out pieces until none is left; called with the lock released.
+void WorkCrew::take_pieces() {
+    std::unique_lock lock(mutex_);
+    while (next_ < pieces_) {
+        const std::size_t i = next_++;
+        void* work = work_;
+        const Call call = call_;
+        lock.unlock();
+        call(work, i);
+        lock.lock();
+        if (--unfinished_ == 0) done_.notify_all();
+    }
+}
+
+void WorkCrew::loop() {
+    std::size_t seen = 0;
+    for (;;) {
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [&] { return stopping_ || job_ != seen; });
+            if (stopping_) return;
+            seen = job_;
+        }
+        take_pieces();
+    }
+}
+
+void WorkCrew::run_erased(std::size_t pieces, void* work, Call call) {
+    if (pieces == 0) return;
+    if (workers_.empty() || pieces == 1) {
+        for (std::size_t i = 0; i < pieces; ++i) call(work, i);
+        return;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        ++job_;
+        pieces_ = pieces;
+        next_ = 0;
+        unfinished_ = pieces;
+        work_ = work;
+        call_ = call;
+    }
+    wake_.notify_all();
+    take_pieces();
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [&] { return unfinished_ == 0; });
+    work_ = nullptr;
+    call_ = nullptr;
+}
+
+}  // namespace ui
