@@ -458,7 +458,8 @@ void Painter::fan_out_erased(std::size_t count, TextSystem* text, void* paint, R
     static const SharedBakes no_bakes;
     FanOut& state = fan_out_state();
     WorkCrew& crew = WorkCrew::shared();
-    const std::size_t runs = std::min({crew.size(), MAX_RUNS, count / MIN_ITEMS_PER_RUN});
+    // Two runs a thread: a thread that wakes late takes fewer.
+    const std::size_t runs = std::min({crew.size() > 1 ? crew.size() * 2 : 1, MAX_RUNS, count / MIN_ITEMS_PER_RUN});
     // One thread when it would not pay, when shapes are recorded, when a
     // layer above lives in another list, or from inside a run.
     if (runs < 2 || !list_ || log_ || shared_ || state.busy || (above_ && above_ != list_) || !list_->_Data ||
@@ -577,11 +578,13 @@ void Painter::fan_out_erased(std::size_t count, TextSystem* text, void* paint, R
     list_->_VtxCurrentIdx += vtx_at[runs] - vtx_at[0];
     list_->_VtxWritePtr = list_->VtxBuffer.Data + list_->VtxBuffer.Size;
     list_->_IdxWritePtr = list_->IdxBuffer.Data + list_->IdxBuffer.Size;
-    // Drawing goes on in our own state, which the last command may not have.
+    // Drawing goes on in our own state, which the last command may not have
+    // (a run's last text, or the atlas that grew while a run loaded glyphs,
+    // which moves our state to the new texture).
     ImDrawCmd now{};
-    now.ClipRect = header.ClipRect;
-    now.TexRef = header.TexRef;
-    now.VtxOffset = header.VtxOffset;
+    now.ClipRect = list_->_CmdHeader.ClipRect;
+    now.TexRef = list_->_CmdHeader.TexRef;
+    now.VtxOffset = list_->_CmdHeader.VtxOffset;
     if (!same_header(*cur, now)) list_->AddDrawCmd();
     state.busy = false;
 }
@@ -614,7 +617,10 @@ void splice_runs(ImDrawData* data) {
             const RunSet& set = state.spliced[slot_of(list->CmdBuffer[c])];
             int next = c + 1;
             while (next < n && slot_of(list->CmdBuffer[next]) >= used) ++next;
-            for (std::size_t r = 0; r < set.count; ++r) out.push_back(&set.runs[r]->list);
+            // Runs that drew nothing (all culled) would only cost the renderer an upload.
+            for (std::size_t r = 0; r < set.count; ++r) {
+                if (set.runs[r]->list.IdxBuffer.Size > 0) out.push_back(&set.runs[r]->list);
+            }
             const RunSet* after = next < n ? &state.spliced[slot_of(list->CmdBuffer[next])] : nullptr;
             const unsigned v1 = after ? after->vtx_at : static_cast<unsigned>(list->VtxBuffer.Size);
             const unsigned i1 = after ? after->idx_at : static_cast<unsigned>(list->IdxBuffer.Size);

@@ -85,7 +85,7 @@ public:
     void fan_out(std::size_t count, F&& paint) {
         fan_out_erased(count, nullptr, &paint, run_call<F>);
     }
-    static constexpr std::size_t MAX_RUNS = 8;
+    static constexpr std::size_t MAX_RUNS = 16;
 
     struct SharedBakes;  // font sizes prepared for painting on several threads
 

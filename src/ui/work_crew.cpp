@@ -1,6 +1,7 @@
 #include "ui/work_crew.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace ui {
 
@@ -41,11 +42,20 @@ void WorkCrew::take_pieces() {
 void WorkCrew::loop() {
     std::size_t seen = 0;
     for (;;) {
+        // A frame asks for a few runs in quick succession: watch for the
+        // next one a little while before going to sleep, since waking a
+        // sleeping thread takes tens of microseconds, sometimes far more.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(300);
+        while (job_.load(std::memory_order_acquire) == seen && std::chrono::steady_clock::now() < until) {
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        }
         {
             std::unique_lock lock(mutex_);
-            wake_.wait(lock, [&] { return stopping_ || job_ != seen; });
+            wake_.wait(lock, [&] { return stopping_ || job_.load(std::memory_order_relaxed) != seen; });
             if (stopping_) return;
-            seen = job_;
+            seen = job_.load(std::memory_order_relaxed);
         }
         take_pieces();
     }
@@ -59,12 +69,12 @@ void WorkCrew::run_erased(std::size_t pieces, void* work, Call call) {
     }
     {
         std::lock_guard lock(mutex_);
-        ++job_;
         pieces_ = pieces;
         next_ = 0;
         unfinished_ = pieces;
         work_ = work;
         call_ = call;
+        job_.fetch_add(1, std::memory_order_release);
     }
     wake_.notify_all();
     take_pieces();

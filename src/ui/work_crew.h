@@ -3,6 +3,7 @@
 // too and returns when every piece is done, so a caller sees the work as one
 // ordinary call. Nothing is allocated per call.
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
@@ -45,7 +46,7 @@ private:
     std::condition_variable wake_;
     std::condition_variable done_;
     // The job in flight, guarded by mutex_.
-    std::size_t job_ = 0;        // bumped for every run, so sleepers see a new one
+    std::atomic<std::size_t> job_ = 0;  // bumped for every run, so waiting threads see a new one
     std::size_t pieces_ = 0;
     std::size_t next_ = 0;       // next piece to hand out
     std::size_t unfinished_ = 0; // pieces handed out or waiting that have not finished

@@ -136,7 +136,7 @@ TEST_F(ParallelPaint, WindowListsGetTheRunsSplicedAtTheirMarks) {
             ImDrawData data;
             data.CmdLists.push_back(&spread_list);
             ui::splice_runs(&data);
-            ASSERT_GT(data.CmdLists.Size, 2);
+            ASSERT_GT(data.CmdLists.Size, 2);  // the list, runs, what followed
             EXPECT_EQ(data.CmdListsCount, data.CmdLists.Size);
             std::vector<const ImDrawList*> lists(data.CmdLists.begin(), data.CmdLists.end());
             EXPECT_TRUE(drawn(lists) == want) << "pass " << pass;
