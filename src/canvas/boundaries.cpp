@@ -10,9 +10,10 @@ namespace canvas {
 
 void draw_boundaries(ui::Painter& painter, ui::TextSystem& text, const model::Sheet& sheet,
                      const layout::MapLayout& layout, float z) {
-    for (std::size_t i = 0; i < layout.geoms.size(); ++i) {
+    // Only the framed topics: looking at every topic of a large map for the few with a frame costs more than drawing them.
+    for (const std::uint32_t i : layout.framed) {
+        if (i >= layout.geoms.size()) continue;
         const layout::Geom& g = layout.geoms[i];
-        if (!g.boundary) continue;
         // The subtree is the run of positions up to subtree_end.
         ui::Rect area = g.rect;
         for (std::size_t j = i + 1; j < g.subtree_end; ++j) area = area.united(layout.geoms[j].rect);

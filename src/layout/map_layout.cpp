@@ -144,6 +144,7 @@ void walk(MapLayout& out, Measuring& m) {
     const model::Sheet& sheet = m.sheet;
     Ctx& c = out.ctx;
     out.order.clear();
+    out.framed.clear();
     out.index.reset(std::min<std::size_t>(sheet.topics.size(), 1u << 20));
     c.stack.clear();
     c.stack.push_back({sheet.root, NO_POS, 0});
@@ -166,6 +167,7 @@ void walk(MapLayout& out, Measuring& m) {
         g.has_children = !topic->children.empty();
         g.collapsed = topic->collapsed;
         g.boundary = topic->boundary;
+        if (topic->boundary) out.framed.push_back(n);
         c.depth[n] = v.parent == NO_POS ? 0 : c.depth[v.parent] + 1;
         measure_one(out, m, n, *topic, v.k);
         if (!topic->collapsed) {

@@ -116,6 +116,7 @@ struct MapLayout {
     std::vector<Geom> geoms;            // parallel to `order`
     std::vector<std::uint32_t> kids;    // children positions, sliced by Geom::first_child / child_count
     IdTable index;                      // topic id → position in `order`
+    std::vector<std::uint32_t> framed;  // positions of topics with a boundary, in order (outer before inner)
     ui::Rect bounds{{INFINITY, INFINITY}, {-INFINITY, -INFINITY}};  // union of all boxes; empty without topics
     float level_gap = 0.0f;             // 40 × zoom × compact factor
     ui::Vec2 offset;                    // how far `translate` moved it since it was computed
