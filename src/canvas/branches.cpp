@@ -121,17 +121,21 @@ void draw_branches(ui::Painter& painter, const model::Sheet& sheet, const theme:
     const float base = std::clamp(z, 0.6f, 2.0f) * sheet.line_width;
     const float root_k = style == model::BranchStyle::Curve && rainbow ? 3.0f : 1.6f;
     const ui::Rect clip = painter.clip();
-    painter.fan_out(layout.geoms.size(), [&](ui::Painter& p, std::size_t, std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i) {
-            const layout::Geom& P = layout.geoms[i];
+    // Topic by topic, each one's branches to its children in order: the
+    // layout's children lists lie in exactly that order, one after another,
+    // so painting runs split them evenly even where one topic has thousands.
+    const std::span<const std::uint32_t> kids(layout.kids.data(), std::min(layout.kids.size(), layout.geoms.size()));
+    painter.fan_out(kids.size(), [&](ui::Painter& p, std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t j = begin; j < end; ++j) {
+            if (kids[j] >= layout.geoms.size()) continue;
+            const layout::Geom& C = layout.geoms[kids[j]];
+            if (C.parent >= layout.geoms.size()) continue;
+            const layout::Geom& P = layout.geoms[C.parent];
             const bool root = P.parent == layout::NO_POS;
             const float w = base * (root ? root_k : 1.2f);
-            for (std::uint32_t k : layout::children(layout, P)) {
-                const layout::Geom& C = layout.geoms[k];
-                // Every branch shape stays inside the two boxes' hull.
-                if (!P.rect.united(C.rect).expand(w).intersects(clip)) continue;
-                paint_branch(p, style, P, C, root, {w, C.style.branch_color}, layout.level_gap, z);
-            }
+            // Every branch shape stays inside the two boxes' hull.
+            if (!P.rect.united(C.rect).expand(w).intersects(clip)) continue;
+            paint_branch(p, style, P, C, root, {w, C.style.branch_color}, layout.level_gap, z);
         }
     });
 }

@@ -41,6 +41,14 @@ ui::Rgba date_pill_color(model::Date date, model::Date today, const model::Topic
     return ui::Rgba::rgb(0x3E, 0x63, 0xDD);
 }
 
+const model::Topic* topic_for_node(const model::Sheet& sheet, const layout::Geom& g) {
+    static const model::Topic none;
+    for (const layout::Meta& m : g.parts.metas) {
+        if (m.kind != layout::MetaKind::Label) return sheet.get(g.id);
+    }
+    return &none;
+}
+
 float box_radius(const layout::Geom& g, float z) {
     const float h = g.rect.height();
     float r = 0.0f;

@@ -31,6 +31,11 @@ inline constexpr ui::Rgba HIGHLIGHT = ui::Rgba::rgb(0xFF, 0xC4, 0x00);
 // Corner radius of a topic box, as handed to the painter.
 [[nodiscard]] float box_radius(const layout::Geom& g, float z);
 
+// The topic draw_node needs for g: only a date pill reads the topic itself,
+// so for every other topic an empty one stands in and a large map is not
+// looked up topic by topic. Null when the topic is needed but gone.
+[[nodiscard]] const model::Topic* topic_for_node(const model::Sheet& sheet, const layout::Geom& g);
+
 // `bg` is the opaque map background; `topic` supplies the date and markers.
 void draw_node(ui::Painter& painter, ui::TextSystem& text, const layout::Geom& g, const theme::Theme& theme, ui::Rgba bg,
                NodeFlags flags, model::Date today, const model::Topic& topic, float z);

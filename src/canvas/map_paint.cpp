@@ -60,7 +60,7 @@ void paint_map(ui::Painter& painter, ui::TextSystem& text, const model::Sheet& s
                 __builtin_prefetch(layout.geoms[i + 4].galley->rows.data());
             }
             if (!g.rect.intersects(reach)) continue;
-            const model::Topic* topic = sheet.get(g.id);
+            const model::Topic* topic = topic_for_node(sheet, g);
             if (!topic) continue;
             NodeFlags flags;
             flags.selected = !marks.exporting && marks.selected == g.id;

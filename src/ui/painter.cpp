@@ -407,7 +407,7 @@ FanOut& fan_out_state() {
 }
 
 // Below this many items per run the threads cost more than they save.
-constexpr std::size_t MIN_ITEMS_PER_RUN = 256;
+constexpr std::size_t MIN_ITEMS_PER_RUN = 512;
 
 // Everything of `from` but its scratch buffer and its list of lists.
 void copy_settings(ImDrawListSharedData& to, const ImDrawListSharedData& from) {

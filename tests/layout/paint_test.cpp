@@ -373,4 +373,24 @@ TEST_F(Paint, MapCountsHiddenTopicsForKnobs) {
     EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const ui::PaintOp& op) { return op.text == "7"; }));
 }
 
+TEST_F(Paint, MapColoursDatePillsFromTheirOwnTopics) {
+    const model::TopicId late = sheet.add_child(1, "Spät");
+    const model::TopicId done = sheet.add_child(1, "Fertig");
+    sheet.get_mut(sheet.add_child(1, "Ohne Datum"))->labels = {"Etikett"};
+    sheet.get_mut(late)->date = model::Date{std::chrono::year{2026}, std::chrono::month{12}, std::chrono::day{1}};
+    sheet.get_mut(done)->date = sheet.get(late)->date;
+    sheet.get_mut(done)->markers = {"task-100"};
+    const layout::MapLayout l = lay();
+    canvas::PaintScratch scratch;
+    in_frame([&] { canvas::paint_map(painter, h.text, sheet, current_theme(), l, 1.0f, TODAY, {}, scratch); });
+    auto filled_inside = [&](model::TopicId id, Rgba color) {
+        const ui::Rect box = geom(l, id).rect;
+        return std::any_of(log.begin(), log.end(), [&](const ui::PaintOp& op) {
+            return op.kind == PaintKind::RectFilled && op.color == color && box.contains(op.bounds.center());
+        });
+    };
+    EXPECT_TRUE(filled_inside(late, Rgba::rgb(0xE5, 0x48, 0x4D)));  // overdue
+    EXPECT_TRUE(filled_inside(done, Rgba::rgb(0x30, 0xA4, 0x6C)));  // done, whatever the date
+}
+
 }  // namespace

@@ -155,7 +155,7 @@ void paint_topics(App& app, ui::Frame& frame, ui::Painter& painter, const theme:
         for (std::size_t i = begin; i < end; ++i) {
             const layout::Geom& g = ml.geoms[i];
             if (!g.rect.expand(knob_reach).intersects(p.clip())) continue;
-            const model::Topic* t = sh.get(g.id);
+            const model::Topic* t = canvas::topic_for_node(sh, g);
             if (!t) continue;
             canvas::NodeFlags flags;
             flags.selected = !exporting && app.selection == g.id;
