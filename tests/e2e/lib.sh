@@ -53,3 +53,13 @@ except (UnicodeEncodeError, UnicodeDecodeError):
 print(t)
 PY
 }
+
+# Gives a window the keyboard. A window that was just found may not be
+# viewable yet, and the X server then refuses the focus: try a few times.
+focus_window() {
+  for _ in 1 2 3 4 5 6 7 8 9 10; do
+    xdotool windowfocus --sync "$1" 2>/dev/null && return 0
+    sleep 0.2
+  done
+  fail "window $1 never took the focus"
+}

@@ -29,7 +29,7 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 [ -n "$wid" ] || fail "no window"
-xdotool windowfocus --sync "$wid"
+focus_window "$wid"
 sleep 1.5
 
 # A frame now and then: the editor sleeps while idle, and the autosave runs at the end of a frame.

@@ -26,7 +26,7 @@ start_editor() {
   "$bin" >"$work/editor.log" 2>&1 &
   EDITOR_PID=$!
   WID=$(timeout 20 xdotool search --sync --onlyvisible --name "Zindrel:Mind" | head -n1) || fail "no editor window"
-  xdotool windowfocus --sync "$WID"
+  focus_window "$WID"
   sleep 1.5  # the first frames (fonts, layout) take a while under the sanitizers
 }
 shoot() { import -window "$WID" "$out/$1.png"; }
@@ -42,7 +42,7 @@ press() {
 choose_file() {
   local dlg
   dlg=$(timeout 20 xdotool search --sync --name "$1" | head -n1) || fail "no dialog \"$1\""
-  xdotool windowfocus --sync "$dlg"
+  focus_window "$dlg"
   xdotool key ctrl+a
   xdotool type "$2"
   xdotool key Return

@@ -26,7 +26,7 @@ window_of() {  # the editor's window id, once it is mapped
 "$bin" & pid=$!
 wid=$(window_of $pid) || fail "no window"
 sleep 1
-xdotool windowfocus --sync "$wid"
+focus_window "$wid"
 xdotool key Tab
 sleep 0.5
 xdotool type --delay 30 "Hallo Welt"
@@ -47,7 +47,7 @@ done
 case "$title" in *" • – Zindrel:Mind") ;; *) fail "after the restart the title is '$title', expected a dirty unsaved map" ;; esac
 
 #----- 2. Strg+S through the real save dialog
-xdotool windowfocus --sync "$wid"
+focus_window "$wid"
 xdotool key ctrl+s
 dlg=""
 for _ in $(seq 1 100); do
@@ -57,7 +57,7 @@ for _ in $(seq 1 100); do
 done
 [ -n "$dlg" ] || fail "the save dialog did not appear"
 target="$SCRATCH/Gespeichert.mindmap"
-xdotool windowfocus --sync "$dlg"
+focus_window "$dlg"
 sleep 0.5
 xdotool key ctrl+a
 xdotool type --delay 20 "$target"

@@ -16,7 +16,7 @@ autosave="$XDG_CONFIG_HOME/Mindmap/autosave.mindmap"
 MINDMAP_DEMO=outline "$bin" >/dev/null 2>&1 &
 EDITOR_PID=$!
 WID=$(timeout 20 xdotool search --sync --onlyvisible --name "Zindrel:Mind" | head -n1) || fail "no editor window"
-xdotool windowfocus --sync "$WID"
+focus_window "$WID"
 sleep 1.5  # the first frames (fonts, layout) take a while under the sanitizers
 import -window "$WID" "$out/real_outline_start.png"
 
