@@ -17,6 +17,8 @@
 
 #include <algorithm>
 
+#include "ui/work_crew.h"
+
 namespace layout {
 
 namespace {
@@ -85,8 +87,56 @@ struct Measuring {
     std::ptrdiff_t moved = 0;  // how far positions moved since the run before, as last seen
 };
 
-// The level, the branch colour source, the style and the measurement of the
-// topic at position i, whose parent (if any) is done.
+// The style and the measurement of the topic at position i, whose level and
+// branch colour source are set.
+void measure_box(MapLayout& out, const Measuring& m, MeasureScratch& scratch, std::uint32_t i, const model::Topic& topic) {
+    Geom& g = out.geoms[i];
+    g.style = style_with(m.sheet, m.theme, topic, g.level, g.branch);
+    const BoxMeasure box = measure_parts(g.parts, scratch, m.text, m.sheet, m.theme, m.fonts, m.zoom, topic, g.level, g.style);
+    g.galley = box.galley;
+    g.text_empty = box.text_empty;
+    out.ctx.sizes[i] = box.size;
+}
+
+// Fewer topics to measure than this are measured on one thread.
+constexpr std::size_t MIN_TOPICS_PER_PIECE = 512;
+constexpr std::size_t MAX_PIECES = 16;
+
+// Measures the topics the walk left for it. Many are measured on several
+// threads, with the text cache shared: a topic whose text, note or pill was
+// not cached yet is measured again on this thread afterwards, where the cache
+// may lay new texts out. Measuring a topic reads only the topic itself and
+// what every measurement reads, so the result is the same either way.
+void measure_waiting(MapLayout& out, const Measuring& m) {
+    Ctx& c = out.ctx;
+    const std::size_t count = c.waiting.size();
+    ui::WorkCrew& crew = ui::WorkCrew::shared();
+    const std::size_t pieces = std::min({crew.size() > 1 ? crew.size() * 2 : 1, MAX_PIECES, count / MIN_TOPICS_PER_PIECE});
+    if (pieces < 2) {
+        for (const std::uint32_t i : c.waiting) measure_box(out, m, c.scratch, i, *c.topics[i]);
+        return;
+    }
+    if (c.pieces.size() < pieces) c.pieces.resize(pieces);
+    m.text.set_shared(true);
+    crew.run(pieces, [&](std::size_t p) {
+        Ctx::Piece& piece = c.pieces[p];
+        piece.again.clear();
+        (void)ui::TextSystem::take_misses();
+        for (std::size_t j = count * p / pieces, end = count * (p + 1) / pieces; j < end; ++j) {
+            const std::uint32_t i = c.waiting[j];
+            measure_box(out, m, piece.scratch, i, *c.topics[i]);
+            if (ui::TextSystem::take_misses() > 0) piece.again.push_back(i);
+        }
+    });
+    m.text.set_shared(false);
+    for (std::size_t p = 0; p < pieces; ++p) {
+        for (const std::uint32_t i : c.pieces[p].again) measure_box(out, m, c.scratch, i, *c.topics[i]);
+    }
+}
+
+// The level and the branch colour source of the topic at position i, whose
+// parent (if any) is done; its measurement from the run before when it can
+// be taken over, else it waits for measure_waiting.
 void measure_one(MapLayout& out, Measuring& m, std::uint32_t i, const model::Topic& topic, std::size_t k_in_parent) {
     Ctx& c = out.ctx;
     Geom& g = out.geoms[i];
@@ -129,12 +179,7 @@ void measure_one(MapLayout& out, Measuring& m, std::uint32_t i, const model::Top
             g.parts.text_hint = prev.parts.text_hint;
         }
     }
-    g.style = style_with(m.sheet, m.theme, topic, level, src);
-    const BoxMeasure box =
-        measure_parts(g.parts, c.scratch, m.text, m.sheet, m.theme, m.fonts, m.zoom, topic, level, g.style);
-    g.galley = box.galley;
-    g.text_empty = box.text_empty;
-    c.sizes[i] = box.size;
+    c.waiting.push_back(i);
 }
 
 // Preorder from the root, not below collapsed topics; each topic once even
@@ -145,6 +190,7 @@ void walk(MapLayout& out, Measuring& m) {
     Ctx& c = out.ctx;
     out.order.clear();
     out.framed.clear();
+    c.waiting.clear();
     out.index.reset(std::min<std::size_t>(sheet.topics.size(), 1u << 20));
     c.stack.clear();
     c.stack.push_back({sheet.root, NO_POS, 0});
@@ -176,6 +222,7 @@ void walk(MapLayout& out, Measuring& m) {
         ++n;
     }
     out.geoms.resize(n);
+    measure_waiting(out, m);
 }
 
 //----- [SECTION] Subtree operations -----

@@ -80,6 +80,14 @@ struct Ctx {
     std::vector<const model::Topic*> topics;  // by position; valid while the sheet is unchanged (`refresh` keeps its table)
     std::vector<std::uint32_t> cursor;        // dealing out the children lists
     MeasureScratch scratch;
+    std::vector<std::uint32_t> waiting;  // positions to measure once the walk is done
+    // What each piece measured on another thread writes to, a cache line
+    // apart from the others' so that threads do not pass lines around.
+    struct alignas(128) Piece {
+        MeasureScratch scratch;
+        std::vector<std::uint32_t> again;  // positions to measure again alone
+    };
+    std::vector<Piece> pieces;
     std::vector<ui::Vec2> part_shift;  // pieces taken over from the run before still sit where that box was
     //----- the run before, kept by `refresh` so that unchanged topics need not be measured again
     std::vector<Geom> prev_geoms;

@@ -337,6 +337,49 @@ void expect_same_layout(const layout::MapLayout& a, const layout::MapLayout& b) 
     }
 }
 
+// A large map is measured on several threads; a topic whose texts were not
+// cached is measured again alone. Cold, warm and half-cold caches must all
+// give the layout that measuring topic by topic gives.
+TEST_F(Placement, MeasuringOnSeveralThreadsEqualsMeasuringOnOne) {
+    sheet.show_notes = true;
+    std::vector<model::TopicId> all;
+    for (int m = 0; m < 10; ++m) {
+        const model::TopicId main = sheet.add_child(1, "Bereich " + std::to_string(m));
+        for (int k = 0; k < 150; ++k) {
+            const model::TopicId t = sheet.add_child(main, "Punkt " + std::to_string(m * 150 + k));
+            model::Topic& topic = *sheet.get_mut(t);
+            if (k % 3 == 0) topic.markers = {"prio-2"};
+            if (k % 5 == 0) topic.labels = {"Label " + std::to_string(k % 4)};
+            if (k % 7 == 0) topic.date = model::Date{std::chrono::year{2026}, std::chrono::month{5}, std::chrono::day{9}};
+            if (k % 11 == 0) topic.note = "Notiz " + std::to_string(k);
+            if (k % 13 == 0) topic.text.clear();
+            all.push_back(t);
+        }
+    }
+    // Each box as measuring that topic alone gives it.
+    auto expect_measured_alone = [&](const layout::MapLayout& l) {
+        in_frame([&] {
+            for (const layout::Geom& g : l.geoms) {
+                const layout::Measured want =
+                    layout::measure(h.text, sheet, current_theme(), fonts, 1.0f, *sheet.get(g.id), g.level, g.style);
+                ASSERT_NEAR(g.rect.width(), want.size.x, 1e-3f) << g.id;
+                ASSERT_NEAR(g.rect.height(), want.size.y, 1e-3f) << g.id;
+                ASSERT_EQ(g.galley, want.galley) << g.id;
+                ASSERT_EQ(g.text_empty, want.text_empty) << g.id;
+                ASSERT_EQ(g.parts.metas.size(), want.parts.metas.size()) << g.id;
+            }
+        });
+    };
+    h.text.clear_cache();
+    const layout::MapLayout cold = lay();  // every text missing: all measured again alone
+    expect_measured_alone(cold);
+    const layout::MapLayout warm = lay();  // every text cached: measured on the threads
+    expect_measured_alone(warm);
+    expect_same_layout(warm, cold);
+    for (std::size_t i = 0; i < all.size(); i += 2) sheet.get_mut(all[i])->text += " neu";
+    expect_measured_alone(lay());  // half of them missing
+}
+
 // A long run of random edits, each followed by a refresh in the next frame.
 TEST_F(Placement, RefreshAfterRandomEditsEqualsAFreshLayout) {
     sheet.show_notes = true;
