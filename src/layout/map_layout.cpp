@@ -16,6 +16,7 @@
 #include "layout/map_layout.h"
 
 #include <algorithm>
+#include <array>
 
 #include "ui/work_crew.h"
 
@@ -102,6 +103,26 @@ void measure_box(MapLayout& out, const Measuring& m, MeasureScratch& scratch, st
 constexpr std::size_t MIN_TOPICS_PER_PIECE = 512;
 constexpr std::size_t MAX_PIECES = 16;
 
+// How many pieces `count` topics are handled in: one on a single thread, or
+// up to two for each thread of the crew, each worth the threads' trouble.
+std::size_t pieces_for(std::size_t count, std::size_t most) {
+    const ui::WorkCrew& crew = ui::WorkCrew::shared();
+    return std::max<std::size_t>(1, std::min({crew.size() > 1 ? crew.size() * 2 : 1, most, count / MIN_TOPICS_PER_PIECE}));
+}
+
+// Runs work(piece, begin, end) over [0, count) in consecutive pieces, on
+// several threads when there are several; the number of pieces.
+template <class F>
+std::size_t spread_over(std::size_t count, std::size_t most, F&& work) {
+    const std::size_t pieces = pieces_for(count, most);
+    if (pieces == 1) {
+        work(0, 0, count);
+        return 1;
+    }
+    ui::WorkCrew::shared().run(pieces, [&](std::size_t p) { work(p, count * p / pieces, count * (p + 1) / pieces); });
+    return pieces;
+}
+
 // Measures the topics the walk left for it. Many are measured on several
 // threads, with the text cache shared: a topic whose text, note or pill was
 // not cached yet is measured again on this thread afterwards, where the cache
@@ -110,19 +131,18 @@ constexpr std::size_t MAX_PIECES = 16;
 void measure_waiting(MapLayout& out, const Measuring& m) {
     Ctx& c = out.ctx;
     const std::size_t count = c.waiting.size();
-    ui::WorkCrew& crew = ui::WorkCrew::shared();
-    const std::size_t pieces = std::min({crew.size() > 1 ? crew.size() * 2 : 1, MAX_PIECES, count / MIN_TOPICS_PER_PIECE});
-    if (pieces < 2) {
+    const std::size_t pieces = pieces_for(count, MAX_PIECES);
+    if (pieces == 1) {
         for (const std::uint32_t i : c.waiting) measure_box(out, m, c.scratch, i, *c.topics[i]);
         return;
     }
     if (c.pieces.size() < pieces) c.pieces.resize(pieces);
     m.text.set_shared(true);
-    crew.run(pieces, [&](std::size_t p) {
+    (void)spread_over(count, pieces, [&](std::size_t p, std::size_t begin, std::size_t end) {
         Ctx::Piece& piece = c.pieces[p];
         piece.again.clear();
         (void)ui::TextSystem::take_misses();
-        for (std::size_t j = count * p / pieces, end = count * (p + 1) / pieces; j < end; ++j) {
+        for (std::size_t j = begin; j < end; ++j) {
             const std::uint32_t i = c.waiting[j];
             measure_box(out, m, piece.scratch, i, *c.topics[i]);
             if (ui::TextSystem::take_misses() > 0) piece.again.push_back(i);
@@ -447,14 +467,22 @@ void place(MapLayout& out, const model::Sheet& sheet, float zoom) {
 // Boxes and pieces to their places, the map's origin moved to `origin`.
 void assemble(MapLayout& out, ui::Vec2 origin) {
     const Ctx& c = out.ctx;
+    // Each topic on its own; a large map in pieces on several threads.
+    std::array<ui::Rect, MAX_PIECES> bounds;
+    const std::size_t n = out.order.size();
+    const std::size_t pieces = spread_over(n, bounds.size(), [&](std::size_t p, std::size_t begin, std::size_t end) {
+        ui::Rect b = MapLayout{}.bounds;
+        for (std::size_t i = begin; i < end; ++i) {
+            Geom& g = out.geoms[i];
+            const ui::Vec2 pos = c.positions[i] + origin;
+            g.parts.translate(pos + c.part_shift[i]);
+            g.rect = ui::Rect::from_min_size(pos, c.sizes[i]);
+            b = b.united(g.rect);
+        }
+        bounds[p] = b;
+    });
     out.bounds = MapLayout{}.bounds;
-    for (std::size_t i = 0; i < out.order.size(); ++i) {
-        Geom& g = out.geoms[i];
-        const ui::Vec2 pos = c.positions[i] + origin;
-        g.parts.translate(pos + c.part_shift[i]);
-        g.rect = ui::Rect::from_min_size(pos, c.sizes[i]);
-        out.bounds = out.bounds.united(g.rect);
-    }
+    for (std::size_t p = 0; p < pieces; ++p) out.bounds = out.bounds.united(bounds[p]);
     out.level_gap = c.level_gap;
     out.offset = origin;
 }
@@ -569,10 +597,13 @@ std::span<const std::uint32_t> children(const MapLayout& layout, const Geom& g) 
 void translate(MapLayout& layout, ui::Vec2 d) {
     if (d.x == 0.0f && d.y == 0.0f) return;
     layout.offset += d;
-    for (Geom& g : layout.geoms) {
-        g.parts.translate(d);
-        g.rect = g.rect.translate(d);
-    }
+    (void)spread_over(layout.geoms.size(), MAX_PIECES, [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            Geom& g = layout.geoms[i];
+            g.parts.translate(d);
+            g.rect = g.rect.translate(d);
+        }
+    });
     if (!layout.geoms.empty()) layout.bounds = layout.bounds.translate(d);
 }
 
