@@ -63,7 +63,10 @@ void WorkCrew::loop() {
 
 void WorkCrew::run_erased(std::size_t pieces, void* work, Call call) {
     if (pieces == 0) return;
-    if (workers_.empty() || pieces == 1) {
+    // A run asked for from inside a piece, or from a second thread while
+    // one is in flight, is done by its caller alone rather than waiting on
+    // a crew that is busy.
+    if (workers_.empty() || pieces == 1 || busy_.exchange(true, std::memory_order_acquire)) {
         for (std::size_t i = 0; i < pieces; ++i) call(work, i);
         return;
     }
@@ -82,6 +85,7 @@ void WorkCrew::run_erased(std::size_t pieces, void* work, Call call) {
     done_.wait(lock, [&] { return unfinished_ == 0; });
     work_ = nullptr;
     call_ = nullptr;
+    busy_.store(false, std::memory_order_release);
 }
 
 }  // namespace ui

@@ -26,7 +26,9 @@ public:
     [[nodiscard]] std::size_t size() const { return workers_.size() + 1; }
 
     // Runs work(i) for every i in [0, pieces) and waits for all of them.
-    // Pieces beyond size() wait for a free thread. Not reentrant.
+    // Pieces beyond size() wait for a free thread. While a run is in
+    // flight, another (from a piece, or from another thread) runs on its
+    // caller alone.
     template <class F>
     void run(std::size_t pieces, F&& work) {
         run_erased(pieces, &work, [](void* f, std::size_t i) { (*static_cast<F*>(f))(i); });
@@ -53,6 +55,7 @@ private:
     void* work_ = nullptr;
     Call call_ = nullptr;
     bool stopping_ = false;
+    std::atomic<bool> busy_ = false;  // a run is in flight
 };
 
 }  // namespace ui
