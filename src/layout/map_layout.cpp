@@ -85,6 +85,9 @@ struct Measuring {
     // the very same object at the same depth with the same branch colour
     // source measures as it did then.
     bool reuse;
+    // Each topic measured as the walk reaches it, while it is at hand; else
+    // after the walk, on several threads.
+    bool in_walk = true;
     std::ptrdiff_t moved = 0;  // how far positions moved since the run before, as last seen
 };
 
@@ -99,31 +102,47 @@ void measure_box(MapLayout& out, const Measuring& m, MeasureScratch& scratch, st
     out.ctx.sizes[i] = box.size;
 }
 
+// The measurement of the topic at position i: taken over from the run
+// before when the walk found it there unchanged and its texts are still
+// cached, else measured.
+void settle_box(MapLayout& out, const Measuring& m, MeasureScratch& scratch, std::uint32_t i, const model::Topic& topic) {
+    Ctx& c = out.ctx;
+    if (const std::uint32_t j = c.take_from[i]; j != NO_POS) {
+        const Geom& prev = c.prev_geoms[j];
+        if (take_measure(out.geoms[i], c.part_shift[i], prev, m.text)) {
+            c.sizes[i] = c.prev_sizes[j];
+            return;
+        }
+        out.geoms[i].parts.text_hint = prev.parts.text_hint;
+    }
+    measure_box(out, m, scratch, i, topic);
+}
+
 // Fewer topics to measure than this are measured on one thread.
-constexpr std::size_t MIN_TOPICS_PER_PIECE = 512;
+constexpr std::size_t MIN_TOPICS_PER_PIECE = 1024;
 constexpr std::size_t MAX_PIECES = 16;
 
-// How many pieces `count` topics are handled in: one on a single thread, or
-// up to two for each thread of the crew, each worth the threads' trouble.
-std::size_t pieces_for(std::size_t count, std::size_t most) {
+// How many pieces `work` topics' worth of measuring is done in: one on a
+// single thread, or up to two for each thread of the crew, each worth the
+// threads' trouble.
+std::size_t pieces_for(std::size_t work, std::size_t most) {
     const ui::WorkCrew& crew = ui::WorkCrew::shared();
-    return std::max<std::size_t>(1, std::min({crew.size() > 1 ? crew.size() * 2 : 1, most, count / MIN_TOPICS_PER_PIECE}));
+    return std::max<std::size_t>(1, std::min({crew.size() > 1 ? crew.size() * 2 : 1, most, work / MIN_TOPICS_PER_PIECE}));
 }
 
-// Runs work(piece, begin, end) over [0, count) in consecutive pieces, on
-// several threads when there are several; the number of pieces.
+// Runs work(piece, begin, end) over [0, count) in `pieces` consecutive
+// pieces, on several threads when there are several.
 template <class F>
-std::size_t spread_over(std::size_t count, std::size_t most, F&& work) {
-    const std::size_t pieces = pieces_for(count, most);
-    if (pieces == 1) {
+void spread_over(std::size_t count, std::size_t pieces, F&& work) {
+    if (pieces <= 1) {
         work(0, 0, count);
-        return 1;
+        return;
     }
     ui::WorkCrew::shared().run(pieces, [&](std::size_t p) { work(p, count * p / pieces, count * (p + 1) / pieces); });
-    return pieces;
 }
 
-// Measures the topics the walk left for it. Many are measured on several
+// Measures the topics the walk left for it (or takes their measurement
+// over). Many are measured on several
 // threads, with the text cache shared: a topic whose text, note or pill was
 // not cached yet is measured again on this thread afterwards, where the cache
 // may lay new texts out. Measuring a topic reads only the topic itself and
@@ -131,20 +150,23 @@ std::size_t spread_over(std::size_t count, std::size_t most, F&& work) {
 void measure_waiting(MapLayout& out, const Measuring& m) {
     Ctx& c = out.ctx;
     const std::size_t count = c.waiting.size();
-    const std::size_t pieces = pieces_for(count, MAX_PIECES);
+    // Taking a measurement over costs a fraction of measuring: count it so.
+    std::size_t taken = 0;
+    for (const std::uint32_t i : c.waiting) taken += c.take_from[i] != NO_POS;
+    const std::size_t pieces = pieces_for(count - taken + taken / 8, MAX_PIECES);
     if (pieces == 1) {
-        for (const std::uint32_t i : c.waiting) measure_box(out, m, c.scratch, i, *c.topics[i]);
+        for (const std::uint32_t i : c.waiting) settle_box(out, m, c.scratch, i, *c.topics[i]);
         return;
     }
     if (c.pieces.size() < pieces) c.pieces.resize(pieces);
     m.text.set_shared(true);
-    (void)spread_over(count, pieces, [&](std::size_t p, std::size_t begin, std::size_t end) {
+    spread_over(count, pieces, [&](std::size_t p, std::size_t begin, std::size_t end) {
         Ctx::Piece& piece = c.pieces[p];
         piece.again.clear();
         (void)ui::TextSystem::take_misses();
         for (std::size_t j = begin; j < end; ++j) {
             const std::uint32_t i = c.waiting[j];
-            measure_box(out, m, piece.scratch, i, *c.topics[i]);
+            settle_box(out, m, piece.scratch, i, *c.topics[i]);
             if (ui::TextSystem::take_misses() > 0) piece.again.push_back(i);
         }
     });
@@ -155,8 +177,8 @@ void measure_waiting(MapLayout& out, const Measuring& m) {
 }
 
 // The level and the branch colour source of the topic at position i, whose
-// parent (if any) is done; its measurement from the run before when it can
-// be taken over, else it waits for measure_waiting.
+// parent (if any) is done, and whether its measurement may be taken over
+// from the run before; measuring waits for measure_waiting.
 void measure_one(MapLayout& out, Measuring& m, std::uint32_t i, const model::Topic& topic, std::size_t k_in_parent) {
     Ctx& c = out.ctx;
     Geom& g = out.geoms[i];
@@ -182,6 +204,7 @@ void measure_one(MapLayout& out, Measuring& m, std::uint32_t i, const model::Top
     }
     g.branch = src;
     c.part_shift[i] = {};
+    c.take_from[i] = NO_POS;
     if (m.reuse) {
         // An edit moves the positions after it by the same amount: try
         // there before asking the table.
@@ -191,15 +214,13 @@ void measure_one(MapLayout& out, Measuring& m, std::uint32_t i, const model::Top
         if (j < c.prev_geoms.size()) {
             m.moved = std::ptrdiff_t(j) - std::ptrdiff_t(i);
             const Geom& prev = c.prev_geoms[j];
-            if (c.prev_topics[j] == &topic && prev.level == level && same_branch(prev.branch, src) &&
-                take_measure(g, c.part_shift[i], prev, m.text)) {
-                c.sizes[i] = c.prev_sizes[j];
-                return;
-            }
-            g.parts.text_hint = prev.parts.text_hint;
+            // Taken over with the measuring, as long as its texts are still cached.
+            if (c.prev_topics[j] == &topic && prev.level == level && same_branch(prev.branch, src)) c.take_from[i] = j;
+            else g.parts.text_hint = prev.parts.text_hint;
         }
     }
-    c.waiting.push_back(i);
+    if (m.in_walk) settle_box(out, m, c.scratch, i, topic);
+    else c.waiting.push_back(i);
 }
 
 // Preorder from the root, not below collapsed topics; each topic once even
@@ -226,6 +247,7 @@ void walk(MapLayout& out, Measuring& m) {
         fit(c.topics, n + 1);
         fit(c.sizes, n + 1);
         fit(c.part_shift, n + 1);
+        fit(c.take_from, n + 1);
         c.topics[n] = topic;  // the sheet's table is a tree map: look each topic up once
         Geom& g = out.geoms[n];
         g.id = v.id;
@@ -470,7 +492,9 @@ void assemble(MapLayout& out, ui::Vec2 origin) {
     // Each topic on its own; a large map in pieces on several threads.
     std::array<ui::Rect, MAX_PIECES> bounds;
     const std::size_t n = out.order.size();
-    const std::size_t pieces = spread_over(n, bounds.size(), [&](std::size_t p, std::size_t begin, std::size_t end) {
+    // Placing a box costs about a quarter of measuring one.
+    const std::size_t pieces = pieces_for(n / 4, bounds.size());
+    spread_over(n, pieces, [&](std::size_t p, std::size_t begin, std::size_t end) {
         ui::Rect b = MapLayout{}.bounds;
         for (std::size_t i = begin; i < end; ++i) {
             Geom& g = out.geoms[i];
@@ -498,6 +522,10 @@ void run(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, const 
         std::swap(c.sizes, c.prev_sizes);
     }
     Measuring m{text, sheet, theme, fonts, zoom, reuse};
+    // A map small enough for one thread is measured within the walk; taking
+    // a measurement over costs a fraction of measuring, and after an edit
+    // nearly every topic is taken over.
+    m.in_walk = pieces_for(reuse ? sheet.topics.size() / 8 : sheet.topics.size(), MAX_PIECES) == 1;
     walk(out, m);
     link_children(out);
     place(out, sheet, zoom);
@@ -597,7 +625,8 @@ std::span<const std::uint32_t> children(const MapLayout& layout, const Geom& g) 
 void translate(MapLayout& layout, ui::Vec2 d) {
     if (d.x == 0.0f && d.y == 0.0f) return;
     layout.offset += d;
-    (void)spread_over(layout.geoms.size(), MAX_PIECES, [&](std::size_t, std::size_t begin, std::size_t end) {
+    // Moving a box costs about a quarter of measuring one.
+    spread_over(layout.geoms.size(), pieces_for(layout.geoms.size() / 4, MAX_PIECES), [&](std::size_t, std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
             Geom& g = layout.geoms[i];
             g.parts.translate(d);

@@ -80,7 +80,8 @@ struct Ctx {
     std::vector<const model::Topic*> topics;  // by position; valid while the sheet is unchanged (`refresh` keeps its table)
     std::vector<std::uint32_t> cursor;        // dealing out the children lists
     MeasureScratch scratch;
-    std::vector<std::uint32_t> waiting;  // positions to measure once the walk is done
+    std::vector<std::uint32_t> waiting;    // positions to measure once the walk is done
+    std::vector<std::uint32_t> take_from;  // by position: the same topic's position in the run before, or NO_POS
     // What each piece measured on another thread writes to, a cache line
     // apart from the others' so that threads do not pass lines around.
     struct alignas(128) Piece {

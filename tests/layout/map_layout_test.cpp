@@ -343,10 +343,11 @@ void expect_same_layout(const layout::MapLayout& a, const layout::MapLayout& b) 
 TEST_F(Placement, MeasuringOnSeveralThreadsEqualsMeasuringOnOne) {
     sheet.show_notes = true;
     std::vector<model::TopicId> all;
-    for (int m = 0; m < 10; ++m) {
+    // Large enough that measuring, and taking measurements over, both spread.
+    for (int m = 0; m < 12; ++m) {
         const model::TopicId main = sheet.add_child(1, "Bereich " + std::to_string(m));
-        for (int k = 0; k < 150; ++k) {
-            const model::TopicId t = sheet.add_child(main, "Punkt " + std::to_string(m * 150 + k));
+        for (int k = 0; k < 1500; ++k) {
+            const model::TopicId t = sheet.add_child(main, "Punkt " + std::to_string(m * 1500 + k));
             model::Topic& topic = *sheet.get_mut(t);
             if (k % 3 == 0) topic.markers = {"prio-2"};
             if (k % 5 == 0) topic.labels = {"Label " + std::to_string(k % 4)};
@@ -362,8 +363,10 @@ TEST_F(Placement, MeasuringOnSeveralThreadsEqualsMeasuringOnOne) {
             for (const layout::Geom& g : l.geoms) {
                 const layout::Measured want =
                     layout::measure(h.text, sheet, current_theme(), fonts, 1.0f, *sheet.get(g.id), g.level, g.style);
-                ASSERT_NEAR(g.rect.width(), want.size.x, 1e-3f) << g.id;
-                ASSERT_NEAR(g.rect.height(), want.size.y, 1e-3f) << g.id;
+                // Boxes far from the centre keep fewer digits of their size.
+                const float tol = 1e-3f + 1e-6f * (std::abs(g.rect.max.x) + std::abs(g.rect.max.y));
+                ASSERT_NEAR(g.rect.width(), want.size.x, tol) << g.id;
+                ASSERT_NEAR(g.rect.height(), want.size.y, tol) << g.id;
                 ASSERT_EQ(g.galley, want.galley) << g.id;
                 ASSERT_EQ(g.text_empty, want.text_empty) << g.id;
                 ASSERT_EQ(g.parts.metas.size(), want.parts.metas.size()) << g.id;
@@ -378,6 +381,16 @@ TEST_F(Placement, MeasuringOnSeveralThreadsEqualsMeasuringOnOne) {
     expect_same_layout(warm, cold);
     for (std::size_t i = 0; i < all.size(); i += 2) sheet.get_mut(all[i])->text += " neu";
     expect_measured_alone(lay());  // half of them missing
+
+    // Laid out again after edits, the unchanged topics taken over on the threads.
+    layout::MapLayout kept;
+    in_frame([&] { EXPECT_TRUE(layout::refresh(kept, h.text, sheet, current_theme(), fonts, 1.0f)); });
+    sheet.get_mut(all[7])->text = "Geändert";
+    sheet.get_mut(all[9000])->labels = {"Neu"};
+    sheet.move_to(all[300], all[12000], 0);
+    in_frame([&] { EXPECT_TRUE(layout::refresh(kept, h.text, sheet, current_theme(), fonts, 1.0f)); });
+    expect_same_layout(kept, lay());
+    expect_measured_alone(kept);
 }
 
 // A long run of random edits, each followed by a refresh in the next frame.
