@@ -114,6 +114,18 @@ void paint_branch(ui::Painter& p, model::BranchStyle style, const layout::Geom& 
 
 }  // namespace
 
+std::size_t paint_work(const layout::MapLayout& layout, ui::Rect clip, std::size_t count) {
+    const ui::Rect b = layout.bounds;
+    const float area = b.width() * b.height();
+    float share = 1.0f;
+    if (area > 0.0f) {
+        const float w = std::min(b.max.x, clip.max.x) - std::max(b.min.x, clip.min.x);
+        const float h = std::min(b.max.y, clip.max.y) - std::max(b.min.y, clip.min.y);
+        share = w > 0.0f && h > 0.0f ? std::min(1.0f, w * h / area) : 0.0f;
+    }
+    return count / 16 + static_cast<std::size_t>(float(count) * share);
+}
+
 void draw_branches(ui::Painter& painter, const model::Sheet& sheet, const theme::Theme& theme,
                    const layout::MapLayout& layout, float z) {
     const model::BranchStyle style = sheet.branch_style == model::BranchStyle::Theme ? theme.branch_style : sheet.branch_style;
@@ -125,7 +137,7 @@ void draw_branches(ui::Painter& painter, const model::Sheet& sheet, const theme:
     // layout's children lists lie in exactly that order, one after another,
     // so painting runs split them evenly even where one topic has thousands.
     const std::span<const std::uint32_t> kids(layout.kids.data(), std::min(layout.kids.size(), layout.geoms.size()));
-    painter.fan_out(kids.size(), [&](ui::Painter& p, std::size_t, std::size_t begin, std::size_t end) {
+    painter.fan_out(kids.size(), paint_work(layout, clip, kids.size()), [&](ui::Painter& p, std::size_t, std::size_t begin, std::size_t end) {
         for (std::size_t j = begin; j < end; ++j) {
             if (kids[j] >= layout.geoms.size()) continue;
             const layout::Geom& C = layout.geoms[kids[j]];

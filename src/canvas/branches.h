@@ -17,6 +17,12 @@ namespace canvas {
 // other than the root, else the box's vertical centre.
 [[nodiscard]] float anchor_y(const layout::Geom& g, float z);
 
+// What painting `count` items of `layout` inside `clip` costs, counted in
+// items drawn: every item is looked at (about a sixteenth of drawing one)
+// and those in view are drawn, as many as the clip shows of the map's area.
+// Painting spreads over threads only when this is large.
+[[nodiscard]] std::size_t paint_work(const layout::MapLayout& layout, ui::Rect clip, std::size_t count);
+
 // Paints every branch of a laid-out map in the sheet's (or the theme's) branch style.
 void draw_branches(ui::Painter& painter, const model::Sheet& sheet, const theme::Theme& theme,
                    const layout::MapLayout& layout, float z);

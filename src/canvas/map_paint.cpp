@@ -48,7 +48,7 @@ void paint_map(ui::Painter& painter, ui::TextSystem& text, const model::Sheet& s
     const float knob_reach = 10.0f * std::max(z, 0.7f) + 8.0f * std::clamp(z, 0.7f, 1.4f) + 4.0f;
     const std::size_t n = layout.geoms.size();
     const ui::Rect reach = painter.clip().expand(knob_reach);
-    painter.fan_out(n, text, [&](ui::Painter& p, std::size_t run, std::size_t begin, std::size_t end) {
+    painter.fan_out(n, paint_work(layout, reach, n), text, [&](ui::Painter& p, std::size_t run, std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
             const layout::Geom& g = layout.geoms[i];
             // Galleys lie all over the heap: ask early for the texts of the next

@@ -453,13 +453,13 @@ void copy_part(ImDrawList& to, std::size_t to_vtx, std::size_t to_idx, const ImD
 // commands can be appended or spliced as they are.
 static_assert(sizeof(ImDrawIdx) == 4);
 
-void Painter::fan_out_erased(std::size_t count, TextSystem* text, void* paint, RunCall call) {
+void Painter::fan_out_erased(std::size_t count, std::size_t work, TextSystem* text, void* paint, RunCall call) {
     static SharedBakes bakes;
     static const SharedBakes no_bakes;
     FanOut& state = fan_out_state();
     WorkCrew& crew = WorkCrew::shared();
     // Two runs a thread: a thread that wakes late takes fewer.
-    const std::size_t runs = std::min({crew.size() > 1 ? crew.size() * 2 : 1, MAX_RUNS, count / MIN_ITEMS_PER_RUN});
+    const std::size_t runs = std::min({crew.size() > 1 ? crew.size() * 2 : 1, MAX_RUNS, work / MIN_ITEMS_PER_RUN, count});
     // One thread when it would not pay, when shapes are recorded, when a
     // layer above lives in another list, or from inside a run.
     if (runs < 2 || !list_ || log_ || shared_ || state.busy || (above_ && above_ != list_) || !list_->_Data ||

@@ -76,14 +76,16 @@ public:
     // it runs. A run that meets a text, a glyph or a font size that was never
     // prepared is painted again on this thread afterwards, where everything
     // may be loaded. Runs are numbered below MAX_RUNS.
+    // `work` is what painting them costs, in items fully drawn (fewer than
+    // `count` when most are culled): little work stays on this thread.
     template <class F>
-    void fan_out(std::size_t count, TextSystem& text, F&& paint) {
-        fan_out_erased(count, &text, &paint, run_call<F>);
+    void fan_out(std::size_t count, std::size_t work, TextSystem& text, F&& paint) {
+        fan_out_erased(count, work, &text, &paint, run_call<F>);
     }
     // The same for items without text: a run that draws text anyway is painted again alone.
     template <class F>
-    void fan_out(std::size_t count, F&& paint) {
-        fan_out_erased(count, nullptr, &paint, run_call<F>);
+    void fan_out(std::size_t count, std::size_t work, F&& paint) {
+        fan_out_erased(count, work, nullptr, &paint, run_call<F>);
     }
     static constexpr std::size_t MAX_RUNS = 16;
 
@@ -95,7 +97,7 @@ private:
     static void run_call(void* f, Painter& p, std::size_t run, std::size_t begin, std::size_t end) {
         (*static_cast<F*>(f))(p, run, begin, end);
     }
-    void fan_out_erased(std::size_t count, TextSystem* text, void* paint, RunCall call);
+    void fan_out_erased(std::size_t count, std::size_t work, TextSystem* text, void* paint, RunCall call);
     void record(PaintKind kind, Rect bounds, Rgba color, float width, std::span<const Vec2> points = {},
                 std::string_view text = {});
     void path_rounded_rect(Rect r, CornerRadius radius);

@@ -151,7 +151,8 @@ void paint_topics(App& app, ui::Frame& frame, ui::Painter& painter, const theme:
         }
     }
     const float knob_reach = 10.0f * std::max(z, 0.7f) + knob_half_size(z) + 4.0f;
-    painter.fan_out(ml.geoms.size(), frame.text, [&](ui::Painter& p, std::size_t run, std::size_t begin, std::size_t end) {
+    const std::size_t work = canvas::paint_work(ml, painter.clip(), ml.geoms.size());
+    painter.fan_out(ml.geoms.size(), work, frame.text, [&](ui::Painter& p, std::size_t run, std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
             const layout::Geom& g = ml.geoms[i];
             if (!g.rect.expand(knob_reach).intersects(p.clip())) continue;
