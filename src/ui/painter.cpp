@@ -458,24 +458,30 @@ void Painter::fan_out_erased(std::size_t count, std::size_t work, TextSystem* te
     static const SharedBakes no_bakes;
     FanOut& state = fan_out_state();
     WorkCrew& crew = WorkCrew::shared();
+    // One thread when shapes are recorded, when a layer above lives in
+    // another list, or from inside a run.
+    if (!list_ || log_ || shared_ || state.busy || (above_ && above_ != list_) || !list_->_Data ||
+        list_->_CmdHeader.VtxOffset != 0 || crew.size() < 2) {
+        call(paint, *this, 0, 0, count);
+        return;
+    }
+    // A window's list reaches the screen through the frame's draw data, and
+    // the frame splices waiting runs into it (it did so last frame): such a
+    // list only gets a mark. Any other list gets the runs copied back, which
+    // takes a second round on the threads and only pays for more work.
+    const int frame = ImGui::GetFrameCount();
+    if (state.spliced_in_frame != frame) state.spliced_used = 0;
+    const bool splice = list_->_OwnerName && state.splice_context == ImGui::GetCurrentContext() &&
+                        state.last_splice >= frame - 1 && state.spliced_used < MAX_SPLICED;
+    const std::size_t per_run = splice ? MIN_ITEMS_PER_RUN : 2 * MIN_ITEMS_PER_RUN;
     // Two runs a thread: a thread that wakes late takes fewer.
-    const std::size_t runs = std::min({crew.size() > 1 ? crew.size() * 2 : 1, MAX_RUNS, work / MIN_ITEMS_PER_RUN, count});
-    // One thread when it would not pay, when shapes are recorded, when a
-    // layer above lives in another list, or from inside a run.
-    if (runs < 2 || !list_ || log_ || shared_ || state.busy || (above_ && above_ != list_) || !list_->_Data ||
-        list_->_CmdHeader.VtxOffset != 0) {
+    const std::size_t runs = std::min({crew.size() * 2, MAX_RUNS, work / per_run, count});
+    if (runs < 2) {
         call(paint, *this, 0, 0, count);
         return;
     }
     state.busy = true;
 
-    // A window's list reaches the screen through the frame's draw data, and
-    // the frame splices waiting runs into it (it did so last frame): such a
-    // list only gets a mark. Any other list gets the runs copied back.
-    const int frame = ImGui::GetFrameCount();
-    if (state.spliced_in_frame != frame) state.spliced_used = 0;
-    const bool splice = list_->_OwnerName && state.splice_context == ImGui::GetCurrentContext() &&
-                        state.last_splice >= frame - 1 && state.spliced_used < MAX_SPLICED;
     const std::size_t slot = state.spliced_used;
     RunSet& set = splice ? state.spliced[slot] : state.copied;
     set.count = runs;

@@ -45,7 +45,7 @@ void WorkCrew::loop() {
         // A frame asks for a few runs in quick succession: watch for the
         // next one a little while before going to sleep, since waking a
         // sleeping thread takes tens of microseconds, sometimes far more.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(100);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(300);
         while (job_.load(std::memory_order_acquire) == seen && std::chrono::steady_clock::now() < until) {
 #if defined(__x86_64__) || defined(__i386__)
             __builtin_ia32_pause();
