@@ -169,18 +169,9 @@ void time_painting(benchmark::State& state, const model::Sheet& sheet, std::opti
     });
 }
 
-// Everything on screen: no culling helps, every topic and branch is drawn.
-void BM_Paint(benchmark::State& state, MapShape shape) {
-    const model::Sheet sheet = make_sheet(shape, int(state.range(0)));
-    canvas::PaintScratch scratch;
-    time_painting(state, sheet, std::nullopt,
-                  [&](ui::Painter& p, ui::TextSystem& text, const theme::Theme& theme, const layout::MapLayout& l) {
-                      canvas::paint_map(p, text, sheet, theme, l, 1.0f, kToday, {}, scratch);
-                  });
-}
-
-// The same into a window's list, as the canvas paints.
-void BM_PaintWindow(benchmark::State& state, MapShape shape) {
+// Everything on screen: no culling helps, every topic and branch is drawn;
+// into a list of our own, or into a window's list as the canvas paints.
+void BM_Paint(benchmark::State& state, MapShape shape, Target target) {
     const model::Sheet sheet = make_sheet(shape, int(state.range(0)));
     canvas::PaintScratch scratch;
     time_painting(
@@ -188,7 +179,7 @@ void BM_PaintWindow(benchmark::State& state, MapShape shape) {
         [&](ui::Painter& p, ui::TextSystem& text, const theme::Theme& theme, const layout::MapLayout& l) {
             canvas::paint_map(p, text, sheet, theme, l, 1.0f, kToday, {}, scratch);
         },
-        Target::WindowList);
+        target);
 }
 
 // A screen's worth of a large map: culling keeps the cost to what is visible.
@@ -223,10 +214,10 @@ void BM_PaintPieces(benchmark::State& state) {
 BENCHMARK_CAPTURE(BM_Compute, broad, MapShape::Broad)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Compute, deep, MapShape::Deep)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Compute, realistic, MapShape::Realistic)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Paint, realistic, MapShape::Realistic)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Paint, broad, MapShape::Broad)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PaintWindow, realistic, MapShape::Realistic)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PaintWindow, broad, MapShape::Broad)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Paint, realistic, MapShape::Realistic, Target::OwnList)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Paint, broad, MapShape::Broad, Target::OwnList)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Paint, realistic_window, MapShape::Realistic, Target::WindowList)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Paint, broad_window, MapShape::Broad, Target::WindowList)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintPieces)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintCulled)->Arg(100000)->Unit(benchmark::kMillisecond);
 

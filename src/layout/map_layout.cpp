@@ -142,10 +142,9 @@ void spread_over(std::size_t count, std::size_t pieces, F&& work) {
 }
 
 // Measures the topics the walk left for it (or takes their measurement
-// over). Many are measured on several
-// threads, with the text cache shared: a topic whose text, note or pill was
-// not cached yet is measured again on this thread afterwards, where the cache
-// may lay new texts out. Measuring a topic reads only the topic itself and
+// over). Many are measured on several threads, with the text cache shared:
+// a topic whose text, note or pill was not cached yet is measured again on
+// this thread afterwards, where the cache may lay new texts out. Measuring a topic reads only the topic itself and
 // what every measurement reads, so the result is the same either way.
 void measure_waiting(MapLayout& out, const Measuring& m) {
     Ctx& c = out.ctx;
@@ -254,7 +253,6 @@ void walk(MapLayout& out, Measuring& m) {
         g.parent = v.parent;
         g.has_children = !topic->children.empty();
         g.collapsed = topic->collapsed;
-        g.boundary = topic->boundary;
         if (topic->boundary) out.framed.push_back(n);
         c.depth[n] = v.parent == NO_POS ? 0 : c.depth[v.parent] + 1;
         measure_one(out, m, n, *topic, v.k);

@@ -50,7 +50,6 @@ struct Geom {
     std::uint32_t subtree_end = 0;      // one past the last visible descendant in `order`
     bool has_children = false;          // the topic has children, shown or not (fold knob)
     bool collapsed = false;
-    bool boundary = false;              // the topic asks for a boundary
     BranchSource branch;                // what the walk up the tree finds for the branch colour
 };
 

@@ -1,15 +1,12 @@
 #include "ui/painter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <memory>
 #include <numbers>
-#include <chrono>
-#include <thread>
-#include <cstdio>
-#include <cstdlib>
 
 #include "imgui.h"
 #include "imgui_internal.h"

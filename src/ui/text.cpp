@@ -168,8 +168,10 @@ const Galley NO_GALLEY{};
 std::uint64_t last_used(const std::uint64_t& stamp) {
     return std::atomic_ref<const std::uint64_t>(stamp).load(std::memory_order_relaxed);
 }
+// Only a first use in a frame writes: threads working at once ask for the
+// same few texts again and again, and must not pass the line around.
 void mark_used(std::uint64_t& stamp, std::uint64_t frame) {
-    std::atomic_ref<std::uint64_t>(stamp).store(frame, std::memory_order_relaxed);
+    if (last_used(stamp) != frame) std::atomic_ref<std::uint64_t>(stamp).store(frame, std::memory_order_relaxed);
 }
 
 }  // namespace
@@ -185,9 +187,7 @@ std::size_t TextSystem::take_misses() { return std::exchange(shared_misses, 0); 
 
 const Galley& TextSystem::found(std::uint32_t index, GalleyHandle* hint) {
     Stamp& st = stamps_[index];
-    // Only a first use in a frame writes: threads painting at once ask for
-    // the same few texts again and again, and must not pass the line around.
-    if (last_used(st.last_used) != frame_) mark_used(st.last_used, frame_);
+    mark_used(st.last_used, frame_);
     if (hint) *hint = {index, st.generation};
     return entries_[index].galley;
 }

@@ -1,7 +1,5 @@
 #include "ui/window.h"
 
-#include "ui/painter.h"
-
 #include <SDL.h>
 #include <SDL_opengl.h>
 
@@ -13,6 +11,7 @@
 #include "imgui_internal.h"
 #include "imgui_impl_opengl3.h"
 #include "imgui_impl_sdl2.h"
+#include "ui/painter.h"
 #include "ui/soft_render.h"
 
 // Defined by Dear ImGui's SDL2 backend without a header declaration.

@@ -1,13 +1,12 @@
 #include "support/headless.h"
 
-#include "ui/painter.h"
-
 #include <atomic>
 #include <cstdlib>
 #include <random>
 
 #include "imgui.h"
 #include "ui/fonts.h"
+#include "ui/painter.h"
 #include "ui/soft_render.h"
 
 namespace support {
