@@ -4,11 +4,6 @@
 
 namespace layout {
 
-std::size_t IdTable::home(model::TopicId id) const {
-    // Fibonacci hashing spreads the mostly consecutive ids of a sheet.
-    return std::size_t((id * 0x9E3779B97F4A7C15ull) >> 20) & (slots_.size() - 1);
-}
-
 void IdTable::reset(std::size_t n) {
     // At most half full, so probe runs stay short.
     const std::size_t want = std::bit_ceil(std::max<std::size_t>(16, n * 2));

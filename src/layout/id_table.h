@@ -21,13 +21,20 @@ public:
     // The value of id, or NONE.
     [[nodiscard]] std::uint32_t find(model::TopicId id) const;
     [[nodiscard]] std::size_t size() const { return count_; }
+    // Asks for the slot where id would go, ahead of an insert or find.
+    void prefetch(model::TopicId id) const {
+        if (!slots_.empty()) __builtin_prefetch(&slots_[home(id)]);
+    }
 
 private:
     struct Slot {
         model::TopicId key = 0;
         std::uint32_t value = NONE;  // NONE marks a free slot
     };
-    [[nodiscard]] std::size_t home(model::TopicId id) const;
+    [[nodiscard]] std::size_t home(model::TopicId id) const {
+        // Fibonacci hashing spreads the mostly consecutive ids of a sheet.
+        return std::size_t((id * 0x9E3779B97F4A7C15ull) >> 20) & (slots_.size() - 1);
+    }
     void grow();
     std::vector<Slot> slots_;
     std::size_t count_ = 0;

@@ -31,28 +31,37 @@ void fit(std::vector<T>& v, std::size_t n) {
 
 //----- [SECTION] Pass 1: walk and measure -----
 
+// The number of a key in the table's key order, NO_POS when it is not
+// there; the chunk `near` is tried first and left at the key's chunk.
+std::uint32_t number_of(const Ctx& c, const model::TopicMap& table, model::TopicId id, std::size_t& near) {
+    const auto place = table.place_of(id, near);
+    if (!place) return NO_POS;
+    near = place->first;
+    return std::uint32_t(c.chunk_base[place->first] + place->second);
+}
+
 // Children lists of the laid-out tree from the walk's parents: preorder
 // visits each topic's children in its own order, so counting them per parent
 // and dealing them out gives every list in order without looking a topic up.
 void link_children(MapLayout& out) {
     Ctx& c = out.ctx;
     const std::size_t n = out.order.size();
-    for (std::uint32_t i = 0; i < n; ++i) out.geoms[i].child_count = 0;
-    for (std::uint32_t i = 1; i < n; ++i) ++out.geoms[out.geoms[i].parent].child_count;
+    for (std::uint32_t i = 0; i < n; ++i) c.rows[i].child_count = 0;
+    for (std::uint32_t i = 1; i < n; ++i) ++c.rows[c.rows[i].parent].child_count;
     c.cursor.resize(n);
     std::uint32_t next = 0;
     for (std::uint32_t i = 0; i < n; ++i) {
-        out.geoms[i].first_child = next;
+        c.rows[i].first_child = next;
         c.cursor[i] = next;
-        next += out.geoms[i].child_count;
+        next += c.rows[i].child_count;
     }
     out.kids.resize(n > 0 ? n - 1 : 0);
-    for (std::uint32_t i = 1; i < n; ++i) out.kids[c.cursor[out.geoms[i].parent]++] = i;
+    for (std::uint32_t i = 1; i < n; ++i) out.kids[c.cursor[c.rows[i].parent]++] = i;
     // Subtree runs, children before parents.
-    for (std::uint32_t i = 0; i < n; ++i) out.geoms[i].subtree_end = i + 1;
+    for (std::uint32_t i = 0; i < n; ++i) c.rows[i].subtree_end = i + 1;
     for (std::size_t i = n; i-- > 1;) {
-        Geom& p = out.geoms[out.geoms[i].parent];
-        p.subtree_end = std::max(p.subtree_end, out.geoms[i].subtree_end);
+        Ctx::Row& p = c.rows[c.rows[i].parent];
+        p.subtree_end = std::max(p.subtree_end, c.rows[i].subtree_end);
     }
 }
 
@@ -95,8 +104,9 @@ struct Measuring {
 // branch colour source are set.
 void measure_box(MapLayout& out, const Measuring& m, MeasureScratch& scratch, std::uint32_t i, const model::Topic& topic) {
     Geom& g = out.geoms[i];
-    g.style = style_with(m.sheet, m.theme, topic, g.level, g.branch);
-    const BoxMeasure box = measure_parts(g.parts, scratch, m.text, m.sheet, m.theme, m.fonts, m.zoom, topic, g.level, g.style);
+    const Ctx::Row& row = out.ctx.rows[i];
+    g.style = style_with(m.sheet, m.theme, topic, row.level, row.branch);
+    const BoxMeasure box = measure_parts(g.parts, scratch, m.text, m.sheet, m.theme, m.fonts, m.zoom, topic, row.level, g.style);
     g.galley = box.galley;
     g.text_empty = box.text_empty;
     out.ctx.sizes[i] = box.size;
@@ -107,14 +117,12 @@ void measure_box(MapLayout& out, const Measuring& m, MeasureScratch& scratch, st
 // cached, else measured.
 void settle_box(MapLayout& out, const Measuring& m, MeasureScratch& scratch, std::uint32_t i, const model::Topic& topic) {
     Ctx& c = out.ctx;
-    if (const std::uint32_t j = c.take_from[i]; j != NO_POS) {
-        const Geom& prev = c.prev_geoms[j];
-        if (take_measure(out.geoms[i], c.part_shift[i], prev, m.text)) {
-            c.sizes[i] = c.prev_sizes[j];
-            return;
-        }
-        out.geoms[i].parts.text_hint = prev.parts.text_hint;
+    if (const std::uint32_t j = c.take_from[i]; j != NO_POS && take_measure(out.geoms[i], c.part_shift[i], c.prev_geoms[j], m.text)) {
+        c.sizes[i] = c.prev_sizes[j];
+        return;
     }
+    // Where the text was laid out last time, a hint for the text cache.
+    if (const std::uint32_t j = c.prev_pos[i]; j != NO_POS) out.geoms[i].parts.text_hint = c.prev_geoms[j].parts.text_hint;
     measure_box(out, m, scratch, i, topic);
 }
 
@@ -129,6 +137,10 @@ std::size_t pieces_for(std::size_t work, std::size_t most) {
     const ui::WorkCrew& crew = ui::WorkCrew::shared();
     return std::max<std::size_t>(1, std::min({crew.size() > 1 ? crew.size() * 2 : 1, most, work / MIN_TOPICS_PER_PIECE}));
 }
+
+// Whether reading a table of this many topics is spread over the crew:
+// reading one costs about a quarter of measuring one.
+bool gather_spreads(std::size_t topics) { return pieces_for(topics / 4, MAX_PIECES) > 1; }
 
 // Runs work(piece, begin, end) over [0, count) in `pieces` consecutive
 // pieces, on several threads when there are several.
@@ -178,90 +190,152 @@ void measure_waiting(MapLayout& out, const Measuring& m) {
 // The level and the branch colour source of the topic at position i, whose
 // parent (if any) is done, and whether its measurement may be taken over
 // from the run before; measuring waits for measure_waiting.
-void measure_one(MapLayout& out, Measuring& m, std::uint32_t i, const model::Topic& topic, std::size_t k_in_parent) {
+void measure_one(MapLayout& out, Measuring& m, std::uint32_t i, const Ctx::Node& node, std::size_t k_in_parent) {
     Ctx& c = out.ctx;
-    Geom& g = out.geoms[i];
+    Ctx::Row& row = c.rows[i];
+    const model::Topic& topic = *node.topic;
     // The level counts the parent named by the topic, as far as it was seen before it.
     std::uint32_t level = 0;
-    if (topic.parent) {
+    if (node.parent) {
         // Nearly always the parent the walk came from.
-        const std::uint32_t p = g.parent != NO_POS && out.geoms[g.parent].id == *topic.parent
-                                    ? g.parent
-                                    : out.index.find(*topic.parent);
-        if (p != NO_POS && p < i) level = out.geoms[p].level + 1;
+        std::uint32_t p = row.parent;
+        if (p == NO_POS || out.order[p] != *node.parent) {
+            std::size_t near = SIZE_MAX;
+            const std::uint32_t number = number_of(c, m.sheet.topics, *node.parent, near);
+            p = number != NO_POS ? c.seen[number] : NO_POS;
+        }
+        if (p != NO_POS && p < i) level = c.rows[p].level + 1;
     }
-    g.level = level;
+    row.level = level;
     // What the walk up to the root would find, carried down instead; main
     // topics count by their place in the root's list, which rainbow colours use.
     BranchSource src;
-    if (g.parent == NO_POS) {
-        src.own = topic.branch_color;
+    if (row.parent == NO_POS) {
+        src.own = node.branch_color;
     } else {
-        const BranchSource& up = out.geoms[g.parent].branch;
-        src.own = topic.branch_color ? topic.branch_color : up.own;
-        src.main_index = g.parent == 0 ? k_in_parent : up.main_index;
+        const BranchSource& up = c.rows[row.parent].branch;
+        src.own = node.branch_color ? node.branch_color : up.own;
+        src.main_index = row.parent == 0 ? k_in_parent : up.main_index;
     }
-    g.branch = src;
+    row.branch = src;
     c.part_shift[i] = {};
     c.take_from[i] = NO_POS;
+    c.prev_pos[i] = NO_POS;
     if (m.reuse) {
         // An edit moves the positions after it by the same amount: try
         // there before asking the table.
         const std::size_t guess = std::size_t(std::ptrdiff_t(i) + m.moved);
-        const std::uint32_t j = guess < c.prev_geoms.size() && c.prev_geoms[guess].id == g.id ? std::uint32_t(guess)
-                                                                                              : c.prev_index.find(g.id);
+        const model::TopicId id = node.id;
+        const std::uint32_t j = guess < c.prev_geoms.size() && c.prev_geoms[guess].id == id ? std::uint32_t(guess)
+                                                                                            : c.prev_index.find(id);
         if (j < c.prev_geoms.size()) {
             m.moved = std::ptrdiff_t(j) - std::ptrdiff_t(i);
+            c.prev_pos[i] = j;
             const Geom& prev = c.prev_geoms[j];
             // Taken over with the measuring, as long as its texts are still cached.
             if (c.prev_topics[j] == &topic && prev.level == level && same_branch(prev.branch, src)) c.take_from[i] = j;
-            else g.parts.text_hint = prev.parts.text_hint;
         }
     }
     if (m.in_walk) settle_box(out, m, c.scratch, i, topic);
     else c.waiting.push_back(i);
 }
 
+// Reads every topic of the table into `nodes`, a large table in pieces of
+// whole chunks on several threads. Each piece keeps its nodes' children
+// lists.
+void gather(Ctx& c, const model::TopicMap& table) {
+    const std::size_t chunks = table.chunk_count();
+    c.chunk_base.resize(chunks);
+    std::size_t total = 0;
+    for (std::size_t k = 0; k < chunks; ++k) {
+        c.chunk_base[k] = total;
+        total += table.chunk_keys(k).size();
+    }
+    fit(c.nodes, total);
+    c.seen.assign(total, NO_POS);
+    // Reading topics is mostly waiting for memory, which threads do side by
+    // side; with the crew held (see `run`) small pieces pay.
+    const std::size_t pieces = gather_spreads(total) ? std::min(chunks, MAX_PIECES) : 1;
+    fit(c.pieces, pieces);
+    spread_over(chunks, pieces, [&](std::size_t p, std::size_t begin, std::size_t end) {
+        std::vector<std::uint32_t>& kids = c.pieces[p].kids;
+        kids.clear();
+        for (std::size_t k = begin; k < end; ++k) {
+            const auto keys = table.chunk_keys(k);
+            for (std::size_t i = 0; i < keys.size(); ++i) {
+                const model::Topic& topic = table.chunk_topic(k, i);
+                Ctx::Node& node = c.nodes[c.chunk_base[k] + i];
+                node.topic = &topic;
+                node.id = keys[i];
+                node.parent = topic.parent;
+                node.kids = std::uint32_t(kids.size());
+                node.kid_count = std::uint32_t(topic.children.size());
+                node.piece = std::uint16_t(p);
+                node.collapsed = topic.collapsed;
+                node.boundary = topic.boundary;
+                node.branch_color = topic.branch_color;
+                std::size_t near = k;
+                for (const model::TopicId id : topic.children) kids.push_back(number_of(c, table, id, near));
+            }
+        }
+    });
+}
+
 // Preorder from the root, not below collapsed topics; each topic once even
-// when a damaged file lists it under two parents. Each topic is measured as
-// it is reached, while it is at hand.
+// when a damaged file lists it under two parents. A small map's topics are
+// measured as the walk reaches them, while they are at hand.
 void walk(MapLayout& out, Measuring& m) {
     const model::Sheet& sheet = m.sheet;
     Ctx& c = out.ctx;
     out.order.clear();
     out.framed.clear();
     c.waiting.clear();
-    out.index.reset(std::min<std::size_t>(sheet.topics.size(), 1u << 20));
+    gather(c, sheet.topics);
+    // Room for every topic, so that the walk never has to check.
+    const std::size_t most = c.nodes.size();
+    fit(c.rows, most);
+    fit(c.topics, most);
+    fit(c.sizes, most);
+    fit(c.part_shift, most);
+    fit(c.take_from, most);
+    fit(c.prev_pos, most);
     c.stack.clear();
-    c.stack.push_back({sheet.root, NO_POS, 0});
+    std::size_t near = SIZE_MAX;
+    if (const std::uint32_t root = number_of(c, sheet.topics, sheet.root, near); root != NO_POS) c.stack.push_back({root, NO_POS, 0});
     std::uint32_t n = 0;
     while (!c.stack.empty()) {
         const Ctx::Visit v = c.stack.back();
         c.stack.pop_back();
-        const model::Topic* topic = sheet.get(v.id);
-        if (!topic || !out.index.insert(v.id, n)) continue;
-        out.order.push_back(v.id);
-        if (out.geoms.size() <= n) out.geoms.emplace_back();
-        fit(c.depth, n + 1);
-        fit(c.topics, n + 1);
-        fit(c.sizes, n + 1);
-        fit(c.part_shift, n + 1);
-        fit(c.take_from, n + 1);
-        c.topics[n] = topic;  // the sheet's table is a tree map: look each topic up once
-        Geom& g = out.geoms[n];
-        g.id = v.id;
-        g.parent = v.parent;
-        g.has_children = !topic->children.empty();
-        g.collapsed = topic->collapsed;
-        if (topic->boundary) out.framed.push_back(n);
-        c.depth[n] = v.parent == NO_POS ? 0 : c.depth[v.parent] + 1;
-        measure_one(out, m, n, *topic, v.k);
-        if (!topic->collapsed) {
-            for (std::size_t k = topic->children.size(); k-- > 0;) c.stack.push_back({topic->children[k], n, k});
+        if (c.seen[v.node] != NO_POS) continue;
+        c.seen[v.node] = n;
+        const Ctx::Node& node = c.nodes[v.node];
+        out.order.push_back(node.id);
+        if (m.in_walk && out.geoms.size() <= n) out.geoms.emplace_back();
+        c.topics[n] = node.topic;
+        Ctx::Row& row = c.rows[n];
+        row.parent = v.parent;
+        row.depth = v.parent == NO_POS ? 0 : c.rows[v.parent].depth + 1;
+        row.has_children = node.kid_count > 0;
+        row.collapsed = node.collapsed;
+        if (node.boundary) out.framed.push_back(n);
+        measure_one(out, m, n, node, v.k);
+        if (!node.collapsed) {
+            const std::uint32_t* kids = c.pieces[node.piece].kids.data() + node.kids;
+            for (std::size_t k = node.kid_count; k-- > 0;) {
+                if (kids[k] != NO_POS) c.stack.push_back({kids[k], n, k});
+            }
         }
         ++n;
     }
     out.geoms.resize(n);
+    link_children(out);
+    // Asking for each slot a few inserts ahead lets the trips to memory overlap.
+    constexpr std::size_t AHEAD = 16;
+    out.index.reset(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + AHEAD < n) out.index.prefetch(out.order[i + AHEAD]);
+        out.index.insert(out.order[i], std::uint32_t(i));
+    }
     measure_waiting(out, m);
 }
 
@@ -270,8 +344,10 @@ void walk(MapLayout& out, Measuring& m) {
 struct Run {
     MapLayout& out;
     Ctx& c;
-    [[nodiscard]] std::span<const std::uint32_t> kids(std::uint32_t i) const { return children(out, out.geoms[i]); }
-    [[nodiscard]] std::uint32_t end(std::uint32_t i) const { return out.geoms[i].subtree_end; }
+    [[nodiscard]] std::span<const std::uint32_t> kids(std::uint32_t i) const {
+        return std::span<const std::uint32_t>(out.kids).subspan(c.rows[i].first_child, c.rows[i].child_count);
+    }
+    [[nodiscard]] std::uint32_t end(std::uint32_t i) const { return c.rows[i].subtree_end; }
     [[nodiscard]] float gap_below(std::uint32_t i) const { return i == 0 ? c.main_gap : c.sibling_gap; }
     [[nodiscard]] float sum_extents(std::uint32_t i) const {
         float s = 0.0f;
@@ -304,7 +380,7 @@ float sub_w(const Run& r, std::uint32_t top) {
 // Widest box per depth in `top`'s subtree, `top` counting as `depth`.
 void max_widths(const Run& r, std::uint32_t top, std::uint32_t depth, std::vector<float>& widths) {
     for (std::uint32_t j = top; j < r.end(top); ++j) {
-        const std::uint32_t d = depth + r.c.depth[j] - r.c.depth[top];
+        const std::uint32_t d = depth + r.c.rows[j].depth - r.c.rows[top].depth;
         if (widths.size() <= d) widths.resize(d + 1, 0.0f);
         widths[d] = std::max(widths[d], r.c.sizes[j].x);
     }
@@ -321,10 +397,10 @@ void place_h(const Run& r, std::uint32_t top, std::uint32_t depth, float x, floa
         const float ext = c.extents[j];
         const ui::Vec2 slot = c.slots[j];
         c.positions[j] = {dir > 0 ? slot.x : slot.x - size.x, slot.y + ext / 2.0f - size.y / 2.0f};
-        r.out.geoms[j].side = dir > 0 ? Side::Right : Side::Left;
+        c.rows[j].side = dir > 0 ? Side::Right : Side::Left;
         const auto kids = r.kids(j);
         if (kids.empty()) continue;
-        const std::uint32_t d = depth + c.depth[j] - c.depth[top] + 1;
+        const std::uint32_t d = depth + c.rows[j].depth - c.rows[top].depth + 1;
         float cx = dir > 0 ? slot.x + size.x + c.level_gap : slot.x - size.x - c.level_gap;
         if (aligned && d < columns.size()) cx = columns[d];
         const float gap = r.gap_below(j);
@@ -346,7 +422,7 @@ void place_down(const Run& r, std::uint32_t top, float x, float y) {
         const float ext = c.extents[j];
         const ui::Vec2 slot = c.slots[j];
         c.positions[j] = {slot.x + (ext - size.x) / 2.0f, slot.y};
-        r.out.geoms[j].side = Side::Down;
+        c.rows[j].side = Side::Down;
         const auto kids = r.kids(j);
         if (kids.empty()) continue;
         const float row = r.sum_extents(j) + gap * float(kids.size() - 1);
@@ -369,7 +445,7 @@ float place_tree(const Run& r, std::uint32_t top, float x, float y) {
         const ui::Vec2 size = c.sizes[j];
         const float sx = c.slots[j].x;
         c.positions[j] = {sx, next};
-        r.out.geoms[j].side = Side::Tree;
+        c.rows[j].side = Side::Tree;
         next += size.y + c.sibling_gap;
         const float indent = std::max(unit, std::min(size.x, 1.5f * unit));
         for (std::uint32_t k : r.kids(j)) c.slots[k].x = sx + indent;
@@ -426,7 +502,7 @@ void place_sides(const Run& r, const model::Sheet& sheet) {
     Ctx& c = r.c;
     const ui::Vec2 root = c.sizes[0];
     c.positions[0] = {-root.x / 2.0f, -root.y / 2.0f};
-    r.out.geoms[0].side = Side::Center;
+    c.rows[0].side = Side::Center;
     for (std::uint32_t k : r.kids(0)) sub_h(r, k);
     split_sides(r, sheet);
     const bool aligned = sheet.align_levels;
@@ -479,7 +555,7 @@ void place(MapLayout& out, const model::Sheet& sheet, float zoom) {
         place_sides(r, sheet);
         break;
     }
-    out.geoms[0].side = Side::Center;
+    c.rows[0].side = Side::Center;
 }
 
 //----- [SECTION] Pass 3: assemble -----
@@ -496,6 +572,17 @@ void assemble(MapLayout& out, ui::Vec2 origin) {
         ui::Rect b = MapLayout{}.bounds;
         for (std::size_t i = begin; i < end; ++i) {
             Geom& g = out.geoms[i];
+            const Ctx::Row& row = c.rows[i];
+            g.id = out.order[i];
+            g.parent = row.parent;
+            g.level = row.level;
+            g.first_child = row.first_child;
+            g.child_count = row.child_count;
+            g.subtree_end = row.subtree_end;
+            g.has_children = row.has_children;
+            g.collapsed = row.collapsed;
+            g.branch = row.branch;
+            g.side = row.side;
             const ui::Vec2 pos = c.positions[i] + origin;
             g.parts.translate(pos + c.part_shift[i]);
             g.rect = ui::Rect::from_min_size(pos, c.sizes[i]);
@@ -524,8 +611,11 @@ void run(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, const 
     // a measurement over costs a fraction of measuring, and after an edit
     // nearly every topic is taken over.
     m.in_walk = pieces_for(reuse ? sheet.topics.size() / 8 : sheet.topics.size(), MAX_PIECES) == 1;
+    // A large map goes to the crew several times with work of its own in
+    // between: the threads had better not fall asleep in between.
+    std::optional<ui::WorkCrew::Hold> hold;
+    if (!m.in_walk || gather_spreads(sheet.topics.size())) hold.emplace(ui::WorkCrew::shared());
     walk(out, m);
-    link_children(out);
     place(out, sheet, zoom);
     assemble(out, origin);
 }

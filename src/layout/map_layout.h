@@ -65,13 +65,45 @@ struct Ctx {
     std::vector<float> extents;        // subtree height (horizontal structures) or width (Down)
     std::vector<ui::Vec2> positions;   // top-left corner of each box
     std::vector<ui::Vec2> slots;       // the (x, y) each topic is handed when placed
-    std::vector<std::uint32_t> depth;  // steps from the root along the laid-out tree
+    // The tree as the walk finds it, by position, small enough for the
+    // cache: the walk and placing work on it, and `assemble` hands it to the
+    // geoms on several threads.
+    struct Row {
+        std::uint32_t parent = NO_POS;
+        std::uint32_t level = 0;
+        std::uint32_t depth = 0;  // steps from the root along the laid-out tree
+        std::uint32_t first_child = 0;
+        std::uint32_t child_count = 0;
+        std::uint32_t subtree_end = 0;
+        BranchSource branch;
+        bool has_children = false;
+        bool collapsed = false;
+        Side side = Side::Center;
+    };
+    std::vector<Row> rows;
     std::vector<float> columns_right;  // by depth: left edges of the aligned columns right of the root
     std::vector<float> columns_left;   // by depth: right edges left of the root
     std::vector<std::uint32_t> right, left;  // the root's children on either side
     //----- pass 1
-    struct Visit {
+    // Every topic of the sheet's table, by its number in the table's key
+    // order, with what the walk needs of it: read on several threads before
+    // the walk, so that the walk never waits for a topic to come from memory.
+    struct Node {
+        const model::Topic* topic = nullptr;
         model::TopicId id = 0;
+        std::optional<model::TopicId> parent;  // the parent the topic names
+        std::uint32_t kids = 0;         // its children's numbers (NO_POS for one not in the table):
+        std::uint32_t kid_count = 0;    //   pieces[piece].kids[kids … kids + kid_count)
+        std::uint16_t piece = 0;
+        bool collapsed = false;
+        bool boundary = false;
+        std::optional<model::Rgb> branch_color;
+    };
+    std::vector<Node> nodes;
+    std::vector<std::size_t> chunk_base;  // number of each chunk's first topic
+    std::vector<std::uint32_t> seen;      // by number: position in `order`, NO_POS until the walk reaches it
+    struct Visit {
+        std::uint32_t node = 0;    // number of the topic
         std::uint32_t parent = 0;  // position of the parent
         std::size_t k = 0;         // place in the parent's list of children
     };
@@ -80,12 +112,14 @@ struct Ctx {
     std::vector<std::uint32_t> cursor;        // dealing out the children lists
     MeasureScratch scratch;
     std::vector<std::uint32_t> waiting;    // positions to measure once the walk is done
-    std::vector<std::uint32_t> take_from;  // by position: the same topic's position in the run before, or NO_POS
+    std::vector<std::uint32_t> prev_pos;   // by position: the same topic's position in the run before, or NO_POS
+    std::vector<std::uint32_t> take_from;  // the same where its measurement may be taken over, else NO_POS
     // What each piece measured on another thread writes to, a cache line
     // apart from the others' so that threads do not pass lines around.
     struct alignas(128) Piece {
         MeasureScratch scratch;
         std::vector<std::uint32_t> again;  // positions to measure again alone
+        std::vector<std::uint32_t> kids;   // children lists of the nodes this piece read
     };
     std::vector<Piece> pieces;
     std::vector<ui::Vec2> part_shift;  // pieces taken over from the run before still sit where that box was

@@ -16,11 +16,14 @@ TopicMap::TopicMap(std::initializer_list<Topic> topics)
         insert(topic.id, topic);
 }
 
-std::pair<std::size_t, std::size_t> TopicMap::locate(TopicId key) const
+std::pair<std::size_t, std::size_t> TopicMap::locate(TopicId key, std::size_t near) const
 {
     const auto& firsts = spine_->firsts;
-    auto it = std::upper_bound(firsts.begin(), firsts.end(), key);
-    const std::size_t c = it == firsts.begin() ? 0 : static_cast<std::size_t>(it - firsts.begin()) - 1;
+    std::size_t c = near;
+    if (near >= firsts.size() || key < firsts[near] || (near + 1 < firsts.size() && key >= firsts[near + 1])) {
+        auto it = std::upper_bound(firsts.begin(), firsts.end(), key);
+        c = it == firsts.begin() ? 0 : static_cast<std::size_t>(it - firsts.begin()) - 1;
+    }
     const auto& keys = spine_->chunks[c]->keys;
     // Ids are mostly handed out in a row, so a chunk usually holds a run of
     // consecutive keys: try the key's place in such a run before searching.
@@ -52,13 +55,19 @@ TopicMap::Chunk& TopicMap::own_chunk(std::size_t c)
 
 const Topic* TopicMap::get(TopicId key) const
 {
+    const auto place = place_of(key);
+    return place ? &chunk_topic(place->first, place->second) : nullptr;
+}
+
+std::optional<std::pair<std::size_t, std::size_t>> TopicMap::place_of(TopicId key, std::size_t near) const
+{
     if (!spine_ || spine_->size == 0)
-        return nullptr;
-    const auto [c, i] = locate(key);
-    const Chunk& chunk = *spine_->chunks[c];
-    if (i == chunk.keys.size() || chunk.keys[i] != key)
-        return nullptr;
-    return &chunk.items[i]->second;
+        return std::nullopt;
+    const auto [c, i] = locate(key, near);
+    const auto& keys = spine_->chunks[c]->keys;
+    if (i == keys.size() || keys[i] != key)
+        return std::nullopt;
+    return std::pair{c, i};
 }
 
 Topic* TopicMap::get_mut(TopicId key)

@@ -21,6 +21,8 @@
 #include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -101,6 +103,17 @@ public:
 
     bool operator==(const TopicMap& other) const;
 
+    // Reading in bulk: the entries, in key order, fall into chunks that
+    // several threads may read at once (reading changes nothing). A chunk's
+    // keys ascend, and every key of a chunk is below those of the next.
+    [[nodiscard]] std::size_t chunk_count() const { return spine_ ? spine_->chunks.size() : 0; }
+    [[nodiscard]] std::span<const TopicId> chunk_keys(std::size_t c) const { return spine_->chunks[c]->keys; }
+    [[nodiscard]] const Topic& chunk_topic(std::size_t c, std::size_t i) const { return spine_->chunks[c]->items[i]->second; }
+    // The chunk and the place in it of the key, or nullopt when it is not in
+    // the table. Chunk `near` is tried first: keys close to each other
+    // (children of one topic, say) mostly share a chunk.
+    [[nodiscard]] std::optional<std::pair<std::size_t, std::size_t>> place_of(TopicId key, std::size_t near = SIZE_MAX) const;
+
     // Whether two tables share all their storage (then they are equal).
     [[nodiscard]] bool shares_with(const TopicMap& other) const { return spine_ == other.spine_; }
     // Repair's memo: set when a full check found nothing to mend; any change clears it.
@@ -111,7 +124,7 @@ public:
 
 private:
     // Where a key is or would go: chunk index and position inside it.
-    [[nodiscard]] std::pair<std::size_t, std::size_t> locate(TopicId key) const;
+    [[nodiscard]] std::pair<std::size_t, std::size_t> locate(TopicId key, std::size_t near = SIZE_MAX) const;
     Spine& own_spine();
     Chunk& own_chunk(std::size_t c);
 

@@ -25,6 +25,23 @@ WorkCrew& WorkCrew::shared() {
     return crew;
 }
 
+namespace {
+
+// Waits until ready() or until `watch` has passed, pausing the core between looks.
+template <class Ready>
+bool watch_for(Ready&& ready, std::chrono::microseconds watch) {
+    const auto until = std::chrono::steady_clock::now() + watch;
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() >= until) return false;
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+    return true;
+}
+
+}  // namespace
+
 // Hands out pieces until none is left; called with the lock released.
 void WorkCrew::take_pieces() {
     std::unique_lock lock(mutex_);
@@ -35,7 +52,7 @@ void WorkCrew::take_pieces() {
         lock.unlock();
         call(work, i);
         lock.lock();
-        if (--unfinished_ == 0) done_.notify_all();
+        if (unfinished_.fetch_sub(1, std::memory_order_release) == 1) done_.notify_all();
     }
 }
 
@@ -45,11 +62,9 @@ void WorkCrew::loop() {
         // A frame asks for a few runs in quick succession: watch for the
         // next one a little while before going to sleep, since waking a
         // sleeping thread takes tens of microseconds, sometimes far more.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(300);
-        while (job_.load(std::memory_order_acquire) == seen && std::chrono::steady_clock::now() < until) {
-#if defined(__x86_64__) || defined(__i386__)
-            __builtin_ia32_pause();
-#endif
+        // While a Hold lives, keep watching.
+        const auto news = [&] { return job_.load(std::memory_order_acquire) != seen; };
+        while (!watch_for(news, std::chrono::microseconds(300)) && holds_.load(std::memory_order_relaxed) > 0) {
         }
         {
             std::unique_lock lock(mutex_);
@@ -81,8 +96,11 @@ void WorkCrew::run_erased(std::size_t pieces, void* work, Call call) {
     }
     wake_.notify_all();
     take_pieces();
+    // The last pieces are mostly only moments from done: waking up from
+    // sleep would take longer.
+    (void)watch_for([&] { return unfinished_.load(std::memory_order_acquire) == 0; }, std::chrono::microseconds(200));
     std::unique_lock lock(mutex_);
-    done_.wait(lock, [&] { return unfinished_ == 0; });
+    done_.wait(lock, [&] { return unfinished_.load(std::memory_order_relaxed) == 0; });
     work_ = nullptr;
     call_ = nullptr;
     busy_.store(false, std::memory_order_release);

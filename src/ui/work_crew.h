@@ -37,6 +37,21 @@ public:
     // The crew shared by the whole program, started on first use.
     [[nodiscard]] static WorkCrew& shared();
 
+    // While one lives, the threads watch for the next run instead of going
+    // to sleep: for work that asks for several runs with a little work of
+    // its own in between, which would otherwise wait for the threads to
+    // wake each time.
+    class Hold {
+    public:
+        explicit Hold(WorkCrew& crew) : crew_(crew) { crew_.holds_.fetch_add(1, std::memory_order_relaxed); }
+        ~Hold() { crew_.holds_.fetch_sub(1, std::memory_order_relaxed); }
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        WorkCrew& crew_;
+    };
+
 private:
     using Call = void (*)(void*, std::size_t);
     void run_erased(std::size_t pieces, void* work, Call call);
@@ -51,11 +66,12 @@ private:
     std::atomic<std::size_t> job_ = 0;  // bumped for every run, so waiting threads see a new one
     std::size_t pieces_ = 0;
     std::size_t next_ = 0;       // next piece to hand out
-    std::size_t unfinished_ = 0; // pieces handed out or waiting that have not finished
+    std::atomic<std::size_t> unfinished_ = 0; // pieces handed out or waiting that have not finished; changed under the lock
     void* work_ = nullptr;
     Call call_ = nullptr;
     bool stopping_ = false;
     std::atomic<bool> busy_ = false;  // a run is in flight
+    std::atomic<int> holds_ = 0;      // Holds alive
 };
 
 }  // namespace ui

@@ -259,6 +259,26 @@ TEST_F(Placement, DamagedTreesPlaceEachTopicOnce) {
     EXPECT_EQ(std::count(l.order.begin(), l.order.end(), kids[0]), 1);
 }
 
+TEST_F(Placement, LevelsCountTheParentATopicNames) {
+    const auto kids = add_children(1, 2);
+    // Named under a grandchild but listed under kids[1] only: the level still counts the grandchild, seen before it.
+    const model::TopicId grand = add_children(kids[0], 1)[0];
+    const model::TopicId moved = add_children(grand, 1)[0];
+    sheet.get_mut(grand)->children.clear();
+    sheet.get_mut(kids[1])->children.push_back(moved);
+    // Named under kids[1] but reached first under kids[0], before kids[1] is seen: level 0.
+    const model::TopicId early = add_children(kids[1], 1)[0];
+    sheet.get_mut(kids[0])->children.push_back(early);
+    // Naming a parent that does not exist: level 0.
+    const model::TopicId orphan = add_children(kids[1], 1)[0];
+    sheet.get_mut(orphan)->parent = 4242;
+    const layout::MapLayout l = lay();
+    EXPECT_EQ(geom(l, moved).level, 3u);
+    EXPECT_EQ(geom(l, early).level, 0u);
+    EXPECT_EQ(geom(l, orphan).level, 0u);
+    EXPECT_EQ(geom(l, early).parent, l.index.find(kids[0]));
+}
+
 TEST_F(Placement, ReusingTheResultGivesTheSameLayout) {
     const auto kids = add_children(1, 3);
     add_children(kids[0], 2);

@@ -83,6 +83,25 @@ TEST(TopicMapSharing, BehavesLikeAnOrderedMapUnderRandomChanges) {
         }
         EXPECT_EQ(snapshots[s].last_key(), reference_snapshots[s].empty() ? 0 : reference_snapshots[s].rbegin()->first);
     }
+    // Reading chunk by chunk sees the same entries in the same order, and a
+    // key is found whichever chunk the search is told to try first.
+    const std::size_t chunks = table.chunk_count();
+    auto r = reference.begin();
+    for (std::size_t c = 0; c < chunks; ++c) {
+        const auto keys = table.chunk_keys(c);
+        for (std::size_t i = 0; i < keys.size(); ++i, ++r) {
+            ASSERT_EQ(keys[i], r->first);
+            ASSERT_EQ(table.chunk_topic(c, i).text, r->second);
+            for (const std::size_t near : {std::size_t(0), c, chunks / 2, chunks - 1, chunks + 3, SIZE_MAX}) {
+                ASSERT_EQ(table.place_of(keys[i], near), (std::pair{c, i}));
+            }
+        }
+    }
+    EXPECT_EQ(r, reference.end());
+    for (const TopicId absent : {TopicId(0), TopicId(701), TopicId(5000)}) EXPECT_FALSE(table.place_of(absent, 0));
+    for (TopicId key = 1; key <= 700; ++key) {
+        if (!reference.contains(key)) EXPECT_FALSE(table.place_of(key, chunks / 2)) << key;
+    }
 }
 
 TEST(TopicMapSharing, RepairSkipsCheckedTablesAndStillMendsChangedOnes) {

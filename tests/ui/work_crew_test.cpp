@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <vector>
 
 #include "ui/work_crew.h"
@@ -12,11 +13,16 @@ namespace {
 TEST(WorkCrew, RunsEveryPieceOnceAndWaitsForAll) {
     ui::WorkCrew crew(4);
     EXPECT_EQ(crew.size(), 4u);
-    for (std::size_t pieces : {0u, 1u, 3u, 4u, 17u, 64u}) {
-        for (int call = 0; call < 50; ++call) {
-            std::vector<std::atomic<int>> runs(pieces);
-            crew.run(pieces, [&](std::size_t i) { runs[i].fetch_add(1); });
-            for (std::size_t i = 0; i < pieces; ++i) ASSERT_EQ(runs[i].load(), 1) << pieces << " pieces, call " << call;
+    for (const bool held : {false, true}) {
+        // Held, the threads keep watching between runs instead of sleeping.
+        std::optional<ui::WorkCrew::Hold> hold;
+        if (held) hold.emplace(crew);
+        for (std::size_t pieces : {0u, 1u, 3u, 4u, 17u, 64u}) {
+            for (int call = 0; call < 50; ++call) {
+                std::vector<std::atomic<int>> runs(pieces);
+                crew.run(pieces, [&](std::size_t i) { runs[i].fetch_add(1); });
+                for (std::size_t i = 0; i < pieces; ++i) ASSERT_EQ(runs[i].load(), 1) << pieces << " pieces, call " << call << ", held " << held;
+            }
         }
     }
 }
