@@ -11,14 +11,12 @@ namespace canvas {
 void draw_boundaries(ui::Painter& painter, ui::TextSystem& text, const model::Sheet& sheet,
                      const layout::MapLayout& layout, float z) {
     // Only the framed topics: looking at every topic of a large map for the few with a frame costs more than drawing them.
-    for (const std::uint32_t i : layout.framed) {
+    for (std::size_t k = 0; k < layout.framed.size() && k < layout.framed_areas.size(); ++k) {
+        const std::uint32_t i = layout.framed[k];
         if (i >= layout.geoms.size()) continue;
         const layout::Geom& g = layout.geoms[i];
-        // The subtree is the run of positions up to subtree_end.
-        ui::Rect area = g.rect;
-        for (std::size_t j = i + 1; j < g.subtree_end; ++j) area = area.united(layout.geoms[j].rect);
         const float m = 10.0f * z;
-        const ui::Rect r = area.expand(m);
+        const ui::Rect r = layout.framed_areas[k].expand(m);
         if (!r.expand(20.0f * std::max(z, 1.0f)).intersects(painter.clip())) continue;
         const ui::Rgba c = g.style.branch_color;
 

@@ -560,6 +560,23 @@ void place(MapLayout& out, const model::Sheet& sheet, float zoom) {
 
 //----- [SECTION] Pass 3: assemble -----
 
+// The area of every boundary, found here once rather than in every frame
+// that paints it: children before parents, so frames nested in any way cost
+// one pass over the boxes.
+void frame_areas(MapLayout& out) {
+    Ctx& c = out.ctx;
+    out.framed_areas.clear();
+    if (out.framed.empty()) return;
+    const std::size_t n = out.order.size();
+    c.subtree_areas.resize(n);
+    for (std::size_t i = 0; i < n; ++i) c.subtree_areas[i] = ui::Rect::from_min_size(c.positions[i] + out.offset, c.sizes[i]);
+    for (std::size_t i = n; i-- > 1;) {
+        ui::Rect& up = c.subtree_areas[c.rows[i].parent];
+        up = up.united(c.subtree_areas[i]);
+    }
+    for (const std::uint32_t i : out.framed) out.framed_areas.push_back(c.subtree_areas[i]);
+}
+
 // Boxes and pieces to their places, the map's origin moved to `origin`.
 void assemble(MapLayout& out, ui::Vec2 origin) {
     const Ctx& c = out.ctx;
@@ -594,6 +611,7 @@ void assemble(MapLayout& out, ui::Vec2 origin) {
     for (std::size_t p = 0; p < pieces; ++p) out.bounds = out.bounds.united(bounds[p]);
     out.level_gap = c.level_gap;
     out.offset = origin;
+    frame_areas(out);
 }
 
 void run(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme, const Fonts& fonts,
@@ -722,6 +740,7 @@ void translate(MapLayout& layout, ui::Vec2 d) {
         }
     });
     if (!layout.geoms.empty()) layout.bounds = layout.bounds.translate(d);
+    for (ui::Rect& r : layout.framed_areas) r = r.translate(d);
 }
 
 }  // namespace layout

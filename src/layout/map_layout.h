@@ -123,6 +123,7 @@ struct Ctx {
     };
     std::vector<Piece> pieces;
     std::vector<ui::Vec2> part_shift;  // pieces taken over from the run before still sit where that box was
+    std::vector<ui::Rect> subtree_areas;  // by position, while the framed areas are found
     //----- the run before, kept by `refresh` so that unchanged topics need not be measured again
     std::vector<Geom> prev_geoms;
     std::vector<const model::Topic*> prev_topics;
@@ -159,6 +160,7 @@ struct MapLayout {
     std::vector<std::uint32_t> kids;    // children positions, sliced by Geom::first_child / child_count
     IdTable index;                      // topic id → position in `order`
     std::vector<std::uint32_t> framed;  // positions of topics with a boundary, in order (outer before inner)
+    std::vector<ui::Rect> framed_areas; // parallel to `framed`: the union of the topic's box and its subtree's boxes
     ui::Rect bounds{{INFINITY, INFINITY}, {-INFINITY, -INFINITY}};  // union of all boxes; empty without topics
     float level_gap = 0.0f;             // 40 × zoom × compact factor
     ui::Vec2 offset;                    // how far `translate` moved it since it was computed

@@ -283,7 +283,15 @@ TEST_F(Placement, ReusingTheResultGivesTheSameLayout) {
     const auto kids = add_children(1, 3);
     add_children(kids[0], 2);
     sheet.get_mut(kids[2])->markers = {"prio-1"};
+    sheet.get_mut(kids[0])->boundary = true;
     const layout::MapLayout fresh = lay();
+    // A boundary's area holds its topic's box and those of its subtree.
+    ASSERT_EQ(fresh.framed_areas.size(), 1u);
+    ui::Rect area = geom(fresh, kids[0]).rect;
+    for (const layout::Geom& g : fresh.geoms) {
+        if (g.parent == fresh.index.find(kids[0])) area = area.united(g.rect);
+    }
+    EXPECT_EQ(fresh.framed_areas[0], area);
     layout::MapLayout reused;
     in_frame([&] {
         layout::compute(reused, h.text, sheet, current_theme(), fonts, 2.0f);
@@ -301,6 +309,7 @@ TEST_F(Placement, ReusingTheResultGivesTheSameLayout) {
     ASSERT_EQ(moved.parts.markers.size(), 1u);
     EXPECT_EQ(moved.parts.markers[0].rect, geom(fresh, kids[2]).parts.markers[0].rect.translate({100, 50}));
     EXPECT_EQ(reused.bounds, fresh.bounds.translate({100, 50}));
+    EXPECT_EQ(reused.framed_areas[0], fresh.framed_areas[0].translate({100, 50}));
 }
 
 TEST_F(Placement, ZoomScalesTheMap) {
