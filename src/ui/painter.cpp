@@ -139,73 +139,102 @@ void Painter::circle_stroke(Vec2 center, float radius, Stroke stroke) {
     list_->AddCircle(im(center), radius, col(stroke.color), 0, stroke.width);
 }
 
+namespace {
+
+// The polyline's segments one after another, with the arc length where each starts.
+struct SegmentWalk {
+    std::span<const Vec2> points;
+    std::size_t segments = 0;
+    std::size_t i = 0;   // the current segment
+    float start = 0.0f;  // arc length where it starts
+    float length = 0.0f;
+    SegmentWalk(std::span<const Vec2> pts, bool closed) : points(pts), segments(closed ? pts.size() : pts.size() - 1) {
+        length = measure(0);
+    }
+    [[nodiscard]] float measure(std::size_t k) const {
+        const Vec2 a = points[k], e = points[(k + 1) % points.size()];
+        return std::hypot(e.x - a.x, e.y - a.y);
+    }
+    [[nodiscard]] bool done() const { return i >= segments; }
+    [[nodiscard]] float end() const { return start + length; }
+    void next() {
+        start += length;
+        ++i;
+        length = done() ? 0.0f : measure(i);
+    }
+    // The point at arc length t on the current segment.
+    [[nodiscard]] Vec2 at(float t) const {
+        const Vec2 a = points[i], e = points[(i + 1) % points.size()];
+        return length > 0.0f ? a + (e - a) * ((t - start) / length) : a;
+    }
+    [[nodiscard]] Vec2 end_point() const { return points[(i + 1) % points.size()]; }
+};
+
+Rect box_of(Vec2 a, Vec2 b) { return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}}; }
+
+}  // namespace
+
 void Painter::dashed(std::span<const Vec2> points, Stroke stroke, float dash, float gap, bool closed) {
     const Rect b = bounds_of(points);
     record(PaintKind::Dashed, b, stroke.color, stroke.width, points);
     if (!list_ || points.size() < 2 || !stroke.is_visible() || dash <= 0.0f || !is_visible(b.expand(stroke.width))) return;
+    // Dash k starts at arc length k × (dash + gap) wherever the polyline
+    // bends, so dashes flow around corners, and every dash can be drawn on
+    // its own: a long frame (a boundary around much of a large map) is
+    // spread over the crew, in its share on screen.
+    const float period = dash + std::max(gap, 0.0f);
+    float length = 0.0f;
+    for (SegmentWalk w(points, closed); !w.done(); w.next()) length += w.length;
+    const auto count = static_cast<std::size_t>(std::ceil(length / period));
+    const float w = b.width(), h = b.height();
+    const float seen_w = std::min(b.max.x, clip_.max.x) - std::max(b.min.x, clip_.min.x);
+    const float seen_h = std::min(b.max.y, clip_.max.y) - std::max(b.min.y, clip_.min.y);
+    const float share = w + h > 0.0f ? std::clamp((std::max(seen_w, 0.0f) + std::max(seen_h, 0.0f)) / (w + h), 0.0f, 1.0f) : 1.0f;
+    // A dash costs less than a topic does, but a frame around a large map
+    // comes just before its branches and topics, which wake the crew anyway:
+    // each dash on screen counts as a whole item.
+    const auto work = static_cast<std::size_t>(float(count) * share);
+    fan_out(count, work, [&](Painter& p, std::size_t, std::size_t first, std::size_t last) {
+        p.dash_range(points, closed, stroke, dash, period, first, last);
+    });
+}
+
+void Painter::dash_range(std::span<const Vec2> points, bool closed, Stroke stroke, float dash, float period,
+                         std::size_t first, std::size_t last) {
     const std::uint32_t c = col(stroke.color);
-    // Only dashes that reach into the clip are stroked: a relation or a
-    // boundary of a large map may run for thousands of dashes beside the
-    // screen, and each stroke costs vertices.
+    // Only dashes that reach into the clip are stroked: thousands may run beside the screen.
     const Rect reach = clip_.expand(stroke.width + 1.0f);
-    bool seen = false;     // the open dash has a piece inside `reach`
-    bool open_path = false;
-    auto finish_dash = [&] {
-        if (open_path && seen && list_->_Path.Size >= 2) list_->PathStroke(c, ImDrawFlags_None, stroke.width);
-        else list_->PathClear();
-        open_path = false;
-        seen = false;
-    };
-    // Walk the segments keeping the dash phase, so dashes flow around corners.
-    bool drawing = true;
-    float left = dash;  // length left in the current dash or gap
-    const std::size_t n = points.size();
-    const std::size_t segments = closed ? n : n - 1;
-    for (std::size_t i = 0; i < segments; ++i) {
-        Vec2 a = points[i];
-        const Vec2 e = points[(i + 1) % n];
-        float seg = std::hypot(e.x - a.x, e.y - a.y);
-        if (seg <= 0.0f) continue;
-        if (!Rect{{std::min(a.x, e.x), std::min(a.y, e.y)}, {std::max(a.x, e.x), std::max(a.y, e.y)}}.intersects(reach)) {
-            // A segment beside the clip: only the dash phase moves on, whole periods at once.
-            if (drawing) finish_dash();
-            if (seg >= left) {
-                seg -= left;
-                drawing = !drawing;
-                left = drawing ? dash : gap;
-                seg = std::fmod(seg, dash + gap);
-                while (seg >= left) {
-                    seg -= left;
-                    drawing = !drawing;
-                    left = drawing ? dash : gap;
-                }
-            }
-            left -= seg;
+    SegmentWalk walk(points, closed);
+    for (std::size_t k = first; k < last; ++k) {
+        const float a = float(k) * period;
+        while (!walk.done() && walk.end() <= a) walk.next();
+        if (walk.done()) return;
+        const float e = a + dash;
+        Vec2 from = walk.at(a);
+        if (e <= walk.end() && !box_of(walk.points[walk.i], walk.end_point()).intersects(reach)) {
+            // This segment lies beside the clip: on to the first dash that starts past it.
+            const auto past = static_cast<std::size_t>(std::ceil(walk.end() / period));
+            k = std::max(k + 1, past) - 1;
             continue;
         }
-        const Vec2 dir = (e - a) / seg;
-        while (seg > 0.0f) {
-            const float step = std::min(seg, left);
-            const Vec2 b = a + dir * step;
-            if (drawing) {
-                if (!open_path) {
-                    list_->PathLineTo(im(a));
-                    open_path = true;
-                }
-                list_->PathLineTo(im(b));
-                if (!seen) seen = Rect{{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}}.intersects(reach);
+        list_->PathLineTo(im(from));
+        bool seen = false;
+        SegmentWalk piece = walk;
+        for (;;) {
+            const bool ends_here = e <= piece.end();
+            const Vec2 to = ends_here ? piece.at(e) : piece.end_point();
+            if (piece.length > 0.0f) {
+                list_->PathLineTo(im(to));
+                seen = seen || box_of(from, to).intersects(reach);
+                from = to;
             }
-            a = b;
-            seg -= step;
-            left -= step;
-            if (left <= 1e-4f) {
-                if (drawing) finish_dash();
-                drawing = !drawing;
-                left = drawing ? dash : gap;
-            }
+            if (ends_here) break;
+            piece.next();
+            if (piece.done()) break;
         }
+        if (seen && list_->_Path.Size >= 2) list_->PathStroke(c, ImDrawFlags_None, stroke.width);
+        else list_->PathClear();
     }
-    finish_dash();
 }
 
 struct Painter::SharedBakes {
@@ -381,7 +410,7 @@ struct RunSet {
 
 // A window's list may take this many spread paintings per frame without
 // copying them back; more are copied.
-constexpr std::size_t MAX_SPLICED = 4;
+constexpr std::size_t MAX_SPLICED = 8;
 
 // What painting on several threads keeps from call to call (the lists keep
 // their room, so a frame allocates nothing).

@@ -101,6 +101,9 @@ private:
     void record(PaintKind kind, Rect bounds, Rgba color, float width, std::span<const Vec2> points = {},
                 std::string_view text = {});
     void path_rounded_rect(Rect r, CornerRadius radius);
+    // Dashes [first, last) of dashed(), dash k starting at arc length k × period.
+    void dash_range(std::span<const Vec2> points, bool closed, Stroke stroke, float dash, float period, std::size_t first,
+                    std::size_t last);
     [[nodiscard]] std::uint32_t col(Rgba c) const { return c.faded(opacity_).packed(); }
     [[nodiscard]] ImFontBaked* baked_font(ImFont* font, float size);
 

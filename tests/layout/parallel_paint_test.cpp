@@ -4,6 +4,7 @@
 // list or spliced into the frame's draw data at a window list's mark.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "canvas/branches.h"
@@ -146,6 +147,35 @@ TEST_F(ParallelPaint, WindowListsGetTheRunsSplicedAtTheirMarks) {
         }
     });
     spread_list._OwnerName = nullptr;
+}
+
+TEST_F(ParallelPaint, LongDashedFramesComeOutAsOnOneThread) {
+    if (ui::WorkCrew::shared().size() < 2) GTEST_SKIP() << "one core: painting never spreads";
+    // A frame of some 8 000 dashes with rounded corners, all on screen and
+    // with most of it beside the clip.
+    std::vector<ui::Vec2> frame;
+    for (int k = 0; k <= 40; ++k) {
+        const float a = 6.2831853f * float(k) / 40.0f;
+        frame.push_back({20000.0f * std::cos(a), 12000.0f * std::sin(a)});
+    }
+    const ui::Stroke stroke{1.2f, ui::Rgba::rgb(30, 60, 90)};
+    for (const ui::Rect clip : {ui::Rect{{-21000, -13000}, {21000, 13000}}, ui::Rect{{15000, -3000}, {21000, 3000}}}) {
+        h.frame([&](ui::Frame&) {
+            auto paint = [&](ImDrawList& list, bool one_thread) {
+                list._ResetForNewFrame();
+                list.PushClipRect({clip.min.x, clip.min.y}, {clip.max.x, clip.max.y});
+                list.PushTexture(ImGui::GetIO().Fonts->TexRef);
+                ui::PaintLog recorded;
+                ui::Painter p(&list, clip, one_thread ? &recorded : nullptr, &list);
+                p.dashed(frame, stroke, 6.0f, 4.0f, true);
+            };
+            paint(serial_list, true);
+            paint(spread_list, false);
+            const std::vector<Corner> want = drawn({&serial_list});
+            EXPECT_GT(want.size(), 1000u);
+            EXPECT_TRUE(drawn({&spread_list}) == want);
+        });
+    }
 }
 
 }  // namespace
