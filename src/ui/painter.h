@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ui/geometry.h"
+#include "ui/work_crew.h"
 
 struct ImDrawData;
 struct ImDrawList;
@@ -87,7 +88,7 @@ public:
     void fan_out(std::size_t count, std::size_t work, F&& paint) {
         fan_out_erased(count, work, nullptr, &paint, run_call<F>);
     }
-    static constexpr std::size_t MAX_RUNS = 16;
+    static constexpr std::size_t MAX_RUNS = 2 * WorkCrew::MAX_THREADS;
 
     struct SharedBakes;  // font sizes prepared for painting on several threads
 

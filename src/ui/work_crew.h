@@ -20,7 +20,9 @@ public:
     WorkCrew(const WorkCrew&) = delete;
     WorkCrew& operator=(const WorkCrew&) = delete;
 
-    static constexpr std::size_t MAX_THREADS = 8;
+    // Painting a fully visible large map still gains up to about a dozen
+    // threads; past that, memory is what it waits for.
+    static constexpr std::size_t MAX_THREADS = 12;
 
     // Threads that take pieces, the caller included.
     [[nodiscard]] std::size_t size() const { return workers_.size() + 1; }
