@@ -158,7 +158,10 @@ void spread_over(std::size_t count, std::size_t pieces, F&& work) {
 // a topic whose text, note or pill was not cached yet is measured again on
 // this thread afterwards, where the cache may lay new texts out. Measuring a topic reads only the topic itself and
 // what every measurement reads, so the result is the same either way.
-void measure_waiting(MapLayout& out, const Measuring& m) {
+// `alongside` (work that touches nothing measuring reads or writes) runs
+// meanwhile, as one more piece.
+template <class Alongside>
+void measure_waiting(MapLayout& out, const Measuring& m, Alongside&& alongside) {
     Ctx& c = out.ctx;
     const std::size_t count = c.waiting.size();
     // Taking a measurement over costs a fraction of measuring: count it so.
@@ -166,12 +169,18 @@ void measure_waiting(MapLayout& out, const Measuring& m) {
     for (const std::uint32_t i : c.waiting) taken += c.take_from[i] != NO_POS;
     const std::size_t pieces = pieces_for(count - taken + taken / 8, MAX_PIECES);
     if (pieces == 1) {
+        alongside();
         for (const std::uint32_t i : c.waiting) settle_box(out, m, c.scratch, i, *c.topics[i]);
         return;
     }
     if (c.pieces.size() < pieces) c.pieces.resize(pieces);
     m.text.set_shared(true);
-    spread_over(count, pieces, [&](std::size_t p, std::size_t begin, std::size_t end) {
+    ui::WorkCrew::shared().run(pieces + 1, [&](std::size_t q) {
+        if (q == 0) {
+            alongside();
+            return;
+        }
+        const std::size_t p = q - 1, begin = count * p / pieces, end = count * (p + 1) / pieces;
         Ctx::Piece& piece = c.pieces[p];
         piece.again.clear();
         (void)ui::TextSystem::take_misses();
@@ -328,15 +337,17 @@ void walk(MapLayout& out, Measuring& m) {
         ++n;
     }
     out.geoms.resize(n);
-    link_children(out);
-    // Asking for each slot a few inserts ahead lets the trips to memory overlap.
-    constexpr std::size_t AHEAD = 16;
-    out.index.reset(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i + AHEAD < n) out.index.prefetch(out.order[i + AHEAD]);
-        out.index.insert(out.order[i], std::uint32_t(i));
-    }
-    measure_waiting(out, m);
+    // The children lists and the id table, while the topics are measured.
+    measure_waiting(out, m, [&] {
+        link_children(out);
+        // Asking for each slot a few inserts ahead lets the trips to memory overlap.
+        constexpr std::size_t AHEAD = 16;
+        out.index.reset(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i + AHEAD < n) out.index.prefetch(out.order[i + AHEAD]);
+            out.index.insert(out.order[i], std::uint32_t(i));
+        }
+    });
 }
 
 //----- [SECTION] Subtree operations -----
