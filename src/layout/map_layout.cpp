@@ -127,8 +127,8 @@ void settle_box(MapLayout& out, const Measuring& m, MeasureScratch& scratch, std
 }
 
 // Fewer topics to measure than this are measured on one thread.
-constexpr std::size_t MIN_TOPICS_PER_PIECE = 1024;
-constexpr std::size_t MAX_PIECES = 16;
+constexpr std::size_t MIN_TOPICS_PER_PIECE = 512;
+constexpr std::size_t MAX_PIECES = 24;
 
 // How many pieces `work` topics' worth of measuring is done in: one on a
 // single thread, or up to two for each thread of the crew, each worth the
