@@ -33,8 +33,10 @@ TEST(DashedCulling, StrokesOnlyTheVisibleDashesInTheirPlaces) {
         const ui::Stroke stroke{2.0f, ui::Rgba::rgb(0, 0, 255)};
         const ui::Rect window{{100, 80}, {200, 180}};
 
+        // Recording keeps painting on this thread, so every vertex lands in this list.
+        ui::PaintLog log;
         int start = dl->VtxBuffer.Size;
-        ui::Painter everywhere(dl, {{-10000, -10000}, {10000, 10000}});
+        ui::Painter everywhere(dl, {{-10000, -10000}, {10000, 10000}}, &log);
         everywhere.dashed(line, stroke, 7.0f, 4.0f);
         const int all = dl->VtxBuffer.Size - start;
         std::set<std::pair<int, int>> inside_all;
@@ -42,7 +44,7 @@ TEST(DashedCulling, StrokesOnlyTheVisibleDashesInTheirPlaces) {
             if (window.expand(4).contains({v.first / 8.0f, v.second / 8.0f})) inside_all.insert(v);
 
         start = dl->VtxBuffer.Size;
-        ui::Painter clipped(dl, window);
+        ui::Painter clipped(dl, window, &log);
         clipped.dashed(line, stroke, 7.0f, 4.0f);
         const int few = dl->VtxBuffer.Size - start;
         const auto inside_clipped = vertices(*dl, start);
