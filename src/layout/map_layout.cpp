@@ -678,14 +678,25 @@ bool same_context(const LayoutSource& s, const ui::TextSystem& text, const model
 
 // Marks every galley of the layout as used in this frame; false when one of
 // them has been dropped from the cache (then the layout must be computed again).
+// Every frame of a large map does this, and its galleys lie all over the
+// heap: in pieces, on several threads (marking only stamps the cache).
 bool keep_texts(const MapLayout& l, ui::TextSystem& text) {
-    bool all = true;
-    for (const Geom& g : l.geoms) {
-        all = text.keep(g.parts.text_hint) && all;
-        for (const Meta& m : g.parts.metas) all = text.keep(m.handle) && all;
-        if (g.parts.note) all = text.keep(g.parts.note->handle) && all;
-    }
-    return all;
+    std::array<bool, MAX_PIECES> kept;
+    kept.fill(true);
+    // Marking a topic's texts costs a fraction of measuring it, and the crew
+    // is asleep when a frame starts: only maps of tens of thousands gain.
+    const std::size_t pieces = pieces_for(l.geoms.size() / 16, MAX_PIECES);
+    spread_over(l.geoms.size(), pieces, [&](std::size_t p, std::size_t begin, std::size_t end) {
+        bool all = true;
+        for (std::size_t i = begin; i < end; ++i) {
+            const Geom& g = l.geoms[i];
+            all = text.keep(g.parts.text_hint) && all;
+            for (const Meta& m : g.parts.metas) all = text.keep(m.handle) && all;
+            if (g.parts.note) all = text.keep(g.parts.note->handle) && all;
+        }
+        kept[p] = all;
+    });
+    return std::all_of(kept.begin(), kept.begin() + std::ptrdiff_t(pieces), [](bool k) { return k; });
 }
 
 }  // namespace
