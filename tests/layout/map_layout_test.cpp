@@ -420,6 +420,22 @@ TEST_F(Placement, MeasuringOnSeveralThreadsEqualsMeasuringOnOne) {
     in_frame([&] { EXPECT_TRUE(layout::refresh(kept, h.text, sheet, current_theme(), fonts, 1.0f)); });
     expect_same_layout(kept, lay());
     expect_measured_alone(kept);
+
+    // Kept as it is, it is laid out again once texts of its own left the
+    // cache, wherever in the map they lie: here those of its second half.
+    in_frame([&] { EXPECT_FALSE(layout::refresh(kept, h.text, sheet, current_theme(), fonts, 1.0f)); });
+    for (int frame = 0; frame < 8; ++frame) {
+        in_frame([&] {
+            for (std::size_t i = 0; i < kept.geoms.size() / 2; ++i) {
+                const layout::Geom& g = kept.geoms[i];
+                (void)h.text.keep(g.parts.text_hint);
+                for (const layout::Meta& m : g.parts.metas) (void)h.text.keep(m.handle);
+                if (g.parts.note) (void)h.text.keep(g.parts.note->handle);
+            }
+        });
+    }
+    in_frame([&] { EXPECT_TRUE(layout::refresh(kept, h.text, sheet, current_theme(), fonts, 1.0f)); });
+    expect_same_layout(kept, lay());
 }
 
 // A long run of random edits, each followed by a refresh in the next frame.
