@@ -54,6 +54,20 @@ print(t)
 PY
 }
 
+# The id of the first visible window of process $1, once it is mapped; fails
+# after a minute. An editor built with the sanitizers, started while the other
+# real-window tests run, can take well over ten seconds to show its window.
+window_of() {
+  local wid=""
+  for _ in $(seq 1 300); do
+    wid=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n1 || true)
+    [ -n "$wid" ] && { echo "$wid"; return 0; }
+    kill -0 "$1" 2>/dev/null || return 1
+    sleep 0.2
+  done
+  return 1
+}
+
 # Gives a window the keyboard. A window that was just found may not be
 # viewable yet, and the X server then refuses the focus: try a few times.
 focus_window() {

@@ -14,13 +14,7 @@ start_xvfb
 start_editor() {
   "$bin" >/dev/null 2>&1 &
   PID=$!
-  WID=""
-  for _ in $(seq 1 200); do
-    WID=$(xdotool search --pid "$PID" 2>/dev/null | head -n1 || true)
-    [ -n "$WID" ] && break
-    sleep 0.05
-  done
-  [ -n "$WID" ] || fail "no window"
+  WID=$(window_of "$PID") || fail "no window"
   sleep 1.5
   xdotool windowfocus --sync "$WID" 2>/dev/null || true
 }

@@ -22,13 +22,7 @@ autosave="$XDG_CONFIG_HOME/Mindmap/autosave.mindmap"
 "$bin" >"$work/log" 2>&1 &
 app=$!
 trap 'kill $app 2>/dev/null || true; kill $XVFB_PID 2>/dev/null || true; rm -rf "$work" "$SCRATCH"' EXIT
-wid=""
-for _ in $(seq 1 100); do
-  wid=$(xdotool search --pid "$app" 2>/dev/null | head -n1 || true)
-  [ -n "$wid" ] && break
-  sleep 0.1
-done
-[ -n "$wid" ] || fail "no window"
+wid=$(window_of "$app") || fail "no window"
 focus_window "$wid"
 sleep 1.5
 

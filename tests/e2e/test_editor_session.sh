@@ -12,16 +12,6 @@ scratch_home
 start_xvfb
 appdir="$XDG_CONFIG_HOME/Mindmap"
 
-window_of() {  # the editor's window id, once it is mapped
-  local pid=$1 wid=""
-  for _ in $(seq 1 200); do
-    wid=$(xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -n1 || true)
-    [ -n "$wid" ] && { echo "$wid"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-
 #----- 1. type, autosave, kill, restart
 "$bin" & pid=$!
 wid=$(window_of $pid) || fail "no window"
