@@ -248,7 +248,7 @@ Frame Window::wait_frame() {
     SDL_GL_GetDrawableSize(sdl_, &dw, &dh);
     input_.screen_size = {static_cast<float>(w), static_cast<float>(h)};
     input_.pixels_per_point = w > 0 ? static_cast<float>(dw) / static_cast<float>(w) : 1.0f;
-    input_.time = seconds_since(start_);
+    input_.time = services_.now();  // the clock messages are stamped with, too
     return Frame{input_, commands_, text_, services_, this};
 }
 
