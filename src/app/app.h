@@ -132,6 +132,7 @@ struct App {
     std::optional<TopicId> outline_focus_request;  // outline row whose field takes the focus next frame
     std::string new_label;                     // text typed into "Neues Label", kept between frames
     std::pair<std::size_t, std::size_t> note_selection{0, 0};  // note field's last cursor range
+    std::optional<std::pair<std::size_t, std::size_t>> note_reselect;  // after a formatting button: the note field takes the keyboard back with this selection (bytes)
     //----- map text fields (view/inline_editor.cpp, view/note_popup.cpp)
     FieldKeys field_keys;                      // taken from this frame's input for the focused map field
     std::optional<TopicId> edit_focus;         // topic whose inline editor field held the keyboard focus at the end of last frame

@@ -122,7 +122,9 @@ void App::answer_question(int answer, ui::Frame& frame) {
 void App::release_stray_focus() {
     // Enter, Space and the arrows belong to the shortcuts unless a text field
     // really has the keyboard: a focused button must not swallow them.
-    if (text_focus || editing) return;
+    // Nor while the note field waits for the keyboard it asked for after a
+    // formatting button: releasing now would cancel that request.
+    if (text_focus || editing || note_reselect) return;
     ImGuiContext& g = *ImGui::GetCurrentContext();
     // Something held (a button being pressed, a topic or the map being
     // dragged, a text field) or an open pop-up keeps the focus: taking it
@@ -158,6 +160,7 @@ void App::update(ui::Frame& frame) {
     for (const Act& act : queue) run(act, frame);
 
     if (selection && !sheet().topics.contains(*selection)) selection.reset();
+    if (!note_popup) note_reselect.reset();
     release_stray_focus();
 
     const std::string title = window_title();
