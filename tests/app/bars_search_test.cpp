@@ -90,7 +90,7 @@ TEST_F(Search, EnterStepsThroughTheHitsAndUnfoldsTheWay) {
     EXPECT_FALSE(a.reveal);
     const layout::Geom* hit = layout::find(a.map_layout, apples);
     ASSERT_TRUE(hit);
-    EXPECT_TRUE(a.canvas_rect.contains(hit->rect.center()));
+    EXPECT_TRUE(a.canvas_rect.contains(a.map_view.to_screen(hit->rect).center()));
     EXPECT_FALSE(topic(folded_parent).collapsed) << "the way to the hit is unfolded";
     EXPECT_EQ(a.revision, revision) << "unfolding for a hit is no change to the file";
     EXPECT_FALSE(a.dirty);

@@ -26,7 +26,7 @@ TEST_F(CanvasView, FirstFrameFitsTheMapAtMostAtZoomOne) {
     EXPECT_FALSE(a.fit);
     EXPECT_LE(a.zoom, 1.0f);
     EXPECT_EQ(a.fit_limit, 1.5f) << "the next fit may zoom up to 1.5";
-    const ui::Rect b = a.map_layout.bounds;
+    const ui::Rect b = a.map_view.to_screen(a.map_layout.bounds);
     EXPECT_NEAR(b.center().x, a.canvas_rect.center().x, 0.5f) << "the map's centre on the canvas centre";
     EXPECT_NEAR(b.center().y, a.canvas_rect.center().y, 0.5f);
 }
@@ -35,7 +35,7 @@ TEST_F(CanvasView, FitFillsTheCanvasLessFiftyPointsUpToTheLimit) {
     a.fit = true;
     a.fit_limit = 40.0f;  // let the margin decide
     frames(2);
-    const ui::Rect b = a.map_layout.bounds;
+    const ui::Rect b = a.map_view.to_screen(a.map_layout.bounds);
     const float wx = (a.canvas_rect.width() - 100.0f) / b.width(), wy = (a.canvas_rect.height() - 100.0f) / b.height();
     EXPECT_NEAR(std::min(wx, wy), 1.0f, 0.03f) << "one side 50 points from the edges (text sizes round a little)";
     EXPECT_LE(a.zoom, 4.0f + 1e-4f);
@@ -67,7 +67,7 @@ TEST_F(CanvasView, ZoomKeepsTheMapPointUnderThePointerAndStaysInRange) {
     EXPECT_NEAR(map_point(p).x, before.x, 0.01f);
     h.zoom(1e-6f, p);
     frame();
-    EXPECT_FLOAT_EQ(a.zoom, 0.2f);
+    EXPECT_FLOAT_EQ(a.zoom, 0.02f);
     EXPECT_NEAR(map_point(p).y, before.y, 0.05f);
 }
 
