@@ -71,6 +71,35 @@ TEST_F(CanvasView, ZoomKeepsTheMapPointUnderThePointerAndStaysInRange) {
     EXPECT_NEAR(map_point(p).y, before.y, 0.05f);
 }
 
+// Zooming, panning, fitting and revealing only move the view: the map is
+// laid out again only when the document changes.
+TEST_F(CanvasView, ZoomAndPanNeverLayTheMapOutAgain) {
+    const std::uint64_t runs = a.map_layout.runs;
+    h.move(center_of(m2));
+    frame();
+    for (const float f : {1.1f, 1.1f, 0.5f, 0.05f, 40.0f}) {
+        h.zoom(f, center_of(m2));
+        frame();
+    }
+    h.wheel({-30.0f, 50.0f});
+    frame();
+    a.actions.push_back(app::Act::make(app::ActKind::FitMap));
+    frames(2);
+    a.actions.push_back(app::Act::zoom_to(0.25f));
+    frames(2);
+    a.reveal = s1;
+    frames(2);
+    EXPECT_EQ(a.map_layout.runs, runs) << "no layout on zoom or pan";
+    // Yet what is shown follows: the box scales with the zoom.
+    EXPECT_FLOAT_EQ(a.zoom, 0.25f);
+    EXPECT_NEAR(rect_of(m2).width(), layout::find(a.map_layout, m2)->rect.width() * 0.25f, 0.01f);
+    sheet().get_mut(m2)->text = "Geändert";
+    frame();
+    EXPECT_EQ(a.map_layout.runs, runs + 1) << "an edit lays it out once";
+    frames(3);
+    EXPECT_EQ(a.map_layout.runs, runs + 1);
+}
+
 TEST_F(CanvasView, WheelPansTheMap) {
     const ui::Vec2 pan = a.pan;
     h.move(a.canvas_rect.center());
