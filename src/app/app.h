@@ -187,6 +187,8 @@ struct App {
     // full pre-order (folded branches too); empty while the bar is hidden or the
     // query is blank. Valid until the next call.
     [[nodiscard]] const std::vector<TopicId>& search_hits();
+    // The same sorted by id.
+    [[nodiscard]] const std::vector<TopicId>& sorted_search_hits();
 
     //----- dialogs (panels/dialogs.cpp)
     // The unsaved-changes question, naming the document as the title bar does.

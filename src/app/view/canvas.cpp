@@ -284,9 +284,8 @@ void App::canvas(ui::Frame& frame) {
     // step 7: reveal
     reveal_topic(*this, canvas_rect);
 
-    // step 10: search highlights, a sorted copy for look-up (no allocation without hits)
-    std::vector<TopicId> hits = search_hits();
-    std::sort(hits.begin(), hits.end());
+    // step 10: search highlights, sorted for look-up (found once per query and change of the topics)
+    const std::vector<TopicId>& hits = sorted_search_hits();
 
     // steps 11 and 12: hit areas of topics, icons and knobs, then the empty
     // canvas behind them all, then the relation under a click on it
