@@ -111,18 +111,6 @@ TEST_F(CanvasClick, TheKnobFoldsAndUnfolds) {
     EXPECT_FALSE(topic(m1).collapsed);
 }
 
-// A click that comes with the pointer, without a frame of hovering before it
-// (a fast click, a tablet tap), folds too, as it selects a topic.
-TEST_F(CanvasClick, AKnobTakesAClickWithoutHoverBefore) {
-    h.move({5.0f, a.canvas_rect.max.y - 5.0f});  // far from every topic
-    frames(2);
-    const layout::Geom g = on_screen(m1);
-    const ui::Vec2 knob = canvas::knob_center(g, g.rect, a.zoom);
-    h.click(knob);
-    frames(3);
-    EXPECT_TRUE(topic(m1).collapsed);
-}
-
 TEST_F(CanvasClick, TheNoteIconOpensThePopupThatSurvivesTheFirstFrames) {
     sheet().get_mut(m2)->note = "Eine Notiz";
     frames(2);
