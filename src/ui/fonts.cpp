@@ -153,9 +153,11 @@ void install_fonts(const FontDefinitions& defs, TextSystem& text) {
     text.clear_cache();
 
     // Dear ImGui sizes a font by its line height (ascender to descender):
-    // the interface converts its em sizes through this ratio.
-    const FaceMetrics& m = fe.metrics(fe.primary(FontFamily{}, false).face);
-    text.set_toolkit_ratio(m.ascent + m.descent);
+    // the interface converts its em sizes through this ratio. Its built-in
+    // font (no definitions) is drawn at the size as given.
+    const FaceId first = defs.proportional.empty() ? NO_FACE : fe.primary(FontFamily{}, false).face;
+    const FaceMetrics& m = fe.metrics(first);
+    text.set_toolkit_ratio(first == NO_FACE ? 1.0f : m.ascent + m.descent);
 }
 
 }  // namespace ui
