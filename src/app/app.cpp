@@ -44,7 +44,7 @@ App::App(ui::TextSystem& text, ui::Services& services, std::optional<std::filesy
     ui::install_fonts(fs.defs, text);
     fonts = std::move(fs.fonts);
     setup_colors();
-    setup_style();
+    setup_style(text);
     app_folder = io::app_folder(services.folders().config);
     restore_state(services);
 }
