@@ -21,7 +21,7 @@ namespace {
 
 struct Editor {
     support::Headless h{{1440, 900}};
-    app::App a{h.text, std::nullopt, support::default_fonts()};
+    app::App a{h.text, h.services, std::nullopt, support::default_fonts()};
     explicit Editor(int topics, bool warm = true) {
         a.doc = bench_maps::make_map(bench_maps::MapShape::Realistic, topics);
         a.doc.repair();
@@ -239,7 +239,7 @@ BENCHMARK(BM_TypingToFrame)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark:
 // written by the writer thread); the synchronous write is shown beside it.
 void BM_AutosaveInFrame(benchmark::State& state) {
     support::Headless h;
-    app::App a{h.text, std::nullopt, ui::FontDefinitions{}};
+    app::App a{h.text, h.services, std::nullopt, ui::FontDefinitions{}};
     a.doc = bench_maps::make_map(bench_maps::MapShape::Realistic, static_cast<int>(state.range(0)));
     a.doc.repair();
     const bool force = state.range(1) != 0;

@@ -9,7 +9,7 @@
 int main(int argc, char** argv) {
     std::optional<std::filesystem::path> screenshot = app::parse_screenshot_arg(argc, argv);
 
-    const ui::UserFolders folders = ui::folders_from_environment();
+    const ui::UserFolders folders = ui::resolve_folders(ui::read_environment());
     ui::WindowOptions options;
     options.title = "Zindrel:Mind";
     options.width = 1440;
@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     ui::Window& win = **window;
-    app::App application(win.text(), screenshot);
+    app::App application(win.text(), win.services(), screenshot);
     while (win.is_open()) {
         ui::Frame frame = win.wait_frame();
         application.update(frame);

@@ -33,7 +33,11 @@ std::string App::new_topic_text(TopicId parent) const {
     return (p->parent ? "Unterthema " : "Hauptthema ") + n;
 }
 
-void App::set_status(std::string text, const ui::Frame& frame) { status = std::pair{std::move(text), frame.input.time}; }
+void App::set_status(std::string text, const ui::Frame& frame) { status = std::pair{std::move(text), frame.services.now()}; }
+
+void App::open_link(std::string_view link, ui::Frame& frame) {
+    if (!frame.services.open_url(normalize_url(link))) set_status("Link konnte nicht geöffnet werden", frame);
+}
 
 ui::Rgba App::bg() const {
     if (const auto& c = sheet().bg) {
@@ -45,7 +49,14 @@ ui::Rgba App::bg() const {
 
 std::string normalize_url(std::string_view text) {
     const std::string t(io::trim(text));
-    if (t.find("://") != std::string::npos || (t.size() > 6 && t.starts_with("mailto:"))) return t;
+    // A scheme starts with a letter; "-x://y" or "--help://x" has none and
+    // gets one, so the system's handler never reads the link as an option.
+    const std::size_t scheme_end = t.find("://");
+    const bool scheme = scheme_end != std::string::npos && scheme_end > 0 && std::isalpha(static_cast<unsigned char>(t[0])) &&
+                        std::all_of(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(scheme_end), [](unsigned char c) {
+                            return std::isalnum(c) || c == '+' || c == '-' || c == '.';
+                        });
+    if (scheme || (t.size() > 6 && t.starts_with("mailto:"))) return t;
     if (t.find(":\\") != std::string::npos || t.starts_with("/")) {
         std::string path = t;
         std::replace(path.begin(), path.end(), '\\', '/');
@@ -197,6 +208,10 @@ void App::run(const Act& act, ui::Frame& frame) {
     case ActKind::CopyMarkdown: copy_markdown(frame); break;
     //----- [SECTION] History, files and exports -----
     case ActKind::Undo:
+        // A step that would change nothing (an edit that ended as it began,
+        // a checkpoint before typing that then coalesced elsewhere) is
+        // dropped: Strg+Z always shows a change.
+        while (!undo.empty() && undo.back() == doc) undo.pop_back();
         if (undo.empty()) break;
         redo.push_back(std::move(doc));
         doc = std::move(undo.back());
@@ -204,6 +219,7 @@ void App::run(const Act& act, ui::Frame& frame) {
         after_history();
         break;
     case ActKind::Redo:
+        while (!redo.empty() && redo.back() == doc) redo.pop_back();
         if (redo.empty()) break;
         undo.push_back(std::move(doc));
         doc = std::move(redo.back());

@@ -14,6 +14,7 @@
 #include "app/act.h"
 #include "app/autosave_writer.h"
 #include "app/bars/search_bar.h"
+#include "io/file_access.h"
 #include "io/md_options.h"
 #include "io/settings.h"
 #include "canvas/map_paint.h"
@@ -46,6 +47,18 @@ struct FieldKeys {
     bool extend = false;  // Shift was held with an arrow
 };
 
+// The Markdown export dialog's text, built when an option or the document
+// changes rather than every frame: a map of a hundred thousand topics gives
+// megabytes of text.
+struct MdPreview {
+    std::optional<io::MdOptions> options;  // what `text` was built with; none: not built yet
+    std::uint64_t revision = 0;            // document revision it was built from
+    std::size_t sheet = 0;                 // active sheet then
+    std::string text;                      // the whole export: what is saved or copied
+    std::string shown;                     // its first lines, what the preview field holds
+    bool cut = false;                      // `shown` is not the whole text
+};
+
 struct App {
     //----- selection and editing
     std::optional<TopicId> selection;          // selected topic
@@ -56,10 +69,13 @@ struct App {
     std::optional<TopicId> note_popup;         // topic whose note popup is open
     std::optional<model::SubtreeCopy> clipboard;  // internal copy of a subtree
     io::Settings settings;                     // persisted settings
+    io::Settings settings_base;                // the settings as last read or written; another editor's changes since are merged in
+    std::filesystem::path app_folder;          // the application folder (settings, autosave), from the services' folders
+    io::InstanceLock instance;                 // this editor's claim on the application folder; slot 2 and up: another editor was first
     std::optional<TopicId> reveal;             // topic to scroll into view on the next canvas frame
     std::optional<std::size_t> renaming_sheet; // sheet whose tab title is being edited
     //----- document and history
-    model::Document doc = model::Document::sample();  // the open document
+    model::Document doc;                       // the open document; the sample map until restore_state says otherwise
     std::vector<model::Document> undo;         // undo snapshots, oldest first
     std::vector<model::Document> redo;         // redo snapshots, oldest first
     std::string coalesce_key;                  // key of the last coalesced edit
@@ -74,7 +90,9 @@ struct App {
     std::string clip_text;                     // outline text of the internal clipboard as last put on the system clipboard
     std::vector<Act> actions;                  // the action queue of this frame
     std::optional<std::filesystem::path> path; // the document's native file; none for new, sample or imported documents
-    std::optional<std::pair<std::string, double>> status;  // status message and the input time it was set
+    std::optional<io::FileStamp> disk_stamp;   // that file as we last read or wrote it; none: not known
+    bool save_conflict = false;                // the question before overwriting a file changed on disk is shown
+    std::optional<std::pair<std::string, double>> status;  // status message and the services' clock when it was set
     //----- screenshot mode and picture export
     std::optional<std::filesystem::path> screenshot_path;  // set by --screenshot: take one picture and quit
     std::uint32_t screenshot_frames = 0;       // frames counted in screenshot mode
@@ -83,6 +101,7 @@ struct App {
     std::uint32_t png_frames = 0;              // frames waited for the PNG export
     std::optional<Pending> pending;            // what waits behind the unsaved-changes question
     std::optional<io::MdOptions> md_dialog;    // the Markdown export dialog is shown while present
+    MdPreview md_preview;                      // that dialog's text
     std::string last_title;                    // window title last sent, empty at start
     AutosaveWriter autosave_writer;            // writes autosave snapshots off the frame
     //----- canvas
@@ -91,6 +110,7 @@ struct App {
     std::uint64_t revision = 0;                // change counter, grows with every document change
     std::uint64_t autosaved_revision = 0;      // revision covered by the last autosave
     double autosave_time = 0.0;                // input time of the last autosave
+    bool autosave_failed = false;              // the last autosave failed and said so; the next failure stays quiet
     ui::Vec2 pan;                              // canvas offset of the map origin from the canvas centre
     std::size_t search_index = 0;              // current search hit
     ui::Rect canvas_rect{{INFINITY, INFINITY}, {-INFINITY, -INFINITY}};  // canvas of the last frame; also the PNG crop
@@ -117,6 +137,7 @@ struct App {
     std::optional<TopicId> outline_focus_request;  // outline row whose field takes the focus next frame
     std::string new_label;                     // text typed into "Neues Label", kept between frames
     std::pair<std::size_t, std::size_t> note_selection{0, 0};  // note field's last cursor range
+    std::optional<std::pair<std::size_t, std::size_t>> note_reselect;  // after a formatting button: the note field takes the keyboard back with this selection (bytes)
     //----- map text fields (view/inline_editor.cpp, view/note_popup.cpp)
     FieldKeys field_keys;                      // taken from this frame's input for the focused map field
     std::optional<TopicId> edit_focus;         // topic whose inline editor field held the keyboard focus at the end of last frame
@@ -127,7 +148,7 @@ struct App {
     // Installs fonts (the toolkit's defaults plus the program's own families)
     // and the interface style into the current Dear ImGui context, then builds
     // the start-up state.
-    App(ui::TextSystem& text, std::optional<std::filesystem::path> screenshot,
+    App(ui::TextSystem& text, ui::Services& services, std::optional<std::filesystem::path> screenshot,
         ui::FontDefinitions toolkit_fonts = ui::default_font_definitions());
 
     // One frame, in a fixed order: raw input first, then the panels inside the
@@ -140,7 +161,11 @@ struct App {
     [[nodiscard]] const model::Sheet& sheet() const { return doc.sheets[doc.active]; }
     [[nodiscard]] TopicId sel_or_root() const;
     [[nodiscard]] std::string new_topic_text(TopicId parent) const;
+    // Stamped with the services' clock now, not the frame's start: a dialog
+    // may have blocked the frame for seconds.
     void set_status(std::string text, const ui::Frame& frame);
+    // Hands a topic's link to the system; says so when that fails.
+    void open_link(std::string_view link, ui::Frame& frame);
     [[nodiscard]] ui::Rgba bg() const;
 
     //----- keyboard (keyboard.cpp)
@@ -150,11 +175,19 @@ struct App {
 
     //----- files (file_commands.cpp)
     void do_pending(const Pending& p, ui::Frame& frame);
+    // Acts on the changed-file question: 0 "Überschreiben", 1 "Speichern unter…", 2 "Abbrechen", -1 none.
+    void answer_save_conflict(int answer, ui::Frame& frame);
     bool save(bool save_as, ui::Frame& frame);
     bool save_to(std::filesystem::path target, ui::Frame& frame);
     [[nodiscard]] std::string file_name() const;
     void add_recent(const std::filesystem::path& p);
     void autosave(bool force, const ui::Frame& frame);
+    // Records a finished autosave in the settings, or says once that it failed.
+    void after_autosave(const AutosaveOutcome& outcome, const ui::Frame& frame);
+    // Writes the settings, merged with what another editor wrote since.
+    std::expected<void, std::string> store_settings();
+    // This editor's autosave file (autosave.mindmap, or autosave-N.mindmap for the N-th editor on the folder).
+    [[nodiscard]] std::filesystem::path autosave_target() const;
 
     //----- the map's text fields (view/inline_editor.cpp)
     // Before the Dear ImGui frame: takes Enter, Tab, Escape and the arrows out
@@ -169,8 +202,8 @@ struct App {
     void answer_question(int answer, ui::Frame& frame);
 
     //----- start-up (startup_state.cpp)
-    void restore_state();
-    void apply_demo(std::string_view items);
+    void restore_state(ui::Services& services);
+    void apply_demo(std::string_view items, model::Date today);
 
     //----- undo and redo (history.cpp)
     void checkpoint();

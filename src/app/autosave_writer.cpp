@@ -15,10 +15,10 @@ AutosaveWriter::~AutosaveWriter() {
     thread_.join();
 }
 
-void AutosaveWriter::submit(model::Document snapshot, std::filesystem::path target) {
+void AutosaveWriter::submit(model::Document snapshot, std::filesystem::path target, AutosaveTag tag) {
     {
         std::lock_guard lock(mutex_);
-        job_.emplace(std::move(snapshot), std::move(target));
+        job_.emplace(Job{std::move(snapshot), std::move(target), std::move(tag)});
     }
     wake_.notify_one();
 }
@@ -28,18 +28,30 @@ void AutosaveWriter::wait_idle() {
     idle_.wait(lock, [this] { return !job_ && !writing_; });
 }
 
+std::optional<AutosaveOutcome> AutosaveWriter::take_outcome() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(outcome_, std::nullopt);
+}
+
+bool AutosaveWriter::busy() {
+    std::lock_guard lock(mutex_);
+    return job_.has_value() || writing_;
+}
+
 void AutosaveWriter::work() {
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return stop_ || job_; });
         if (!job_) return;  // stopping with nothing left to write
-        auto job = std::move(*job_);
+        Job job = std::move(*job_);
         job_.reset();
         writing_ = true;
         lock.unlock();
-        // Errors are ignored: the next change tries again.
-        (void)io::save_doc(job.first, job.second);
+        auto written = io::save_doc(job.doc, job.target);
         lock.lock();
+        // A newer outcome replaces an untaken older one: the frame only
+        // needs the state of the latest write.
+        outcome_ = AutosaveOutcome{std::move(job.tag), std::move(written)};
         writing_ = false;
         idle_.notify_all();
     }

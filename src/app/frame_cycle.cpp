@@ -8,7 +8,7 @@
 #include "app/app.h"
 #include "imgui.h"
 #include "imgui_internal.h"
-#include "io/app_dir.h"
+#include "io/settings.h"
 
 namespace app {
 
@@ -59,8 +59,10 @@ void App::handle_close_request(ui::Frame& frame) {
         return;
     }
     // Everything else closes; a never-saved map is kept by the autosave and
-    // comes back at the next start.
+    // comes back at the next start. The folder is free for the next editor
+    // from here on, even before the process has ended.
     autosave(true, frame);
+    io::release(instance);
     frame.commands.close = true;
 }
 
@@ -100,10 +102,15 @@ void App::answer_question(int answer, ui::Frame& frame) {
             // The user threw the changes away: the next start must not bring them back.
             autosave_writer.wait_idle();  // a write still under way would bring the file back
             std::error_code ec;
-            std::filesystem::remove(io::app_dir() / "autosave.mindmap", ec);
+            std::filesystem::remove(autosave_target(), ec);
+            (void)autosave_writer.take_outcome();  // it named the file just removed
             autosaved_revision = revision;
-            settings.autosave_path.reset();
-            io::save_settings(settings);
+            if (instance.slot <= 1) {
+                settings.autosave_path.reset();
+                (void)store_settings();
+            } else {
+                std::filesystem::remove(io::autosave_record_file(app_folder, instance.slot), ec);
+            }
         }
         dirty = false;
         do_pending(p, frame);
@@ -115,7 +122,9 @@ void App::answer_question(int answer, ui::Frame& frame) {
 void App::release_stray_focus() {
     // Enter, Space and the arrows belong to the shortcuts unless a text field
     // really has the keyboard: a focused button must not swallow them.
-    if (text_focus || editing) return;
+    // Nor while the note field waits for the keyboard it asked for after a
+    // formatting button: releasing now would cancel that request.
+    if (text_focus || editing || note_reselect) return;
     ImGuiContext& g = *ImGui::GetCurrentContext();
     // Something held (a button being pressed, a topic or the map being
     // dragged, a text field) or an open pop-up keeps the focus: taking it
@@ -134,7 +143,7 @@ void App::update(ui::Frame& frame) {
     handle_close_request(frame);
 
     const bool typing = text_focus || editing.has_value();
-    const bool modal = pending.has_value() || md_dialog.has_value() || renaming_sheet.has_value();
+    const bool modal = pending.has_value() || md_dialog.has_value() || renaming_sheet.has_value() || save_conflict;
     std::vector<Act> fresh;
     keyboard(frame, fresh, typing, modal, outline);
     typing_and_escape(frame, fresh, typing, modal, outline);
@@ -151,6 +160,7 @@ void App::update(ui::Frame& frame) {
     for (const Act& act : queue) run(act, frame);
 
     if (selection && !sheet().topics.contains(*selection)) selection.reset();
+    if (!note_popup) note_reselect.reset();
     release_stray_focus();
 
     const std::string title = window_title();
@@ -158,7 +168,10 @@ void App::update(ui::Frame& frame) {
         frame.commands.title = title;
         last_title = title;
     }
+    if (auto done = autosave_writer.take_outcome()) after_autosave(*done, frame);
     autosave(false, frame);
+    // The writer's outcome is taken by a frame: keep one coming while it writes.
+    if (autosave_writer.busy()) frame.commands.request_repaint_after(0.1);
     if (status) frame.commands.request_repaint_after(0.5);
     // An idle editor draws no frames, so the last change before a pause would
     // wait for the next input to be autosaved; wake up when it falls due.

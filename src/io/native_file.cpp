@@ -48,19 +48,12 @@ FileKind classify_path(const std::filesystem::path& path)
     return FileKind::Native;
 }
 
-std::filesystem::path temp_path_for(const std::filesystem::path& path)
-{
-    std::filesystem::path temp = path;
-    temp.replace_extension("tmp~");
-    return temp;
-}
-
 std::expected<void, std::string> save_doc(const model::Document& doc, const std::filesystem::path& path)
 {
     const auto text = write_doc_json(doc);
     if (!text)
         return std::unexpected(text.error());
-    return replace_file(path, temp_path_for(path), *text);
+    return replace_file(path, *text);
 }
 
 std::expected<model::Document, std::string> load_any(const std::filesystem::path& path)

@@ -16,8 +16,8 @@ enum class FileKind : std::uint8_t { Native, XMind, Markdown };
 // → XMind, "md", "markdown", "txt" → Markdown, anything else or none → native.
 [[nodiscard]] FileKind classify_path(const std::filesystem::path& path);
 
-// Writes the document as pretty JSON through "NAME.tmp~" next to the target,
-// flushed and renamed over it: a reader sees the old or the new file, never a
+// Writes the document as pretty JSON through a temporary file next to the
+// target (replace_file): a reader sees the old or the new file, never a
 // partial one. The error text is the writer's or the system's.
 [[nodiscard]] std::expected<void, std::string> save_doc(const model::Document& doc, const std::filesystem::path& path);
 
@@ -25,8 +25,5 @@ enum class FileKind : std::uint8_t { Native, XMind, Markdown };
 // classify_path). Native and XMind documents come back repaired. The error
 // text is the system's, or "Datei unlesbar: " and the reader's message.
 [[nodiscard]] std::expected<model::Document, std::string> load_any(const std::filesystem::path& path);
-
-// The temporary file save_doc writes first: the extension replaced by "tmp~".
-[[nodiscard]] std::filesystem::path temp_path_for(const std::filesystem::path& path);
 
 } // namespace io

@@ -307,7 +307,7 @@ std::expected<void, std::string> export_xmind(const model::Document& doc, const 
     auto bytes = xmind_archive(doc);
     if (!bytes)
         return std::unexpected(bytes.error());
-    return replace_file(path, temp_path_for(path), *bytes);
+    return replace_file(path, *bytes);
 }
 
 } // namespace io

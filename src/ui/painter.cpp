@@ -464,7 +464,8 @@ void splice_mark(const ImDrawList*, const ImDrawCmd*) {}
 // to_vtx and to_idx, every index moved by `shift` (wrapping, so it may move down).
 void copy_part(ImDrawList& to, std::size_t to_vtx, std::size_t to_idx, const ImDrawList& from, unsigned v0, unsigned v1,
                unsigned i0, unsigned i1, ImDrawIdx shift) {
-    std::memcpy(to.VtxBuffer.Data + to_vtx, from.VtxBuffer.Data + v0, sizeof(ImDrawVert) * (v1 - v0));
+    // A run that drew nothing may never have had a buffer: memcpy from null is undefined even for 0 bytes.
+    if (v1 > v0) std::memcpy(to.VtxBuffer.Data + to_vtx, from.VtxBuffer.Data + v0, sizeof(ImDrawVert) * (v1 - v0));
     ImDrawIdx* out = to.IdxBuffer.Data + to_idx;
     const ImDrawIdx* in = from.IdxBuffer.Data + i0;
     for (unsigned i = 0, n = i1 - i0; i < n; ++i) out[i] = in[i] + shift;

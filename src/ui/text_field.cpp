@@ -59,6 +59,9 @@ int field_callback(ImGuiInputTextCallbackData* d) {
     } else if (rq.caret_end) {
         set(len, len);
         w.requests_done = true;
+    } else if (rq.select) {
+        set(at(rq.select->first), at(rq.select->second));
+        w.requests_done = true;
     }
     if (w.select) set(at(w.select->first), at(w.select->second));
     else if (w.click) set(w.click_extend ? anchor_of(d) : at(*w.click), at(*w.click));

@@ -39,6 +39,7 @@ struct TextFieldRequests {
     bool hold_focus = false;   // take it back in every frame in which it was neither held nor lost
     bool select_all = false;   // once the field holds the focus: everything selected
     bool caret_end = false;    // once the field holds the focus: caret after the last character
+    std::optional<std::pair<std::size_t, std::size_t>> select;  // once the field holds the focus: anchor and caret, bytes
     int row_move = 0;          // Up (-1) or Down (+1), taken out of the input by the caller
     bool row_extend = false;   // the move extends the selection (Shift)
 };

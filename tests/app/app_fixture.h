@@ -8,7 +8,7 @@ namespace support {
 
 struct AppFixture {
     Headless h;
-    app::App a{h.text, std::nullopt, ui::FontDefinitions{}};  // Dear ImGui's own font: fast, enough for behaviour tests
+    app::App a{h.text, h.services, std::nullopt, ui::FontDefinitions{}};  // Dear ImGui's own font: fast, enough for behaviour tests
 
     AppFixture() { a.doc = model::Document::make_default(); }
     model::Sheet& sheet() { return a.sheet(); }

@@ -2,6 +2,7 @@
 // dialog, the unsaved-changes question and the shortcut overview.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -120,6 +121,43 @@ TEST_F(Dialogs, PreviewEqualsWhatIsSavedAndWhatIsCopied) {
     EXPECT_EQ(a.status->first, "Markdown exportiert");
 }
 
+// The preview follows every option and document change, but is not built
+// again in frames where neither changed; a large map shows its first lines.
+TEST_F(Dialogs, PreviewIsBuiltWhenSomethingChangedAndShowsTheFirstLines) {
+    open_export();
+    const std::string built = a.md_preview.text;
+    sheet().get_mut(root())->text = "Ohne Revision";  // a change the revision does not know: stays unseen
+    step();
+    EXPECT_EQ(a.md_preview.text, built) << "not built again without a change";
+    a.md_dialog->with_notes = false;
+    step();
+    EXPECT_NE(a.md_preview.text.find("# Ohne Revision"), std::string::npos) << "an option changed";
+
+    for (int i = 0; i < 3000; ++i) add(root(), "Thema " + std::to_string(i));
+    ++a.revision;
+    step();
+    EXPECT_NE(a.md_preview.text.find("Thema 2999"), std::string::npos) << "the document changed";
+    EXPECT_TRUE(a.md_preview.cut);
+    EXPECT_LE(std::count(a.md_preview.shown.begin(), a.md_preview.shown.end(), '\n'), 2000);
+    EXPECT_TRUE(a.md_preview.text.starts_with(a.md_preview.shown));
+    h.services.save_answers.push_back(h.dir.path / "gross.md");
+    click(button_in_last_row("Als Markdown exportieren", kExportButtons, 0));
+    EXPECT_EQ(read_all(h.dir.path / "gross.md"), a.md_preview.text) << "the file gets everything";
+}
+
+// The export replaces the chosen file; it never writes through a link
+// planted there or leaves a half-written file.
+TEST_F(Dialogs, ExportReplacesALinkInsteadOfWritingThroughIt) {
+    std::ofstream(h.dir.path / "fremd.txt") << "fremd";
+    std::filesystem::create_symlink(h.dir.path / "fremd.txt", h.dir.path / "export.md");
+    open_export();
+    h.services.save_answers.push_back(h.dir.path / "export.md");
+    click(button_in_last_row("Als Markdown exportieren", kExportButtons, 0));
+    EXPECT_EQ(read_all(h.dir.path / "fremd.txt"), "fremd");
+    EXPECT_FALSE(std::filesystem::is_symlink(h.dir.path / "export.md"));
+    EXPECT_EQ(read_all(h.dir.path / "export.md"), io::doc_to_markdown(a.doc, *a.md_preview.options));
+}
+
 TEST_F(Dialogs, CancelledOrFailedSavesKeepTheDialogOpen) {
     open_export();
     h.services.save_answers.push_back(std::nullopt);
@@ -169,7 +207,7 @@ TEST_F(Dialogs, TheCloseButtonKeepsTheHeadingDepthForTheNextStart) {
     // The settings file receives it with its next write.
     a.checkpoint();
     h.frame([&](ui::Frame& f) { a.autosave(true, f); });
-    const io::Settings stored = io::load_settings();
+    const io::Settings stored = io::load_settings(a.app_folder);
     ASSERT_TRUE(stored.md);
     EXPECT_EQ(stored.md->heading_levels, 5u);
     open_export();

@@ -116,6 +116,29 @@ TEST_F(NotePopup, TheBoldButtonFormatsTheSelectedCharacters) {
     EXPECT_EQ(topic(m).note, "Ärger 😀 Welt") << "formatting is an undoable change";
 }
 
+// After a formatting button the field has the keyboard again: what is typed
+// next goes into the note, never into the topic's text or the shortcuts.
+TEST_F(NotePopup, TheFieldKeepsTheKeyboardAfterAFormattingButton) {
+    open();
+    h.type("hello");
+    frames(2);
+    ImGuiWindow* w = popup();
+    ASSERT_TRUE(w);
+    const ui::Vec2 bold{w->Pos.x + 16.0f + 72.0f + 16.0f, w->Pos.y + 10.0f + 16.0f};
+    click(bold);
+    frames(2);
+    EXPECT_EQ(topic(m).note, "hello**Text**");
+    EXPECT_TRUE(a.note_field_focus) << "the field took the keyboard back";
+    EXPECT_EQ(a.note_selection, (std::pair<std::size_t, std::size_t>{13, 13})) << "the caret after what the button wrote";
+    h.type("XYZ");
+    frames(2);
+    h.key(ImGuiKey_Enter);
+    frames(2);
+    EXPECT_EQ(topic(m).note, "hello**Text**XYZ\n");
+    EXPECT_EQ(topic(m).text, "Mit Notiz") << "the topic is not renamed";
+    EXPECT_EQ(sheet().get(root())->children.size(), 1u) << "Enter adds no sibling";
+}
+
 TEST_F(NotePopup, EscapeClosesItAndKeepsTheNote) {
     open();
     h.type("bleibt");

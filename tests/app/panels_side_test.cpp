@@ -60,9 +60,7 @@ TEST_F(SidePanel, ASecondClickOnAColourChoiceClosesItsPopup) {
 // Real fonts, real glyphs: one picture per tab and one of the colour pop-up.
 TEST(SidePanelPictures, EveryTab) {
     support::Headless h;
-    app::App a{h.text, std::nullopt, support::default_fonts()};
-    setenv("XDG_CONFIG_HOME", (h.dir.path / "config").c_str(), 1);
-    setenv("HOME", (h.dir.path / "home").c_str(), 1);
+    app::App a{h.text, h.services, std::nullopt, support::default_fonts()};
     a.doc = model::Document::sample(h.services.fixed_today);
     a.panel = true;
     const model::Sheet& s = a.sheet();

@@ -35,6 +35,8 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 case "$title" in *" • – Zindrel:Mind") ;; *) fail "after the restart the title is '$title', expected a dirty unsaved map" ;; esac
+# What task bars show is the same title from the first frame on, not the name the window was created with.
+[ "$(net_wm_name "$wid")" = "$title" ] || fail "_NET_WM_NAME is '$(net_wm_name "$wid")', the title '$title'"
 
 #----- 2. Strg+S through the real save dialog
 focus_window "$wid"
@@ -61,6 +63,7 @@ for _ in $(seq 1 50); do
   sleep 0.1
 done
 [ "$title" = "Gespeichert – Zindrel:Mind" ] || fail "title after saving is '$title'"
+[ "$(net_wm_name "$wid")" = "Gespeichert – Zindrel:Mind" ] || fail "_NET_WM_NAME after saving is '$(net_wm_name "$wid")'"
 grep -q "Gespeichert.mindmap" "$appdir/settings.json" || fail "the saved file is not in the recent list"
 kill $pid; wait $pid 2>/dev/null || true
 

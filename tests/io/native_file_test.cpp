@@ -3,6 +3,10 @@
 
 #include <fstream>
 
+#include <csignal>
+#include <iterator>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,7 +48,7 @@ TEST_F(NativeFile, SaveAndLoadGiveAnEqualDocument)
     const auto back = io::load_any(path);
     ASSERT_TRUE(back.has_value()) << back.error();
     EXPECT_EQ(*back, doc);
-    EXPECT_FALSE(std::filesystem::exists(dir / "Umzug.tmp~"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "no temporary file left";
 
     const std::string text = read_text(path);
     EXPECT_TRUE(text.starts_with("{\n  \"format\": \"mindmap\",\n  \"version\": 1,\n  \"sheets\": [\n"));
@@ -62,11 +66,51 @@ TEST_F(NativeFile, SaveReplacesAnExistingFile)
     EXPECT_EQ(io::load_any(path)->sheets[0].title, "neu");
 }
 
-TEST_F(NativeFile, TemporaryPathReplacesTheExtension)
+TEST_F(NativeFile, PlantedLinkAtAGuessableNameIsNeverWrittenThrough)
 {
-    EXPECT_EQ(io::temp_path_for("/a/Umzug.mindmap"), std::filesystem::path("/a/Umzug.tmp~"));
-    EXPECT_EQ(io::temp_path_for("/a/Karte"), std::filesystem::path("/a/Karte.tmp~"));
-    EXPECT_EQ(io::temp_path_for("/a/b.c.json"), std::filesystem::path("/a/b.c.tmp~"));
+    // Links at every name an attacker could guess; the save must go through
+    // a fresh temporary file and leave their target alone.
+    write_text(dir / "geheim", "unberührt");
+    for (const char* name : {"Karte.tmp~", ".Karte.mindmap.tmp~", "Karte.mindmap.tmp~"})
+        std::filesystem::create_symlink(dir / "geheim", dir / name);
+    ASSERT_TRUE(io::save_doc(Document{}, dir / "Karte.mindmap").has_value());
+    EXPECT_EQ(read_text(dir / "geheim"), "unberührt");
+    EXPECT_TRUE(io::load_any(dir / "Karte.mindmap").has_value());
+}
+
+TEST_F(NativeFile, ReplacedFileKeepsItsPermissions)
+{
+    const auto path = dir / "Karte.mindmap";
+    write_text(path, "alt");
+    ::chmod(path.c_str(), 0640);
+    ASSERT_TRUE(io::save_doc(Document{}, path).has_value());
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+// The disk filling up mid-write, as a file size limit: the write fails with
+// EFBIG, like ENOSPC, after part of the bytes went out.
+TEST_F(NativeFile, FullDiskLeavesTheTargetAndNoTemporaryFile)
+{
+    const auto path = dir / "Karte.mindmap";
+    write_text(path, "alt");
+    Document big;
+    for (int i = 0; i < 2000; ++i)
+        big.sheets[0].add_child(1, "ein Thema mit etwas Text");
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    const auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const auto result = io::save_doc(big, path);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    ::signal(SIGXFSZ, old_handler);
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error(), "File too large");
+    EXPECT_EQ(read_text(path), "alt");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "no temporary file left";
 }
 
 TEST_F(NativeFile, FileKindByExtensionInAnyCase)
@@ -162,7 +206,7 @@ TEST_F(NativeFile, SystemErrorsAreReported)
     EXPECT_EQ(read_text(path), "alt");
 }
 
-TEST_F(NativeFile, FailedRenameKeepsTheTargetAndTheTemporaryFile)
+TEST_F(NativeFile, FailedRenameKeepsTheTargetAndRemovesTheTemporaryFile)
 {
     // A folder in the target's place makes the rename fail after the
     // temporary file is written.
@@ -171,7 +215,7 @@ TEST_F(NativeFile, FailedRenameKeepsTheTargetAndTheTemporaryFile)
     const auto result = io::save_doc(Document{}, target);
     ASSERT_FALSE(result.has_value());
     EXPECT_TRUE(std::filesystem::is_directory(target / "inhalt"));
-    EXPECT_TRUE(std::filesystem::exists(dir / "Ordner.tmp~"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "no temporary file left";
 }
 
 TEST_F(NativeFile, WriteFailureLeavesTheTargetUnchanged)

@@ -172,7 +172,8 @@ TEST(XmindExport, WritesAtomically)
     const std::filesystem::path target = dir / "Karte.xmind";
     ASSERT_TRUE(io::export_xmind(small_doc(), target));
     EXPECT_EQ(*io::read_file(target), *io::xmind_archive(small_doc()));
-    EXPECT_FALSE(std::filesystem::exists(dir / "Karte.tmp~"));
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        EXPECT_EQ(entry.path().filename(), "Karte.xmind") << "no temporary file left";
 
     // A target that cannot be replaced stays as it was.
     const std::filesystem::path blocked = dir / "Ordner.xmind";

@@ -2,6 +2,7 @@
 // question and the shortcut overview, drawn in that order. Each is centred in
 // the application window, anchored there and cannot be collapsed.
 #include <algorithm>
+#include <array>
 
 #include "app/app.h"
 #include "app/keyboard.h"
@@ -16,6 +17,7 @@ namespace app {
 namespace {
 
 constexpr float kPreviewMaxHeight = 330.0f;  // the preview scrolls beyond this
+constexpr std::size_t kPreviewLines = 2000;  // lines the preview shows at most; the file gets all
 constexpr unsigned kMinHeadingLevels = 1;
 constexpr unsigned kMaxHeadingLevels = 6;
 
@@ -35,6 +37,25 @@ void option_box(const char* label, bool& value, bool first) {
 }
 
 //----- Markdown export ("Als Markdown exportieren")
+
+// Builds the export text again only when an option, the document or its
+// active sheet changed since the last frame.
+const MdPreview& markdown_preview(App& a, const io::MdOptions& options) {
+    MdPreview& p = a.md_preview;
+    if (p.options == options && p.revision == a.revision && p.sheet == a.doc.active) return p;
+    p.options = options;
+    p.revision = a.revision;
+    p.sheet = a.doc.active;
+    p.text = io::doc_to_markdown(a.doc, options);
+    std::size_t end = 0;
+    for (std::size_t line = 0; line < kPreviewLines && end != std::string::npos; ++line) {
+        end = p.text.find('\n', end);
+        if (end != std::string::npos) ++end;
+    }
+    p.cut = end != std::string::npos && end < p.text.size();
+    p.shown = p.cut ? p.text.substr(0, end) : p.text;
+    return p;
+}
 
 void markdown_dialog(App& a, ui::Frame& frame) {
     io::MdOptions options = *a.md_dialog;
@@ -62,17 +83,21 @@ void markdown_dialog(App& a, ui::Frame& frame) {
         option_box("Links", options.with_links, false);
         if (a.doc.sheets.size() >= 2) option_box("Alle Maps", options.all_maps, false);
 
-        // Made anew every frame, so every option and every change of the map shows at once.
-        std::string preview = io::doc_to_markdown(a.doc, options);
+        // Every option and every change of the map shows at once.
+        const MdPreview& preview_text = markdown_preview(a, options);
+        const std::string& preview = preview_text.text;
 
         ImGui::Separator();
-        ImGui::TextDisabled("Vorschau");
+        if (preview_text.cut) ImGui::TextDisabled("Vorschau (die ersten %zu Zeilen)", kPreviewLines);
+        else ImGui::TextDisabled("Vorschau");
         // Read-only: the text can be selected and copied, but typing never
         // changes it — the next frame would show the generated text anyway.
         ImGui::PushFont(frame.text.font_for(ui::FontFamily::monospace()), 0.0f);
-        const float text_h = ImGui::CalcTextSize(preview.c_str(), preview.c_str() + preview.size()).y;
-        const float field_h = std::min(text_h + ImGui::GetStyle().FramePadding.y * 2.0f + ImGui::GetTextLineHeight(), kPreviewMaxHeight);
-        ImGui::InputTextMultiline("##preview", preview.data(), preview.size() + 1, {-FLT_MIN, field_h}, ImGuiInputTextFlags_ReadOnly);
+        std::string& shown = a.md_preview.shown;
+        const float line_h = ImGui::GetTextLineHeight();
+        const float text_h = preview_text.cut ? kPreviewMaxHeight : ImGui::CalcTextSize(shown.c_str(), shown.c_str() + shown.size()).y;
+        const float field_h = std::min(text_h + ImGui::GetStyle().FramePadding.y * 2.0f + line_h, kPreviewMaxHeight);
+        ImGui::InputTextMultiline("##preview", shown.data(), shown.size() + 1, {-FLT_MIN, field_h}, ImGuiInputTextFlags_ReadOnly);
         if (ImGui::IsItemActive()) a.text_focus = true;
         ImGui::PopFont();
 
@@ -80,7 +105,7 @@ void markdown_dialog(App& a, ui::Frame& frame) {
         if (ImGui::Button("Speichern…")) {
             ui::DialogRequest req{"Markdown speichern", {{"Markdown", {"md"}}}, a.file_name() + ".md"};
             if (std::optional<std::filesystem::path> chosen = frame.services.save_dialog(req)) {
-                if (auto written = io::write_file(*chosen, preview)) {
+                if (auto written = io::replace_file(*chosen, preview)) {
                     a.set_status("Markdown exportiert", frame);
                     close = true;
                 } else {
@@ -106,20 +131,20 @@ void markdown_dialog(App& a, ui::Frame& frame) {
     else a.md_dialog = options;
 }
 
-//----- Unsaved changes ("Ungespeicherte Änderungen")
+//----- Questions: unsaved changes ("Ungespeicherte Änderungen") and a file
+// changed on disk since it was read or saved ("Datei geändert")
 
-int unsaved_question(App& a) {
+// A message and three answers; the index of the button clicked, -1 for none.
+int question(const char* title, const std::string& message, const std::array<const char*, 3>& answers) {
     int answer = -1;
     center_next_window();
-    if (ImGui::Begin("Ungespeicherte Änderungen", nullptr, kDialogFlags | ImGuiWindowFlags_AlwaysAutoResize)) {
-        const std::string message = a.unsaved_message();
+    if (ImGui::Begin(title, nullptr, kDialogFlags | ImGuiWindowFlags_AlwaysAutoResize)) {
         ImGui::TextUnformatted(message.c_str(), message.c_str() + message.size());
         ImGui::Dummy({0.0f, 8.0f});
-        if (ImGui::Button("Speichern")) answer = 0;
-        ImGui::SameLine();
-        if (ImGui::Button("Nicht speichern")) answer = 1;
-        ImGui::SameLine();
-        if (ImGui::Button("Abbrechen")) answer = 2;
+        for (int i = 0; i < 3; ++i) {
+            if (i > 0) ImGui::SameLine();
+            if (ImGui::Button(answers[static_cast<std::size_t>(i)])) answer = i;
+        }
     }
     ImGui::End();
     return answer;
@@ -162,7 +187,14 @@ std::string App::unsaved_message() const { return "Möchtest du die Änderungen 
 
 int App::dialogs(ui::Frame& frame) {
     if (md_dialog) markdown_dialog(*this, frame);
-    const int answer = pending ? unsaved_question(*this) : -1;
+    if (save_conflict) {
+        answer_save_conflict(question("Datei geändert", "Die Datei wurde außerhalb von Zindrel:Mind geändert.",
+                                      {"Überschreiben", "Speichern unter…", "Abbrechen"}),
+                             frame);
+    }
+    const int answer = pending && !save_conflict
+                           ? question("Ungespeicherte Änderungen", unsaved_message(), {"Speichern", "Nicht speichern", "Abbrechen"})
+                           : -1;
     if (shortcuts) shortcuts_window(*this, frame);
     return answer;
 }

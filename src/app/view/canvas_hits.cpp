@@ -181,7 +181,7 @@ void topic_hit_areas(App& app, ui::Frame& frame, CanvasFrame& cf) {
         }
     }
     if (link_to_open) {
-        if (const model::Topic* t = sh.get(*link_to_open)) (void)frame.services.open_url(normalize_url(t->link));
+        if (const model::Topic* t = sh.get(*link_to_open)) app.open_link(t->link, frame);
     }
 }
 

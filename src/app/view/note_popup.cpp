@@ -82,8 +82,18 @@ ui::Rect App::note_popup_ui(ui::Frame& frame, ui::Painter& painter, ui::Rect top
         const model::Topic* t = sheet().get(id);
         std::string note = t ? t->note : std::string();
         if (command) {
+            const std::string before = note;
+            const bool had_selection = note_selection.first != note_selection.second;
             apply_note_format(note, note_selection.first, note_selection.second, command);
-            note_focus = true;
+            // The field gets the keyboard back, with what the command rewrote
+            // selected (or the caret after it when nothing was selected).
+            std::size_t head = 0;
+            while (head < before.size() && head < note.size() && before[head] == note[head]) ++head;
+            std::size_t tail = 0;
+            while (tail < before.size() - head && tail < note.size() - head && before[before.size() - 1 - tail] == note[note.size() - 1 - tail])
+                ++tail;
+            const std::size_t end = note.size() - tail;
+            note_reselect = std::pair{had_selection ? head : end, end};
         }
 
         //----- the field: 9 rows, with a frame of its own
@@ -101,7 +111,9 @@ ui::Rect App::note_popup_ui(ui::Frame& frame, ui::Painter& painter, ui::Rect top
         look.hint_color = ui::Rgba{230, 232, 235, 110};
         look.caret = ui::Rgba::rgb(230, 232, 235);
         ui::TextFieldRequests rq;
-        rq.focus = note_focus;
+        rq.focus = note_focus || note_reselect.has_value();
+        rq.hold_focus = note_reselect.has_value();  // until it holds: nothing in between may take the keyboard
+        rq.select = note_reselect;
         note_focus = false;
         rq.row_move = field_keys.rows < 0 ? -1 : field_keys.rows > 0 ? 1 : 0;
         rq.row_extend = field_keys.extend;
@@ -110,6 +122,7 @@ ui::Rect App::note_popup_ui(ui::Frame& frame, ui::Painter& painter, ui::Rect top
         const ui::TextFieldResult r = ui::text_field(label.c_str(), note, look, rq, inside, frame.text);
         ImGui::SetCursorScreenPos({top.x, frame_rect.max.y + ImGui::GetStyle().ItemSpacing.y});
         note_field_focus = r.active;
+        if (r.requests_done) note_reselect.reset();
         if (r.active) text_focus = true;
         if (r.range) note_selection = {chars_before(note, r.range->first), chars_before(note, r.range->second)};
 
