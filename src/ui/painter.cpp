@@ -284,7 +284,14 @@ void Painter::text(Vec2 pos, const Galley& g, Rgba color, float scale) {
     const float strike_px = GlyphAtlas::strike_pixels(em_px);
     const float k = em_px / strike_px / density;  // strike pixels to our units
     const bool snap = std::fabs(device - std::round(device)) < 1e-3f;
-    auto to_pixel = [density](float v) { return std::round(v * density) / density; };
+    const float per_pixel = 1.0f / density;
+    auto to_pixel = [density, per_pixel](float v) {
+        // Nearest whole device pixel without a call into the maths library.
+        const float r = v * density + 0.5f;
+        auto i = static_cast<float>(static_cast<std::int64_t>(r));
+        if (i > r) i -= 1.0f;
+        return i * per_pixel;
+    };
     const std::uint32_t c = col(color);
     const std::uint32_t picture = IM_COL32(255, 255, 255, (c >> IM_COL32_A_SHIFT) & 0xFF);
     const float slant = g.slant ? 0.2f : 0.0f;
@@ -296,6 +303,7 @@ void Painter::text(Vec2 pos, const Galley& g, Rgba color, float scale) {
 
     GlyphAtlas& glyphs = g.engine->atlas();
     const bool load = shared_ == nullptr;
+    int texture = GlyphAtlas::current_texture();
     FaceId strike_face = NO_FACE;
     Strike* strike = nullptr;
     // Rows outside the clip are skipped without visiting them, and so are
@@ -327,12 +335,17 @@ void Painter::text(Vec2 pos, const Galley& g, Rgba color, float scale) {
             if (p->face != strike_face) {
                 strike = glyphs.strike(p->face, strike_px, load);
                 strike_face = p->face;
+                if (strike) glyphs.touch(*strike);
             }
             if (!strike) {
                 missed_ = true;  // creating it would change what the other threads read
                 continue;
             }
-            const AtlasGlyph* gl = glyphs.glyph(*strike, p->glyph, load);
+            const AtlasGlyph* gl = GlyphAtlas::ready(*strike, p->glyph, texture);
+            if (!gl) {
+                gl = glyphs.glyph(*strike, p->glyph, load);
+                texture = GlyphAtlas::current_texture();  // loading may have moved the atlas to a new texture
+            }
             if (!gl) {
                 missed_ = true;
                 continue;
