@@ -75,10 +75,11 @@ FileKind sniff_kind(std::string_view bytes)
             return FileKind::Native;
         const std::string_view rest = bytes.substr(at);
         if (rest.starts_with("<?") || rest.starts_with("<!")) {
-            const std::size_t end = rest.starts_with("<!--") ? rest.find("-->") : rest.find('>');
+            const std::string_view close = rest.starts_with("<!--") ? "-->" : ">";
+            const std::size_t end = rest.find(close);
             if (end == std::string_view::npos)
                 return FileKind::Native;
-            at += end + 1;
+            at += end + close.size();
             continue;
         }
         const auto named = [&](std::string_view name) {
