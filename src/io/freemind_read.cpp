@@ -219,7 +219,7 @@ void apply_sides(model::Sheet& sheet, const std::vector<Place>& places)
 
 std::expected<Loaded, std::string> read_freemind(std::string_view bytes, const std::string& title)
 {
-    auto parsed = parse_xml(bytes, "Die Datei");
+    auto parsed = parse_xml(bytes, "Die Datei", NotUtf8::Latin1);
     if (!parsed)
         return std::unexpected(parsed.error());
     const pugi::xml_node map = (*parsed)->document_element();

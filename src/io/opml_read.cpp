@@ -34,7 +34,7 @@ void fill_topic(model::Topic& topic, const pugi::xml_node& outline, ImportReport
 
 std::expected<Loaded, std::string> read_opml(std::string_view bytes, const std::string& title)
 {
-    auto parsed = parse_xml(bytes, "Die Datei");
+    auto parsed = parse_xml(bytes, "Die Datei", NotUtf8::Latin1);
     if (!parsed)
         return std::unexpected(parsed.error());
     const pugi::xml_node opml = (*parsed)->document_element();

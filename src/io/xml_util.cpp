@@ -83,7 +83,8 @@ void append_collapsed(std::string& text, std::string_view piece)
 
 } // namespace
 
-std::expected<std::unique_ptr<pugi::xml_document>, std::string> parse_xml(std::string_view bytes, std::string_view what)
+std::expected<std::unique_ptr<pugi::xml_document>, std::string> parse_xml(std::string_view bytes, std::string_view what,
+                                                                         NotUtf8 not_utf8)
 {
     pugi::xml_encoding encoding = pugi::encoding_utf8;
     if (is_utf16(bytes)) {
@@ -97,6 +98,10 @@ std::expected<std::unique_ptr<pugi::xml_document>, std::string> parse_xml(std::s
             std::size_t at = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
             while (at < bytes.size()) {
                 const std::size_t n = measure_utf8_sequence(bytes, at);
+                if (n == 0 && declared.empty() && not_utf8 == NotUtf8::Latin1) {
+                    encoding = pugi::encoding_latin1;
+                    break;
+                }
                 if (n == 0)
                     return std::unexpected(std::string(what) + " ist kein gültiger UTF-8-Text (Byte " +
                                            std::to_string(at + 1) + ")");

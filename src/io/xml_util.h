@@ -8,6 +8,7 @@
 // tree on our side uses an explicit stack as well.
 
 #include <cstddef>
+#include <cstdint>
 #include <expected>
 #include <memory>
 #include <string>
@@ -17,12 +18,18 @@
 
 namespace io {
 
+// How bytes that are not UTF-8 are met when the file declares no encoding.
+enum class NotUtf8 : std::uint8_t {
+    Refuse, // an error naming the first bad byte (XMind, which always writes UTF-8)
+    Latin1, // read as ISO-8859-1, as older FreeMind versions on Windows wrote
+};
+
 // The parsed document, or an error text naming `what` (e.g. "content.xml").
-// UTF-8 text (with or without byte order mark) must be valid UTF-8; a file
-// that declares ISO-8859-1 or comes as UTF-16 is converted. White space
-// between elements is kept, so that "<b>a</b> <i>b</i>" keeps its space.
-[[nodiscard]] std::expected<std::unique_ptr<pugi::xml_document>, std::string> parse_xml(std::string_view bytes,
-                                                                                       std::string_view what);
+// A file that declares ISO-8859-1 (or Windows-1252) or comes as UTF-16 is
+// converted; other text must be UTF-8 (with or without byte order mark).
+// White space between elements is kept, so "<b>a</b> <i>b</i>" keeps its space.
+[[nodiscard]] std::expected<std::unique_ptr<pugi::xml_document>, std::string>
+parse_xml(std::string_view bytes, std::string_view what, NotUtf8 not_utf8 = NotUtf8::Refuse);
 
 // The element name after its namespace prefix: "xhtml:p" → "p".
 [[nodiscard]] std::string_view local_name(const pugi::xml_node& node);

@@ -144,7 +144,9 @@ TEST(XmlReaders, ErrorTable)
         {"mm not XML", false, "# Überschrift\n- Punkt", "Die Datei ist kein gültiges XML: "},
         {"mm truncated", false, "<map><node TEXT=\"a\">", "Die Datei ist kein gültiges XML: "},
         {"mm empty", false, "", "Die Datei ist kein gültiges XML: "},
-        {"mm not UTF-8", false, "<map><node TEXT=\"\xFF\"/></map>", "Die Datei ist kein gültiger UTF-8-Text (Byte 18)"},
+        {"mm Latin-1 undeclared", false, "<map><node TEXT=\"\xFC" "ber\"/></map>", "", 1},
+        {"mm not UTF-8 as declared", false, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><map><node TEXT=\"\xFF\"/></map>",
+         "Die Datei ist kein gültiger UTF-8-Text (Byte 56)"},
         {"mm wrong root", false, "<opml><body/></opml>", "Keine FreeMind-/Freeplane-Datei"},
         {"mm Latin-1 declared", false, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><map><node TEXT=\"Gr\xFC\xDF\"/></map>",
          "", 1},
@@ -167,9 +169,10 @@ TEST(XmlReaders, ErrorTable)
             EXPECT_TRUE(loaded.error().starts_with(c.error_start)) << c.name << ": " << loaded.error();
         }
     }
-    auto latin = io::read_freemind(cases[5].bytes, "t");
+    auto latin = io::read_freemind(cases[6].bytes, "t");
     ASSERT_TRUE(latin);
     EXPECT_EQ(latin->doc.sheets[0].get(1)->text, "Grüß");
+    EXPECT_EQ(io::read_freemind(cases[3].bytes, "t")->doc.sheets[0].get(1)->text, "über");
 }
 
 // A sheet with everything the FreeMind format can hold.

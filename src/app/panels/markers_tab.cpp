@@ -45,7 +45,7 @@ void App::markers_tab(ui::Frame& frame) {
         panels::strong_text(frame, fonts, "Andere Programme");
     }
     for (std::size_t i = 0; i < unknown.size(); ++i) {
-        ImGui::PushID(static_cast<int>(i));
+        ImGui::PushID(unknown[i].c_str());
         ImGui::AlignTextToFramePadding();
         ImGui::Text("Unbekannt: %s", unknown[i].c_str());
         ImGui::SameLine();
