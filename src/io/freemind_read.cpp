@@ -45,6 +45,55 @@ constexpr IconPair ICONS[] = {
     {"up", "emo-up"},             {"down", "emo-down"},
 };
 
+// The text without emoji variation selectors (U+FE0F), which files and our
+// glyphs use inconsistently.
+std::string without_selectors(std::string_view text)
+{
+    std::string out(text);
+    for (std::size_t at; (at = out.find("\xEF\xB8\x8F")) != std::string::npos;)
+        out.erase(at, 3);
+    return out;
+}
+
+// Freeplane's emoji icons name their code points: "emoji-1F600", "emoji-2764-FE0F".
+std::string emoji_of(std::string_view icon)
+{
+    std::string utf8;
+    std::string_view rest = icon.substr(6);
+    while (!rest.empty()) {
+        const std::size_t dash = rest.find('-');
+        const std::string_view hex = rest.substr(0, dash);
+        rest = dash == std::string_view::npos ? std::string_view{} : rest.substr(dash + 1);
+        if (hex.empty() || hex.size() > 6)
+            return {};
+        char32_t cp = 0;
+        for (const char c : hex) {
+            const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+            if (digit < 0)
+                return {};
+            cp = cp * 16 + char32_t(digit);
+        }
+        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return {};
+        if (cp < 0x80) {
+            utf8 += char(cp);
+        } else if (cp < 0x800) {
+            utf8 += char(0xC0 | (cp >> 6));
+            utf8 += char(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            utf8 += char(0xE0 | (cp >> 12));
+            utf8 += char(0x80 | ((cp >> 6) & 0x3F));
+            utf8 += char(0x80 | (cp & 0x3F));
+        } else {
+            utf8 += char(0xF0 | (cp >> 18));
+            utf8 += char(0x80 | ((cp >> 12) & 0x3F));
+            utf8 += char(0x80 | ((cp >> 6) & 0x3F));
+            utf8 += char(0x80 | (cp & 0x3F));
+        }
+    }
+    return utf8;
+}
+
 } // namespace
 
 std::string_view marker_from_freemind(std::string_view icon)
@@ -52,6 +101,17 @@ std::string_view marker_from_freemind(std::string_view icon)
     for (const IconPair& pair : ICONS) {
         if (pair.icon == icon)
             return pair.ours;
+    }
+    // An emoji icon is the catalogue entry of that emoji, found as the
+    // Markdown reader finds it (first in catalogue order).
+    if (icon.starts_with("emoji-")) {
+        const std::string emoji = without_selectors(emoji_of(icon));
+        if (emoji.empty())
+            return {};
+        for (const markers::MarkerDef& def : markers::CATALOG) {
+            if (without_selectors(def.glyph) == emoji)
+                return def.marker_id;
+        }
     }
     return {};
 }
@@ -258,8 +318,11 @@ std::expected<Loaded, std::string> read_freemind(std::string_view bytes, const s
         if (const pugi::xml_attribute node_id = work.node.attribute("ID"))
             ids[node_id.value()] = id;
         if (work.parent == sheet.root && work.node != (tops.empty() ? pugi::xml_node() : tops[0])) {
+            // Freeplane 1.11 calls the sides "top_or_left" and "bottom_or_right".
             const std::string_view position = work.node.attribute("POSITION").value();
-            places.push_back(position == "left" ? Place::Left : position == "right" ? Place::Right : Place::Unset);
+            places.push_back(position == "left" || position == "top_or_left"       ? Place::Left
+                             : position == "right" || position == "bottom_or_right" ? Place::Right
+                                                                                    : Place::Unset);
         }
         kids.clear();
         for (pugi::xml_node child : work.node.children()) {

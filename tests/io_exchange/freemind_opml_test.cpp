@@ -10,6 +10,7 @@
 #include "io/freemind_read.h"
 #include "io/freemind_write.h"
 #include "io/opml.h"
+#include "markers/catalog.h"
 
 namespace {
 
@@ -84,6 +85,28 @@ TEST(FreemindRead, ReadsAFreeplaneMap)
     EXPECT_EQ(io::report_text(loaded->report), "1 Bild, 1 Symbol, 2 Beziehungen, 1 Textformatierung");
 }
 
+TEST(FreemindRead, IconTable)
+{
+    struct Case {
+        const char* icon;
+        const char* marker; // "" = none
+    };
+    for (const Case& c : {Case{"full-1", "prio-1"}, Case{"full-9", "prio-6"}, Case{"flag", "flag-red"},
+                          Case{"flag-pink", "flag-purple"}, Case{"bookmark", "star-yellow"}, Case{"help", "sym-question"},
+                          Case{"yes", "sym-exclam"}, Case{"button_cancel", "sym-cross"}, Case{"smily_bad", "emo-sad"},
+                          Case{"emoji-1F60A", "emo-smile"}, Case{"emoji-2B50", "star-red"}, Case{"emoji-2714", "sym-check"},
+                          Case{"emoji-2705-FE0F", "task-100"}, Case{"emoji-1F600", ""},
+                          Case{"emoji-ZZ", ""}, Case{"emoji-", ""}, Case{"emoji-110000", ""}, Case{"penguin", ""}})
+        EXPECT_EQ(io::marker_from_freemind(c.icon), c.marker) << c.icon;
+    // Every marker the export writes reads back as itself, stars aside (one icon for all colours).
+    for (const markers::MarkerDef& def : markers::CATALOG) {
+        const std::string_view icon = io::marker_to_freemind(def.marker_id);
+        if (!icon.empty() && !def.marker_id.starts_with("star-")) {
+            EXPECT_EQ(io::marker_from_freemind(icon), def.marker_id) << def.marker_id;
+        }
+    }
+}
+
 TEST(FreemindRead, SidesAsOurStructuresShowThem)
 {
     struct Case {
@@ -98,6 +121,7 @@ TEST(FreemindRead, SidesAsOurStructuresShowThem)
         {{"left", "left"}, model::LayoutKind::Left, true, {"0", "1"}},
         {{"right", "right", "left"}, model::LayoutKind::Mindmap, false, {"0", "1", "2"}},
         {{"left", "right", "left", "right"}, model::LayoutKind::Mindmap, false, {"1", "3", "0", "2"}},
+        {{"top_or_left", "bottom_or_right"}, model::LayoutKind::Mindmap, false, {"1", "0"}},
     };
     for (const Case& c : cases) {
         std::string xml = "<map><node TEXT=\"R\">";
