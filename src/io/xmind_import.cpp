@@ -236,6 +236,28 @@ bool has_formatting(std::string_view html)
     return std::ranges::any_of(TAGS, [&](std::string_view tag) { return html.find(tag) != std::string_view::npos; });
 }
 
+// Whether the structured HTML form of a note (paragraphs of spans) styles
+// any span: bold, colours and the like that the plain text loses.
+bool has_styled_spans(const json& html)
+{
+    std::vector<const json*> stack{&html};
+    while (!stack.empty()) {
+        const json* node = stack.back();
+        stack.pop_back();
+        if (node->is_object()) {
+            for (const auto& [key, value] : node->items()) {
+                if (key == "style" && value.is_object() && !value.empty())
+                    return true;
+                stack.push_back(&value);
+            }
+        } else if (node->is_array()) {
+            for (const json& value : *node)
+                stack.push_back(&value);
+        }
+    }
+    return false;
+}
+
 // Everything of one XMind topic except its children and boundaries.
 void fill_topic(model::Topic& topic, const json& value, ImportReport& report)
 {
@@ -251,6 +273,8 @@ void fill_topic(model::Topic& topic, const json& value, ImportReport& report)
                 if (content->find("<img") != std::string::npos)
                     report.add(LostKind::Images);
             }
+        } else if (const json* html = member(*notes, "html"); html != nullptr && has_styled_spans(*html)) {
+            report.add(LostKind::RichText);
         }
     }
     if (const json* list = array_member(value, "markers")) {

@@ -192,7 +192,10 @@ TEST(XmindJsonImport, BoundariesUnknownMarkersAndReport)
             {"id": "a", "title": "A", "markers": [{"markerId": "people-red"}, {"markerId": "people-red"}],
              "image": {"src": "xap:resources/x.png"},
              "notes": {"plain": {"content": "n"}, "realHTML": {"content": "<div><strong>n</strong></div>"}}},
-            {"id": "b", "title": "B", "href": "xap:resources/f.pdf"}],
+            {"id": "b", "title": "B", "href": "xap:resources/f.pdf", "notes": {"plain": {"content": "p"},
+             "html": {"content": {"paragraphs": [{"spans": [{"text": "p", "style": {"fo:font-weight": "bold"}}]}]}}}},
+            {"id": "e", "title": "E", "notes": {"plain": {"content": "p"},
+             "html": {"content": {"paragraphs": [{"spans": [{"text": "p", "style": {}}]}]}}}}],
           "summary": [{"id": "s", "title": "Zus"}],
           "callout": [{"id": "c", "title": "Leg", "children": {"attached": [{"id": "c1", "title": "x"}]}}]}},
       "relationships": [{"end1Id": "a", "end2Id": "s"}, {"end1Id": "a", "end2Id": "b", "title": "t"}]}])X";
@@ -206,7 +209,7 @@ TEST(XmindJsonImport, BoundariesUnknownMarkersAndReport)
     EXPECT_EQ(child(s, s.root, 1).link, "");
     EXPECT_EQ(s.relations.size(), 1u);
     EXPECT_EQ(io::report_text(loaded->report),
-              "1 Zusammenfassung, 1 Bild, 2 Legenden, 1 Anhang, 1 Symbol, 1 Beziehung, 1 Textformatierung, 1 Umrandung");
+              "1 Zusammenfassung, 1 Bild, 2 Legenden, 1 Anhang, 1 Symbol, 1 Beziehung, 2 Textformatierungen, 1 Umrandung");
 }
 
 TEST(XmindJsonImport, NothingLostReportsNothing)
