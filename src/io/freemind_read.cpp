@@ -222,6 +222,9 @@ void fill_node(model::Topic& topic, const pugi::xml_node& node, ImportReport& re
             const std::string_view hook = child.attribute("NAME").value();
             if (hook == "ExternalObject" || child.attribute("URI"))
                 report.add(LostKind::Images);
+            // FreeMind before 0.8 kept notes in a plug-in's hook.
+            if (hook.ends_with("NodeNote.properties") && topic.note.empty())
+                topic.note = element_text(child_element(child, "text"));
         }
     }
     // Freeplane's details are a second text under the node: kept after the note.

@@ -44,7 +44,7 @@ const char* FREEPLANE = R"(<map version="freeplane 1.9.13">
 <arrowlink DESTINATION="ID_4"/>
 <hook URI="bild.png" SIZE="1.0" NAME="ExternalObject"/>
 </node>
-<node TEXT="ohne ID" POSITION="left"/>
+<node TEXT="ohne ID" POSITION="left"><hook NAME="accessories/plugins/NodeNote.properties"><text>alte Notiz</text></hook></node>
 </node>
 </map>)";
 
@@ -77,6 +77,7 @@ TEST(FreemindRead, ReadsAFreeplaneMap)
     EXPECT_EQ(left.text, "Links\nreich");
     EXPECT_EQ(left.link, "") << "a link to a node of the map";
     EXPECT_EQ(child(s, s.root, 2).text, "ohne ID");
+    EXPECT_EQ(child(s, s.root, 2).note, "alte Notiz") << "FreeMind 0.7 kept notes in a hook";
     ASSERT_EQ(s.relations.size(), 3u) << "arrow links both ways (a cycle) are two relations";
     EXPECT_EQ(s.relations[0].label, "hin");
     EXPECT_EQ(s.get(s.relations[0].to)->text, "Links\nreich");
