@@ -2,9 +2,12 @@
 //
 // Index
 //   [SECTION] Markers ........ XMind markerId → catalogue identifier
+//   [SECTION] Shared rules ... markers, structures, boundaries, relationships
+//                              and sheets for both forms (xmind8_import.cpp)
 //   [SECTION] Topics ......... xmind_topic, collect_xmind_ids
 //   [SECTION] Workbook ....... sheets and relationships
-//   [SECTION] Archive ........ ZIP, the size limit, UTF-8 and JSON
+//   [SECTION] Archive ........ ZIP, the size limit, UTF-8 and JSON; content.json
+//                              first, else XMind 8's content.xml
 //
 // Two rules protect the editor from hostile files. The archive directory's
 // size of "content.json" is only a claim: the entry is inflated in chunks and
@@ -117,6 +120,8 @@ std::string_view marker_from_xmind(std::string_view id)
     }
     return {};
 }
+
+//----- [SECTION] Shared rules -----
 
 void add_xmind_marker(model::Topic& topic, std::string_view marker_id, ImportReport& report)
 {
