@@ -62,6 +62,32 @@ void write_note(pugi::xml_node node, const std::string& note)
     }
 }
 
+// Every character beyond ASCII as a numeric reference, as FreeMind writes its
+// own files: versions that read files in the platform's encoding still see
+// the right characters. Names of elements and attributes are ASCII, so only
+// texts and attribute values change. The text is valid UTF-8 (xml_clean).
+std::string ascii_references(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    for (std::size_t at = 0; at < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        if (lead < 0x80) {
+            out += text[at++];
+            continue;
+        }
+        const std::size_t n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        char32_t cp = lead & (n == 4 ? 0x07 : n == 3 ? 0x0F : 0x1F);
+        for (std::size_t k = 1; k < n && at + k < text.size(); ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(text[at + k]) & 0x3F);
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "&#x%x;", static_cast<unsigned>(cp));
+        out += buf;
+        at += n;
+    }
+    return out;
+}
+
 using Outgoing = std::unordered_map<model::TopicId, std::vector<const model::Relation*>>;
 
 void fill_node(pugi::xml_node node, const model::Topic& topic, const model::Sheet& sheet, const Outgoing& outgoing,
@@ -154,7 +180,7 @@ std::string freemind_text(const model::Sheet& sheet)
         for (std::size_t i = kids.size(); i-- > 0;)
             stack.push_back({kids[i], node, main ? position(sheet, i, kids.size()) : nullptr});
     }
-    return xml_string(doc, false);
+    return ascii_references(xml_string(doc, false));
 }
 
 std::expected<void, std::string> export_freemind(const model::Document& doc, const std::filesystem::path& path)

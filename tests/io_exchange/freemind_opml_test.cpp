@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -236,6 +237,8 @@ TEST(FreemindRoundTrip, KeepsWhatTheFormatHolds)
     const std::string text = io::freemind_text(sheet);
     EXPECT_TRUE(text.starts_with("<map version=\"1.0.1\">")) << "FreeMind recognises its files by this start";
     EXPECT_NE(text.find("ID=\"ID_2\""), std::string::npos);
+    EXPECT_NE(text.find("TEXT=\"B &#x2713; &#x1f600;\""), std::string::npos) << "non-ASCII as references, as FreeMind writes";
+    EXPECT_TRUE(std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
     auto back = io::read_freemind(text, "Karte");
     ASSERT_TRUE(back) << back.error();
     EXPECT_TRUE(back->report.empty()) << io::report_text(back->report);
