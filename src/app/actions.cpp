@@ -252,6 +252,8 @@ void App::run(const Act& act, ui::Frame& frame) {
         break;
     }
     case ActKind::ExportXmind: export_xmind(frame); break;
+    case ActKind::ExportFreemind: export_freemind(frame); break;
+    case ActKind::ExportOpml: export_opml(frame); break;
     //----- [SECTION] Markers, dates, relations, boundaries, notes -----
     case ActKind::ToggleMarker: {
         // The checkpoint comes first, also when the topic turns out to be gone.

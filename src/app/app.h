@@ -236,6 +236,8 @@ private:
     void copy_markdown(ui::Frame& frame);
     void open_markdown_dialog();
     void export_xmind(ui::Frame& frame);
+    void export_freemind(ui::Frame& frame);
+    void export_opml(ui::Frame& frame);
     void navigate(std::uint8_t direction);
     void take_screenshots(ui::Frame& frame);
     void count_frames_for_pictures(ui::Frame& frame);

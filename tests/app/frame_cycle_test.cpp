@@ -106,6 +106,22 @@ TEST_F(FrameCycle, OpeningAnImportLeavesNoPathAndMarksDirty) {
     EXPECT_EQ(sheet().get(sheet().root)->text, "Einkauf") << "the document stays";
 }
 
+TEST_F(FrameCycle, OpeningSaysWhatTheImportLeftBehind) {
+    const auto mm = h.dir.path / "Karte.mm";
+    std::ofstream(mm) << R"(<map><node TEXT="R"><node TEXT="a"><icon BUILTIN="penguin"/><icon BUILTIN="wizard"/>)"
+                         R"(<arrowlink DESTINATION="fehlt"/></node></node></map>)";
+    act(Act::open_path(mm));
+    EXPECT_EQ(sheet().get(sheet().root)->text, "R");
+    EXPECT_EQ(a.status->first, "Geöffnet – nicht übernommen: 2 Symbole, 1 Beziehung");
+    EXPECT_FALSE(a.path) << "an import";
+
+    const auto opml = h.dir.path / "Liste.opml";
+    std::ofstream(opml) << R"(<opml><body><outline text="O"/></body></opml>)";
+    a.dirty = false;
+    act(Act::open_path(opml));
+    EXPECT_EQ(a.status->first, "Geöffnet") << "nothing lost, nothing reported";
+}
+
 TEST_F(FrameCycle, TitleNamesTheFileOrTheFirstLineOfTheRoot) {
     sheet().get_mut(root())->text = "Erste Zeile\r\nzweite";
     a.dirty = true;
