@@ -3,10 +3,13 @@
 #include <cstdlib>
 
 #include "app/app.h"
+#include "app/picture_convert.h"
 #include "app/startup.h"
 #include "ui/window.h"
 
 int main(int argc, char** argv) {
+    // Converting needs no window and no display.
+    if (auto convert = app::parse_convert_args(argc, argv)) return app::run_convert(*convert);
     std::optional<std::filesystem::path> screenshot = app::parse_screenshot_arg(argc, argv);
 
     const ui::UserFolders folders = ui::folders_from_environment();

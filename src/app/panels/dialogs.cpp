@@ -162,6 +162,7 @@ std::string App::unsaved_message() const { return "Möchtest du die Änderungen 
 
 int App::dialogs(ui::Frame& frame) {
     if (md_dialog) markdown_dialog(*this, frame);
+    if (picture_dialog) picture_dialog_ui(frame);
     const int answer = pending ? unsaved_question(*this) : -1;
     if (shortcuts) shortcuts_window(*this, frame);
     return answer;

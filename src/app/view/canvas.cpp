@@ -140,7 +140,6 @@ void paint_topics(App& app, ui::Frame& frame, ui::Painter& painter, const theme:
                   const CanvasFrame& cf, const std::vector<TopicId>& hits) {
     const layout::MapLayout& ml = app.map_layout;
     const model::Sheet& sh = app.sheet();
-    const bool exporting = app.png_path.has_value();
     const model::Date today = frame.services.today();
     const float z = app.zoom;
     std::size_t drag_begin = ml.geoms.size(), drag_end = ml.geoms.size();
@@ -159,14 +158,14 @@ void paint_topics(App& app, ui::Frame& frame, ui::Painter& painter, const theme:
             const model::Topic* t = canvas::topic_for_node(sh, g);
             if (!t) continue;
             canvas::NodeFlags flags;
-            flags.selected = !exporting && app.selection == g.id;
-            flags.hovered = !exporting && !app.dragging && cf.hovered_topic == g.id;
+            flags.selected = app.selection == g.id;
+            flags.hovered = !app.dragging && cf.hovered_topic == g.id;
             flags.highlighted = std::binary_search(hits.begin(), hits.end(), g.id);
             flags.target = app.drop_mode == 0 && app.drop_target == g.id;
             flags.editing = app.editing == g.id;
             p.set_opacity(i >= drag_begin && i < drag_end ? 0.35f : 1.0f);
             canvas::draw_node(p, frame.text, g, theme, bg, flags, today, *t, z);
-            if (g.has_children && g.parent != layout::NO_POS && !exporting) {
+            if (g.has_children && g.parent != layout::NO_POS) {
                 // The knob shows the count only while folded, so only then is it counted.
                 const std::size_t below = g.collapsed ? canvas::count_descendants(sh, g.id, app.paint_scratch, run) : 0;
                 const bool shown = cf.hovered_knob == g.id || cf.hovered_topic == g.id || app.selection == g.id;
