@@ -249,12 +249,6 @@ std::string status_text(cairo_status_t s) { return cairo_status_to_string(s); }
 
 //----- [SECTION] PNG in bands -----
 
-// cairo's image surfaces are at most 32 767 pixels a side: a band wider than
-// this is drawn in tiles side by side.
-constexpr int kTileWidth = 16384;
-// A band takes about this much memory.
-constexpr std::size_t kBandBytes = std::size_t(32) << 20;
-
 struct PngOut {
     std::string bytes;
 };
@@ -275,7 +269,9 @@ std::expected<std::string, std::string> render_png(const Picture& pic, const Pic
     if (std::string err = check_png_size(pic, o); !err.empty()) return std::unexpected(err);
     const PictureSize size = picture_size(pic, o);
     const int w = size.width, h = size.height;
-    const int band_h = static_cast<int>(std::clamp<std::size_t>(kBandBytes / (std::size_t(w) * 4), 16, 4096));
+    const int band_h = static_cast<int>(std::clamp<std::size_t>(o.band_bytes / (std::size_t(w) * 4), 1, 4096));
+    // A band wider than a tile is drawn in tiles side by side.
+    const int tile_w = std::clamp(o.tile_width, 1, 16384);
     const int bands = (h + band_h - 1) / band_h;
     const Vec2 origin = origin_of(pic, o);
 
@@ -311,9 +307,9 @@ std::expected<std::string, std::string> render_png(const Picture& pic, const Pic
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(wr.png, wr.info);
 
-    const int tile_count = (w + kTileWidth - 1) / kTileWidth;
+    const int tile_count = (w + tile_w - 1) / tile_w;
     for (int t = 0; t < tile_count; ++t) {
-        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::min(kTileWidth, w - t * kTileWidth), band_h);
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::min(tile_w, w - t * tile_w), band_h);
         tiles.push_back(s);
         if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
             const std::string err = status_text(cairo_surface_status(s));
@@ -334,12 +330,12 @@ std::expected<std::string, std::string> render_png(const Picture& pic, const Pic
             cairo_t* cr = cairo_create(tiles[static_cast<std::size_t>(t)]);
             cairo_set_source_rgb(cr, bg.r / 255.0, bg.g / 255.0, bg.b / 255.0);
             cairo_paint(cr);
-            cairo_translate(cr, -double(t) * kTileWidth, -double(y0));
+            cairo_translate(cr, -double(t) * tile_w, -double(y0));
             cairo_scale(cr, o.scale, o.scale);
             cairo_translate(cr, -origin.x, -origin.y);
             Player pl = make_player(cr, pic, false);
-            const Rect tile{{origin.x + float(t) * kTileWidth / o.scale, origin.y + float(y0) / o.scale},
-                            {origin.x + float(t + 1) * kTileWidth / o.scale, origin.y + float(y0 + band_h) / o.scale}};
+            const Rect tile{{origin.x + float(t) * tile_w / o.scale, origin.y + float(y0) / o.scale},
+                            {origin.x + float(t + 1) * tile_w / o.scale, origin.y + float(y0 + band_h) / o.scale}};
             for (std::uint32_t i : in_band[static_cast<std::size_t>(b)]) {
                 const Shape& s = pic.shapes[i];
                 if (tile_count > 1 && !reach_of(pic, s).intersects(tile)) continue;

@@ -21,6 +21,10 @@ struct PictureOptions {
     float margin = 50.0f;  // map units around the painted area
     Rgba background = Rgba::rgb(255, 255, 255);  // drawn opaque under everything
     std::string title;     // document title (PDF)
+    // PNG: memory of one band, and the widest piece of it drawn at once
+    // (cairo's image surfaces end at 32 767 pixels a side).
+    std::size_t band_bytes = std::size_t(32) << 20;
+    int tile_width = 16384;
 };
 
 // Shared with the thread that renders: how far it got, and a request to stop.
