@@ -5,6 +5,7 @@
 #include FT_ADVANCES_H
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -14,7 +15,44 @@
 
 namespace ui {
 
+namespace {
+
+// The box of a cubic Bézier curve itself, from its ends and the extremes
+// between them: its control points may lie far outside (a relation between
+// distant topics bows out a long way less than its control points do).
+Rect bezier_box(const Vec2* p) {
+    Rect box{p[0], p[0]};
+    box = box.united({p[3], p[3]});
+    auto extend = [&](float a, float b, float c, float d, bool x) {
+        // B'(t) / 3 = (−a + 3b − 3c + d) t² + 2 (a − 2b + c) t + (b − a)
+        const float qa = -a + 3.0f * b - 3.0f * c + d, qb = 2.0f * (a - 2.0f * b + c), qc = b - a;
+        float roots[2];
+        int n = 0;
+        if (std::fabs(qa) < 1e-6f) {
+            if (std::fabs(qb) > 1e-6f) roots[n++] = -qc / qb;
+        } else if (const float disc = qb * qb - 4.0f * qa * qc; disc >= 0.0f) {
+            const float r = std::sqrt(disc);
+            roots[n++] = (-qb + r) / (2.0f * qa);
+            roots[n++] = (-qb - r) / (2.0f * qa);
+        }
+        for (int i = 0; i < n; ++i) {
+            const float t = roots[i];
+            if (!(t > 0.0f && t < 1.0f)) continue;
+            const float u = 1.0f - t;
+            const float v = u * u * u * a + 3.0f * u * u * t * b + 3.0f * u * t * t * c + t * t * t * d;
+            const Vec2 q = x ? Vec2{v, box.min.y} : Vec2{box.min.x, v};
+            box = box.united({q, q});
+        }
+    };
+    extend(p[0].x, p[1].x, p[2].x, p[3].x, true);
+    extend(p[0].y, p[1].y, p[2].y, p[3].y, false);
+    return box;
+}
+
+}  // namespace
+
 void Picture::add(Shape s, const Vec2* pts, std::size_t n) {
+    if (s.kind == ShapeKind::Bezier && n == 4) s.bounds = bezier_box(pts).expand(s.stroke.width);
     s.first = static_cast<std::uint32_t>(points.size());
     s.count = static_cast<std::uint32_t>(n);
     points.insert(points.end(), pts, pts + n);
