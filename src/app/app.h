@@ -202,6 +202,8 @@ struct App {
     bool start_picture_export(const PictureDialog& d, const std::filesystem::path& path, ui::Frame& frame);
     // After the actions: reports a finished export and keeps frames coming while one runs.
     void poll_picture_export(ui::Frame& frame);
+    // An export runs and has taken long enough to show its progress.
+    [[nodiscard]] bool picture_progress_due(const ui::Frame& frame) const;
     // The progress of a running export in the status area, with its cancel button.
     void picture_progress(ui::Frame& frame);
     void picture_dialog_ui(ui::Frame& frame);

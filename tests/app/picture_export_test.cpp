@@ -259,6 +259,35 @@ TEST_F(MenuExport, CancelledExportLeavesTheOldFile) {
     EXPECT_FALSE(std::filesystem::exists(h.dir.path / "alt.png.tmp~"));
 }
 
+TEST_F(MenuExport, ProgressShowsAfterHalfASecond) {
+    for (int i = 0; i < 3000; ++i) add(root(), "Thema " + std::to_string(i));
+    sheet().layout = model::LayoutKind::Right;
+    // The largest scale this tall map may be written at: the export takes a while.
+    int percent = 100;
+    while (percent > 10 && !start(ui::PictureFormat::Png, h.dir.path / "lang.png", percent)) percent -= 10;
+    ASSERT_TRUE(a.picture_job);
+    bool due = false;
+    h.frame([&](ui::Frame& f) {
+        a.update(f);
+        due = a.picture_progress_due(f);
+    });
+    EXPECT_FALSE(due) << "not in the first half second";
+    h.time += 1.0;
+    h.frame([&](ui::Frame& f) {
+        a.update(f);
+        due = a.picture_progress_due(f);
+    });
+    // A fast machine may be done already; otherwise the bar shows (kept for a person to look at).
+    if (a.picture_job) {
+        EXPECT_TRUE(due);
+        const std::filesystem::path review = std::filesystem::path(ZM_BINARY_DIR) / "review";
+        std::filesystem::create_directories(review);
+        (void)ui::write_png(h.render(), (review / "export-progress.png").string());
+    }
+    finish();
+    EXPECT_EQ(a.status->first, "Bild exportiert");
+}
+
 TEST_F(MenuExport, TooLargeKeepsTheWindowOpen) {
     for (int i = 0; i < 3000; ++i) add(root(), "Thema " + std::to_string(i));
     sheet().layout = model::LayoutKind::Right;

@@ -107,7 +107,7 @@ void App::bottom_bar(ui::Frame& frame) {
         if (icons::button(frame, icons::PLUS, "Neue Map (Blatt)", false).clicked) actions.push_back(Act::make(ActKind::AddSheet));
 
         // 3. A long picture export's progress, else the status message, for four seconds after it was set.
-        if (picture_job && !picture_job->finished() && frame.input.time - picture_job->started >= 0.5) {
+        if (picture_progress_due(frame)) {
             ImGui::SameLine(0.0f, 12.0f);
             centre_next(row_top, row_h, ImGui::GetFrameHeight());
             picture_progress(frame);

@@ -80,8 +80,12 @@ void App::poll_picture_export(ui::Frame& frame) {
     else set_status("Bild-Export fehlgeschlagen: " + result.error(), frame);
 }
 
+bool App::picture_progress_due(const ui::Frame& frame) const {
+    return picture_job && !picture_job->finished() && frame.input.time - picture_job->started >= kProgressAfter;
+}
+
 void App::picture_progress(ui::Frame& frame) {
-    if (!picture_job || picture_job->finished() || frame.input.time - picture_job->started < kProgressAfter) return;
+    if (!picture_progress_due(frame)) return;
     char label[64];
     std::snprintf(label, sizeof label, "Export %d %%", static_cast<int>(picture_job->done() * 100.0f));
     ImGui::AlignTextToFramePadding();
