@@ -145,11 +145,13 @@ void append_utf8(std::string& out, char32_t c) {
 // The galley holds code points placed by the toolkit's font: each is drawn
 // from the first source of that font that has it, which is where the
 // screen takes it from too.
-void add_text(Picture& picture, Vec2 pos, const Galley& g, Rgba color) {
+void add_text(Picture& picture, Vec2 pos, const Galley& g, float zoom, Rgba color) {
     if (!g.font || color.a == 0 || g.glyphs.empty()) return;
     ImFontBaked* baked = g.font->GetFontBaked(g.baked_size);
     if (!baked || baked->Size <= 0.0f) return;
-    const float ascent = baked->Ascent * (g.job.size / baked->Size);
+    const float z = zoom > 0.0f ? zoom : 1.0f;
+    const float size = g.job.size * z;
+    const float ascent = baked->Ascent * (size / baked->Size);
 
     std::lock_guard lock(face_table().mutex);
     std::vector<const KnownFace*>& sources = face_table().sources;
@@ -157,10 +159,10 @@ void add_text(Picture& picture, Vec2 pos, const Galley& g, Rgba color) {
     if (sources.empty()) return;
 
     PictureText text;
-    text.size = g.job.size;
+    text.size = size;
     text.color = color;
     text.italic = g.job.italic;
-    const float stroke_w = std::max(1.0f, g.job.size / 14.0f);
+    const float stroke_w = std::max(1.0f, size / 14.0f);
     // The toolkit's advances are rounded to its rasterised pixels; drawn
     // from outlines, glyphs would stand unevenly on them. Each row keeps the
     // start and width the layout gave it, and its glyphs follow the font's
@@ -173,15 +175,16 @@ void add_text(Picture& picture, Vec2 pos, const Galley& g, Rgba color) {
     };
     std::vector<Found> found;
     for (const GalleyRow& row : g.rows) {
-        const Vec2 origin{pos.x + row.x, pos.y + row.y + ascent};
-        PictureText::Row out_row{origin, row.width, {}};
+        const Vec2 origin{pos.x + row.x * z, pos.y + row.y * z + ascent};
+        const float row_width = row.width * z;
+        PictureText::Row out_row{origin, row_width, {}};
         const std::uint32_t end = std::min<std::uint32_t>(row.first + row.count, static_cast<std::uint32_t>(g.glyphs.size()));
         found.assign(end > row.first ? end - row.first : 0, Found{});
         float own_width = 0.0f, own_x = 0.0f;
         for (std::uint32_t i = row.first; i < end; ++i) {
             const PlacedGlyph& pg = g.glyphs[i];
             Found& f = found[i - row.first];
-            f.advance = pg.advance;
+            f.advance = pg.advance * z;
             for (const KnownFace* k : sources) {
                 if ((f.id = FT_Get_Char_Index(k->ft, pg.c)) != 0) {
                     f.face = k;
@@ -193,7 +196,7 @@ void add_text(Picture& picture, Vec2 pos, const Galley& g, Rgba color) {
                 const FT_Face ft = f.face->ft;
                 const float real_dim = static_cast<float>(ft->ascender - ft->descender);
                 const float upem = static_cast<float>(ft->units_per_EM);
-                f.em = FT_IS_SCALABLE(ft) && real_dim > 0.0f && upem > 0.0f ? g.job.size * upem / real_dim : g.job.size;
+                f.em = FT_IS_SCALABLE(ft) && real_dim > 0.0f && upem > 0.0f ? size * upem / real_dim : size;
                 FT_Fixed adv = 0;
                 if (pg.advance > 0.0f && upem > 0.0f && FT_Get_Advance(ft, f.id, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING, &adv) == 0) {
                     f.advance = static_cast<float>(adv) * f.em / upem;
@@ -202,7 +205,7 @@ void add_text(Picture& picture, Vec2 pos, const Galley& g, Rgba color) {
             own_x += f.advance;
             if (pg.c != ' ' && pg.c != '\t') own_width = own_x;
         }
-        const float stretch = own_width > 0.0f && row.width > 0.0f ? std::clamp(row.width / own_width, 0.8f, 1.25f) : 1.0f;
+        const float stretch = own_width > 0.0f && row_width > 0.0f ? std::clamp(row_width / own_width, 0.8f, 1.25f) : 1.0f;
         GlyphRun* run = nullptr;
         float x = 0.0f;
         for (std::uint32_t i = row.first; i < end; ++i) {
@@ -235,7 +238,7 @@ void add_text(Picture& picture, Vec2 pos, const Galley& g, Rgba color) {
 
     Shape s;
     s.kind = ShapeKind::Text;
-    s.bounds = Rect::from_min_size(pos, g.size);
+    s.bounds = Rect::from_min_size(pos, g.size * z);
     s.text = static_cast<std::uint32_t>(picture.texts.size());
     picture.texts.push_back(std::move(text));
     picture.add(s);
@@ -243,16 +246,16 @@ void add_text(Picture& picture, Vec2 pos, const Galley& g, Rgba color) {
     if (g.job.underline || g.job.strike) {
         for (const GalleyRow& row : g.rows) {
             if (row.width <= 0) continue;
-            const float ox = pos.x + row.x, oy = pos.y + row.y;
+            const float ox = pos.x + row.x * z, oy = pos.y + row.y * z, row_width = row.width * z;
             auto line = [&](float y) {
                 Shape l;
                 l.kind = ShapeKind::Polyline;
                 l.stroke = {stroke_w, color};
-                l.bounds = Rect{{ox, y}, {ox + row.width, y}}.expand(stroke_w);
-                picture.add(l, {{ox, y}, {ox + row.width, y}});
+                l.bounds = Rect{{ox, y}, {ox + row_width, y}}.expand(stroke_w);
+                picture.add(l, {{ox, y}, {ox + row_width, y}});
             };
             if (g.job.underline) line(oy + ascent + stroke_w * 1.5f);
-            if (g.job.strike) line(oy + g.row_height * 0.55f);
+            if (g.job.strike) line(oy + g.row_height * z * 0.55f);
         }
     }
 }

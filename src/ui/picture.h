@@ -93,9 +93,9 @@ struct Picture {
     void add(Shape s, const Vec2* pts, std::size_t n);
 };
 
-// Records a laid-out text with its top-left corner at pos in `color`:
+// Records a laid-out text with its top-left corner at pos, shown `zoom` times its size, in `color`:
 // every glyph gets the face the screen takes it from and its glyph id, at
 // the position the layout gave it; underline and strike become lines.
-void add_text(Picture& picture, Vec2 pos, const Galley& galley, Rgba color);
+void add_text(Picture& picture, Vec2 pos, const Galley& galley, float zoom, Rgba color);
 
 }  // namespace ui
