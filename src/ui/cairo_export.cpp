@@ -32,6 +32,7 @@ namespace {
 // cairo keeps fonts in caches of its own beyond any one file, so a face
 // handed to it lives as long as the process: one per font, made on first use.
 struct CairoFace {
+    std::string path;
     const void* bytes = nullptr;
     int index = 0;
     std::shared_ptr<const std::vector<unsigned char>> keep;  // the face reads these bytes
@@ -52,12 +53,15 @@ CairoFaces& cairo_faces() {
 cairo_font_face_t* cairo_face_for(const PictureFace& f) {
     CairoFaces& t = cairo_faces();
     std::lock_guard lock(t.mutex);
+    const void* bytes = f.bytes ? f.bytes->data() : nullptr;
     for (const CairoFace& c : t.faces) {
-        if (c.bytes == f.bytes->data() && c.index == f.index) return c.face;
+        if (c.path == f.path && c.bytes == bytes && c.index == f.index) return c.face;
     }
     if (!t.library && FT_Init_FreeType(&t.library) != 0) return nullptr;
     FT_Face ft = nullptr;
-    if (FT_New_Memory_Face(t.library, f.bytes->data(), static_cast<FT_Long>(f.bytes->size()), f.index, &ft) != 0) return nullptr;
+    const FT_Error err = f.bytes ? FT_New_Memory_Face(t.library, f.bytes->data(), static_cast<FT_Long>(f.bytes->size()), f.index, &ft)
+                                 : FT_New_Face(t.library, f.path.c_str(), f.index, &ft);
+    if (err != 0) return nullptr;
     // Colour faces (emoji) are loaded in colour; outlines without hinting,
     // so glyphs keep the shapes and places the layout gave them at any scale.
     const int flags = FT_LOAD_NO_HINTING | (f.color ? FT_LOAD_COLOR : 0);
@@ -67,7 +71,7 @@ cairo_font_face_t* cairo_face_for(const PictureFace& f) {
         FT_Done_Face(ft);
         return nullptr;
     }
-    t.faces.push_back({f.bytes->data(), f.index, f.bytes, face});
+    t.faces.push_back({f.path, bytes, f.index, f.bytes, face});
     return face;
 }
 
@@ -125,7 +129,7 @@ void play_text(Player& pl, const PictureText& t) {
         cairo_set_font_matrix(cr, &m);
         pl.glyphs.clear();
         for (const PictureGlyph& g : run.glyphs) pl.glyphs.push_back({g.id, g.pos.x, g.pos.y});
-        if (pl.with_clusters) {
+        if (pl.with_clusters && !run.clusters.empty()) {
             pl.clusters.clear();
             for (auto [bytes, count] : run.clusters) pl.clusters.push_back({bytes, count});
             cairo_show_text_glyphs(cr, run.utf8.data(), static_cast<int>(run.utf8.size()), pl.glyphs.data(),
@@ -228,7 +232,7 @@ Player make_player(cairo_t* cr, const Picture& pic, bool clusters) {
     pl.cr = cr;
     pl.with_clusters = clusters;
     pl.faces.reserve(pic.faces.size());
-    for (const PictureFace& f : pic.faces) pl.faces.push_back(f.bytes ? cairo_face_for(f) : nullptr);
+    for (const PictureFace& f : pic.faces) pl.faces.push_back(cairo_face_for(f));
     set_font_options(cr);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);

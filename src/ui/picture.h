@@ -46,11 +46,13 @@ struct Shape {
     return s;
 }
 
-// A font face as a file holds it: the bytes stay alive as long as any picture names them.
+// A font face as the layout named it: a file, or bytes that stay alive as
+// long as any picture names them.
 struct PictureFace {
+    std::string path;  // empty when the face came as bytes only
     std::shared_ptr<const std::vector<unsigned char>> bytes;
     int index = 0;       // face within a collection
-    bool color = false;  // a colour bitmap face (emoji): drawn at its own strike size
+    bool color = false;  // a colour bitmap face (emoji)
 };
 
 struct PictureGlyph {
@@ -69,9 +71,9 @@ struct GlyphRun {
 };
 
 struct PictureText {
-    float size = 14.0f;          // row height
+    float size = 14.0f;          // em size
     Rgba color;
-    bool italic = false;         // slanted like the screen does: a fifth of the height
+    bool italic = false;         // slanted like the screen does (italic without an italic face)
     std::vector<GlyphRun> runs;
     struct Row {
         Vec2 baseline;     // where the row starts on its baseline
@@ -93,9 +95,10 @@ struct Picture {
     void add(Shape s, const Vec2* pts, std::size_t n);
 };
 
-// Records a laid-out text with its top-left corner at pos, shown `zoom` times its size, in `color`:
-// every glyph gets the face the screen takes it from and its glyph id, at
-// the position the layout gave it; underline and strike become lines.
-void add_text(Picture& picture, Vec2 pos, const Galley& galley, float zoom, Rgba color);
+// Records a laid-out text with its top-left corner at pos, shown `scale`
+// times its size, in `color`: every glyph with the face and glyph id it was
+// shaped with, at the position the layout gave it; underline and strike
+// become lines.
+void add_text(Picture& picture, Vec2 pos, const Galley& galley, float scale, Rgba color);
 
 }  // namespace ui
