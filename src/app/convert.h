@@ -1,7 +1,8 @@
 // The command-line converter: `zindrel-mind --convert IN OUT` reads any file
 // the editor opens and writes the kind that OUT's extension names, without a
-// window or a display.
+// window or a display (pictures are drawn through cairo).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -16,7 +17,7 @@
 namespace app {
 
 // What the converter writes; one case per kind in convert().
-enum class OutputKind : std::uint8_t { Native, XMind, Markdown, FreeMind, Opml };
+enum class OutputKind : std::uint8_t { Native, XMind, Markdown, FreeMind, Opml, Png, Svg, Pdf };
 
 struct ConvertRequest {
     std::filesystem::path in;
@@ -24,6 +25,8 @@ struct ConvertRequest {
     OutputKind kind = OutputKind::Native;
     io::MdOptions md;       // Markdown: the options of "Als Markdown kopieren" unless changed
     bool all_maps = false;  // Markdown and OPML: every sheet instead of the active one
+    std::optional<float> scale;        // pictures: per cent / 100; none: the format's default
+    std::optional<std::size_t> sheet;  // pictures: 0-based; none: the sheet the file shows
 };
 
 // The kind for an output path by its extension, in any letter case.

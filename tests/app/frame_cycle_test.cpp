@@ -1,5 +1,5 @@
 // One frame end to end: the unsaved-changes flows, saving, the recent list,
-// the autosave, the close request, the title and the picture export.
+// the autosave, the close request and the title.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -195,24 +195,6 @@ TEST_F(FrameCycle, NoAutosaveInScreenshotMode) {
     h.request_close();
     frame();
     EXPECT_FALSE(std::filesystem::exists(autosave_file()));
-}
-
-TEST_F(FrameCycle, PictureExportWaitsFourFramesAndKeepsOnlyTheCanvas) {
-    const auto png = h.dir.path / "bild.png";
-    h.services.save_answers.push_back(png);
-    act(Act::make(ActKind::ExportPng));
-    EXPECT_EQ(h.services.dialogs.back().title, "Als Bild exportieren");
-    EXPECT_FALSE(frame().screenshot);
-    EXPECT_FALSE(frame().screenshot);
-    EXPECT_FALSE(frame().screenshot);
-    EXPECT_TRUE(frame().screenshot) << "the fourth frame asks for the picture";
-    h.deliver_screenshot(ui::Image::filled(1440, 900, 9, 9, 9, 255));
-    frame();
-    auto img = ui::read_png(png.string());
-    ASSERT_TRUE(img);
-    EXPECT_EQ(img->width, static_cast<int>(a.canvas_rect.width()));
-    EXPECT_EQ(img->height, static_cast<int>(a.canvas_rect.height()));
-    EXPECT_EQ(a.status->first, "Bild exportiert");
 }
 
 // A full disk (here: a folder where the autosave goes) must not pass as
