@@ -14,6 +14,7 @@
 #include "app/act.h"
 #include "app/autosave_writer.h"
 #include "app/bars/search_bar.h"
+#include "app/view/outline_view.h"
 #include "io/md_options.h"
 #include "io/settings.h"
 #include "canvas/map_paint.h"
@@ -69,6 +70,7 @@ struct App {
     layout::View map_view;                     // where the canvas showed map_layout last frame: zoom and the root's screen position
     canvas::PaintScratch paint_scratch;        // reused by painting from frame to frame
     layout::Geom edit_geom;                    // the topic under the inline editor, on the screen
+    OutlineRows outline_rows;                  // the outline view's rows, kept while nothing they depend on changed
     layout::Fonts fonts;                       // font families offered for topics, "Standard" first
     std::string search_query;                  // search field contents
     std::string clip_text;                     // outline text of the internal clipboard as last put on the system clipboard
