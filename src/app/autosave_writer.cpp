@@ -16,16 +16,33 @@ AutosaveWriter::~AutosaveWriter() {
 }
 
 void AutosaveWriter::submit(model::Document snapshot, std::filesystem::path target) {
+    collect();
+    // A snapshot still waiting is replaced, and dropped here, outside the lock.
+    std::optional<std::pair<model::Document, std::filesystem::path>> replaced;
     {
         std::lock_guard lock(mutex_);
+        replaced = std::move(job_);
         job_.emplace(std::move(snapshot), std::move(target));
     }
     wake_.notify_one();
 }
 
 void AutosaveWriter::wait_idle() {
-    std::unique_lock lock(mutex_);
-    idle_.wait(lock, [this] { return !job_ && !writing_; });
+    {
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [this] { return !job_ && !writing_; });
+    }
+    collect();
+}
+
+void AutosaveWriter::collect() {
+    std::vector<model::Document> done;
+    {
+        std::lock_guard lock(mutex_);
+        done.swap(written_);
+    }
+    // `done` goes out of scope here, after the lock: the writer's last use
+    // of these snapshots happens before this thread drops them.
 }
 
 void AutosaveWriter::work() {
@@ -40,6 +57,7 @@ void AutosaveWriter::work() {
         // Errors are ignored: the next change tries again.
         (void)io::save_doc(job.first, job.second);
         lock.lock();
+        written_.push_back(std::move(job.first));
         writing_ = false;
         idle_.notify_all();
     }
