@@ -20,9 +20,9 @@ enum class ActKind : std::uint8_t {
     CollapseMainBranches, MoveBy, Copy, Cut, Paste, PasteText, CopyMarkdown, Undo, Redo, NewDocument, Open,
     OpenPath, Save, SaveAs, ExportMarkdown, ExportPng, ExportXmind, ToggleMarker, SetDate, StartRelation,
     ToggleBoundary, ToggleNote, FitMap, ZoomBy, ZoomTo, ToggleSearch, ToggleOutline, ShowPanel, AddSheet,
-    DeleteSheet, DuplicateSheet, SwitchSheet, Select, Navigate, ToggleFocusMode, ToggleShortcuts, Quit,
+    DeleteSheet, DuplicateSheet, SwitchSheet, Select, Navigate, ToggleFocusMode, ToggleOverview, ToggleShortcuts, Quit,
 };
-inline constexpr int kActKindCount = 45;
+inline constexpr int kActKindCount = 46;
 
 // An action and its payload. Only the fields the kind uses are set; the others
 // keep their defaults, so == compares kind and payload.
