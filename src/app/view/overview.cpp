@@ -113,6 +113,10 @@ void paint_overview(App& app, ui::Painter& painter, const theme::Theme& theme) {
     const Fit f = fit_in(app.map_layout.bounds, inner_of(box));
     const ui::Rect seen = app.map_view.to_map(app.canvas_rect);
     ui::Rect r{f.origin + seen.min * f.scale, f.origin + seen.max * f.scale};
+    // Zoomed far into a large map the part shown is smaller than a point on
+    // the plate: it stays a mark one can see and grab.
+    const ui::Vec2 c = r.center(), half{std::max(r.width(), 8.0f) / 2.0f, std::max(r.height(), 6.0f) / 2.0f};
+    r = {c - half, c + half};
     r = {{std::max(r.min.x, box.min.x + 1.0f), std::max(r.min.y, box.min.y + 1.0f)},
          {std::min(r.max.x, box.max.x - 1.0f), std::min(r.max.y, box.max.y - 1.0f)}};
     if (r.min.x < r.max.x && r.min.y < r.max.y) {
