@@ -17,6 +17,8 @@
 #include "app/bars/search_bar.h"
 #include "app/picture_job.h"
 #include "io/file_access.h"
+#include "app/view/outline_view.h"
+#include "app/view/overview.h"
 #include "io/md_options.h"
 #include "io/settings.h"
 #include "canvas/map_paint.h"
@@ -94,6 +96,8 @@ struct App {
     layout::View map_view;                     // where the canvas showed map_layout last frame: zoom and the root's screen position
     canvas::PaintScratch paint_scratch;        // reused by painting from frame to frame
     layout::Geom edit_geom;                    // the topic under the inline editor, on the screen
+    OutlineRows outline_rows;                  // the outline view's rows, kept while nothing they depend on changed
+    OverviewPicture overview_picture;          // the overview's cells, kept while the layout and its place are unchanged
     layout::Fonts fonts;                       // font families offered for topics, "Standard" first
     std::string search_query;                  // search field contents
     std::string clip_text;                     // outline text of the internal clipboard as last put on the system clipboard
@@ -141,6 +145,7 @@ struct App {
     bool fit = true;                           // fit the map into the canvas on the next frame
     bool shortcuts = false;                    // the shortcuts window is shown
     bool focus_mode = false;                   // distraction-free: top bar and side panel hidden
+    bool overview = false;                     // the overview of the whole sheet shows in the canvas's corner
     std::uint8_t panel_tab = 0;                // side panel tab: 0 style, 1 markers, 2 details, 3 map
     std::optional<TopicId> outline_focus;      // outline row whose field had the focus last frame
     std::optional<TopicId> outline_focus_request;  // outline row whose field takes the focus next frame

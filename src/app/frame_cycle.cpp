@@ -159,6 +159,7 @@ void App::update(ui::Frame& frame) {
     autosave(false, frame);
     // The writer's outcome is taken by a frame: keep one coming while it writes.
     if (autosave_writer.busy()) frame.commands.request_repaint_after(0.1);
+    autosave_writer.collect();
     if (status) frame.commands.request_repaint_after(0.5);
     // An idle editor draws no frames, so the last change before a pause would
     // wait for the next input to be autosaved; wake up when it falls due.

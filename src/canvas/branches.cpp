@@ -116,18 +116,6 @@ void paint_branch(ui::Painter& p, model::BranchStyle style, const layout::Geom& 
 
 }  // namespace
 
-std::size_t paint_work(const layout::MapLayout& layout, ui::Rect clip, std::size_t count) {
-    const ui::Rect b = layout.bounds;
-    const float area = b.width() * b.height();
-    float share = 1.0f;
-    if (area > 0.0f) {
-        const float w = std::min(b.max.x, clip.max.x) - std::max(b.min.x, clip.min.x);
-        const float h = std::min(b.max.y, clip.max.y) - std::max(b.min.y, clip.min.y);
-        share = w > 0.0f && h > 0.0f ? std::min(1.0f, w * h / area) : 0.0f;
-    }
-    return count / 16 + static_cast<std::size_t>(float(count) * share);
-}
-
 void draw_branches(ui::Painter& painter, const model::Sheet& sheet, const theme::Theme& theme,
                    const layout::MapLayout& layout, float z) {
     std::vector<std::uint32_t> all(layout.kids.begin(), layout.kids.begin() + std::ptrdiff_t(std::min(layout.kids.size(), layout.geoms.size())));

@@ -19,11 +19,6 @@ namespace canvas {
 // The same for the box where it is shown.
 [[nodiscard]] float anchor_y(const layout::Geom& g, ui::Rect rect, float z);
 
-// What painting `count` items of `layout` inside `clip` costs, counted in
-// items drawn: every item is looked at (about a sixteenth of drawing one)
-// and those in view are drawn, as many as the clip shows of the map's area.
-// Painting spreads over threads only when this is large.
-[[nodiscard]] std::size_t paint_work(const layout::MapLayout& layout, ui::Rect clip, std::size_t count);
 
 // Paints every branch of a laid-out map in the sheet's (or the theme's) branch style.
 void draw_branches(ui::Painter& painter, const model::Sheet& sheet, const theme::Theme& theme,

@@ -263,7 +263,7 @@ void gather(Ctx& c, const model::TopicMap& table) {
     fit(c.nodes, total);
     c.seen.assign(total, NO_POS);
     // Reading topics is mostly waiting for memory, which threads do side by
-    // side; with the crew held (see `run`) small pieces pay.
+    // side, in small pieces.
     const std::size_t pieces = gather_spreads(total) ? std::min(chunks, MAX_PIECES) : 1;
     fit(c.pieces, pieces);
     spread_over(chunks, pieces, [&](std::size_t p, std::size_t begin, std::size_t end) {
@@ -655,10 +655,6 @@ void run(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, const 
     // a measurement over costs a fraction of measuring, and after an edit
     // nearly every topic is taken over.
     m.in_walk = pieces_for(reuse ? sheet.topics.size() / 8 : sheet.topics.size(), MAX_PIECES) == 1;
-    // A large map goes to the crew several times with work of its own in
-    // between: the threads had better not fall asleep in between.
-    std::optional<ui::WorkCrew::Hold> hold;
-    if (!m.in_walk || gather_spreads(sheet.topics.size())) hold.emplace(ui::WorkCrew::shared());
     walk(out, m);
     place(out, sheet, zoom);
     assemble(out);
