@@ -88,10 +88,8 @@ bool looks_like_markdown(std::string_view text)
 
 model::Sheet pasted_sheet(std::string_view text)
 {
-    // The placeholder heading names the scratch root, so that a pasted "# "
-    // heading becomes a topic like any other.
     if (looks_like_markdown(text))
-        return io::markdown_to_sheet("# _\n\n" + std::string(text), "_");
+        return io::markdown_to_sheet(text, "_", io::Headings::BelowTheRoot);
     return io::outline_to_sheet("# _\n" + as_outline(text), "_");
 }
 

@@ -23,7 +23,9 @@ namespace app {
 [[nodiscard]] bool looks_like_markdown(std::string_view text);
 
 // The pasted text as a scratch sheet whose root stands for the paste target:
-// its children are the pasted topics, its note what came before them.
+// its children are the pasted topics, its note what came before them. Pasted
+// headings stand below the target ("#" a child, "##" a grandchild), so that a
+// subtree copied as Markdown comes back as that subtree.
 [[nodiscard]] model::Sheet pasted_sheet(std::string_view text);
 
 } // namespace app

@@ -202,6 +202,7 @@ struct Reader {
 
     std::vector<std::pair<std::size_t, model::TopicId>> headings; // (level, topic) of the open sections
     bool first_entry = true; // no heading or list item read yet
+    Headings mode = Headings::NameTheRoot;
     std::vector<Item> items; // open list items, innermost last
     std::size_t seen = 0;    // end of the furthest text reported so far
 
@@ -424,7 +425,7 @@ struct Reader {
         model::TopicId id = 0;
         if (!heading) {
             id = add_item(std::string(head), std::move(markers));
-        } else if (heading_level == 1 && first_entry) {
+        } else if (heading_level == 1 && first_entry && mode == Headings::NameTheRoot) {
             id = sheet.root;
             model::Topic& root = *sheet.get_mut(id);
             root.text = head;
@@ -432,7 +433,8 @@ struct Reader {
             root.markers = std::move(markers);
             headings.assign(1, {0, id});
         } else {
-            const std::size_t level = std::max<std::size_t>(heading_level - 1, 1);
+            const std::size_t level =
+                mode == Headings::BelowTheRoot ? heading_level : std::max<std::size_t>(heading_level - 1, 1);
             while (!headings.empty() && headings.back().first >= level)
                 headings.pop_back();
             id = sheet.add_child(section(), std::string(head));
@@ -686,12 +688,13 @@ Reader& reader_of(void* user) { return *static_cast<Reader*>(user); }
 
 } // namespace
 
-model::Sheet markdown_to_sheet(std::string_view text, std::string title)
+model::Sheet markdown_to_sheet(std::string_view text, std::string title, Headings headings)
 {
     auto [body, front_title] = split_front_matter(text);
     Reader reader;
     reader.src = body;
     reader.sheet = model::Sheet::make(title, title);
+    reader.mode = headings;
     if (!is_blank(front_title)) {
         reader.sheet.title = front_title;
         reader.sheet.get_mut(reader.sheet.root)->text = std::move(front_title);

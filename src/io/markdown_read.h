@@ -15,10 +15,16 @@
 
 namespace io {
 
+// Where a text's headings stand. In a file, a first one-mark heading names
+// the root and "#" and "##" both make main topics. Pasted under a topic,
+// every heading stands below that topic, one level per mark.
+enum class Headings : unsigned char { NameTheRoot, BelowTheRoot };
+
 // The sheet the text describes. The root bears the title unless the first
 // entry is a one-mark heading (or front matter has a title), which then names
 // the root and the sheet.
-[[nodiscard]] model::Sheet markdown_to_sheet(std::string_view text, std::string title);
+[[nodiscard]] model::Sheet markdown_to_sheet(std::string_view text, std::string title,
+                                             Headings headings = Headings::NameTheRoot);
 
 // Sets date, labels and link from a meta text such as
 // "📅 07.03.2025 · 🏷️ `a` `b` · 🔗 <https://…>". Parts it does not understand
