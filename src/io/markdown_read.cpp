@@ -165,6 +165,7 @@ enum class Leaf : unsigned char {
 struct Item {
     model::TopicId topic = 0; // 0 until the item's first content
     std::string_view task;    // marker of its check box, empty without one
+    std::string mark;         // "1. " or "- " when the item opened straight into a list
 };
 
 // Front matter: "---" on the first line up to a line "---" or "...". Returns
@@ -251,10 +252,11 @@ struct Reader {
         return items.empty() ? section() : items.back().topic;
     }
 
-    model::TopicId add_item(std::string head, std::vector<std::string> markers)
+    // Creates the topic of the item at index i (its parent's exists).
+    model::TopicId create_item(std::size_t i, std::string head, std::vector<std::string> markers)
     {
-        Item& item = items.back();
-        const model::TopicId parent = items.size() >= 2 ? items[items.size() - 2].topic : section();
+        Item& item = items[i];
+        const model::TopicId parent = i >= 1 ? items[i - 1].topic : section();
         item.topic = sheet.add_child(parent, std::move(head));
         model::Topic& topic = *sheet.get_mut(item.topic);
         if (!item.task.empty() && std::ranges::find(markers, item.task) == markers.end())
@@ -264,12 +266,44 @@ struct Reader {
         return item.topic;
     }
 
-    // An item whose first content is no paragraph (a nested list, a quote,
-    // code) still is a topic, without text.
+    // The innermost item gets its topic. When its parent opened straight into
+    // this list ("- 1. Quartal", as our export writes a topic whose text
+    // begins like a list mark), parent and item are one topic with that text;
+    // so is a whole chain of such items ("- - - x"), which is why a hundred
+    // thousand marks on one line give one topic, not a tree that deep.
+    model::TopicId add_item(std::string head, std::vector<std::string> markers)
+    {
+        const std::size_t last = items.size() - 1;
+        std::size_t top = last;
+        while (top >= 1 && items[top - 1].topic == 0)
+            --top;
+        std::string text;
+        for (std::size_t k = top; k <= last; ++k)
+            text += items[k].mark;
+        text += head;
+        const model::TopicId id = create_item(top, std::move(text), std::move(markers));
+        for (std::size_t k = top + 1; k <= last; ++k)
+            items[k].topic = id;
+        return id;
+    }
+
+    // An item whose first content is no paragraph (a quote, code, a list
+    // that does not start its item) still is a topic, without text.
     void ensure_item_topic()
     {
+        if (items.empty() || items.back().topic != 0)
+            return;
+        const model::TopicId id = add_item({}, {});
+        model::Topic& topic = *sheet.get_mut(id);
+        topic.text = std::string(trim(topic.text));
+    }
+
+    // A list opening as the first content of an item waits for its first
+    // item's text; any other list needs the item's topic now.
+    void open_list(std::string mark)
+    {
         if (!items.empty() && items.back().topic == 0)
-            (void)add_item({}, {});
+            items.back().mark = std::move(mark);
     }
 
     void append_note(model::TopicId id, std::string_view block)
@@ -538,12 +572,18 @@ struct Reader {
             quote_first = NONE;
             quote_last = 0;
             break;
-        case MD_BLOCK_UL:
-        case MD_BLOCK_OL: ensure_item_topic(); break;
+        case MD_BLOCK_UL: open_list({static_cast<const MD_BLOCK_UL_DETAIL*>(detail)->mark, ' '}); break;
+        case MD_BLOCK_OL: {
+            const auto* ol = static_cast<const MD_BLOCK_OL_DETAIL*>(detail);
+            open_list(std::to_string(ol->start) + ol->mark_delimiter + ' ');
+            break;
+        }
         case MD_BLOCK_LI: {
-            ensure_item_topic();
+            // The first item of a list that waits for it keeps its parent waiting.
+            if (items.empty() || items.back().mark.empty() || items.back().topic != 0)
+                ensure_item_topic();
             const auto* li = static_cast<const MD_BLOCK_LI_DETAIL*>(detail);
-            items.push_back({0, !li->is_task ? std::string_view() : li->task_mark == ' ' ? TASK_OPEN : TASK_DONE});
+            items.push_back({0, !li->is_task ? std::string_view() : li->task_mark == ' ' ? TASK_OPEN : TASK_DONE, {}});
             break;
         }
         case MD_BLOCK_H:
@@ -605,10 +645,10 @@ struct Reader {
         case MD_BLOCK_TH:
         case MD_BLOCK_TD: in_cell = false; break;
         case MD_BLOCK_LI:
-            // An empty item is nothing, unless it is a check box.
+            // An empty item is nothing, unless it is a check box or a mark ("- 1.").
             if (!items.empty()) {
-                if (items.back().topic == 0 && !items.back().task.empty())
-                    (void)add_item({}, {});
+                if (!items.back().task.empty() || !items.back().mark.empty())
+                    ensure_item_topic();
                 items.pop_back();
             }
             break;

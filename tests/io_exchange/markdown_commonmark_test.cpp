@@ -115,6 +115,8 @@ const Case CASES[] = {
     // Lists.
     {"ordered_lists", "1. eins\n2. zwei\n   1) tief\n", "T\n  eins\n  zwei\n    tief\n"},
     {"task_items", "- [ ] offen\n- [x] fertig\n- [X] auch\n", "T\n  offen [task-0]\n  fertig [task-100]\n  auch [task-100]\n"},
+    {"item_text_like_a_list_mark", "- 1. Quartal\n- 2) zwei\n  - Kind\n- - Strich\n- 3. > q\n- 4.\n",
+     "T\n  1. Quartal\n  2) zwei\n    Kind\n  - Strich\n  3. {q}\n  4.\n"},
     {"lazy_continuation", "- eins\nweiter\n- zwei\n", "T\n  eins weiter\n  zwei\n"},
     {"list_under_deepest_heading", "### C\n- x\n## D\n- y\n", "T\n  C\n    x\n  D\n    y\n"},
 
@@ -142,15 +144,20 @@ TEST(CommonMarkRead, FrontMatterTitleIsTheSheetTitle)
 
 TEST(CommonMarkRead, DeepNestingWithoutRecursion)
 {
-    // A hundred thousand levels fit in a few hundred kilobytes when the marks
-    // stand on one line; the tree is as deep as the text says.
-    std::string items;
+    // A hundred thousand marks on one line are one item whose text begins
+    // with marks, as our export writes a topic "- - x"; a list that deep with
+    // an item per line would need ten gigabytes of indentation.
+    std::string marks;
     for (int i = 0; i < 100000; ++i)
-        items += "- ";
-    const Sheet list = io::markdown_to_sheet(items + "x\n", "T");
-    EXPECT_EQ(list.topics.size(), 100001u);
-    EXPECT_EQ(list.level(list.topics.last_key()), 100000u);
-    EXPECT_EQ(list.get(list.topics.last_key())->text, "x");
+        marks += "- ";
+    const Sheet list = io::markdown_to_sheet(marks + "x\n", "T");
+    EXPECT_EQ(list.topics.size(), 2u);
+    EXPECT_EQ(list.get(list.topics.last_key())->text, marks.substr(2) + "x");
+    std::string nested;
+    for (int i = 0; i < 2000; ++i)
+        nested += std::string(std::size_t(2 * i), ' ') + "- t\n";
+    const Sheet deep = io::markdown_to_sheet(nested, "T");
+    EXPECT_EQ(deep.level(deep.topics.last_key()), 2000u);
 
     const Sheet quotes = io::markdown_to_sheet(std::string(100000, '>') + " x\n", "T");
     EXPECT_EQ(tree(quotes), "T {x}\n");
