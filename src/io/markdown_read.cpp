@@ -219,6 +219,7 @@ struct Reader {
     std::size_t first = NONE, last = 0; // source span of the leaf's text, last byte included
     std::size_t meta_at = NONE, meta_end = 0; // our " — *" meta in the head's first line
     bool head_started = false;
+    bool item_heading = false; // an ATX or setext heading as an item's text
     std::string link;          // the head's first link
     std::string href;          // target of the link being read
     std::size_t link_depth = 0;
@@ -399,6 +400,10 @@ struct Reader {
                 meta_at = start + found;
                 meta_end = end;
             }
+            // "- # Titel" is our export of a topic whose text begins with
+            // hashes; in an item the marks are part of its text.
+            if (item_heading && trim_end(src.substr(start, at - start)).ends_with('#'))
+                text.assign(heading_level, '#').push_back(' ');
         }
         if (badge_depth > 0)
             return;
@@ -423,6 +428,7 @@ struct Reader {
         last = 0;
         meta_at = NONE;
         head_started = false;
+        item_heading = false;
         link.clear();
         link_depth = 0;
         badge_depth = 0;
@@ -589,6 +595,7 @@ struct Reader {
         case MD_BLOCK_H:
             heading_level = static_cast<const MD_BLOCK_H_DETAIL*>(detail)->level;
             open_leaf(items.empty() ? Leaf::Heading : text_leaf());
+            item_heading = leaf == Leaf::ItemHead;
             break;
         case MD_BLOCK_P: open_leaf(text_leaf()); break;
         case MD_BLOCK_CODE: {

@@ -115,8 +115,8 @@ const Case CASES[] = {
     // Lists.
     {"ordered_lists", "1. eins\n2. zwei\n   1) tief\n", "T\n  eins\n  zwei\n    tief\n"},
     {"task_items", "- [ ] offen\n- [x] fertig\n- [X] auch\n", "T\n  offen [task-0]\n  fertig [task-100]\n  auch [task-100]\n"},
-    {"item_text_like_a_list_mark", "- 1. Quartal\n- 2) zwei\n  - Kind\n- - Strich\n- 3. > q\n- 4.\n",
-     "T\n  1. Quartal\n  2) zwei\n    Kind\n  - Strich\n  3. {q}\n  4.\n"},
+    {"item_text_like_a_list_mark", "- 1. Quartal\n- 2) zwei\n  - Kind\n- - Strich\n- 3. > q\n- 4.\n- ## Raute\n- Setext\n  ---\n",
+     "T\n  1. Quartal\n  2) zwei\n    Kind\n  - Strich\n  3. {q}\n  4.\n  ## Raute\n  Setext\n"},
     {"lazy_continuation", "- eins\nweiter\n- zwei\n", "T\n  eins weiter\n  zwei\n"},
     {"list_under_deepest_heading", "### C\n- x\n## D\n- y\n", "T\n  C\n    x\n  D\n    y\n"},
 
