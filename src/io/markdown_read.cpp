@@ -236,6 +236,16 @@ struct Reader {
             return NONE; // a text md4c made up itself ("\n" in code, for example)
         return std::size_t(p - src.data());
     }
+    // md4c 0.4.8 (Debian 12's) can report, on crafted input, a text whose
+    // length comes from memory it never wrote (fuzzing found one of three
+    // gigabytes). A text in the input ends inside it; one md4c made up itself
+    // (a line feed, code indentation, an attribute with its escapes removed)
+    // is never longer than the input. Anything else is dropped.
+    [[nodiscard]] bool plausible(std::size_t at, std::size_t size) const
+    {
+        return at == NONE ? size <= src.size() : size <= src.size() - at;
+    }
+
     [[nodiscard]] std::size_t line_start(std::size_t at) const
     {
         const std::size_t nl = at == 0 ? NONE : src.rfind('\n', at - 1);
@@ -372,12 +382,16 @@ struct Reader {
         }
     }
 
-    static std::string attribute_text(const MD_ATTRIBUTE& attr)
+    std::string attribute_text(const MD_ATTRIBUTE& attr) const
     {
         std::string out;
-        for (unsigned i = 0; attr.substr_offsets && attr.substr_offsets[i] < attr.size; ++i) {
-            const std::string_view piece(attr.text + attr.substr_offsets[i],
-                                         attr.substr_offsets[i + 1] - attr.substr_offsets[i]);
+        if (!attr.substr_offsets || !plausible(offset_of(attr.text), attr.size))
+            return out;
+        for (unsigned i = 0; attr.substr_offsets[i] < attr.size; ++i) {
+            const MD_OFFSET end = std::min(attr.substr_offsets[i + 1], attr.size);
+            if (end <= attr.substr_offsets[i])
+                break;
+            const std::string_view piece(attr.text + attr.substr_offsets[i], end - attr.substr_offsets[i]);
             if (attr.substr_types[i] == MD_TEXT_ENTITY)
                 out += decode_entity(piece);
             else if (attr.substr_types[i] == MD_TEXT_NULLCHAR)
@@ -407,9 +421,9 @@ struct Reader {
         }
         if (badge_depth > 0)
             return;
-        if (at != NONE && meta_at != NONE && at + piece.size() > meta_at) {
+        if (at != NONE && meta_at != NONE && at < meta_end && at + piece.size() > meta_at) {
             if (at >= meta_at)
-                return;
+                return; // the meta's own text; lines after it are text again
             piece = piece.substr(0, meta_at - at); // "Termin — " ends where the meta begins
         }
         const std::size_t before = text.size();
@@ -701,6 +715,8 @@ struct Reader {
     void on_text(MD_TEXTTYPE type, const MD_CHAR* p, MD_SIZE size)
     {
         const std::size_t at = offset_of(p);
+        if (!plausible(at, size))
+            return;
         const std::string_view piece(p, size);
         if (at != NONE)
             seen = std::max(seen, at + size);

@@ -124,6 +124,8 @@ const Case CASES[] = {
     {"meta_after_heading_and_item",
      "## H\n\n*📅 07.03.2025 · 🔗 <https://x.org>*\n\n> Notiz\n\n- K — *🏷️ `a` `b` · 🔗 <B>*\n  > n\n",
      "T\n  H <https://x.org> @2025-3-7 {Notiz}\n    K <B> #a #b {n}\n"},
+    {"carriage_returns", "# R\r\n\r\n> n1\r\n> n2\r\n\r\n- a — *📅 07.03.2025*\r\n  b\r\n",
+     "R {n1\\nn2}\n  a b @2025-3-7\n"},
     {"marker_glyphs", "# ✅ R\n- 1️⃣ ⭐ a\n", "R [task-100]\n  a [prio-1] [star-red]\n"},
     {"meta_wins_over_text_link", "- [x](https://a) — *🔗 <https://b>*\n", "T\n  x <https://b>\n"},
 };
