@@ -11,6 +11,9 @@
 namespace app {
 
 void App::restore_state() {
+    // No settings file yet: nobody has chosen whether the side panel shows.
+    std::error_code missing;
+    const bool first_start = !std::filesystem::exists(io::app_dir() / "settings.json", missing);
     settings = io::load_settings();
     const std::filesystem::path autosaved = io::app_dir() / "autosave.mindmap";
     std::error_code ec;
@@ -37,6 +40,12 @@ void App::restore_state() {
         dirty = false;
     }
     panel = settings.show_panel || settings.recent.empty();
+    if (first_start) {
+        // The first frame decides by the window's width, and the panel shows
+        // the root instead of "Kein Thema ausgewählt".
+        panel_by_width = true;
+        if (!restored) selection = sheet().root;
+    }
     if (const char* demo = std::getenv("MINDMAP_DEMO")) apply_demo(demo);
 }
 

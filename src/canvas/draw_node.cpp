@@ -104,16 +104,16 @@ void draw_node(ui::Painter& p, ui::TextSystem& text, const layout::Geom& g, cons
     for (const layout::MarkerBox& m : g.parts.markers) markers::paint(p, text, m.rect, m.marker_id, s.text_color);
 
     // 6. Text, or the placeholder of an empty topic.
+    const ui::Rgba base = s.fill.a != 0 ? s.fill : bg;
     if (!flags.editing) {
         if (g.text_empty) {
-            p.text(g.parts.text_pos, plain_text(text, "Thema", s.font_size * z, layout::scaled(s.text_color, 0.35f)));
+            p.text(g.parts.text_pos, plain_text(text, "Thema", s.font_size * z, layout::placeholder_color(s.text_color, base)));
         } else if (g.galley) {
             p.text(g.parts.text_pos, *g.galley);
         }
     }
 
     // 7. Note and link symbols in a colour between the text and what lies under it.
-    const ui::Rgba base = s.fill.a != 0 ? s.fill : bg;
     const ui::Rgba muted = layout::mix(s.text_color, base, 0.25f);
     if (g.parts.note_icon) draw_note_icon(p, *g.parts.note_icon, muted);
     if (g.parts.link_icon) icons::paint(p, text, *g.parts.link_icon, icons::LINK, muted);

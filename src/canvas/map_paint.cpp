@@ -37,7 +37,7 @@ void paint_map(ui::Painter& painter, ui::TextSystem& text, const model::Sheet& s
         const layout::Geom* a = layout::find(layout, rel.from);
         const layout::Geom* b = layout::find(layout, rel.to);
         if (!a || !b || rel.from == rel.to) continue;
-        const auto pts = relation_points(a->rect, b->rect);
+        const auto pts = relation_points(a->rect, b->rect, layout.geoms);
         ui::Rect hull{pts[0], pts[0]};
         for (ui::Vec2 p : pts) hull = hull.united({p, p});
         // Room for the arrow head and a label plate sticking out of the hull.

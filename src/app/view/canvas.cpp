@@ -127,7 +127,7 @@ void paint_relations(App& app, ui::Frame& frame, ui::Painter& painter, const the
         const layout::Geom* a = layout::find(app.map_layout, rel.from);
         const layout::Geom* b = layout::find(app.map_layout, rel.to);
         if (!a || !b) continue;
-        const auto pts = canvas::relation_points(a->rect, b->rect);
+        const auto pts = canvas::relation_points(a->rect, b->rect, app.map_layout.geoms);
         ui::Rect hull{pts[0], pts[0]};
         for (ui::Vec2 p : pts) hull = hull.united({p, p});
         if (!hull.expand(reach).intersects(painter.clip())) continue;
