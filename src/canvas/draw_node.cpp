@@ -91,7 +91,9 @@ void draw_node(ui::Painter& p, ui::TextSystem& text, const layout::Geom& g, cons
 
     // 4. One outline mark, the most important one.
     if (flags.target) {
-        p.rect_stroke(r.expand(4.0f), ui::CornerRadius::same(6.0f), {2.5f, theme.accent}, ui::StrokeKind::Outside);
+        // Its own colour, so "drops in here" never reads as "selected".
+        p.rect_stroke(r.expand(4.0f), ui::CornerRadius::same(6.0f), {2.5f, layout::readable_on(DROP_TARGET, bg)},
+                      ui::StrokeKind::Outside);
     } else if (flags.selected || flags.highlighted || flags.hovered) {
         const ui::CornerRadius mark = ui::CornerRadius::same(std::max(radius, 4.0f) + 2.0f);
         const ui::Stroke stroke = flags.selected      ? ui::Stroke{2.0f, theme.accent}
@@ -146,11 +148,12 @@ void draw_knob(ui::Painter& p, ui::TextSystem& text, const layout::Geom& g, bool
     case layout::Side::Tree:
     case layout::Side::Center: c = {r.min.x - d, r.center().y}; break;
     }
-    const float k = 8.0f * std::clamp(z, 0.7f, 1.4f);
+    // A folded knob is a little larger than an open one so that its count reads.
+    const float k = (collapsed ? 9.5f : 8.0f) * std::clamp(z, 0.7f, 1.4f);
     if (!ui::Rect::from_center_size(c, {2 * k + 4, 2 * k + 4}).intersects(p.clip())) return;
     const ui::Rgba color = g.style.branch_color;
     p.circle_filled(c, k, bg);
-    p.circle_stroke(c, k, {1.3f, color});
+    p.circle_stroke(c, k, {1.3f * std::clamp(z, 0.8f, 2.0f), color});
     if (collapsed) {
         char buf[24];
         std::string_view label = "99+";
@@ -158,7 +161,7 @@ void draw_knob(ui::Painter& p, ui::TextSystem& text, const layout::Geom& g, bool
             const auto res = std::to_chars(buf, buf + sizeof buf, descendants);
             label = {buf, std::size_t(res.ptr - buf)};
         }
-        const ui::Galley& gl = plain_text(text, label, 1.15f * k, color);
+        const ui::Galley& gl = plain_text(text, label, (descendants < 100 ? 1.3f : 1.05f) * k, color);
         p.text(c - gl.size / 2.0f, gl);
     } else {
         p.line({c.x - k / 2.0f, c.y}, {c.x + k / 2.0f, c.y}, {1.5f, color});
@@ -166,12 +169,17 @@ void draw_knob(ui::Painter& p, ui::TextSystem& text, const layout::Geom& g, bool
 }
 
 void draw_note_icon(ui::Painter& p, ui::Rect rect, ui::Rgba color) {
+    // Strokes follow the symbol's size within limits: no blob when small, no hairline when large.
+    const float k = std::clamp(rect.width() / 14.0f, 0.65f, 2.6f);
     const ui::Rect page = ui::Rect::from_center_size(rect.center(), {rect.width() * 0.72f, rect.height() * 0.86f});
-    p.rect_stroke(page, ui::CornerRadius::same(2.0f), {1.3f, color}, ui::StrokeKind::Middle);
+    p.rect_stroke(page, ui::CornerRadius::same(std::round(2.0f * k)), {1.3f * k, color}, ui::StrokeKind::Middle);
     const float x0 = page.min.x + page.width() * 0.22f, x1 = page.max.x - page.width() * 0.22f;
+    // Two lines where three would run together.
+    const bool small = page.height() < 10.0f;
     for (float f : {0.25f, 0.5f, 0.75f}) {
-        const float y = page.min.y + page.height() * f;
-        p.line({x0, y}, {x1, y}, {1.0f, color});
+        if (small && f == 0.5f) continue;
+        const float y = page.min.y + page.height() * (small ? (f < 0.5f ? 0.34f : 0.66f) : f);
+        p.line({x0, y}, {x1, y}, {std::max(1.0f * k, 0.8f), color});
     }
 }
 

@@ -23,6 +23,7 @@ struct NodeFlags {
 };
 
 inline constexpr ui::Rgba HIGHLIGHT = ui::Rgba::rgb(0xFF, 0xC4, 0x00);
+inline constexpr ui::Rgba DROP_TARGET = ui::Rgba::rgb(0x2F, 0xB3, 0x6B);  // outline of the topic a drag drops into
 
 // Colour of a due-date pill: green once the task is done, red when overdue,
 // orange from today until less than three days ahead, blue beyond.
