@@ -27,8 +27,8 @@ ui::Vec2 unit_or_same(ui::Vec2 v) {
 // pixel width is centred on a pixel's middle, an even one on a pixel edge,
 // so horizontal and vertical runs are crisp and meet without a step.
 float snap(float v, float w) {
-    const float half = static_cast<int>(std::round(std::max(w, 1.0f))) % 2 == 1 ? 0.5f : 0.0f;
-    return std::round(v - half) + half;
+    const bool odd = static_cast<int>(std::round(std::max(w, 1.0f))) % 2 == 1;
+    return odd ? std::floor(v) + 0.5f : std::round(v);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "canvas/branches.h"
-#include "icons/icons.h"
 #include "layout/style.h"
 #include "markers/paint.h"
 
@@ -118,7 +117,7 @@ void draw_node(ui::Painter& p, ui::TextSystem& text, const layout::Geom& g, cons
     // 7. Note and link symbols in a colour between the text and what lies under it.
     const ui::Rgba muted = layout::mix(s.text_color, base, 0.25f);
     if (g.parts.note_icon) draw_note_icon(p, *g.parts.note_icon, muted);
-    if (g.parts.link_icon) icons::paint(p, text, *g.parts.link_icon, icons::LINK, muted);
+    if (g.parts.link_icon) draw_link_icon(p, *g.parts.link_icon, muted);
 
     // 8. Pills.
     for (const layout::Meta& m : g.parts.metas) {
@@ -165,6 +164,17 @@ void draw_knob(ui::Painter& p, ui::TextSystem& text, const layout::Geom& g, bool
         p.text(c - gl.size / 2.0f, gl);
     } else {
         p.line({c.x - k / 2.0f, c.y}, {c.x + k / 2.0f, c.y}, {1.5f, color});
+    }
+}
+
+void draw_link_icon(ui::Painter& p, ui::Rect rect, ui::Rgba color) {
+    // The toolbar's chain (two links across the diagonal of a 20-unit grid),
+    // with strokes that follow the size within limits like the note symbol's.
+    const float u = rect.width() / 20.0f;
+    const float k = std::clamp(rect.width() / 14.0f, 0.65f, 2.6f);
+    for (ui::Vec2 c : {ui::Vec2{7.5f, 12.5f}, {12.5f, 7.5f}}) {
+        const ui::Rect r = ui::Rect::from_center_size(rect.min + c * u, {9.0f * u, 5.0f * u});
+        p.rect_stroke(r, ui::CornerRadius::same(std::round(2.5f * u)), {1.4f * k, color}, ui::StrokeKind::Middle);
     }
 }
 

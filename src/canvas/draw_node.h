@@ -46,6 +46,8 @@ void draw_node(ui::Painter& painter, ui::TextSystem& text, const layout::Geom& g
 void draw_knob(ui::Painter& painter, ui::TextSystem& text, const layout::Geom& g, bool collapsed, std::size_t descendants,
                ui::Rgba bg, bool shown, float z);
 
+// The link symbol inside a topic.
+void draw_link_icon(ui::Painter& painter, ui::Rect rect, ui::Rgba color);
 // A small page with three lines, centred in `rect`.
 void draw_note_icon(ui::Painter& painter, ui::Rect rect, ui::Rgba color);
 

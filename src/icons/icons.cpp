@@ -183,8 +183,7 @@ void paint(ui::Painter& p, ui::TextSystem& text, ui::Rect rect, std::uint8_t ico
         case LINK:
             for (ui::Vec2 c : {ui::Vec2{7.5f, 12.5f}, {12.5f, 7.5f}}) {
                 const ui::Rect r = ui::Rect::from_center_size(at(g, c.x, c.y), {9.0f * u, 5.0f * u});
-                // Drawn small inside topics too: the stroke follows the size within limits.
-                p.rect_stroke(r, ui::CornerRadius::same(2.5f * u), {1.6f * std::clamp(u, 0.55f, 2.5f), color}, ui::StrokeKind::Middle);
+                p.rect_stroke(r, ui::CornerRadius::same(2.5f * u), {1.6f, color}, ui::StrokeKind::Middle);
             }
             break;
         case BOLD: {

@@ -112,7 +112,7 @@ BoxMeasure measure_parts(Parts& parts, MeasureScratch& scratch, ui::TextSystem& 
     const float ic = 0.85f * ms;
     const float g = 5.0f * z;
     // Pill text: large enough that a date's digits stand 8 pixels tall at 100 %.
-    const float mf = std::max(0.82f * px, 9.0f * z);
+    const float mf = std::max(0.8f * px, 9.0f * z);
 
     // 6. Row 1: markers, text, symbols.
     std::size_t n_markers = 0;

@@ -62,8 +62,11 @@ bool date_picker(const char* id, year_month_day& date, year_month_day today) {
                                     Rect::from_min_size({vp->Pos.x, vp->Pos.y}, {vp->Size.x, vp->Size.y}));
     ImGui::SetNextWindowPos({place.min.x, place.min.y});
     if (ImGui::BeginPopup("##date_picker")) {
-        store->SetFloat(w_key, ImGui::GetWindowSize().x);
-        store->SetFloat(h_key, ImGui::GetWindowSize().y);
+        // Its first frame measures the content at an arbitrary size: keep the size it settles at.
+        if (!ImGui::IsWindowAppearing()) {
+            store->SetFloat(w_key, std::min(ImGui::GetWindowSize().x, 400.0f));
+            store->SetFloat(h_key, std::min(ImGui::GetWindowSize().y, 400.0f));
+        }
         ImGuiStorage* st = ImGui::GetStateStorage();
         const ImGuiID key = ImGui::GetID("##shown");
         int shown = st->GetInt(key, static_cast<int>(date.year()) * 12 + static_cast<int>(static_cast<unsigned>(date.month())) - 1);

@@ -112,6 +112,14 @@ TEST_F(PolishReview, DatePicker) {
     h->click(*at);
     frames(3);
     shoot("date-picker.png");
+    // The month grid opens inside the window, beside the date field, not over it.
+    ImGuiWindow* popup = support::BarsFixture::top_popup();
+    ASSERT_TRUE(popup);
+    const ui::Rect grid = ui::Rect::from_min_size({popup->Pos.x, popup->Pos.y}, {popup->Size.x, popup->Size.y});
+    EXPECT_GE(grid.min.x, 0.0f);
+    EXPECT_LE(grid.max.x, 1440.0f);
+    EXPECT_LE(grid.max.y, 900.0f);
+    EXPECT_FALSE(grid.contains(*at)) << "the grid covers its own date field";
 }
 
 TEST_F(PolishReview, Dialogs) {

@@ -48,7 +48,8 @@ TEST_F(Paint, OneOutlineMarkByPrecedence) {
         float grow;
     };
     const Case cases[] = {
-        {{.selected = true, .hovered = true, .highlighted = true, .target = true}, 2.5f, t.accent, 4},
+        // The drop target in a colour of its own, never the selection's.
+        {{.selected = true, .hovered = true, .highlighted = true, .target = true}, 2.5f, canvas::DROP_TARGET, 4},
         {{.selected = true, .hovered = true, .highlighted = true}, 2.0f, t.accent, 3},
         {{.hovered = true, .highlighted = true}, 2.0f, canvas::HIGHLIGHT, 3},
         {{.hovered = true}, 1.0f, layout::scaled(t.accent, 0.6f), 3},

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/app.h"
 #include "app/view/note_format.h"
@@ -152,6 +154,12 @@ ui::Rect App::note_popup_ui(ui::Frame& frame, ui::Painter& painter, ui::Rect top
         look.hint = "Notiz eingeben…";
         look.hint_color = ui::Rgba{230, 232, 235, 110};
         look.caret = ui::Rgba::rgb(230, 232, 235);
+        // Formatting marks fainter than the words they format: the field's own
+        // ground (the popup's fill under a 70-alpha black) laid over them.
+        std::vector<std::pair<std::size_t, std::size_t>> marks;
+        markdown_marks(note, marks);
+        look.muted = marks;
+        look.muted_veil = ui::Rgba{34, 37, 40, 150};
         ui::TextFieldRequests rq;
         rq.focus = note_focus;
         note_focus = false;
