@@ -157,6 +157,14 @@ std::array<ui::Vec2, 4> relation_points(ui::Rect a, ui::Rect b, std::span<const 
     return best;
 }
 
+std::array<ui::Vec2, 4> relation_points(const layout::MapLayout& layout, const layout::View& view, const layout::Geom& from,
+                                        const layout::Geom& to) {
+    // Scaling and moving a cubic curve is scaling and moving its four points.
+    std::array<ui::Vec2, 4> pts = relation_points(from.rect, to.rect, layout.geoms);
+    for (ui::Vec2& p : pts) p = view.to_screen(p);
+    return pts;
+}
+
 ui::Vec2 bezier_point(const std::array<ui::Vec2, 4>& p, float t) {
     const float u = 1.0f - t;
     return p[0] * (u * u * u) + p[1] * (3 * u * u * t) + p[2] * (3 * u * t * t) + p[3] * (t * t * t);

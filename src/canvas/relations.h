@@ -22,6 +22,11 @@ namespace canvas {
 [[nodiscard]] std::array<ui::Vec2, 4> relation_points(ui::Rect from, ui::Rect to,
                                                       std::span<const layout::Geom> around = {});
 
+// The connector between two placed topics of `layout`, routed among the
+// layout's topics in map units and handed back in screen points of `view`.
+[[nodiscard]] std::array<ui::Vec2, 4> relation_points(const layout::MapLayout& layout, const layout::View& view,
+                                                      const layout::Geom& from, const layout::Geom& to);
+
 // `bg` is the opaque map background; the label plate is a shade off it with
 // a hairline in the relation's colour, so it reads as part of the line.
 void draw_relation(ui::Painter& painter, ui::TextSystem& text, const std::array<ui::Vec2, 4>& pts, ui::Rgba color,
