@@ -191,7 +191,7 @@ TEST(NotePopupPlace, InsideTheCanvasClearOfTheTopicAndItsNeighbours) {
                                               placed(ui::Rect::from_min_size({800, 520}, {200, 30})),
                                               placed(ui::Rect::from_min_size({800, 580}, {200, 30}))};
     int side = -1;
-    const ui::Rect r = app::place_note_popup(topic, size, canvas, around, &side);
+    const ui::Rect r = app::place_note_popup(topic, size, canvas, around, {}, &side);
     EXPECT_NE(side, 0);
     for (const layout::Geom& g : around) EXPECT_FALSE(r.intersects(g.rect));
 }
