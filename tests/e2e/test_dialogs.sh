@@ -18,9 +18,9 @@ autosave="$XDG_CONFIG_HOME/Mindmap/autosave.mindmap"
 # "Wohnungsumzug" (the question's width follows the file name), with the
 # default fonts; measured on the headless pictures of the same windows.
 MD_SAVE="453 668"
-Q_SAVE="599 479"
-Q_DISCARD="685 479"
-Q_CANCEL="773 479"
+Q_SAVE="546 481"
+Q_DISCARD="657 481"
+Q_CANCEL="771 481"
 
 start_editor() {
   "$bin" >"$work/editor.log" 2>&1 &

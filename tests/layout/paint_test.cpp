@@ -223,7 +223,7 @@ TEST_F(Paint, ElbowBetweenTopicsAtTheSameHeightIsStraight) {
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[1].kind, PaintKind::Line);
     EXPECT_EQ(log[1].width, 1.2f);
-    EXPECT_EQ(log[1].points[1].x, geom(l, b).rect.min.x);
+    EXPECT_NEAR(log[1].points[1].x, geom(l, b).rect.min.x, 0.5f);  // on the pixel grid
 }
 
 TEST_F(Paint, BranchShapesPerStyleAndSide) {
