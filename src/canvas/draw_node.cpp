@@ -121,7 +121,18 @@ void draw_node(ui::Painter& p, ui::TextSystem& text, const layout::Geom& g, cons
     const ui::Rgba base = s.fill.a != 0 ? s.fill : bg;
     if (!flags.editing) {
         if (g.text_empty) {
-            p.text(g.parts.text_pos, plain_text(text, "Thema", s.font_size * z, layout::placeholder_color(s.text_color, base)));
+            // The empty topic's box is only as wide as a short word: the placeholder shrinks to fit it.
+            const ui::Rgba faint = layout::placeholder_color(s.text_color, base);
+            const float room = r.max.x - g.parts.text_pos.x - (g.parts.text_pos.x - r.min.x);
+            const ui::Galley& hint = plain_text(text, "Thema", s.font_size * z, faint);
+            const float fit = hint.size.x > room && room > 0.0f ? room / hint.size.x : 1.0f;
+            if (fit < 1.0f) {
+                const float full_h = hint.size.y;  // the next layout may move the cache's galleys
+                const ui::Galley& small = plain_text(text, "Thema", s.font_size * z * fit, faint);
+                p.text(g.parts.text_pos + ui::Vec2{0.0f, (full_h - small.size.y) / 2.0f}, small);
+            } else {
+                p.text(g.parts.text_pos, hint);
+            }
         } else if (g.galley) {
             p.text(g.parts.text_pos, *g.galley, tz);
         }
