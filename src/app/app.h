@@ -66,8 +66,10 @@ struct MdPreview {
     std::uint64_t revision = 0;            // document revision it was built from
     std::size_t sheet = 0;                 // active sheet then
     std::string text;                      // the whole export: what is saved or copied
-    std::string shown;                     // its first lines, what the preview field holds
-    bool cut = false;                      // `shown` is not the whole text
+    std::string head;                      // its first lines
+    bool cut = false;                      // `head` is not the whole text
+    std::size_t columns = 0;               // width `shown` was wrapped to; 0: not yet
+    std::string shown;                     // `head` wrapped, what the preview field holds
 };
 
 struct App {
@@ -138,6 +140,7 @@ struct App {
     bool note_focus = false;                   // the note popup's editor takes the keyboard focus
     bool outline = false;                      // the outline view replaces the map
     bool panel = true;                         // the side panel is shown
+    bool panel_by_width = false;               // first start: the first frame shows the panel only in a wide window
     bool search = false;                       // the search bar is shown
     bool search_focus = false;                 // the search field takes the keyboard focus
     bool text_focus = false;                   // a text field had the keyboard focus this frame
@@ -293,6 +296,8 @@ private:
 inline constexpr float kTopBarHeight = 54.0f;
 inline constexpr float kBottomBarHeight = 38.0f;
 inline constexpr float kSidePanelWidth = 300.0f;
+// Below this window width a first start keeps the side panel closed, so the map has room.
+inline constexpr float kPanelMinWindowWidth = 1100.0f;
 
 // A panel window without decorations at a fixed place, filled with `fill`.
 bool begin_panel(const char* id, ui::Rect r, ui::Vec2 margin, ui::Rgba fill);

@@ -4,6 +4,7 @@
 // autosave and the repaint requests run after them.
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "app/app.h"
 #include "imgui.h"
@@ -64,6 +65,7 @@ void App::panels(ui::Frame& frame) {
         top += h;
     }
     bottom_bar(frame);
+    if (std::exchange(panel_by_width, false)) panel = screen.x >= kPanelMinWindowWidth;
     float right = screen.x;
     if (panel && !focus_mode) {
         right -= kSidePanelWidth;

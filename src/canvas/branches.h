@@ -27,6 +27,11 @@ void draw_branches(ui::Painter& painter, const model::Sheet& sheet, const theme:
 void draw_branches(ui::Painter& painter, const model::Sheet& sheet, const theme::Theme& theme, const layout::MapLayout& layout,
                    const layout::View& view, float z, std::span<const std::uint32_t> kids);
 
+// An elbow's points as painted: each on the pixel grid for a stroke of
+// `width`, without repeated corners and without corners on a straight run.
+// Writes at most out.size() points and returns the count.
+std::size_t clean_elbow(std::span<const ui::Vec2> points, float width, std::span<ui::Vec2> out);
+
 // Points the rounded version of a polyline can have at most.
 [[nodiscard]] constexpr std::size_t rounded_poly_capacity(std::size_t n) { return n < 3 ? n : 2 + 7 * (n - 2); }
 // Rounds the inner corners of a polyline with radius R: each corner becomes a
