@@ -3,10 +3,14 @@
 #include <cstdlib>
 
 #include "app/app.h"
+#include "app/convert.h"
 #include "app/startup.h"
 #include "ui/window.h"
 
 int main(int argc, char** argv) {
+    // The converter and the usage run before any window, font or GL set-up:
+    // they must work without a display.
+    if (const std::optional<int> code = app::run_command_line(argc, argv)) return *code;
     std::optional<std::filesystem::path> screenshot = app::parse_screenshot_arg(argc, argv);
 
     const ui::UserFolders folders = ui::resolve_folders(ui::read_environment());

@@ -18,11 +18,12 @@ using model::TopicId;
 enum class ActKind : std::uint8_t {
     AddChild, AddSiblingAfter, AddSiblingBefore, AddParent, Delete, EditTopic, ToggleCollapse, ExpandAll,
     CollapseMainBranches, MoveBy, Copy, Cut, Paste, PasteText, CopyMarkdown, Undo, Redo, NewDocument, Open,
-    OpenPath, Save, SaveAs, ExportMarkdown, ExportPng, ExportXmind, ToggleMarker, SetDate, StartRelation,
+    OpenPath, Save, SaveAs, ExportMarkdown, ExportPng, ExportSvg, ExportPdf, ExportXmind, ExportFreemind, ExportOpml,
+    ToggleMarker, SetDate, StartRelation,
     ToggleBoundary, ToggleNote, FitMap, ZoomBy, ZoomTo, ToggleSearch, ToggleOutline, ShowPanel, AddSheet,
     DeleteSheet, DuplicateSheet, SwitchSheet, Select, Navigate, ToggleFocusMode, ToggleShortcuts, Quit,
 };
-inline constexpr int kActKindCount = 45;
+inline constexpr int kActKindCount = 49;
 
 // An action and its payload. Only the fields the kind uses are set; the others
 // keep their defaults, so == compares kind and payload.

@@ -238,20 +238,12 @@ void App::run(const Act& act, ui::Frame& frame) {
     case ActKind::Save: (void)save(false, frame); break;
     case ActKind::SaveAs: (void)save(true, frame); break;
     case ActKind::ExportMarkdown: open_markdown_dialog(); break;
-    case ActKind::ExportPng: {
-        ui::DialogRequest req{"Als Bild exportieren", {{"PNG-Bild", {"png"}}}, file_name() + ".png"};
-        if (auto chosen = frame.services.save_dialog(req)) {
-            png_path = *chosen;
-            png_frames = 0;
-            fit = true;
-            fit_limit = 2.0f;
-            note_popup.reset();
-            editing.reset();
-            outline = false;
-        }
-        break;
-    }
+    case ActKind::ExportPng: open_picture_dialog(ui::PictureFormat::Png, frame); break;
+    case ActKind::ExportSvg: open_picture_dialog(ui::PictureFormat::Svg, frame); break;
+    case ActKind::ExportPdf: open_picture_dialog(ui::PictureFormat::Pdf, frame); break;
     case ActKind::ExportXmind: export_xmind(frame); break;
+    case ActKind::ExportFreemind: export_freemind(frame); break;
+    case ActKind::ExportOpml: export_opml(frame); break;
     //----- [SECTION] Markers, dates, relations, boundaries, notes -----
     case ActKind::ToggleMarker: {
         // The checkpoint comes first, also when the topic turns out to be gone.

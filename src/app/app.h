@@ -8,12 +8,14 @@
 #include <utility>
 #include <vector>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "app/act.h"
 #include "app/autosave_writer.h"
 #include "app/bars/search_bar.h"
+#include "app/picture_job.h"
 #include "io/file_access.h"
 #include "io/md_options.h"
 #include "io/settings.h"
@@ -39,6 +41,13 @@ inline constexpr float kMaxZoom = 4.0f;
 // Keys taken out of a frame's input for the text field that edits on the map
 // (the inline editor, the note field), before Dear ImGui sees them. The three
 // that end editing wait until the field has seen all text typed before them.
+// The picture export window: what it asks before the file dialog.
+struct PictureDialog {
+    ui::PictureFormat format = ui::PictureFormat::Png;
+    int percent = 200;   // scale, 100, 200 or 300 (PNG); vector files use 100
+    bool notes = false;  // notes shown under their topics, as the map tab's "Alle Notizen anzeigen"
+};
+
 struct FieldKeys {
     bool enter = false;   // Enter without Shift (inline editor): ends editing
     bool tab = false;     // Tab (inline editor): ends editing, then a new child
@@ -97,8 +106,8 @@ struct App {
     std::optional<std::filesystem::path> screenshot_path;  // set by --screenshot: take one picture and quit
     std::uint32_t screenshot_frames = 0;       // frames counted in screenshot mode
     bool screenshot_requested = false;         // the picture was asked for
-    std::optional<std::filesystem::path> png_path;  // pending PNG export target
-    std::uint32_t png_frames = 0;              // frames waited for the PNG export
+    std::optional<PictureDialog> picture_dialog;  // the picture export window is shown while present
+    std::unique_ptr<PictureJob> picture_job;   // a picture export running on its own thread; none when idle
     std::optional<Pending> pending;            // what waits behind the unsaved-changes question
     std::optional<io::MdOptions> md_dialog;    // the Markdown export dialog is shown while present
     MdPreview md_preview;                      // that dialog's text
@@ -227,6 +236,18 @@ struct App {
     // The unsaved-changes question, naming the document as the title bar does.
     [[nodiscard]] std::string unsaved_message() const;
 
+    //----- picture export (picture_dialog.cpp)
+    void open_picture_dialog(ui::PictureFormat format, ui::Frame& frame);
+    // Records the active sheet on this thread and renders it on the export's own; false when it could not start.
+    bool start_picture_export(const PictureDialog& d, const std::filesystem::path& path, ui::Frame& frame);
+    // After the actions: reports a finished export and keeps frames coming while one runs.
+    void poll_picture_export(ui::Frame& frame);
+    // An export runs and has taken long enough to show its progress.
+    [[nodiscard]] bool picture_progress_due(const ui::Frame& frame) const;
+    // The progress of a running export in the status area, with its cancel button.
+    void picture_progress(ui::Frame& frame);
+    void picture_dialog_ui(ui::Frame& frame);
+
 private:
     void select_reveal_edit(TopicId id);
     void delete_selection();
@@ -236,6 +257,8 @@ private:
     void copy_markdown(ui::Frame& frame);
     void open_markdown_dialog();
     void export_xmind(ui::Frame& frame);
+    void export_freemind(ui::Frame& frame);
+    void export_opml(ui::Frame& frame);
     void navigate(std::uint8_t direction);
     void take_screenshots(ui::Frame& frame);
     void count_frames_for_pictures(ui::Frame& frame);

@@ -6,6 +6,7 @@
 #include "app/app.h"
 #include "io/file_access.h"
 #include "io/json_form.h"
+#include "io/load_any.h"
 #include "io/native_file.h"
 
 namespace app {
@@ -69,20 +70,23 @@ void App::do_pending(const Pending& p, ui::Frame& frame) {
         std::optional<std::filesystem::path> file = p.path;
         if (!file) {
             ui::DialogRequest req{"Mindmap öffnen",
-                                  {{"Alle unterstützten", {"mindmap", "xmind", "md", "markdown", "txt"}},
+                                  {{"Alle unterstützten", {"mindmap", "xmind", "mm", "opml", "md", "markdown", "txt"}},
                                    {"Zindrel:Mind", {"mindmap"}},
                                    {"XMind", {"xmind"}},
+                                   {"FreeMind/Freeplane", {"mm"}},
+                                   {"OPML", {"opml"}},
                                    {"Markdown", {"md", "markdown"}}},
                                   {}};
             file = frame.services.open_dialog(req);
             if (!file) return;
         }
-        auto loaded = io::load_any(*file);
+        auto loaded = io::load_reported(*file);
         if (!loaded) {
             set_status("Öffnen fehlgeschlagen: " + loaded.error(), frame);
             return;
         }
-        doc = std::move(*loaded);
+        doc = std::move(loaded->doc);
+        const std::string lost = io::report_text(loaded->report);
         if (file->extension() == ".mindmap") {
             path = *file;
             disk_stamp = io::stamp_file(*file);
@@ -102,7 +106,7 @@ void App::do_pending(const Pending& p, ui::Frame& frame) {
         fit = true;
         fit_limit = 1.0f;
         ++revision;
-        set_status("Geöffnet", frame);
+        set_status(lost.empty() ? std::string("Geöffnet") : "Geöffnet – nicht übernommen: " + lost, frame);
         break;
     }
     }

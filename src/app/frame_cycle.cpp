@@ -14,16 +14,7 @@ namespace app {
 
 void App::take_screenshots(ui::Frame& frame) {
     for (const ui::Image& shot : frame.input.screenshots) {
-        if (png_path) {
-            const std::filesystem::path target = *png_path;
-            png_path.reset();
-            // Only the canvas, never the panels: the crop is the canvas in pixels.
-            const float ppp = frame.input.pixels_per_point;
-            const ui::Image canvas = ui::crop(shot, static_cast<int>(canvas_rect.min.x * ppp), static_cast<int>(canvas_rect.min.y * ppp),
-                                              static_cast<int>(canvas_rect.width() * ppp), static_cast<int>(canvas_rect.height() * ppp));
-            if (auto saved = save_png(canvas, target)) set_status("Bild exportiert", frame);
-            else set_status("Bild-Export fehlgeschlagen: " + saved.error(), frame);
-        } else if (screenshot_path) {
+        if (screenshot_path) {
             if (auto saved = save_png(shot, *screenshot_path); !saved) {
                 std::fprintf(stderr, "screenshot failed: %s\n", saved.error().c_str());
             }
@@ -33,12 +24,6 @@ void App::take_screenshots(ui::Frame& frame) {
 }
 
 void App::count_frames_for_pictures(ui::Frame& frame) {
-    if (png_path) {
-        // The fourth frame after the export was chosen: the canvas has fitted
-        // the map and repainted without highlights by then.
-        if (png_frames++ == 3) frame.commands.screenshot = true;
-        frame.commands.repaint_now = true;
-    }
     if (screenshot_path) {
         ++screenshot_frames;
         frame.commands.repaint_now = true;
@@ -143,7 +128,8 @@ void App::update(ui::Frame& frame) {
     handle_close_request(frame);
 
     const bool typing = text_focus || editing.has_value();
-    const bool modal = pending.has_value() || md_dialog.has_value() || renaming_sheet.has_value() || save_conflict;
+    const bool modal = pending.has_value() || md_dialog.has_value() || picture_dialog.has_value() || renaming_sheet.has_value() ||
+                       save_conflict;
     std::vector<Act> fresh;
     keyboard(frame, fresh, typing, modal, outline);
     typing_and_escape(frame, fresh, typing, modal, outline);
@@ -158,6 +144,7 @@ void App::update(ui::Frame& frame) {
     std::vector<Act> queue = std::move(actions);
     actions.clear();
     for (const Act& act : queue) run(act, frame);
+    poll_picture_export(frame);
 
     if (selection && !sheet().topics.contains(*selection)) selection.reset();
     if (!note_popup) note_reselect.reset();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app_fixture.h"
+#include "io/native_file.h"
 #include "io/xmind_import.h"
 
 namespace {
@@ -91,6 +92,29 @@ TEST_F(ClipboardActions, XmindExportWritesTheFileOrSaysWhyNot) {
     h.services.save_answers.push_back(h.dir.path / "fehlt" / "x.xmind");
     run(ActKind::ExportXmind);
     EXPECT_TRUE(a.status->first.starts_with("Export fehlgeschlagen: "));
+}
+
+TEST_F(ClipboardActions, FreemindAndOpmlExportsWriteTheActiveSheet) {
+    add(root(), "Export");
+    struct Case {
+        ActKind kind;
+        const char* file;
+        const char* title;
+        const char* status;
+    };
+    for (const Case& c : {Case{ActKind::ExportFreemind, "karte.mm", "Als FreeMind/Freeplane-Datei exportieren", "FreeMind-Datei exportiert"},
+                          Case{ActKind::ExportOpml, "karte.opml", "Als OPML exportieren", "OPML-Datei exportiert"}}) {
+        h.services.save_answers.push_back(h.dir.path / c.file);
+        run(c.kind);
+        EXPECT_EQ(h.services.dialogs.back().title, c.title);
+        EXPECT_EQ(a.status->first, c.status);
+        auto back = io::load_any(h.dir.path / c.file);
+        ASSERT_TRUE(back) << back.error();
+        EXPECT_EQ(back->sheets[0].topics.size(), 2u);
+        h.services.save_answers.push_back(h.dir.path / "fehlt" / c.file);
+        run(c.kind);
+        EXPECT_TRUE(a.status->first.starts_with("Export fehlgeschlagen: "));
+    }
 }
 
 TEST_F(ClipboardActions, EditTopicRecordsAStepAndSelects) {

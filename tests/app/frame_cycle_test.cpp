@@ -1,5 +1,5 @@
 // One frame end to end: the unsaved-changes flows, saving, the recent list,
-// the autosave, the close request, the title and the picture export.
+// the autosave, the close request and the title.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -106,6 +106,22 @@ TEST_F(FrameCycle, OpeningAnImportLeavesNoPathAndMarksDirty) {
     EXPECT_EQ(sheet().get(sheet().root)->text, "Einkauf") << "the document stays";
 }
 
+TEST_F(FrameCycle, OpeningSaysWhatTheImportLeftBehind) {
+    const auto mm = h.dir.path / "Karte.mm";
+    std::ofstream(mm) << R"(<map><node TEXT="R"><node TEXT="a"><icon BUILTIN="penguin"/><icon BUILTIN="wizard"/>)"
+                         R"(<arrowlink DESTINATION="fehlt"/></node></node></map>)";
+    act(Act::open_path(mm));
+    EXPECT_EQ(sheet().get(sheet().root)->text, "R");
+    EXPECT_EQ(a.status->first, "Geöffnet – nicht übernommen: 2 Symbole, 1 Beziehung");
+    EXPECT_FALSE(a.path) << "an import";
+
+    const auto opml = h.dir.path / "Liste.opml";
+    std::ofstream(opml) << R"(<opml><body><outline text="O"/></body></opml>)";
+    a.dirty = false;
+    act(Act::open_path(opml));
+    EXPECT_EQ(a.status->first, "Geöffnet") << "nothing lost, nothing reported";
+}
+
 TEST_F(FrameCycle, TitleNamesTheFileOrTheFirstLineOfTheRoot) {
     sheet().get_mut(root())->text = "Erste Zeile\r\nzweite";
     a.dirty = true;
@@ -179,24 +195,6 @@ TEST_F(FrameCycle, NoAutosaveInScreenshotMode) {
     h.request_close();
     frame();
     EXPECT_FALSE(std::filesystem::exists(autosave_file()));
-}
-
-TEST_F(FrameCycle, PictureExportWaitsFourFramesAndKeepsOnlyTheCanvas) {
-    const auto png = h.dir.path / "bild.png";
-    h.services.save_answers.push_back(png);
-    act(Act::make(ActKind::ExportPng));
-    EXPECT_EQ(h.services.dialogs.back().title, "Als Bild exportieren");
-    EXPECT_FALSE(frame().screenshot);
-    EXPECT_FALSE(frame().screenshot);
-    EXPECT_FALSE(frame().screenshot);
-    EXPECT_TRUE(frame().screenshot) << "the fourth frame asks for the picture";
-    h.deliver_screenshot(ui::Image::filled(1440, 900, 9, 9, 9, 255));
-    frame();
-    auto img = ui::read_png(png.string());
-    ASSERT_TRUE(img);
-    EXPECT_EQ(img->width, static_cast<int>(a.canvas_rect.width()));
-    EXPECT_EQ(img->height, static_cast<int>(a.canvas_rect.height()));
-    EXPECT_EQ(a.status->first, "Bild exportiert");
 }
 
 // A full disk (here: a folder where the autosave goes) must not pass as

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "io/load_any.h"
 #include "io/native_file.h"
 #include "temp_dir.h"
 
@@ -124,7 +125,8 @@ TEST_F(NativeFile, FileKindByExtensionInAnyCase)
                           Case{"Karte.", io::FileKind::Native}, Case{"Karte.XMind", io::FileKind::XMind},
                           Case{".xmind", io::FileKind::XMind}, Case{"Notizen.TXT", io::FileKind::Markdown},
                           Case{"a.md", io::FileKind::Markdown}, Case{"a.Markdown", io::FileKind::Markdown},
-                          Case{"x.md/Karte", io::FileKind::Native}, Case{"Karte.mdx", io::FileKind::Native}})
+                          Case{"x.md/Karte", io::FileKind::Native}, Case{"Karte.mdx", io::FileKind::Native},
+                          Case{"Karte.MM", io::FileKind::FreeMind}, Case{"Liste.Opml", io::FileKind::Opml}})
         EXPECT_EQ(io::classify_path(dir / c.name), c.kind) << c.name;
 }
 
@@ -255,4 +257,39 @@ TEST_F(NativeFile, ChainOfAHundredThousandTopicsLoads)
     EXPECT_EQ(sheet.next_id, count + 1);
     const Document copy = *doc;
     EXPECT_EQ(copy, *doc);
+}
+
+TEST_F(NativeFile, UnknownExtensionsAreRecognisedByTheirFirstBytes)
+{
+    struct Case {
+        const char* bytes;
+        io::FileKind kind;
+    };
+    for (const Case& c : {Case{"PK\x03\x04rest", io::FileKind::XMind}, Case{"<map version=\"1.0.1\">", io::FileKind::FreeMind},
+                          Case{"\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- a <map> -->\n<!DOCTYPE x>\n<map>", io::FileKind::FreeMind},
+                          Case{"  <opml version=\"2.0\">", io::FileKind::Opml}, Case{"<mapping/>", io::FileKind::Native},
+                          Case{"{\"sheets\": []}", io::FileKind::Native}, Case{"", io::FileKind::Native},
+                          Case{"<!-- never closed", io::FileKind::Native}})
+        EXPECT_EQ(io::sniff_kind(c.bytes), c.kind) << c.bytes;
+
+    write_text(dir / "Karte.backup", "<map><node TEXT=\"aus FreeMind\"/></map>");
+    write_text(dir / "Liste", "<opml><body><outline text=\"aus OPML\"/></body></opml>");
+    EXPECT_EQ(io::load_any(dir / "Karte.backup")->sheets[0].get(1)->text, "aus FreeMind");
+    EXPECT_EQ(io::load_any(dir / "Liste")->sheets[0].get(1)->text, "aus OPML");
+    // A known extension is trusted: an outline named .mindmap is no native map.
+    write_text(dir / "falsch.mindmap", "<opml/>");
+    EXPECT_FALSE(io::load_any(dir / "falsch.mindmap").has_value());
+}
+
+TEST_F(NativeFile, UnknownMarkersAreWrittenOnlyWhenThereAreSome)
+{
+    Document doc = Document::sample(Date{std::chrono::year{2025}, std::chrono::March, std::chrono::day{7}});
+    ASSERT_TRUE(io::save_doc(doc, dir / "ohne.mindmap").has_value());
+    EXPECT_EQ(read_text(dir / "ohne.mindmap").find("unknown_markers"), std::string::npos);
+    EXPECT_EQ(read_text(dir / "ohne.mindmap").find("\"boundary_label\": \"\","), std::string::npos)
+        << "the last member of a topic still ends without a comma";
+    doc.sheets[0].get_mut(1)->unknown_markers = {"people-red", "c_simbol-x"};
+    ASSERT_TRUE(io::save_doc(doc, dir / "mit.mindmap").has_value());
+    EXPECT_NE(read_text(dir / "mit.mindmap").find("\"unknown_markers\": [\n"), std::string::npos);
+    EXPECT_EQ(io::load_any(dir / "mit.mindmap"), doc);
 }

@@ -55,7 +55,8 @@ Document small_doc()
 TEST(XmindExport, ContentJsonExactly)
 {
     EXPECT_EQ(io::compact_json(io::xmind_content(small_doc())),
-              R"([{"class":"sheet","id":"mm0sheet","relationships":[{"end1Id":"mm0t00000002","end2Id":"mm0t00000003",)"
+              R"([{"class":"sheet","id":"mm0sheet","relationships":[{"controlPoints":{"0":{"amount":0.3,"angle":0.0},)"
+              R"("1":{"amount":0.3,"angle":0.0}},"end1Id":"mm0t00000002","end2Id":"mm0t00000003",)"
               R"("id":"mm0r15","title":""}],"rootTopic":{"children":{"attached":[{"branch":"folded","children":)"
               R"({"attached":[{"branch":"folded","class":"topic","id":"mm0t00000003","labels":["l1","l2"],)"
               R"("title":"B\n\"zitiert\""}]},"class":"topic","href":" x ","id":"mm0t00000002",)"

@@ -19,7 +19,7 @@ struct MenuLine {
     ActKind act = ActKind::AddChild;
 };
 
-constexpr std::array<MenuLine, 31> kMainMenu = {{
+constexpr std::array<MenuLine, 35> kMainMenu = {{
     {Line::Heading, "Datei"},
     {Line::Entry, "Neue Mindmap", "Strg+N", ActKind::NewDocument},
     {Line::Entry, "Öffnen… (auch XMind, Markdown)", "Strg+O", ActKind::Open},
@@ -30,7 +30,11 @@ constexpr std::array<MenuLine, 31> kMainMenu = {{
     {Line::Heading, "Exportieren"},
     {Line::Entry, "Als Markdown…", "Strg+E", ActKind::ExportMarkdown},
     {Line::Entry, "Als Bild (PNG)…", nullptr, ActKind::ExportPng},
+    {Line::Entry, "Als SVG…", nullptr, ActKind::ExportSvg},
+    {Line::Entry, "Als PDF…", nullptr, ActKind::ExportPdf},
     {Line::Entry, "Als XMind-Datei…", nullptr, ActKind::ExportXmind},
+    {Line::Entry, "Als FreeMind/Freeplane (.mm)…", nullptr, ActKind::ExportFreemind},
+    {Line::Entry, "Als OPML…", nullptr, ActKind::ExportOpml},
     {Line::Separator},
     {Line::Heading, "Bearbeiten"},
     {Line::Entry, "Rückgängig", "Strg+Z", ActKind::Undo},

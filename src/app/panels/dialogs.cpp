@@ -192,6 +192,7 @@ int App::dialogs(ui::Frame& frame) {
                                       {"Überschreiben", "Speichern unter…", "Abbrechen"}),
                              frame);
     }
+    if (picture_dialog) picture_dialog_ui(frame);
     const int answer = pending && !save_conflict
                            ? question("Ungespeicherte Änderungen", unsaved_message(), {"Speichern", "Nicht speichern", "Abbrechen"})
                            : -1;

@@ -123,7 +123,6 @@ void reveal_topic(App& app, ui::Rect rect) {
 void paint(App& app, ui::Frame& frame, ui::Painter& painter, const theme::Theme& theme, const CanvasFrame& cf,
            std::span<const TopicId> hits) {
     canvas::MapMarks marks;
-    marks.exporting = app.png_path.has_value();
     marks.selected = app.selection;
     if (!app.dragging) marks.hovered = cf.hovered_topic;
     marks.hovered_knob = cf.hovered_knob;
