@@ -20,6 +20,7 @@
 #include "io/native_file.h"
 #include "io/opml.h"
 #include "io/xml_util.h"
+#include "io/outline_read.h"
 #include "io/markdown_write.h"
 #include "io/xmind_export.h"
 #include "io/xmind_import.h"
@@ -200,6 +201,36 @@ void convert_to_xmind(benchmark::State& state)
     std::filesystem::remove_all(dir);
 }
 
+// The line reader (text files, pasted outlines) on the same export: the
+// yardstick the CommonMark reader is held against.
+void markdown_read_lines(benchmark::State& state)
+{
+    const std::string text = io::doc_to_markdown(make_doc(std::size_t(state.range(0))), {});
+    for (auto _ : state)
+        benchmark::DoNotOptimize(io::outline_to_sheet(text, "Bench"));
+    state.SetComplexityN(state.range(0));
+}
+
+// Texts nobody writes by hand: one line of range(0) megabytes, and range(0)
+// thousand lines of list items. Both must stay linear.
+void markdown_read_long_line(benchmark::State& state)
+{
+    const std::string text = "- " + std::string(std::size_t(state.range(0)) << 20, 'w') + "\n";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(io::markdown_to_sheet(text, "Bench"));
+    state.SetComplexityN(state.range(0));
+}
+
+void markdown_read_many_lines(benchmark::State& state)
+{
+    std::string text;
+    for (std::int64_t i = 0; i < state.range(0) * 1000; ++i)
+        text += i % 10 == 0 ? "## Abschnitt\n" : "- Eintrag\n";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(io::markdown_to_sheet(text, "Bench"));
+    state.SetComplexityN(state.range(0));
+}
+
 #define EXCHANGE_BENCH(fn)                                                                                      \
     BENCHMARK(fn)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(5)           \
         ->ReportAggregatesOnly(true)->Complexity(benchmark::oN)
@@ -212,6 +243,11 @@ EXCHANGE_BENCH(xmind8_import);
 EXCHANGE_BENCH(freemind_import);
 EXCHANGE_BENCH(opml_import);
 BENCHMARK(convert_to_xmind)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+EXCHANGE_BENCH(markdown_read_lines);
+BENCHMARK(markdown_read_long_line)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Repetitions(5)
+    ->ReportAggregatesOnly(true)->Complexity(benchmark::oN);
+BENCHMARK(markdown_read_many_lines)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->Repetitions(5)
+    ->ReportAggregatesOnly(true)->Complexity(benchmark::oN);
 
 } // namespace
 

@@ -11,9 +11,11 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 
 #include "app/app.h"
+#include "io/native_file.h"
 #include "support/generated_maps.h"
 #include "support/headless.h"
 
@@ -261,4 +263,20 @@ BENCHMARK(BM_AutosaveInFrame)->Args({100000, 0})->Args({100000, 1})->ArgNames({"
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// With ZM_WRITE_MAP=path:topics set, writes that generated map as a native
+// file instead (to look at it in the real window) and exits.
+int main(int argc, char** argv) {
+    if (const char* spec = std::getenv("ZM_WRITE_MAP")) {
+        const std::string s = spec;
+        const std::size_t colon = s.rfind(':');
+        model::Document doc = bench_maps::make_map(bench_maps::MapShape::Realistic, std::stoi(s.substr(colon + 1)));
+        doc.repair();
+        const auto saved = io::save_doc(doc, s.substr(0, colon));
+        return saved ? 0 : 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

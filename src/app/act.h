@@ -21,9 +21,9 @@ enum class ActKind : std::uint8_t {
     OpenPath, Save, SaveAs, ExportMarkdown, ExportPng, ExportSvg, ExportPdf, ExportXmind, ExportFreemind, ExportOpml,
     ToggleMarker, SetDate, StartRelation,
     ToggleBoundary, ToggleNote, FitMap, ZoomBy, ZoomTo, ToggleSearch, ToggleOutline, ShowPanel, AddSheet,
-    DeleteSheet, DuplicateSheet, SwitchSheet, Select, Navigate, ToggleFocusMode, ToggleShortcuts, Quit,
+    DeleteSheet, DuplicateSheet, SwitchSheet, Select, Navigate, ToggleFocusMode, ToggleOverview, ToggleShortcuts, Quit,
 };
-inline constexpr int kActKindCount = 49;
+inline constexpr int kActKindCount = 50;
 
 // An action and its payload. Only the fields the kind uses are set; the others
 // keep their defaults, so == compares kind and payload.

@@ -372,6 +372,7 @@ void App::run(const Act& act, ui::Frame& frame) {
         break;
     case ActKind::Navigate: navigate(static_cast<std::uint8_t>(act.number)); break;
     case ActKind::ToggleFocusMode: focus_mode = !focus_mode; break;
+    case ActKind::ToggleOverview: overview = !overview; break;
     case ActKind::ToggleShortcuts: shortcuts = !shortcuts; break;
     case ActKind::Quit: frame.commands.close = true; break;
     }

@@ -29,7 +29,7 @@ void App::paste_text(const std::string& text, ui::Frame& frame) {
         return;
     }
     (void)frame;
-    const model::Sheet scratch = io::markdown_to_sheet("# _\n" + as_outline(text), "_");
+    const model::Sheet scratch = pasted_sheet(text);
     const TopicId target = sel_or_root();
     checkpoint();
     std::optional<TopicId> last;
@@ -38,6 +38,12 @@ void App::paste_text(const std::string& text, ui::Frame& frame) {
     for (TopicId child : scratch_root->children) {
         const model::SubtreeCopy copy = scratch.extract(child);
         last = sheet().paste_rec(copy, child, target);
+    }
+    // What stood before the pasted text's first heading or item belongs to
+    // the topic it is pasted under.
+    if (model::Topic* under = sheet().get_mut(target); under && !scratch_root->note.empty()) {
+        if (!under->note.empty()) under->note += "\n\n";
+        under->note += scratch_root->note;
     }
     if (last) {
         selection = *last;

@@ -17,6 +17,8 @@
 #include "app/bars/search_bar.h"
 #include "app/picture_job.h"
 #include "io/file_access.h"
+#include "app/view/outline_view.h"
+#include "app/view/overview.h"
 #include "io/md_options.h"
 #include "io/settings.h"
 #include "canvas/map_paint.h"
@@ -64,8 +66,10 @@ struct MdPreview {
     std::uint64_t revision = 0;            // document revision it was built from
     std::size_t sheet = 0;                 // active sheet then
     std::string text;                      // the whole export: what is saved or copied
-    std::string shown;                     // its first lines, what the preview field holds
-    bool cut = false;                      // `shown` is not the whole text
+    std::string head;                      // its first lines
+    bool cut = false;                      // `head` is not the whole text
+    std::size_t columns = 0;               // width `shown` was wrapped to; 0: not yet
+    std::string shown;                     // `head` wrapped, what the preview field holds
 };
 
 struct App {
@@ -94,6 +98,8 @@ struct App {
     layout::View map_view;                     // where the canvas showed map_layout last frame: zoom and the root's screen position
     canvas::PaintScratch paint_scratch;        // reused by painting from frame to frame
     layout::Geom edit_geom;                    // the topic under the inline editor, on the screen
+    OutlineRows outline_rows;                  // the outline view's rows, kept while nothing they depend on changed
+    OverviewPicture overview_picture;          // the overview's cells, kept while the layout and its place are unchanged
     layout::Fonts fonts;                       // font families offered for topics, "Standard" first
     std::string search_query;                  // search field contents
     std::string clip_text;                     // outline text of the internal clipboard as last put on the system clipboard
@@ -134,6 +140,7 @@ struct App {
     bool note_focus = false;                   // the note popup's editor takes the keyboard focus
     bool outline = false;                      // the outline view replaces the map
     bool panel = true;                         // the side panel is shown
+    bool panel_by_width = false;               // first start: the first frame shows the panel only in a wide window
     bool search = false;                       // the search bar is shown
     bool search_focus = false;                 // the search field takes the keyboard focus
     bool text_focus = false;                   // a text field had the keyboard focus this frame
@@ -141,6 +148,7 @@ struct App {
     bool fit = true;                           // fit the map into the canvas on the next frame
     bool shortcuts = false;                    // the shortcuts window is shown
     bool focus_mode = false;                   // distraction-free: top bar and side panel hidden
+    bool overview = false;                     // the overview of the whole sheet shows in the canvas's corner
     std::uint8_t panel_tab = 0;                // side panel tab: 0 style, 1 markers, 2 details, 3 map
     std::optional<TopicId> outline_focus;      // outline row whose field had the focus last frame
     std::optional<TopicId> outline_focus_request;  // outline row whose field takes the focus next frame
@@ -288,6 +296,8 @@ private:
 inline constexpr float kTopBarHeight = 54.0f;
 inline constexpr float kBottomBarHeight = 38.0f;
 inline constexpr float kSidePanelWidth = 300.0f;
+// Below this window width a first start keeps the side panel closed, so the map has room.
+inline constexpr float kPanelMinWindowWidth = 1100.0f;
 
 // A panel window without decorations at a fixed place, filled with `fill`.
 bool begin_panel(const char* id, ui::Rect r, ui::Vec2 margin, ui::Rgba fill);

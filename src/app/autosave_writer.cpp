@@ -16,16 +16,33 @@ AutosaveWriter::~AutosaveWriter() {
 }
 
 void AutosaveWriter::submit(model::Document snapshot, std::filesystem::path target, AutosaveTag tag) {
+    collect();
+    // A snapshot still waiting is replaced, and dropped here, outside the lock.
+    std::optional<Job> replaced;
     {
         std::lock_guard lock(mutex_);
+        replaced = std::move(job_);
         job_.emplace(Job{std::move(snapshot), std::move(target), std::move(tag)});
     }
     wake_.notify_one();
 }
 
 void AutosaveWriter::wait_idle() {
-    std::unique_lock lock(mutex_);
-    idle_.wait(lock, [this] { return !job_ && !writing_; });
+    {
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [this] { return !job_ && !writing_; });
+    }
+    collect();
+}
+
+void AutosaveWriter::collect() {
+    std::vector<model::Document> done;
+    {
+        std::lock_guard lock(mutex_);
+        done.swap(written_);
+    }
+    // `done` goes out of scope here, after the lock: the writer's last use
+    // of these snapshots happens before this thread drops them.
 }
 
 std::optional<AutosaveOutcome> AutosaveWriter::take_outcome() {
@@ -52,6 +69,7 @@ void AutosaveWriter::work() {
         // A newer outcome replaces an untaken older one: the frame only
         // needs the state of the latest write.
         outcome_ = AutosaveOutcome{std::move(job.tag), std::move(written)};
+        written_.push_back(std::move(job.doc));
         writing_ = false;
         idle_.notify_all();
     }

@@ -3,6 +3,11 @@
 // topic tables share their storage), handed over and written there; a newer
 // snapshot replaces one that is still waiting. The outcome of each write
 // comes back to the frame, which records the autosave only once it is on disk.
+//
+// A written snapshot is handed back and dropped on the thread that submits
+// (collect), never on the writer: the topic tables decide from their storage's
+// share count whether the UI thread may change it in place, and that count
+// may only fall where the UI thread synchronises with it.
 #pragma once
 #include <condition_variable>
 #include <cstdint>
@@ -12,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "model/document.h"
 
@@ -45,6 +51,8 @@ public:
     [[nodiscard]] std::optional<AutosaveOutcome> take_outcome();
     // A write is queued or under way.
     [[nodiscard]] bool busy();
+    // Drops the snapshots written since the last call; each frame calls it.
+    void collect();
 
 private:
     struct Job {
@@ -58,6 +66,7 @@ private:
     std::condition_variable idle_;
     std::optional<Job> job_;
     std::optional<AutosaveOutcome> outcome_;
+    std::vector<model::Document> written_;  // waiting for collect()
     bool writing_ = false;
     bool stop_ = false;
     std::thread thread_;  // last: starts after everything it uses exists

@@ -4,6 +4,7 @@
 // autosave and the repaint requests run after them.
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "app/app.h"
 #include "imgui.h"
@@ -64,6 +65,7 @@ void App::panels(ui::Frame& frame) {
         top += h;
     }
     bottom_bar(frame);
+    if (std::exchange(panel_by_width, false)) panel = screen.x >= kPanelMinWindowWidth;
     float right = screen.x;
     if (panel && !focus_mode) {
         right -= kSidePanelWidth;
@@ -159,6 +161,7 @@ void App::update(ui::Frame& frame) {
     autosave(false, frame);
     // The writer's outcome is taken by a frame: keep one coming while it writes.
     if (autosave_writer.busy()) frame.commands.request_repaint_after(0.1);
+    autosave_writer.collect();
     if (status) frame.commands.request_repaint_after(0.5);
     // An idle editor draws no frames, so the last change before a pause would
     // wait for the next input to be autosaved; wake up when it falls due.

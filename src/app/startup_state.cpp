@@ -29,6 +29,9 @@ std::filesystem::path App::autosave_target() const { return io::autosave_file(ap
 
 void App::restore_state(ui::Services& services) {
     const model::Date today = services.today();
+    // No settings file yet: nobody has chosen whether the side panel shows.
+    std::error_code missing;
+    const bool first_start = !std::filesystem::exists(app_folder / "settings.json", missing);
     settings = io::load_settings(app_folder);
     settings_base = settings;
     instance = io::lock_instance(app_folder);
@@ -87,6 +90,12 @@ void App::restore_state(ui::Services& services) {
                            services.now()};
     } else if (adopted && restored) {
         status = std::pair{std::string("Autosicherung einer beendeten Sitzung wiederhergestellt"), services.now()};
+    }
+    if (first_start) {
+        // The first frame decides by the window's width, and the panel shows
+        // the root instead of "Kein Thema ausgewählt".
+        panel_by_width = true;
+        if (!restored) selection = sheet().root;
     }
     if (const char* demo = std::getenv("MINDMAP_DEMO")) apply_demo(demo, today);
 }

@@ -103,7 +103,7 @@ std::expected<Loaded, std::string> read_reported(std::string bytes, const std::f
     case FileKind::XMind: return read_xmind_reported(bytes);
     case FileKind::FreeMind: return read_freemind(bytes, title);
     case FileKind::Opml: return read_opml(bytes, title);
-    case FileKind::Markdown: return unreported(read_markdown(bytes, title));
+    case FileKind::Markdown: return unreported(read_markdown(bytes, title, text_kind(path)));
     case FileKind::Native: return unreported(read_native(std::move(bytes)));
     }
     return unreported(read_native(std::move(bytes)));

@@ -30,8 +30,24 @@ struct TopicStyle {
 [[nodiscard]] ui::Rgba to_rgba(model::Rgb c);
 // (0.299 R + 0.587 G + 0.114 B) / 255.
 [[nodiscard]] float luminance(ui::Rgba c);
-// #222222 on fills lighter than 0.6, else white.
+// #222222 on fills lighter than 0.6, else white; where that pick reads
+// below 3 : 1 on the fill, the one of the two that reads better.
 [[nodiscard]] ui::Rgba contrast_color(ui::Rgba fill);
+// WCAG relative luminance (linearised sRGB), 0 … 1; alpha is ignored.
+[[nodiscard]] float relative_luminance(ui::Rgba c);
+// WCAG contrast ratio of two opaque colours, 1 … 21.
+[[nodiscard]] float contrast_ratio(ui::Rgba a, ui::Rgba b);
+// The smallest contrast a text, line or mark on the map keeps to what lies under it.
+inline constexpr float MIN_CONTRAST = 3.0f;
+// `preferred` where it reads at least MIN_CONTRAST on `fill`, else whichever of
+// `preferred` and `other` reads better.
+[[nodiscard]] ui::Rgba better_of(ui::Rgba preferred, ui::Rgba other, ui::Rgba fill);
+// `c` moved towards black (on light grounds) or white (on dark ones) just far
+// enough to reach MIN_CONTRAST against `ground`; unchanged where it already does.
+[[nodiscard]] ui::Rgba readable_on(ui::Rgba c, ui::Rgba ground);
+// The faded text of an empty topic's placeholder: as faint as it may be while
+// still reaching MIN_CONTRAST on `ground`.
+[[nodiscard]] ui::Rgba placeholder_color(ui::Rgba text, ui::Rgba ground);
 // from + (to − from) × t per colour channel, rounded to nearest, opaque.
 [[nodiscard]] ui::Rgba mix(ui::Rgba from, ui::Rgba to, float t);
 // All four channels × f, rounded.

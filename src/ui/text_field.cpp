@@ -282,6 +282,16 @@ TextFieldResult text_field(const char* id, std::string& text, const TextFieldLoo
         p.text(o, ts.layout(hint));
     } else {
         p.text(o, shown);
+        for (const auto& [from, to] : look.muted) {
+            auto it = std::lower_bound(stops.begin(), stops.end(), from, [](const TextStop& s, std::size_t b) { return s.byte < b; });
+            for (; it + 1 < stops.end() && it->byte < to; ++it) {
+                const TextStop& a = *it;
+                const TextStop& b = *(it + 1);
+                if (a.row != b.row || b.x <= a.x) continue;
+                const float top = o.y + static_cast<float>(a.row) * rh;
+                p.rect_filled({{o.x + a.x, top}, {o.x + b.x, top + rh}}, {}, look.muted_veil);
+            }
+        }
     }
     if (cursor >= 0) {
         const ImGuiInputTextState* st = ImGui::GetInputTextState(iid);

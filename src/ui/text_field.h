@@ -12,6 +12,7 @@
 #pragma once
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -31,6 +32,10 @@ struct TextFieldLook {
     Rgba hint_color = {255, 255, 255, 110};
     Rgba caret = Rgba::rgb(255, 255, 255);
     Rgba selection = {66, 150, 250, 110};
+    // Byte ranges of the text shown fainter (formatting marks), veiled with `muted_veil`,
+    // the field's background at partial opacity.
+    std::span<const std::pair<std::size_t, std::size_t>> muted;
+    Rgba muted_veil = {0, 0, 0, 0};
 };
 
 // One-shot wishes of the caller for this frame.

@@ -113,6 +113,7 @@ TEST_F(TopBar, MainMenuRunsItsEntries) {
     EXPECT_FALSE(top_popup()) << "choosing closes the menu";
 
     a.md_dialog.reset();
+    frame();  // the dialog's dimmed backdrop holds the pointer for the frame it was last shown in
     a.zoom = 1.7f;
     open_main_menu();
     ASSERT_TRUE(choose("Originalgröße"));

@@ -47,6 +47,22 @@ TEST_F(ClipboardActions, OtherTextBecomesTopicsUnderTheTarget) {
     EXPECT_EQ(a.undo.size(), 1u);
 }
 
+TEST_F(ClipboardActions, MarkdownTextIsReadAsMarkdown) {
+    const TopicId target = add(root(), "Ziel");
+    sheet().get_mut(target)->note = "alt";
+    a.selection = target;
+    run({Act::paste_text("Vorweg\n\n# Kopf\n\nText mit *Stern*\n\n## Unter\n- [a](https://a.org)\n")});
+    const auto& kids = topic(target).children;
+    ASSERT_EQ(kids.size(), 1u);
+    EXPECT_EQ(topic(kids[0]).text, "Kopf");
+    EXPECT_EQ(topic(kids[0]).note, "Text mit *Stern*");
+    const TopicId unter = topic(kids[0]).children.at(0);
+    EXPECT_EQ(topic(unter).text, "Unter");
+    EXPECT_EQ(topic(topic(unter).children.at(0)).link, "https://a.org");
+    EXPECT_EQ(topic(target).note, "alt\n\nVorweg") << "what stood before the first heading belongs to the target";
+    EXPECT_EQ(a.undo.size(), 1u);
+}
+
 TEST_F(ClipboardActions, CutDeletesButNeverTheRoot) {
     const TopicId t = add(root(), "weg");
     a.selection = t;

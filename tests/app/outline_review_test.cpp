@@ -42,6 +42,7 @@ TEST_F(Review, OutlineViewOfTheSampleMap) {
     sh.show_notes = true;
     step();
     a.outline_focus_request = sh.get(sh.root)->children.front();
+    a.selection = sh.get(sh.get(sh.root)->children.front())->children.front();  // the selected row is marked
     step();
     step();
     keep("outline_view");

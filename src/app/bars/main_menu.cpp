@@ -10,7 +10,7 @@ namespace app {
 
 namespace {
 
-enum class Line : std::uint8_t { Heading, Entry, Separator, Recent, ViewSwitch };
+enum class Line : std::uint8_t { Heading, Entry, Separator, Recent, ViewSwitch, Overview };
 
 struct MenuLine {
     Line line = Line::Entry;
@@ -19,7 +19,7 @@ struct MenuLine {
     ActKind act = ActKind::AddChild;
 };
 
-constexpr std::array<MenuLine, 35> kMainMenu = {{
+constexpr std::array<MenuLine, 36> kMainMenu = {{
     {Line::Heading, "Datei"},
     {Line::Entry, "Neue Mindmap", "Strg+N", ActKind::NewDocument},
     {Line::Entry, "Öffnen… (auch XMind, Markdown)", "Strg+O", ActKind::Open},
@@ -50,6 +50,7 @@ constexpr std::array<MenuLine, 35> kMainMenu = {{
     {Line::Entry, "Hauptzweige einklappen", nullptr, ActKind::CollapseMainBranches},
     {Line::Entry, "Map einpassen", "Strg+Umschalt+F", ActKind::FitMap},
     {Line::Entry, "Originalgröße", "Strg+0", ActKind::ZoomTo},
+    {Line::Overview, "Übersicht", "Strg+Umschalt+M", ActKind::ToggleOverview},
     {Line::ViewSwitch, "Gliederung", nullptr, ActKind::ToggleOutline},
     {Line::Entry, "Ablenkungsfreier Modus", "F11", ActKind::ToggleFocusMode},
     {Line::Separator},
@@ -89,6 +90,9 @@ void App::main_menu(ui::Frame&) {
             break;
         case Line::Entry:
             if (ImGui::MenuItem(m.text, m.hint)) actions.push_back(act_of(m.act));
+            break;
+        case Line::Overview:
+            if (ImGui::MenuItem(m.text, m.hint, overview)) actions.push_back(act_of(m.act));
             break;
         }
     }

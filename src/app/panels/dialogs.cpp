@@ -3,10 +3,13 @@
 // the application window, anchored there and cannot be collapsed.
 #include <algorithm>
 #include <array>
+#include <string>
+#include <string_view>
 
 #include "app/app.h"
 #include "app/keyboard.h"
 #include "imgui.h"
+#include "imgui_internal.h"
 #include "io/file_access.h"
 #include "io/markdown_write.h"
 #include "layout/font_list.h"
@@ -27,6 +30,98 @@ void center_next_window() {
 }
 
 constexpr ImGuiWindowFlags kDialogFlags = ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
+
+// Dims everything behind a modal window: a window over the whole viewport,
+// shown just before the modal one, that takes the pointer so nothing behind
+// it reacts and that never comes to the front when clicked.
+void dim_backdrop() {
+    const ImGuiViewport* vp = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(vp->Pos);
+    ImGui::SetNextWindowSize(vp->Size);
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(0, 0, 0, 110));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
+    ImGui::Begin("##modal_backdrop", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                     ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoFocusOnAppearing);
+    // Above whatever came to the front since it last showed; the modal window then goes above it.
+    ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+    ImGui::End();
+    ImGui::PopStyleVar(2);
+    ImGui::PopStyleColor();
+}
+
+// The answer a dialog gives to Enter: drawn in the selection colour.
+bool default_button(const char* label) {
+    const ImVec4 sel = ImGui::GetStyleColorVec4(ImGuiCol_Header);
+    ImGui::PushStyleColor(ImGuiCol_Button, sel);
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImVec4{sel.x * 1.15f, sel.y * 1.15f, sel.z * 1.15f, 1.0f});
+    ImGui::PushStyleColor(ImGuiCol_ButtonActive, ImVec4{sel.x * 0.85f, sel.y * 0.85f, sel.z * 0.85f, 1.0f});
+    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4{1.0f, 1.0f, 1.0f, 1.0f});
+    const bool clicked = ImGui::Button(label);
+    ImGui::PopStyleColor(4);
+    return clicked;
+}
+
+// The preview's monospace face draws a keycap ("1" + U+FE0F + U+20E3) as
+// a digit over a box; the circled digit reads as the same mark.
+constexpr std::string_view KEYCAP = "\xEF\xB8\x8F\xE2\x83\xA3";  // U+FE0F U+20E3
+constexpr const char* CIRCLED[10] = {"0", "①", "②", "③", "④", "⑤", "⑥", "⑦", "⑧", "⑨"};
+
+void circle_keycaps(std::string& s) {
+    for (std::size_t at = s.find(KEYCAP); at != std::string::npos; at = s.find(KEYCAP, at)) {
+        if (at == 0 || s[at - 1] < '0' || s[at - 1] > '9') {
+            at += KEYCAP.size();
+            continue;
+        }
+        const char* circled = CIRCLED[s[at - 1] - '0'];
+        s.replace(at - 1, 1 + KEYCAP.size(), circled);
+        at += std::char_traits<char>::length(circled) - 1;
+    }
+}
+
+// Soft line breaks for a read-only monospace field, which never wraps by
+// itself: a line longer than `columns` characters breaks at its last space
+// before them (or at the limit, inside a word without one).
+std::string wrap_columns(std::string_view text, std::size_t columns) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    columns = std::max<std::size_t>(columns, 8);
+    std::size_t line_start = 0;       // in out
+    std::size_t chars = 0;            // code points since line_start
+    std::size_t last_space = std::string::npos;
+    std::size_t chars_at_space = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
+        out += ch;
+        if (ch == '\n') {
+            line_start = out.size();
+            chars = 0;
+            last_space = std::string::npos;
+            continue;
+        }
+        if ((static_cast<unsigned char>(ch) & 0xC0) == 0x80) continue;  // inside a character
+        ++chars;
+        if (ch == ' ') {
+            last_space = out.size() - 1;
+            chars_at_space = chars;
+        }
+        if (chars < columns) continue;
+        // The next character would pass the limit: break now.
+        if (i + 1 < text.size() && text[i + 1] == '\n') continue;
+        if (last_space != std::string::npos && last_space > line_start) {
+            out[last_space] = '\n';
+            line_start = last_space + 1;
+            chars -= chars_at_space;
+        } else {
+            out += '\n';
+            line_start = out.size();
+            chars = 0;
+        }
+        last_space = std::string::npos;
+    }
+    return out;
+}
 
 // A check box placed on the wrapping row of the export options.
 void option_box(const char* label, bool& value, bool first) {
@@ -53,8 +148,20 @@ const MdPreview& markdown_preview(App& a, const io::MdOptions& options) {
         if (end != std::string::npos) ++end;
     }
     p.cut = end != std::string::npos && end < p.text.size();
-    p.shown = p.cut ? p.text.substr(0, end) : p.text;
+    p.head = p.cut ? p.text.substr(0, end) : p.text;
+    p.columns = 0;
     return p;
+}
+
+// The preview's first lines as the field shows them, wrapped again only when
+// they or the field's width changed.
+std::string& wrapped_preview(MdPreview& p, std::size_t columns) {
+    if (p.columns != columns) {
+        p.columns = columns;
+        p.shown = wrap_columns(p.head, columns);
+        circle_keycaps(p.shown);
+    }
+    return p.shown;
 }
 
 void markdown_dialog(App& a, ui::Frame& frame) {
@@ -64,7 +171,9 @@ void markdown_dialog(App& a, ui::Frame& frame) {
 
     center_next_window();
     ImGui::SetNextWindowSize({620.0f, 520.0f}, ImGuiCond_Appearing);
-    if (ImGui::Begin("Als Markdown exportieren", &open, kDialogFlags)) {
+    const bool shown = ImGui::Begin("Als Markdown exportieren", &open, kDialogFlags);
+    ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());  // above the backdrop
+    if (shown) {
         // A depth from an old or edited settings file lands on the slider's
         // range, so the preview never uses a depth the slider does not show.
         int levels = static_cast<int>(std::clamp(options.heading_levels, kMinHeadingLevels, kMaxHeadingLevels));
@@ -72,8 +181,11 @@ void markdown_dialog(App& a, ui::Frame& frame) {
         ImGui::TextUnformatted("Überschriften bis Ebene");
         ImGui::SameLine();
         ImGui::SetNextItemWidth(160.0f);
-        ImGui::SliderInt("##heading_levels", &levels, static_cast<int>(kMinHeadingLevels), static_cast<int>(kMaxHeadingLevels), "%d",
+        // The value stands beside the slider: on it the handle would cover it at every step.
+        ImGui::SliderInt("##heading_levels", &levels, static_cast<int>(kMinHeadingLevels), static_cast<int>(kMaxHeadingLevels), "",
                          ImGuiSliderFlags_AlwaysClamp);
+        ImGui::SameLine();
+        ImGui::Text("%d", levels);
         options.heading_levels = static_cast<unsigned>(levels);
 
         option_box("Notizen", options.with_notes, true);
@@ -93,10 +205,15 @@ void markdown_dialog(App& a, ui::Frame& frame) {
         // Read-only: the text can be selected and copied, but typing never
         // changes it — the next frame would show the generated text anyway.
         ImGui::PushFont(frame.text.font_for(ui::FontFamily::monospace()), 0.0f);
-        std::string& shown = a.md_preview.shown;
+        // Shown wrapped to the field's width (the field does not wrap); what is
+        // saved or copied is the export itself.
+        const ImGuiStyle& style = ImGui::GetStyle();
+        const float column_w = std::max(ImGui::CalcTextSize("M").x, 1.0f);
+        const float inner_w = ImGui::GetContentRegionAvail().x - style.FramePadding.x * 2.0f - style.ScrollbarSize;
+        std::string& shown = wrapped_preview(a.md_preview, static_cast<std::size_t>(std::max(inner_w / column_w, 8.0f)));
         const float line_h = ImGui::GetTextLineHeight();
         const float text_h = preview_text.cut ? kPreviewMaxHeight : ImGui::CalcTextSize(shown.c_str(), shown.c_str() + shown.size()).y;
-        const float field_h = std::min(text_h + ImGui::GetStyle().FramePadding.y * 2.0f + line_h, kPreviewMaxHeight);
+        const float field_h = std::min(text_h + style.FramePadding.y * 2.0f + line_h, kPreviewMaxHeight);
         ImGui::InputTextMultiline("##preview", shown.data(), shown.size() + 1, {-FLT_MIN, field_h}, ImGuiInputTextFlags_ReadOnly);
         if (ImGui::IsItemActive()) a.text_focus = true;
         ImGui::PopFont();
@@ -134,17 +251,25 @@ void markdown_dialog(App& a, ui::Frame& frame) {
 //----- Questions: unsaved changes ("Ungespeicherte Änderungen") and a file
 // changed on disk since it was read or saved ("Datei geändert")
 
-// A message and three answers; the index of the button clicked, -1 for none.
-int question(const char* title, const std::string& message, const std::array<const char*, 3>& answers) {
+// A message and three answers, the last of them "Abbrechen"; the index of the
+// button clicked (or of `enter` for Enter), -1 for none.
+int question(const char* title, const std::string& message, const std::array<const char*, 3>& answers, int enter) {
     int answer = -1;
     center_next_window();
-    if (ImGui::Begin(title, nullptr, kDialogFlags | ImGuiWindowFlags_AlwaysAutoResize)) {
+    const bool shown = ImGui::Begin(title, nullptr, kDialogFlags | ImGuiWindowFlags_AlwaysAutoResize);
+    ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());  // above the backdrop
+    if (shown) {
         ImGui::TextUnformatted(message.c_str(), message.c_str() + message.size());
         ImGui::Dummy({0.0f, 8.0f});
         for (int i = 0; i < 3; ++i) {
             if (i > 0) ImGui::SameLine();
-            if (ImGui::Button(answers[static_cast<std::size_t>(i)])) answer = i;
+            const char* label = answers[static_cast<std::size_t>(i)];
+            if (i == enter ? default_button(label) : ImGui::Button(label)) answer = i;
         }
+        // Enter gives the default answer, Escape the last ("Abbrechen"), as in
+        // every desktop dialog of this kind.
+        if (answer < 0 && (ImGui::IsKeyPressed(ImGuiKey_Enter, false) || ImGui::IsKeyPressed(ImGuiKey_KeypadEnter, false))) answer = enter;
+        if (answer < 0 && ImGui::IsKeyPressed(ImGuiKey_Escape, false)) answer = 2;
     }
     ImGui::End();
     return answer;
@@ -186,15 +311,16 @@ void shortcuts_window(App& a, ui::Frame& frame) {
 std::string App::unsaved_message() const { return "Möchtest du die Änderungen an „" + file_name() + "“ speichern?"; }
 
 int App::dialogs(ui::Frame& frame) {
+    if (md_dialog || pending || save_conflict || picture_dialog) dim_backdrop();
     if (md_dialog) markdown_dialog(*this, frame);
     if (save_conflict) {
         answer_save_conflict(question("Datei geändert", "Die Datei wurde außerhalb von Zindrel:Mind geändert.",
-                                      {"Überschreiben", "Speichern unter…", "Abbrechen"}),
+                                      {"Überschreiben", "Speichern unter…", "Abbrechen"}, 1),
                              frame);
     }
     if (picture_dialog) picture_dialog_ui(frame);
     const int answer = pending && !save_conflict
-                           ? question("Ungespeicherte Änderungen", unsaved_message(), {"Speichern", "Nicht speichern", "Abbrechen"})
+                           ? question("Ungespeicherte Änderungen", unsaved_message(), {"Speichern", "Nicht speichern", "Abbrechen"}, 0)
                            : -1;
     if (shortcuts) shortcuts_window(*this, frame);
     return answer;

@@ -288,7 +288,8 @@ void App::canvas(ui::Frame& frame) {
 
     // steps 11 and 12: hit areas of topics, icons and knobs, then the empty
     // canvas behind them all, then the relation under a click on it
-    topic_hit_areas(*this, frame, cf);
+    const bool on_overview = overview_input(*this, cf);
+    if (!on_overview) topic_hit_areas(*this, frame, cf);
     const Hit bgh = hit_area(canvas_id, canvas_rect);
     cf.bg_clicked = bgh.clicked;
     cf.bg_secondary = bgh.secondary;
@@ -314,6 +315,7 @@ void App::canvas(ui::Frame& frame) {
     // is borrowed instead of copied.
     paint(*this, frame, painter, theme, cf, hits);
     ui::Painter above = painter.on_layer(ui::Layer::Above);
+    paint_overview(*this, above, theme);
     paint_drop_line(*this, above, theme);
     if (dragging && cf.hover) paint_drag_label(*this, frame, above, theme, *cf.hover);
     if (relation_from && cf.hover) {

@@ -90,7 +90,7 @@ std::optional<TopicId> hit_relation(const model::Sheet& sheet, const layout::Map
         const layout::Geom* a = layout::find(layout, rel.from);
         const layout::Geom* b = layout::find(layout, rel.to);
         if (!a || !b) continue;
-        const auto pts = canvas::relation_points(view.to_screen(a->rect), view.to_screen(b->rect));
+        const auto pts = canvas::relation_points(layout, view, *a, *b);
         for (int i = 0; i <= 40; ++i) {
             const ui::Vec2 q = canvas::bezier_point(pts, static_cast<float>(i) / 40.0f);
             const float dx = q.x - p.x, dy = q.y - p.y;

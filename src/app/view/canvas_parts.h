@@ -10,7 +10,9 @@
 
 #include "app/app.h"
 #include "layout/map_layout.h"
+#include "theme/themes.h"
 #include "ui/geometry.h"
+#include "ui/painter.h"
 
 namespace app {
 
@@ -70,6 +72,13 @@ struct DropTarget {
 };
 [[nodiscard]] std::optional<DropTarget> drop_target_at(const model::Sheet& sheet, const layout::MapLayout& layout,
                                                       const layout::View& view, TopicId dragged, ui::Vec2 pointer);
+// The overview (view/overview.cpp): its place in the canvas's corner; its
+// hit area, registered before the topics' (true while the pointer is on it
+// or drags in it, which moves the view); its painting above the map.
+[[nodiscard]] ui::Rect overview_box(const App& app);
+bool overview_input(App& app, const CanvasFrame& cf);
+void paint_overview(App& app, ui::Painter& painter, const theme::Theme& theme);
+
 // Step 19: moves the dragged topic to the drop place with its own undo
 // snapshot; true when the document changed.
 bool drop_topic(App& app, TopicId dragged, TopicId target, std::uint8_t mode);

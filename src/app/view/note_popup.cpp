@@ -1,13 +1,19 @@
 // The note popup: a dark floating panel under a topic with six
 // Markdown formatting buttons, the note field and a close button. Every
 // change is written straight into the document behind a coalesced checkpoint.
+#include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/app.h"
 #include "app/view/note_format.h"
+#include "app/view/note_popup.h"
 #include "icons/icons.h"
 #include "imgui.h"
+#include "imgui_internal.h"
 #include "ui/input.h"
 #include "ui/text_field.h"
 
@@ -45,12 +51,65 @@ void paint_shadow(ui::Painter& p, ui::Rect r, float radius) {
     }
 }
 
+// A place the pop-up may take and the side of the topic it is on.
+struct Placement {
+    ui::Rect rect;
+    int side = 0;
+};
+
+float overlap(ui::Rect a, ui::Rect b) {
+    const float w = std::min(a.max.x, b.max.x) - std::max(a.min.x, b.min.x);
+    const float h = std::min(a.max.y, b.max.y) - std::max(a.min.y, b.min.y);
+    return w > 0.0f && h > 0.0f ? w * h : 0.0f;
+}
+
 }  // namespace
+
+ui::Rect place_note_popup(ui::Rect topic, ui::Vec2 size, ui::Rect canvas, std::span<const layout::Geom> around,
+                          const layout::View& view, int* side_out) {
+    constexpr float kGap = 14.0f;  // between the topic and the pop-up, room for the triangle
+    auto clamp_into = [&](ui::Rect r) {
+        const ui::Vec2 d{std::clamp(r.min.x, canvas.min.x + 4.0f, std::max(canvas.min.x + 4.0f, canvas.max.x - 4.0f - size.x)) - r.min.x,
+                         std::clamp(r.min.y, canvas.min.y + 4.0f, std::max(canvas.min.y + 4.0f, canvas.max.y - 4.0f - size.y)) - r.min.y};
+        return r.translate(d);
+    };
+    const ui::Vec2 c = topic.center();
+    const Placement candidates[4] = {
+        {ui::Rect::from_min_size({c.x - size.x / 2.0f, topic.max.y + kGap}, size), 0},
+        {ui::Rect::from_min_size({c.x - size.x / 2.0f, topic.min.y - kGap - size.y}, size), 1},
+        {ui::Rect::from_min_size({topic.max.x + kGap, c.y - size.y / 2.0f}, size), 2},
+        {ui::Rect::from_min_size({topic.min.x - kGap - size.x, c.y - size.y / 2.0f}, size), 3},
+    };
+    Placement best = candidates[0];
+    float best_cost = INFINITY;
+    for (const Placement& cand : candidates) {
+        const ui::Rect r = clamp_into(cand.rect);
+        // Pushed back into the canvas over the topic: that side has no room.
+        float cost = overlap(r, topic.expand(4.0f)) > 0.0f ? 1e9f : 0.0f;
+        // FIXME-PERF: every placed topic is looked at while the popup is open; the layout's box index would answer this.
+        for (const layout::Geom& g : around) {
+            const ui::Rect box = view.to_screen(g.rect);
+            if (box.intersects(r) && !(box == topic)) cost += overlap(r, box);
+        }
+        // Whatever the canvas cuts off is not seen either.
+        cost += size.x * size.y - overlap(cand.rect, canvas);
+        if (cost < best_cost - 1.0f) {
+            best_cost = cost;
+            best = {r, cand.side};
+        }
+    }
+    if (side_out) *side_out = best.side;
+    return best.rect;
+}
 
 ui::Rect App::note_popup_ui(ui::Frame& frame, ui::Painter& painter, ui::Rect topic) {
     const TopicId id = *note_popup;
-    const float cx = topic.center().x;
-    ImGui::SetNextWindowPos({cx - kWidth / 2.0f, topic.max.y + 14.0f});
+    // Last frame's height (the window sizes itself to its content); a first guess before that.
+    const ImGuiWindow* before = ImGui::FindWindowByName("##note_popup");
+    const float height = before && before->Size.y > 1.0f ? before->Size.y : 250.0f;
+    int side = 0;
+    const ui::Rect place = place_note_popup(topic, {kWidth, height}, canvas_rect, map_layout.geoms, map_view, &side);
+    ImGui::SetNextWindowPos({place.min.x, place.min.y});
     ImGui::SetNextWindowSize({kWidth, 0.0f});  // height: what the content needs
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {16.0f, 10.0f});
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 14.0f);
@@ -110,6 +169,12 @@ ui::Rect App::note_popup_ui(ui::Frame& frame, ui::Painter& painter, ui::Rect top
         look.hint = "Notiz eingeben…";
         look.hint_color = ui::Rgba{230, 232, 235, 110};
         look.caret = ui::Rgba::rgb(230, 232, 235);
+        // Formatting marks fainter than the words they format: the field's own
+        // ground (the popup's fill under a 70-alpha black) laid over them.
+        std::vector<std::pair<std::size_t, std::size_t>> marks;
+        markdown_marks(note, marks);
+        look.muted = marks;
+        look.muted_veil = ui::Rgba{34, 37, 40, 150};
         ui::TextFieldRequests rq;
         rq.focus = note_focus || note_reselect.has_value();
         rq.hold_focus = note_reselect.has_value();  // until it holds: nothing in between may take the keyboard
@@ -152,7 +217,17 @@ ui::Rect App::note_popup_ui(ui::Frame& frame, ui::Painter& painter, ui::Rect top
 
     // Above the map and under the popup: its shadow and the triangle that points at the topic.
     if (area.width() > 0.0f && area.height() > 0.0f) paint_shadow(painter, area, 14.0f);
-    const ui::Vec2 tri[3] = {{cx, topic.max.y + 5.0f}, {cx + 10.0f, topic.max.y + 15.0f}, {cx - 10.0f, topic.max.y + 15.0f}};
+    const ui::Vec2 c = topic.center();
+    // The triangle's tip 5 off the topic, its base on the pop-up's edge, where the pop-up runs along the topic.
+    const float tx = std::clamp(c.x, place.min.x + 24.0f, place.max.x - 24.0f);
+    const float ty = std::clamp(c.y, place.min.y + 24.0f, place.max.y - 24.0f);
+    ui::Vec2 tri[3];
+    switch (side) {
+    case 1: tri[0] = {tx, topic.min.y - 5.0f}, tri[1] = {tx - 10.0f, place.max.y + 1.0f}, tri[2] = {tx + 10.0f, place.max.y + 1.0f}; break;
+    case 2: tri[0] = {topic.max.x + 5.0f, ty}, tri[1] = {place.min.x - 1.0f, ty - 10.0f}, tri[2] = {place.min.x - 1.0f, ty + 10.0f}; break;
+    case 3: tri[0] = {topic.min.x - 5.0f, ty}, tri[1] = {place.max.x + 1.0f, ty + 10.0f}, tri[2] = {place.max.x + 1.0f, ty - 10.0f}; break;
+    default: tri[0] = {tx, topic.max.y + 5.0f}, tri[1] = {tx + 10.0f, place.min.y - 1.0f}, tri[2] = {tx - 10.0f, place.min.y - 1.0f}; break;
+    }
     painter.on_layer(ui::Layer::Above).convex_polygon(tri, kFill);
     return area;
 }
