@@ -53,9 +53,20 @@ void begin_gui(Frame& frame) {
         io.DisplayFramebufferScale = {frame.input.pixels_per_point, frame.input.pixels_per_point};
         io.DeltaTime = 1.0f / 60.0f;
     }
+    const ImGuiContext& g = *ImGui::GetCurrentContext();
+    const int popups = g.OpenPopupStack.Size;
     feed_imgui(frame.input);
     ImGui::NewFrame();
+    // Escape closes the innermost pop-up, but a sub-menu under a resting
+    // pointer would open again on hover in this very frame, and the menu
+    // could never be left by keyboard. As after any keyboard navigation, the
+    // pointer hovers nothing until it moves or clicks.
+    if (g.OpenPopupStack.Size < popups && ImGui::IsKeyPressed(ImGuiKey_Escape, false)) {
+        ImGui::GetCurrentContext()->NavHighlightItemUnderNav = true;
+    }
 }
+
+void configure_imgui_io() { ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard; }
 
 std::expected<std::unique_ptr<Window>, std::string> Window::open(const WindowOptions& o) {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -110,8 +121,8 @@ std::expected<std::unique_ptr<Window>, std::string> Window::open(const WindowOpt
 
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
+    configure_imgui_io();
     ImGuiIO& io = ImGui::GetIO();
-    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
     w->ini_path_ = o.ini_path.string();
     io.IniFilename = w->ini_path_.empty() ? nullptr : w->ini_path_.c_str();
     io.IniSavingRate = o.ini_save_interval;

@@ -51,6 +51,10 @@ struct Frame {
 // that reads raw input runs before this; widgets run after it.
 void begin_gui(Frame& frame);
 
+// The Dear ImGui settings the window and the headless test driver share, so
+// tests see pop-ups and keyboard navigation as the window does.
+void configure_imgui_io();
+
 class Window {
 public:
     // Opens the window; the error text says why not (e.g. no display).

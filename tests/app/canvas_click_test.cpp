@@ -184,6 +184,29 @@ TEST_F(CanvasClick, ASecondaryClickSelectsAndOpensTheTopicMenu) {
     EXPECT_EQ(open_popups(), 0);
 }
 
+// Escape closes the sub-menu, then the menu, even while the pointer rests on
+// the sub-menu's entry (which opens it on hover); the next click acts.
+TEST_F(CanvasClick, EscapeClosesTheSubMenuThenTheMenuUnderARestingPointer) {
+    click(center_of(m3), 1);
+    ASSERT_EQ(open_popups(), 1);
+    const ImGuiWindow* menu = ImGui::GetCurrentContext()->OpenPopupStack[0].Window;
+    ASSERT_TRUE(menu);
+    // The first entry that opens a sub-menu on hover is "Datum".
+    for (float y = menu->Pos.y + 4.0f; y < menu->Pos.y + menu->Size.y && open_popups() < 2; y += 4.0f) {
+        h.move({menu->Pos.x + 40.0f, y});
+        frames(2);
+    }
+    ASSERT_EQ(open_popups(), 2);
+    h.key(ImGuiKey_Escape);
+    frames(3);
+    EXPECT_EQ(open_popups(), 1) << "the sub-menu stays closed";
+    h.key(ImGuiKey_Escape);
+    frames(3);
+    EXPECT_EQ(open_popups(), 0);
+    click(center_of(m1));
+    EXPECT_EQ(a.selection, m1);
+}
+
 TEST_F(CanvasClick, TheCanvasMenuQueuesItsAction) {
     a.clipboard = sheet().extract(s1);
     a.selection = m2;

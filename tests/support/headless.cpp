@@ -34,6 +34,7 @@ Headless::Headless(ui::Vec2 screen) {
     // services' folders: no test ever sees or writes the user's real configuration.
     ctx_ = ImGui::CreateContext();
     ImGui::SetCurrentContext(ctx_);
+    ui::configure_imgui_io();
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     // We serve the atlas' texture requests ourselves (marking them done), so
