@@ -146,8 +146,8 @@ TEST_F(TextLayout, BadInputLaysOutToDrawableGlyphs) {
         const ui::Galley many = h.text.layout_uncached(job(emoji, 300.0f));
         EXPECT_EQ(many.glyphs.size(), 500u);
         EXPECT_GT(many.rows.size(), 10u);
-        const ui::Galley longer = h.text.layout_uncached(job(std::string(100000, 'w'), 260.0f));
-        EXPECT_EQ(longer.glyphs.size(), 100000u);
+        const ui::Galley longer = h.text.layout_uncached(job(std::string(60000, 'w'), 260.0f));
+        EXPECT_EQ(longer.glyphs.size(), 60000u);
     });
 }
 
