@@ -54,9 +54,9 @@ struct TextJob {
 // A text longer than this is shown by its beginning and "…": such a box would
 // be millions of pixels tall, and laying it out would cost memory and time in
 // proportion to its length. The text itself is never shortened.
-inline constexpr std::size_t MAX_SHOWN_BYTES = std::size_t{1} << 16;
+inline constexpr std::size_t MAX_SHOWN_BYTES = std::size_t{1} << 14;
 // Rows beyond this (a narrow box, many short lines) are dropped the same way.
-inline constexpr std::size_t MAX_SHOWN_ROWS = 4096;
+inline constexpr std::size_t MAX_SHOWN_ROWS = 1024;
 
 // The part of a text that is laid out: all of it, or its first
 // MAX_SHOWN_BYTES cut back to a character boundary.

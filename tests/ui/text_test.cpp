@@ -146,8 +146,8 @@ TEST_F(TextLayout, BadInputLaysOutToDrawableGlyphs) {
         const ui::Galley many = h.text.layout_uncached(job(emoji, 300.0f));
         EXPECT_EQ(many.glyphs.size(), 500u);
         EXPECT_GT(many.rows.size(), 10u);
-        const ui::Galley longer = h.text.layout_uncached(job(std::string(60000, 'w'), 260.0f));
-        EXPECT_EQ(longer.glyphs.size(), 60000u);
+        const ui::Galley longer = h.text.layout_uncached(job(std::string(12000, 'w'), 260.0f));
+        EXPECT_EQ(longer.glyphs.size(), 12000u);
     });
 }
 
@@ -266,7 +266,7 @@ TEST_F(TextLayout, PaintingAHugeWordCostsWhatIsVisible) {
     h.frame([&](ui::Frame& f) {
         ui::begin_gui(f);
         const ui::Galley g = h.text.layout_uncached(job(std::string(1 << 20, 'm'), 260.0f));
-        ASSERT_GT(g.rows.size(), 1000u);
+        ASSERT_GT(g.rows.size(), 500u);
         ImDrawList* dl = ImGui::GetForegroundDrawList();
         const int capacity = dl->VtxBuffer.Capacity;
         const int at = dl->VtxBuffer.Size;
