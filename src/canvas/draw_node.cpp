@@ -20,7 +20,7 @@ ui::CornerRadius corners(float r) { return ui::CornerRadius::same(std::round(r))
 // A one-line text in the proportional family; short texts stay in the string's own buffer.
 const ui::Galley& plain_text(ui::TextSystem& text, std::string_view t, float size, ui::Rgba color) {
     ui::TextJob job;
-    job.text.assign(t);
+    ui::assign_shown(job.text, t);
     job.size = size;
     job.color = color;
     return text.layout(job);

@@ -244,7 +244,7 @@ void draw_relation(ui::Painter& painter, ui::TextSystem& text, const std::array<
     const ui::Rgba plate_fill = layout::mix(bg, dark ? ui::Rgba::rgb(255, 255, 255) : ui::Rgba::rgb(0, 0, 0), dark ? 0.10f : 0.05f);
     // FIXME-PERF: a label longer than the string's own buffer is copied into the text job every frame.
     ui::TextJob job;
-    job.text.assign(label);
+    ui::assign_shown(job.text, label);
     job.size = 12.0f * zz;
     job.color = layout::readable_on(color, plate_fill);
     const ui::Galley& g = text.layout(job);

@@ -814,7 +814,7 @@ std::span<const std::uint32_t> children(const MapLayout& layout, const Geom& g) 
 
 ui::TextJob boundary_title_job(std::string_view label, float z, ui::Rgba color) {
     ui::TextJob job;
-    job.text.assign(label);
+    ui::assign_shown(job.text, label);
     job.size = 12.0f * z;
     job.color = color;
     return job;

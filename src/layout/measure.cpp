@@ -40,7 +40,7 @@ ui::TextAlign text_align(model::Align a) {
 // A one-line job in the proportional family, reusing the scratch's strings.
 const ui::Galley& small_text(ui::TextSystem& text, MeasureScratch& s, ui::GalleyHandle& handle, std::string_view t,
                              float size, ui::Rgba color, float wrap = INFINITY) {
-    s.job.text.assign(t);
+    ui::assign_shown(s.job.text, t);
     s.job.family.kind = ui::FontKind::Proportional;
     s.job.family.name.clear();
     s.job.size = size;
@@ -89,7 +89,7 @@ BoxMeasure measure_parts(Parts& parts, MeasureScratch& scratch, ui::TextSystem& 
     const bool empty = trimmed(topic.text).empty();
     out.text_empty = empty;
     ui::TextJob& job = scratch.job;
-    job.text.assign(empty ? std::string_view(" ") : std::string_view(topic.text));
+    ui::assign_shown(job.text, empty ? std::string_view(" ") : std::string_view(topic.text));
     job.family = family(fonts, sheet.font, style.bold);
     job.size = px;
     job.color = style.text_color;

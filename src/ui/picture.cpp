@@ -76,7 +76,14 @@ std::uint32_t picture_face(Picture& p, const FaceFile& f) {
 // of the text they show, so that PDF readers copy and search the real text.
 void add_text(Picture& picture, Vec2 pos, const Galley& g, float scale, Rgba color) {
     if (!g.engine || color.a == 0 || g.rows.empty() || !(scale > 0.0f)) return;
-    const std::string& src = g.job.text;
+    // The bytes the glyphs' clusters point into: a long text was laid out
+    // from its shown part only.
+    std::string cut;
+    std::string_view src = g.job.text;
+    if (src.size() > MAX_SHOWN_BYTES) {
+        assign_shown(cut, src);
+        src = cut;
+    }
     const float size = g.job.size * scale;
     PictureText text;
     text.size = size;
@@ -112,7 +119,7 @@ void add_text(Picture& picture, Vec2 pos, const Galley& g, float scale, Rgba col
         }
         hi = std::max(lo, std::min<std::uint32_t>(row_end, static_cast<std::uint32_t>(src.size())));
         lo = std::min(lo, hi);
-        std::string row_text = src.substr(lo, hi - lo);
+        std::string row_text(src.substr(lo, hi - lo));
         while (!row_text.empty() && (row_text.back() == '\n' || row_text.back() == '\r')) row_text.pop_back();
         text.rows.push_back({origin, row.width * scale, row_text});
 

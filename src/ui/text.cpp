@@ -51,6 +51,27 @@ bool is_mark_like(char32_t c) {
            c == 0x20E3 || (c >= 0xE0020 && c <= 0xE007F) || (c >= 0x3099 && c <= 0x309A);
 }
 
+constexpr std::string_view ELLIPSIS = "\u2026";
+
+}  // namespace
+
+std::string_view shown_prefix(std::string_view text) {
+    if (text.size() <= MAX_SHOWN_BYTES) return text;
+    std::size_t n = MAX_SHOWN_BYTES;
+    // Back to the start of a character (a continuation byte is 10xxxxxx); at
+    // most three steps, and invalid bytes are shown as U+FFFD either way.
+    for (int i = 0; i < 3 && n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80; ++i) --n;
+    return text.substr(0, n);
+}
+
+void assign_shown(std::string& out, std::string_view text) {
+    const std::string_view prefix = shown_prefix(text);
+    out.assign(prefix);
+    if (prefix.size() < text.size()) out.append(ELLIPSIS);
+}
+
+namespace {
+
 std::uint64_t hash_job(const TextJob& j) {
     std::uint64_t h = std::hash<std::string_view>{}(j.text);
     auto mix = [&h](std::uint64_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
@@ -102,7 +123,17 @@ Galley TextSystem::layout_uncached(const TextJob& job) const {
     g.ascent = (m.ascent + (m.line_height - m.ascent - m.descent) * 0.5f) * size;
 
     const float wrap = job.wrap_width > 0.0f ? job.wrap_width : INFINITY;
-    const std::string_view text = job.text;
+    // Only the shown part is shaped, so time and memory stay bounded by what
+    // a box can show, however long the text. The ellipsis's glyph points at
+    // the first byte left out.
+    std::string cut;
+    std::string_view text = job.text;
+    if (text.size() > MAX_SHOWN_BYTES) {
+        assign_shown(cut, text);
+        text = cut;
+    }
+    bool full = false;  // MAX_SHOWN_ROWS rows are laid out; the rest is left out
+    std::uint32_t left_out = UINT32_MAX;  // the first byte that was not laid out
     GalleyRow row;
     float x = 0.0f;             // pen in the row
     bool row_has_ink = false;   // the row holds something other than white space
@@ -120,12 +151,17 @@ Galley TextSystem::layout_uncached(const TextJob& job) const {
         row.y = static_cast<float>(g.rows.size()) * g.row_height;
         x = 0.0f;
         row_has_ink = false;
+        full = g.rows.size() >= MAX_SHOWN_ROWS;
     };
 
     // A piece runs from one break opportunity to the next: a word with the
     // white space after it, or one character of a script without spaces.
     auto place_piece = [&](std::uint32_t from, std::uint32_t to) {
         if (from >= to) return;
+        if (full) {
+            left_out = std::min(left_out, from);
+            return;
+        }
         const std::span<const ShapedGlyph> piece = fe.shape_piece(text.substr(from, to - from), primary.face);
         float ink = 0.0f, total = 0.0f;
         for (const ShapedGlyph& s : piece) {
@@ -135,6 +171,10 @@ Galley TextSystem::layout_uncached(const TextJob& job) const {
         ink *= size;
         total *= size;
         if (row_has_ink && x + ink > wrap) finish_row();
+        if (full) {
+            left_out = std::min(left_out, from);
+            return;
+        }
         float origin = x;
         if (ink > wrap) {
             // Wider than a whole row: broken between clusters where it overflows.
@@ -144,6 +184,10 @@ Galley TextSystem::layout_uncached(const TextJob& job) const {
                 const float right = origin + (s.x + s.advance) * size;
                 if (right > wrap && starts_cluster && row_has_ink && !s.space) {
                     finish_row();
+                    if (full) {
+                        left_out = std::min(left_out, from + s.cluster);
+                        return;
+                    }
                     origin = -s.x * size;
                 }
                 g.glyphs.push_back({s.glyph, s.face, s.space, origin + s.x * size, s.y * size, s.advance * size, from + s.cluster});
@@ -167,7 +211,7 @@ Galley TextSystem::layout_uncached(const TextJob& job) const {
     const char* p = begin;
     std::uint32_t piece_start = 0;
     char32_t prev = 0;
-    while (p < end) {
+    while (p < end && !full) {
         const auto at = static_cast<std::uint32_t>(p - begin);
         const char32_t c = next_code_point(p, end);
         if (c == '\n' || c == '\r') {
@@ -187,6 +231,11 @@ Galley TextSystem::layout_uncached(const TextJob& job) const {
         prev = c;
     }
     place_piece(piece_start, static_cast<std::uint32_t>(text.size()));
+    if (left_out != UINT32_MAX) {
+        // A row of its own after the last one laid out says that more follows.
+        for (const ShapedGlyph& s : fe.shape_piece(ELLIPSIS, primary.face))
+            g.glyphs.push_back({s.glyph, s.face, s.space, s.x * size, s.y * size, s.advance * size, left_out});
+    }
     finish_row();
 
     float width = 0.0f;

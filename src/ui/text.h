@@ -51,6 +51,21 @@ struct TextJob {
     friend bool operator==(const TextJob&, const TextJob&) = default;
 };
 
+// A text longer than this is shown by its beginning and "…": such a box would
+// be millions of pixels tall, and laying it out would cost memory and time in
+// proportion to its length. The text itself is never shortened.
+inline constexpr std::size_t MAX_SHOWN_BYTES = std::size_t{1} << 14;
+// Rows beyond this (a narrow box, many short lines) are dropped the same way.
+inline constexpr std::size_t MAX_SHOWN_ROWS = 1024;
+
+// The part of a text that is laid out: all of it, or its first
+// MAX_SHOWN_BYTES cut back to a character boundary.
+[[nodiscard]] std::string_view shown_prefix(std::string_view text);
+// Sets a job's text to what is shown of a text: the text, or its shown
+// prefix and "…". Callers use it so a long text is not copied and hashed
+// whole in every frame.
+void assign_shown(std::string& out, std::string_view text);
+
 struct PlacedGlyph {
     std::uint32_t glyph = 0;     // glyph id in its face
     FaceId face = NO_FACE;       // see face_file(); NO_FACE: nothing to draw

@@ -90,8 +90,11 @@ int field_callback(ImGuiInputTextCallbackData* d) {
 
 }  // namespace
 
-void text_stops(const Galley& g, std::string_view text, std::vector<TextStop>& out) {
+void text_stops(const Galley& g, std::string_view whole, std::vector<TextStop>& out) {
     out.clear();
+    // Only the shown part of a long text has places of its own; every byte
+    // after it is shown at its end, where the ellipsis is.
+    const std::string_view text = shown_prefix(whole);
     auto row_x = [&g](std::size_t r) { return r < g.rows.size() ? g.rows[r].x : 0.0f; };
     std::size_t row = 0;
     std::size_t glyph = 0;  // the glyph showing the current character (glyphs follow the text within a row)
@@ -139,12 +142,21 @@ void text_stops(const Galley& g, std::string_view text, std::vector<TextStop>& o
             right = std::max(right, g.glyphs[last].x + g.glyphs[last].advance);
         }
         std::size_t cluster_end = last + 1 < n && g.glyphs[last + 1].cluster > pg.cluster ? g.glyphs[last + 1].cluster : text.size();
-        cluster_end = std::min(cluster_end, std::min(text.find('\n', pg.cluster), text.find('\r', pg.cluster)));
+        cluster_end = std::min(cluster_end, text.size());
+        // Only inside the cluster, so a text without line breaks is not scanned to its end for every glyph.
+        if (cluster_end > pg.cluster) {
+            const std::size_t brk = text.substr(pg.cluster, cluster_end - pg.cluster).find_first_of("\r\n");
+            if (brk != std::string_view::npos) cluster_end = pg.cluster + brk;
+        }
         float x = right;
         if (b < cluster_end && cluster_end > pg.cluster) {
             x = pg.x + (right - pg.x) * static_cast<float>(b - pg.cluster) / static_cast<float>(cluster_end - pg.cluster);
         }
         out.push_back({b, row, row_x(row) + x});
+    }
+    if (text.size() < whole.size()) {
+        const std::size_t last_row = g.rows.empty() ? 0 : g.rows.size() - 1;
+        out.push_back({whole.size(), last_row, row_x(last_row) + (g.rows.empty() ? 0.0f : g.rows.back().width)});
     }
 }
 
@@ -180,7 +192,7 @@ TextFieldResult text_field(const char* id, std::string& text, const TextFieldLoo
     if (!look.scrolls) *scroll = 0.0f;
 
     TextJob job = look.job;
-    job.text = text;
+    assign_shown(job.text, text);
     const Galley& before = ts.layout(job);
     std::vector<TextStop> stops;
     text_stops(before, text, stops);
@@ -246,7 +258,7 @@ TextFieldResult text_field(const char* id, std::string& text, const TextFieldLoo
     }
 
     //----- our drawing of the text as it is after this frame's edits
-    job.text = text;
+    assign_shown(job.text, text);
     const Galley& shown = ts.layout(job);
     text_stops(shown, text, stops);
     const float rh = shown.row_height > 0.0f ? shown.row_height : 1.0f;

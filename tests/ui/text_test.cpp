@@ -6,6 +6,7 @@
 #include "support/headless.h"
 #include "ui/painter.h"
 #include "ui/text.h"
+#include "ui/text_field.h"
 
 namespace {
 
@@ -145,8 +146,8 @@ TEST_F(TextLayout, BadInputLaysOutToDrawableGlyphs) {
         const ui::Galley many = h.text.layout_uncached(job(emoji, 300.0f));
         EXPECT_EQ(many.glyphs.size(), 500u);
         EXPECT_GT(many.rows.size(), 10u);
-        const ui::Galley longer = h.text.layout_uncached(job(std::string(100000, 'w'), 260.0f));
-        EXPECT_EQ(longer.glyphs.size(), 100000u);
+        const ui::Galley longer = h.text.layout_uncached(job(std::string(12000, 'w'), 260.0f));
+        EXPECT_EQ(longer.glyphs.size(), 12000u);
     });
 }
 
@@ -265,7 +266,7 @@ TEST_F(TextLayout, PaintingAHugeWordCostsWhatIsVisible) {
     h.frame([&](ui::Frame& f) {
         ui::begin_gui(f);
         const ui::Galley g = h.text.layout_uncached(job(std::string(1 << 20, 'm'), 260.0f));
-        ASSERT_GT(g.rows.size(), 10000u);
+        ASSERT_GT(g.rows.size(), 500u);
         ImDrawList* dl = ImGui::GetForegroundDrawList();
         const int capacity = dl->VtxBuffer.Capacity;
         const int at = dl->VtxBuffer.Size;
@@ -275,6 +276,62 @@ TEST_F(TextLayout, PaintingAHugeWordCostsWhatIsVisible) {
         EXPECT_GT(drawn, 0);
         EXPECT_LT(drawn, 200) << "only the rows and glyphs inside the clip";
         EXPECT_LT(dl->VtxBuffer.Capacity, std::max(capacity, at + 4096) * 2);
+    });
+}
+
+// A text of many megabytes lays out its beginning and an ellipsis: the
+// galley, and the caret places of a field editing it, stay bounded by what a
+// box can show, whatever the shape of the text.
+TEST_F(TextLayout, LongTextsLayOutTheirBeginningAndAnEllipsis) {
+    struct Case {
+        const char* what;
+        std::string text;
+        float wrap;
+    };
+    std::string words;
+    for (int i = 0; i < 2'000'000; ++i) words += "Wort ";
+    const Case cases[] = {
+        {"one word", std::string(50'000'000, 'w'), 260.0f},
+        {"one word, no wrap", std::string(50'000'000, 'w'), INFINITY},
+        {"words", words, 260.0f},
+        {"line feeds", std::string(1'000'000, '\n'), 260.0f},
+        {"umlauts", [] { std::string u; for (int i = 0; i < 100'000; ++i) u += "\xC3\xA4"; return u; }(), 260.0f},
+    };
+    in_frame([&] {
+        for (const Case& c : cases) {
+            const ui::Galley g = h.text.layout_uncached(job(c.text, c.wrap));
+            EXPECT_LE(g.glyphs.size(), ui::MAX_SHOWN_BYTES + 3) << c.what;
+            EXPECT_LE(g.rows.size(), ui::MAX_SHOWN_ROWS + 1) << c.what;
+            ASSERT_FALSE(g.rows.empty()) << c.what;
+            // The last row ends in the ellipsis, which stands for the first byte left out.
+            const ui::GalleyRow& last = g.rows.back();
+            ASSERT_GT(last.count, 0u) << c.what;
+            const ui::PlacedGlyph& tail = g.glyphs[last.first + last.count - 1];
+            EXPECT_LT(tail.cluster, c.text.size()) << c.what;
+            EXPECT_GT(tail.cluster, 0u) << c.what;
+            EXPECT_NE(tail.face, ui::NO_FACE) << c.what;
+            if (c.wrap < INFINITY) {
+                for (const ui::GalleyRow& r : g.rows) EXPECT_LE(r.width, c.wrap + 1e-3f) << c.what;
+            }
+            // Fields: one place per shown character and one for the very end.
+            std::vector<ui::TextStop> stops;
+            ui::text_stops(g, c.text, stops);
+            EXPECT_LE(stops.size(), ui::MAX_SHOWN_BYTES + 2) << c.what;
+            EXPECT_EQ(stops.back().byte, c.text.size()) << c.what;
+        }
+        // The shown part ends at a character boundary, and its text is what a job shows.
+        std::string shown;
+        ui::assign_shown(shown, cases[4].text);
+        EXPECT_TRUE(shown.ends_with("\xC3\xA4\u2026"));
+        EXPECT_EQ(ui::shown_prefix(shown), ui::shown_prefix(cases[4].text)) << "showing the shown text changes nothing";
+        const ui::Galley same = h.text.layout_uncached(job(shown, 260.0f));
+        EXPECT_EQ(same.glyphs.size(), h.text.layout_uncached(job(cases[4].text, 260.0f)).glyphs.size());
+        // Short texts are untouched.
+        ui::assign_shown(shown, "kurz");
+        EXPECT_EQ(shown, "kurz");
+        const ui::Galley exact = h.text.layout_uncached(job(std::string(ui::MAX_SHOWN_ROWS, '\n')));
+        EXPECT_EQ(exact.rows.size(), ui::MAX_SHOWN_ROWS + 1) << "no ellipsis when nothing is left out";
+        EXPECT_TRUE(exact.glyphs.empty());
     });
 }
 

@@ -157,7 +157,7 @@ void paint_drag_label(App& app, ui::Frame& frame, ui::Painter& painter, const th
     const model::Topic* t = app.sheet().get(*app.dragging);
     if (!t) return;
     ui::TextJob job;
-    job.text = t->text;
+    ui::assign_shown(job.text, t->text);
     job.size = 14.0f;
     job.color = ui::Rgba::rgb(255, 255, 255);
     const ui::Galley& label = frame.text.layout(job);
