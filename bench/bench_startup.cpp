@@ -8,16 +8,16 @@
 
 #include "app/app.h"
 #include "imgui.h"
-#include "ui/glyph_atlas.h"
 #include "support/headless.h"
 #include "ui/fonts.h"
+#include "ui/glyph_atlas.h"
 
 namespace {
 
 void BM_StartToFirstFrame(benchmark::State& state) {
     for (auto _ : state) {
         support::Headless h;
-        app::App a{h.text, std::nullopt, ui::default_font_definitions()};
+        app::App a{h.text, h.services, std::nullopt, ui::default_font_definitions()};
         h.frame([&](ui::Frame& f) { a.update(f); });
         benchmark::DoNotOptimize(a.map_layout.order.size());
     }
@@ -29,7 +29,7 @@ BENCHMARK(BM_StartToFirstFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 void BM_AtlasAfterZoomSweep(benchmark::State& state) {
     for (auto _ : state) {
         support::Headless h;
-        app::App a{h.text, std::nullopt, ui::default_font_definitions()};
+        app::App a{h.text, h.services, std::nullopt, ui::default_font_definitions()};
         auto frame = [&] { h.frame([&](ui::Frame& f) { a.update(f); }); };
         frame();
         auto megabytes = [] {
