@@ -64,6 +64,7 @@ FontDefinitions default_font_definitions() {
         defs.files["NotoSansCJK-Bold"] = std::move(*bold);
         defs.bolds[std::string(kCjkKey)] = "NotoSansCJK-Bold";
     }
+    defs.large = {std::string(kCjkKey), "NotoSansCJK-Bold"};
     add_found(defs, &defs.proportional, std::string(kColorEmojiKey), "Noto Color Emoji");
     add_found(defs, &defs.proportional, "Emoji-Symbola", "Symbola");
     add_found(defs, &defs.monospace, "DejaVuSansMono", "DejaVu Sans Mono");

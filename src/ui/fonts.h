@@ -25,6 +25,10 @@ struct FontDefinitions {
     std::map<std::string, std::vector<std::string>> families;  // named families
     std::map<std::string, std::string> italics;                // a face's key -> the key of its italic face
     std::map<std::string, std::string> bolds;                  // a fallback face's key -> the key of its bold face
+    // Faces too large to merge into every family: Dear ImGui copies a face's
+    // bytes into each font it is merged into, so these serve only the default
+    // families and the standard bold one (the interface's widgets).
+    std::vector<std::string> large;
 };
 
 // Keys starting with this are emoji faces: tried first for emoji, the colour one before the others.

@@ -81,7 +81,7 @@ TEST_F(Fonts, SymbolAndEmojiFallbacksGoBeforeTheToolkitsEmojiFont) {
 }
 
 // A fallback face with a bold face of its own (the CJK one) is replaced by it
-// in every bold family, and only there.
+// in the standard bold family; large faces stay out of the other rows' families.
 TEST_F(Fonts, BoldFamiliesTakeTheBoldFacesOfTheirFallbacks) {
     files = {{"georgia.ttf", "g"}, {"georgiab.ttf", "gb"}};
     const app::FontSetup fs = app::setup_fonts(
@@ -89,6 +89,7 @@ TEST_F(Fonts, BoldFamiliesTakeTheBoldFacesOfTheirFallbacks) {
             ui::FontDefinitions d = defaults();
             d.proportional.insert(d.proportional.begin() + 1, "CJK");
             d.bolds["CJK"] = "CJK-Bold";
+            d.large = {"CJK", "CJK-Bold"};
             return d;
         }(),
         [this](const std::string& name) -> ui::FontBytes {
@@ -97,8 +98,8 @@ TEST_F(Fonts, BoldFamiliesTakeTheBoldFacesOfTheirFallbacks) {
         },
         nullptr);
     EXPECT_EQ(fs.defs.families.at("Standard-b"), (std::vector<std::string>{"NotoSans", "CJK-Bold", "Emoji-Symbola"}));
-    EXPECT_EQ(fs.defs.families.at("Georgia"), (std::vector<std::string>{"Georgia-r", "NotoSans", "CJK", "Emoji-Symbola"}));
-    EXPECT_EQ(fs.defs.families.at("Georgia-b"), (std::vector<std::string>{"Georgia-bd", "NotoSans", "CJK-Bold", "Emoji-Symbola"}));
+    EXPECT_EQ(fs.defs.families.at("Georgia"), (std::vector<std::string>{"Georgia-r", "NotoSans", "Emoji-Symbola"}));
+    EXPECT_EQ(fs.defs.families.at("Georgia-b"), (std::vector<std::string>{"Georgia-bd", "NotoSans", "Emoji-Symbola"}));
     EXPECT_EQ(fs.defs.proportional, (std::vector<std::string>{"NotoSans", "CJK", "Emoji-Symbola"}));
 }
 
