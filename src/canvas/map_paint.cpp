@@ -52,12 +52,13 @@ void paint_map(ui::Painter& painter, ui::TextSystem& text, const model::Sheet& s
     draw_branches(painter, sheet, theme, layout, view, z, scratch.branches);
 
     const float zz = std::max(z, 0.5f);
-    for (const model::Relation& rel : sheet.relations) {
-        const layout::Geom* a = layout::find(layout, rel.from);
-        const layout::Geom* b = layout::find(layout, rel.to);
-        // A file may relate a topic to itself; there is no curve to draw.
-        if (!a || !b || rel.from == rel.to) continue;
-        const auto pts = relation_points(layout, view, *a, *b);
+    const std::span<const RouteCache::Route> routes = relation_routes(scratch.routes, layout, sheet.relations);
+    for (std::size_t r = 0; r < routes.size(); ++r) {
+        if (!routes[r].shown) continue;
+        const model::Relation& rel = sheet.relations[r];
+        std::array<ui::Vec2, 4> pts = routes[r].points;
+        // Scaling and moving a cubic curve is scaling and moving its four points.
+        for (ui::Vec2& p : pts) p = view.to_screen(p);
         ui::Rect hull{pts[0], pts[0]};
         for (ui::Vec2 p : pts) hull = hull.united({p, p});
         // Room for the arrow head and a label plate sticking out of the hull.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "canvas/draw_node.h"
+#include "canvas/relations.h"
 #include "layout/map_layout.h"
 #include "model/document.h"
 #include "theme/themes.h"
@@ -40,6 +41,7 @@ struct PaintScratch {
     std::array<layout::Geom, ui::Painter::MAX_RUNS> screen;
     std::vector<std::uint32_t> topics;    // positions of the topics in view
     std::vector<std::uint32_t> branches;  // positions of the topics whose branch is in view
+    RouteCache routes;                    // the relations' routes on the layout painted last
 };
 
 // Number of topics below `id`, folded ones included, counted on the stack of run `run`.

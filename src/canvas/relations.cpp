@@ -119,25 +119,13 @@ float cost(const Curve& c, ui::Rect a, ui::Rect b, const Near& near, float dist)
     return penalty + 4.0f * length / std::max(dist, 1.0f);
 }
 
-}  // namespace
-
-std::array<ui::Vec2, 4> relation_points(ui::Rect a, ui::Rect b, std::span<const layout::Geom> around) {
-    const Curve plain = plain_curve(a, b, 0.25f);
-    const float dist = std::hypot(b.center().x - a.center().x, b.center().y - a.center().y);
-    if (dist < 0.01f) return plain;
-
-    // Only what lies within the candidates' reach can be in their way.
-    Near near;
+// Only what lies within the candidates' reach can be in their way.
+ui::Rect reach_of(ui::Rect a, ui::Rect b, float dist) {
     const float reach = 1.8f * std::max(1.6f * std::min(a.height(), b.height()), 0.3f * dist) + 0.5f * dist;
-    const ui::Rect hull = a.united(b).expand(reach);
-    // FIXME-PERF: a map of many thousand topics is scanned once per relation; a spatial index would answer this.
-    for (const layout::Geom& g : around) {
-        if (g.rect != a && g.rect != b && g.rect.intersects(hull) && near.n_boxes < Near::MOST) near.boxes[near.n_boxes++] = g.rect;
-        if (g.parent >= around.size()) continue;
-        const ui::Rect lane = branch_lane(around[g.parent], g);
-        if (lane.intersects(hull) && near.n_lanes < Near::MOST) near.lanes[near.n_lanes++] = lane;
-    }
+    return a.united(b).expand(reach);
+}
 
+Curve best_route(ui::Rect a, ui::Rect b, float dist, const Curve& plain, const Near& near) {
     Curve best = plain;
     float best_cost = cost(plain, a, b, near, dist) - 1.0f;  // the plain curve wins near ties
     auto consider = [&](const Curve& c) {
@@ -157,12 +145,74 @@ std::array<ui::Vec2, 4> relation_points(ui::Rect a, ui::Rect b, std::span<const 
     return best;
 }
 
-std::array<ui::Vec2, 4> relation_points(const layout::MapLayout& layout, const layout::View& view, const layout::Geom& from,
-                                        const layout::Geom& to) {
-    // Scaling and moving a cubic curve is scaling and moving its four points.
-    std::array<ui::Vec2, 4> pts = relation_points(from.rect, to.rect, layout.geoms);
-    for (ui::Vec2& p : pts) p = view.to_screen(p);
-    return pts;
+float centre_distance(ui::Rect a, ui::Rect b) { return std::hypot(b.center().x - a.center().x, b.center().y - a.center().y); }
+
+// The route among the layout's topics, asking its indexes for what lies near:
+// both list by position, ascending, so `near` fills as a scan of the geoms would.
+Curve indexed_route(const layout::MapLayout& layout, ui::Rect a, ui::Rect b, std::vector<std::uint32_t>& found) {
+    const Curve plain = plain_curve(a, b, 0.25f);
+    const float dist = centre_distance(a, b);
+    if (dist < 0.01f) return plain;
+    Near near;
+    const ui::Rect hull = reach_of(a, b, dist);
+    found.clear();
+    layout::query(layout.boxes, hull, found);
+    for (const std::uint32_t i : found) {
+        const ui::Rect& r = layout.geoms[i].rect;
+        if (r != a && r != b && r.intersects(hull) && near.n_boxes < Near::MOST) near.boxes[near.n_boxes++] = r;
+    }
+    // Every lane lies within the hull of its two boxes, which the branch index holds.
+    found.clear();
+    layout::query(layout.branches, hull, found);
+    for (const std::uint32_t i : found) {
+        const layout::Geom& g = layout.geoms[i];
+        if (g.parent >= layout.geoms.size()) continue;
+        const ui::Rect lane = branch_lane(layout.geoms[g.parent], g);
+        if (lane.intersects(hull) && near.n_lanes < Near::MOST) near.lanes[near.n_lanes++] = lane;
+    }
+    return best_route(a, b, dist, plain, near);
+}
+
+}  // namespace
+
+std::array<ui::Vec2, 4> relation_points(ui::Rect a, ui::Rect b, std::span<const layout::Geom> around) {
+    const Curve plain = plain_curve(a, b, 0.25f);
+    const float dist = centre_distance(a, b);
+    if (dist < 0.01f) return plain;
+    Near near;
+    const ui::Rect hull = reach_of(a, b, dist);
+    for (const layout::Geom& g : around) {
+        if (g.rect != a && g.rect != b && g.rect.intersects(hull) && near.n_boxes < Near::MOST) near.boxes[near.n_boxes++] = g.rect;
+        if (g.parent >= around.size()) continue;
+        const ui::Rect lane = branch_lane(around[g.parent], g);
+        if (lane.intersects(hull) && near.n_lanes < Near::MOST) near.lanes[near.n_lanes++] = lane;
+    }
+    return best_route(a, b, dist, plain, near);
+}
+
+std::span<const RouteCache::Route> relation_routes(RouteCache& cache, const layout::MapLayout& layout,
+                                                   std::span<const model::Relation> relations) {
+    // A new layout moves everything; otherwise only the relations whose ends changed route again.
+    if (cache.revision != layout.revision) {
+        cache.revision = layout.revision;
+        cache.ends.clear();
+    }
+    cache.ends.resize(std::min(cache.ends.size(), relations.size()));
+    cache.routes.resize(relations.size());
+    std::vector<std::uint32_t> found;
+    for (std::size_t i = 0; i < relations.size(); ++i) {
+        const model::Relation& rel = relations[i];
+        if (i < cache.ends.size() && cache.ends[i] == std::pair{rel.from, rel.to}) continue;
+        if (i == cache.ends.size()) cache.ends.emplace_back();
+        cache.ends[i] = {rel.from, rel.to};
+        RouteCache::Route& route = cache.routes[i];
+        const layout::Geom* a = layout::find(layout, rel.from);
+        const layout::Geom* b = layout::find(layout, rel.to);
+        // A file may relate a topic to itself; there is no curve to draw.
+        route.shown = a && b && rel.from != rel.to;
+        if (route.shown) route.points = indexed_route(layout, a->rect, b->rect, found);
+    }
+    return cache.routes;
 }
 
 ui::Vec2 bezier_point(const std::array<ui::Vec2, 4>& p, float t) {

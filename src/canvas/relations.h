@@ -2,10 +2,14 @@
 // head at the target and an optional label plate at the middle.
 #pragma once
 #include <array>
+#include <cstdint>
 #include <span>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "layout/map_layout.h"
+#include "model/document.h"
 #include "ui/geometry.h"
 #include "ui/painter.h"
 #include "ui/text.h"
@@ -22,10 +26,23 @@ namespace canvas {
 [[nodiscard]] std::array<ui::Vec2, 4> relation_points(ui::Rect from, ui::Rect to,
                                                       std::span<const layout::Geom> around = {});
 
-// The connector between two placed topics of `layout`, routed among the
-// layout's topics in map units and handed back in screen points of `view`.
-[[nodiscard]] std::array<ui::Vec2, 4> relation_points(const layout::MapLayout& layout, const layout::View& view,
-                                                      const layout::Geom& from, const layout::Geom& to);
+// The routes of a sheet's relations on one layout, kept from frame to frame:
+// routing looks at the topics around each relation, which only a new layout
+// or a changed relation can change, never zooming or panning.
+struct RouteCache {
+    struct Route {
+        std::array<ui::Vec2, 4> points;  // map units of the layout
+        bool shown = false;              // both ends are placed and differ
+    };
+    std::uint64_t revision = 0;  // the layout's revision the routes belong to
+    std::vector<std::pair<model::TopicId, model::TopicId>> ends;  // parallel to `routes`
+    std::vector<Route> routes;  // parallel to the relations
+};
+
+// The routes of `relations` on `layout`, by position in the list, routed again
+// only where the layout or a relation's ends changed since the last call.
+[[nodiscard]] std::span<const RouteCache::Route> relation_routes(RouteCache& cache, const layout::MapLayout& layout,
+                                                                 std::span<const model::Relation> relations);
 
 // `bg` is the opaque map background; the label plate is a shade off it with
 // a hairline in the relation's colour, so it reads as part of the line.

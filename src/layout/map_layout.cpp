@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 
 #include "ui/work_crew.h"
 
@@ -687,6 +688,13 @@ void assemble(MapLayout& out) {
     frame_areas(out);
 }
 
+// A number no layout of this process had before, for telling apart layouts
+// whose boxes may differ (layouts may be computed on several threads).
+std::uint64_t next_revision() {
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 // The indexes of boxes and branch hulls, for culling and hit testing.
 void index_boxes(MapLayout& out) {
     Ctx& c = out.ctx;
@@ -724,6 +732,7 @@ void run(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, const 
     index_boxes(out);
     out.zoom = zoom;
     ++out.runs;
+    out.revision = next_revision();
 }
 
 }  // namespace
@@ -826,6 +835,7 @@ void to_screen(const Geom& g, const View& v, Geom& out) {
 void translate(MapLayout& layout, ui::Vec2 d) {
     if (d.x == 0.0f && d.y == 0.0f) return;
     layout.offset += d;
+    layout.revision = next_revision();
     // Moving a box costs about a quarter of measuring one.
     spread_over(layout.geoms.size(), pieces_for(layout.geoms.size() / 4, MAX_PIECES), [&](std::size_t, std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {

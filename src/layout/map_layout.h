@@ -183,6 +183,8 @@ struct MapLayout {
     LayoutSource source;                // set by `refresh`
     std::vector<ui::GalleyHandle> held; // the texts `refresh` holds in the cache for this layout
     std::uint64_t runs = 0;             // how often it was computed: zooming and panning never add to it
+    std::uint64_t revision = 0;         // new with every run and move, unique among all layouts of the process:
+                                        //   what was derived from boxes of the same revision still holds
 };
 
 // Lays the sheet out at zoom z. The sheet must hold its root (repair sees to it).

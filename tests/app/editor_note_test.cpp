@@ -210,13 +210,16 @@ TEST(NotePopupPlace, InsideTheCanvasClearOfTheTopicAndItsNeighbours) {
     }
     // Neighbours below the topic ("Neue Wohnung" under "Umzugsfirma vergleichen"): it goes elsewhere.
     const ui::Rect topic = ui::Rect::from_min_size({700, 400}, {200, 30});
-    const std::vector<layout::Geom> around = {placed(topic), placed(ui::Rect::from_min_size({600, 460}, {180, 30})),
-                                              placed(ui::Rect::from_min_size({800, 520}, {200, 30})),
-                                              placed(ui::Rect::from_min_size({800, 580}, {200, 30}))};
+    layout::MapLayout around;
+    around.geoms = {placed(topic), placed(ui::Rect::from_min_size({600, 460}, {180, 30})),
+                    placed(ui::Rect::from_min_size({800, 520}, {200, 30})), placed(ui::Rect::from_min_size({800, 580}, {200, 30}))};
+    std::vector<ui::Rect> boxes;
+    for (const layout::Geom& g : around.geoms) boxes.push_back(g.rect);
+    layout::build_index(around.boxes, boxes);
     int side = -1;
     const ui::Rect r = app::place_note_popup(topic, size, canvas, around, {}, &side);
     EXPECT_NE(side, 0);
-    for (const layout::Geom& g : around) EXPECT_FALSE(r.intersects(g.rect));
+    for (const layout::Geom& g : around.geoms) EXPECT_FALSE(r.intersects(g.rect));
 }
 
 }  // namespace

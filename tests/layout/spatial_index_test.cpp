@@ -1,12 +1,14 @@
 // The grid index against a plain scan: on random maps in every structure
 // and random views, a query finds exactly the boxes that intersect the
-// rectangle, each once, in order; and the painting of a culled frame draws
-// the same topics a scan would.
+// rectangle, each once, in order; the painting of a culled frame draws the
+// same topics a scan would; and relation routes found through the index and
+// kept from frame to frame are the routes a scan finds.
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "canvas/map_paint.h"
+#include "canvas/relations.h"
 #include "fixture.h"
 #include "layout/spatial_index.h"
 
@@ -161,6 +163,54 @@ TEST_F(SpatialIndex, DetailFadesAcrossTheThresholdWithoutAJump) {
     EXPECT_EQ(texts_at(0.1f), 0u) << "14-point text at 10 % is 1.4 pixels";
     EXPECT_EQ(texts_at(1.0f), 2u);
     EXPECT_EQ(texts_at(0.3f), 2u) << "4.2 pixels: fading, still drawn";
+}
+
+// Every route of the cache against routing among all the layout's topics.
+void expect_direct_routes(const model::Sheet& sheet, const layout::MapLayout& l, canvas::RouteCache& cache) {
+    const auto routes = canvas::relation_routes(cache, l, sheet.relations);
+    ASSERT_EQ(routes.size(), sheet.relations.size());
+    for (std::size_t i = 0; i < routes.size(); ++i) {
+        const model::Relation& rel = sheet.relations[i];
+        const layout::Geom* a = layout::find(l, rel.from);
+        const layout::Geom* b = layout::find(l, rel.to);
+        ASSERT_EQ(routes[i].shown, a && b && rel.from != rel.to) << "relation " << i;
+        if (routes[i].shown) {
+            EXPECT_EQ(routes[i].points, canvas::relation_points(a->rect, b->rect, l.geoms)) << "relation " << i;
+        }
+    }
+}
+
+TEST_F(SpatialIndex, CachedRoutesEqualTheDirectRoutingAndFollowEveryChange) {
+    grow(500);
+    std::vector<model::TopicId> ids;
+    for (const auto& [id, t] : sheet.topics) ids.push_back(id);
+    std::uniform_int_distribution<std::size_t> pick(0, ids.size() - 1);
+    model::TopicId next_id = 1'000'000;
+    auto relate = [&](model::TopicId from, model::TopicId to) { sheet.relations.push_back({next_id++, from, to, ""}); };
+    // Near and far ends, folded-away ends, a topic related to itself, one that is gone.
+    for (int i = 0; i < 60; ++i) relate(ids[pick(rng)], ids[pick(rng)]);
+    relate(ids[3], ids[3]);
+    relate(ids[4], 999'999);
+    for (const model::LayoutKind kind : {model::LayoutKind::Mindmap, model::LayoutKind::Down, model::LayoutKind::Tree}) {
+        SCOPED_TRACE(int(kind));
+        sheet.layout = kind;
+        layout::MapLayout l = lay();
+        canvas::RouteCache cache;
+        expect_direct_routes(sheet, l, cache);
+        expect_direct_routes(sheet, l, cache);  // kept
+        // A relation added, one whose end changed, one removed: the same layout, other routes.
+        relate(ids[pick(rng)], ids[pick(rng)]);
+        sheet.relations[5].to = sheet.relations[6].to;
+        sheet.relations.erase(sheet.relations.begin() + 10);
+        expect_direct_routes(sheet, l, cache);
+        // A topic that grows pushes its neighbours about: a new layout routes again.
+        sheet.get_mut(sheet.relations[0].from)->text += " und nun ein gutes Stück länger als zuvor";
+        l = lay();
+        expect_direct_routes(sheet, l, cache);
+        // The whole layout moved.
+        layout::translate(l, {120.0f, -45.0f});
+        expect_direct_routes(sheet, l, cache);
+    }
 }
 
 }  // namespace

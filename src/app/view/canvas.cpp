@@ -293,7 +293,7 @@ void App::canvas(ui::Frame& frame) {
     const Hit bgh = hit_area(canvas_id, canvas_rect);
     cf.bg_clicked = bgh.clicked;
     cf.bg_secondary = bgh.secondary;
-    if (cf.bg_clicked && cf.hover) cf.relation_click = hit_relation(sheet(), map_layout, map_view, *cf.hover);
+    if (cf.bg_clicked && cf.hover) cf.relation_click = hit_relation(sheet(), map_layout, map_view, *cf.hover, paint_scratch.routes);
     topic_menu(*this, frame, cf);
 
     // step 13: drag start and drop target

@@ -83,14 +83,16 @@ Hit hit_area(ImGuiID id, ui::Rect r) {
 //----- [SECTION] Relations -----
 
 std::optional<TopicId> hit_relation(const model::Sheet& sheet, const layout::MapLayout& layout, const layout::View& view,
-                                    ui::Vec2 p) {
+                                    ui::Vec2 p, canvas::RouteCache& routes) {
     std::optional<TopicId> hit;
     const float d2 = kRelationHitDistance * kRelationHitDistance;
-    for (const model::Relation& rel : sheet.relations) {
-        const layout::Geom* a = layout::find(layout, rel.from);
-        const layout::Geom* b = layout::find(layout, rel.to);
-        if (!a || !b) continue;
-        const auto pts = canvas::relation_points(layout, view, *a, *b);
+    const std::span<const canvas::RouteCache::Route> shown = canvas::relation_routes(routes, layout, sheet.relations);
+    for (std::size_t r = 0; r < shown.size(); ++r) {
+        // What is not painted cannot be clicked, a topic related to itself included.
+        if (!shown[r].shown) continue;
+        const model::Relation& rel = sheet.relations[r];
+        std::array<ui::Vec2, 4> pts = shown[r].points;
+        for (ui::Vec2& q : pts) q = view.to_screen(q);
         for (int i = 0; i <= 40; ++i) {
             const ui::Vec2 q = canvas::bezier_point(pts, static_cast<float>(i) / 40.0f);
             const float dx = q.x - p.x, dy = q.y - p.y;

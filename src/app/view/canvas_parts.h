@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "canvas/relations.h"
 #include "layout/map_layout.h"
 #include "theme/themes.h"
 #include "ui/geometry.h"
@@ -57,9 +58,10 @@ Hit hit_area(unsigned int id, ui::Rect r);
 [[nodiscard]] layout::View canvas_view(const App& app);
 
 // Step 9's hit test: the id of the last relation of the sheet whose curve
-// passes closer than 7 points to the screen point `p`.
+// passes closer than 7 points to the screen point `p`; the routes come from
+// `routes` (the painter's, so both agree and neither routes again).
 [[nodiscard]] std::optional<TopicId> hit_relation(const model::Sheet& sheet, const layout::MapLayout& layout,
-                                                  const layout::View& view, ui::Vec2 p);
+                                                  const layout::View& view, ui::Vec2 p, canvas::RouteCache& routes);
 
 // Steps 11 and 12: hit areas for every visible topic, its note and link icons
 // and its fold knob, with their tooltips; the topic menu's pop-up.

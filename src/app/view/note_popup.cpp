@@ -65,7 +65,7 @@ float overlap(ui::Rect a, ui::Rect b) {
 
 }  // namespace
 
-ui::Rect place_note_popup(ui::Rect topic, ui::Vec2 size, ui::Rect canvas, std::span<const layout::Geom> around,
+ui::Rect place_note_popup(ui::Rect topic, ui::Vec2 size, ui::Rect canvas, const layout::MapLayout& around,
                           const layout::View& view, int* side_out) {
     constexpr float kGap = 14.0f;  // between the topic and the pop-up, room for the triangle
     auto clamp_into = [&](ui::Rect r) {
@@ -82,13 +82,16 @@ ui::Rect place_note_popup(ui::Rect topic, ui::Vec2 size, ui::Rect canvas, std::s
     };
     Placement best = candidates[0];
     float best_cost = INFINITY;
+    std::vector<std::uint32_t> near;
     for (const Placement& cand : candidates) {
         const ui::Rect r = clamp_into(cand.rect);
         // Pushed back into the canvas over the topic: that side has no room.
         float cost = overlap(r, topic.expand(4.0f)) > 0.0f ? 1e9f : 0.0f;
-        // FIXME-PERF: every placed topic is looked at while the popup is open; the layout's box index would answer this.
-        for (const layout::Geom& g : around) {
-            const ui::Rect box = view.to_screen(g.rect);
+        // The index answers in map units; a point's margin keeps rounding from losing a box that touches.
+        near.clear();
+        layout::query(around.boxes, view.to_map(r.expand(1.0f)), near);
+        for (const std::uint32_t i : near) {
+            const ui::Rect box = view.to_screen(around.geoms[i].rect);
             if (box.intersects(r) && !(box == topic)) cost += overlap(r, box);
         }
         // Whatever the canvas cuts off is not seen either.
@@ -108,7 +111,7 @@ ui::Rect App::note_popup_ui(ui::Frame& frame, ui::Painter& painter, ui::Rect top
     const ImGuiWindow* before = ImGui::FindWindowByName("##note_popup");
     const float height = before && before->Size.y > 1.0f ? before->Size.y : 250.0f;
     int side = 0;
-    const ui::Rect place = place_note_popup(topic, {kWidth, height}, canvas_rect, map_layout.geoms, map_view, &side);
+    const ui::Rect place = place_note_popup(topic, {kWidth, height}, canvas_rect, map_layout, map_view, &side);
     ImGui::SetNextWindowPos({place.min.x, place.min.y});
     ImGui::SetNextWindowSize({kWidth, 0.0f});  // height: what the content needs
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {16.0f, 10.0f});

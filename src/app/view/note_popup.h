@@ -10,9 +10,10 @@ namespace app {
 // The popup's rectangle of `size` for a topic box: beside the topic on the
 // side where it covers the least of the other placed topics, inside the
 // canvas and clear of the topic; below it where all sides are alike.
-// `topic` and `canvas` are screen rectangles, `around` is shown through `view`.
+// `topic` and `canvas` are screen rectangles, the topics of `around` (found
+// through its box index) are shown through `view`.
 // `side` (when given) learns where it went: 0 below, 1 above, 2 right, 3 left.
-[[nodiscard]] ui::Rect place_note_popup(ui::Rect topic, ui::Vec2 size, ui::Rect canvas, std::span<const layout::Geom> around,
+[[nodiscard]] ui::Rect place_note_popup(ui::Rect topic, ui::Vec2 size, ui::Rect canvas, const layout::MapLayout& around,
                                         const layout::View& view = {}, int* side = nullptr);
 
 }  // namespace app
