@@ -8,9 +8,9 @@
 
 #include "app/app.h"
 #include "imgui.h"
-#include "ui/glyph_atlas.h"
 #include "support/headless.h"
 #include "ui/fonts.h"
+#include "ui/glyph_atlas.h"
 
 namespace {
 

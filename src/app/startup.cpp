@@ -1,8 +1,8 @@
 #include "app/startup.h"
 
 #include <algorithm>
-#include <cmath>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 
 #include "imgui.h"
@@ -128,6 +128,14 @@ FontSetup setup_fonts(ui::FontDefinitions defs, const FontReader& read, const Fo
         insert_before_emoji(defs.proportional, "sys-emoji");
     }
     const std::vector<std::string> fallback = defs.proportional;
+    const std::vector<std::string> bold_fallback = ui::bold_fallbacks(defs, fallback);
+    auto without_large = [&defs](std::vector<std::string> keys) {
+        std::erase_if(keys, [&defs](const std::string& k) { return std::ranges::find(defs.large, k) != defs.large.end(); });
+        return keys;
+    };
+    // The other families' map texts find CJK faces through fontconfig.
+    const std::vector<std::string> other_fallback = without_large(fallback);
+    const std::vector<std::string> other_bold_fallback = without_large(bold_fallback);
     // Without toolkit fonts (a test's bare set-up) no system families are looked for.
     const bool look_up = !defs.proportional.empty() && find;
     auto file_of = [&defs](const std::string& key) -> std::string {
@@ -142,7 +150,7 @@ FontSetup setup_fonts(ui::FontDefinitions defs, const FontReader& read, const Fo
         if (faces.regular.empty() && look_up) faces = stand_in(row, defs, find);
         if (faces.regular.empty()) {
             if (!is_standard) continue;
-            defs.families["Standard-b"] = fallback;
+            defs.families["Standard-b"] = bold_fallback;
             out.fonts.push_back({name, ui::FontFamily{}, ui::FontFamily::named("Standard-b")});
             continue;
         }
@@ -150,7 +158,8 @@ FontSetup setup_fonts(ui::FontDefinitions defs, const FontReader& read, const Fo
         if (!faces.italic.empty()) defs.italics[faces.regular] = faces.italic;
         if (!faces.bold.empty() && !faces.bold_italic.empty()) defs.italics[faces.bold] = faces.bold_italic;
         std::vector<std::string> bold_family{bold_key};
-        bold_family.insert(bold_family.end(), fallback.begin(), fallback.end());
+        const std::vector<std::string>& tail = is_standard ? bold_fallback : other_bold_fallback;
+        bold_family.insert(bold_family.end(), tail.begin(), tail.end());
         defs.families[name + "-b"] = std::move(bold_family);
         ui::FontFamily regular_family;
         if (is_standard) {
@@ -164,7 +173,7 @@ FontSetup setup_fonts(ui::FontDefinitions defs, const FontReader& read, const Fo
             }
         } else {
             std::vector<std::string> family{faces.regular};
-            family.insert(family.end(), fallback.begin(), fallback.end());
+            family.insert(family.end(), other_fallback.begin(), other_fallback.end());
             defs.families[name] = std::move(family);
             regular_family = ui::FontFamily::named(name);
         }
@@ -199,9 +208,11 @@ void setup_colors() {
     c[ImGuiCol_ScrollbarGrab] = rgb(58, 61, 67);
     c[ImGuiCol_SliderGrab] = rgb(58, 61, 67);
     // Hovered and pressed widgets.
-    for (ImGuiCol h : {ImGuiCol_ButtonHovered, ImGuiCol_FrameBgHovered, ImGuiCol_HeaderHovered, ImGuiCol_TabHovered, ImGuiCol_ScrollbarGrabHovered})
+    for (ImGuiCol h :
+         {ImGuiCol_ButtonHovered, ImGuiCol_FrameBgHovered, ImGuiCol_HeaderHovered, ImGuiCol_TabHovered, ImGuiCol_ScrollbarGrabHovered})
         c[h] = rgb(70, 74, 81);
-    for (ImGuiCol a : {ImGuiCol_ButtonActive, ImGuiCol_FrameBgActive, ImGuiCol_HeaderActive, ImGuiCol_ScrollbarGrabActive, ImGuiCol_SliderGrabActive})
+    for (ImGuiCol a :
+         {ImGuiCol_ButtonActive, ImGuiCol_FrameBgActive, ImGuiCol_HeaderActive, ImGuiCol_ScrollbarGrabActive, ImGuiCol_SliderGrabActive})
         c[a] = rgb(80, 85, 92);
     s.FrameRounding = s.GrabRounding = s.TabRounding = s.ChildRounding = s.ScrollbarRounding = 6.0f;
     // Selection: selected rows, text selection, check marks, the keyboard cursor.
@@ -261,8 +272,14 @@ ui::Image fallback_icon() {
             const bool white = ring(d2, 0.09f) < 0.02f || ring((y + 0.18f) * (y + 0.18f) + (x - 0.18f) * (x - 0.18f), 0.02f) < 0.015f ||
                                ring((y + 0.18f) * (y + 0.18f) + (x + 0.18f) * (x + 0.18f), 0.02f) < 0.015f;
             std::uint8_t* p = img.at(c, r);
-            if (white) { p[0] = p[1] = p[2] = p[3] = 255; }
-            else { p[0] = 96; p[1] = 165; p[2] = 250; p[3] = 255; }
+            if (white) {
+                p[0] = p[1] = p[2] = p[3] = 255;
+            } else {
+                p[0] = 96;
+                p[1] = 165;
+                p[2] = 250;
+                p[3] = 255;
+            }
         }
     }
     return img;

@@ -10,8 +10,7 @@ namespace ui {
 
 namespace {
 
-void add_found(FontDefinitions& defs, std::vector<std::string>* family, const std::string& key, const char* name,
-               bool italic = false) {
+void add_found(FontDefinitions& defs, std::vector<std::string>* family, const std::string& key, const char* name, bool italic = false) {
     std::optional<FaceSource> face = find_system_face(name, false, italic);
     if (!face) return;
     defs.files[key] = std::move(*face);
@@ -36,8 +35,14 @@ FontBytes read_file_bytes(const std::string& path) {
 bool looks_like_font(const std::vector<unsigned char>& b) {
     if (b.size() < 12) return false;
     const unsigned char* p = b.data();
-    return (p[0] == 0 && p[1] == 1 && p[2] == 0 && p[3] == 0) || std::memcmp(p, "OTTO", 4) == 0 ||
-           std::memcmp(p, "true", 4) == 0 || std::memcmp(p, "ttcf", 4) == 0;
+    return (p[0] == 0 && p[1] == 1 && p[2] == 0 && p[3] == 0) || std::memcmp(p, "OTTO", 4) == 0 || std::memcmp(p, "true", 4) == 0 ||
+           std::memcmp(p, "ttcf", 4) == 0;
+}
+
+std::vector<std::string> bold_fallbacks(const FontDefinitions& defs, std::vector<std::string> keys) {
+    for (std::string& key : keys)
+        if (auto it = defs.bolds.find(key); it != defs.bolds.end()) key = it->second;
+    return keys;
 }
 
 FontDefinitions default_font_definitions() {
@@ -48,13 +53,25 @@ FontDefinitions default_font_definitions() {
     // DejaVu Sans either stands in for Noto Sans or supplies the arrows, boxes
     // and other symbols Noto Sans lacks.
     add_found(defs, &defs.proportional, "DejaVuSans", "DejaVu Sans");
+    add_found(defs, &defs.proportional, "NotoSansArabic", "Noto Sans Arabic");
+    add_found(defs, &defs.proportional, "NotoSansHebrew", "Noto Sans Hebrew");
+    // The interface's widgets have no fontconfig fallback of their own: without
+    // this face Chinese, Japanese and Korean tab names and titles show as boxes.
+    // The SC face of the collection covers Hanzi, kana and Hangul alike.
+    add_found(defs, &defs.proportional, std::string(kCjkKey), "Noto Sans CJK SC");
+    if (std::optional<FaceSource> bold = find_system_face("Noto Sans CJK SC", true, false);
+        bold && defs.files.contains(std::string(kCjkKey))) {
+        defs.files["NotoSansCJK-Bold"] = std::move(*bold);
+        defs.bolds[std::string(kCjkKey)] = "NotoSansCJK-Bold";
+    }
+    defs.large = {std::string(kCjkKey), "NotoSansCJK-Bold"};
     add_found(defs, &defs.proportional, std::string(kColorEmojiKey), "Noto Color Emoji");
     add_found(defs, &defs.proportional, "Emoji-Symbola", "Symbola");
     add_found(defs, &defs.monospace, "DejaVuSansMono", "DejaVu Sans Mono");
     // Monospace text (the Markdown preview) holds marker emoji and the date
     // sign too: the proportional family's symbol and emoji fonts stand behind it.
-    for (const char* key : {"DejaVuSans", "Emoji-Color", "Emoji-Symbola"})
-        if (defs.files.contains(key)) defs.monospace.push_back(key);
+    for (const std::string_view key : {std::string_view("DejaVuSans"), kCjkKey, kColorEmojiKey, std::string_view("Emoji-Symbola")})
+        if (defs.files.contains(std::string(key))) defs.monospace.emplace_back(key);
     return defs;
 }
 

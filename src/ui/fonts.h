@@ -24,11 +24,22 @@ struct FontDefinitions {
     std::vector<std::string> monospace;                        // the default monospace family
     std::map<std::string, std::vector<std::string>> families;  // named families
     std::map<std::string, std::string> italics;                // a face's key -> the key of its italic face
+    std::map<std::string, std::string> bolds;                  // a fallback face's key -> the key of its bold face
+    // Faces too large to merge into every family: Dear ImGui copies a face's
+    // bytes into each font it is merged into, so these serve only the default
+    // families and the standard bold one (the interface's widgets).
+    std::vector<std::string> large;
 };
 
 // Keys starting with this are emoji faces: tried first for emoji, the colour one before the others.
 inline constexpr std::string_view kEmojiKeyPrefix = "Emoji-";
 inline constexpr std::string_view kColorEmojiKey = "Emoji-Color";
+// The CJK fallback face of the default families.
+inline constexpr std::string_view kCjkKey = "NotoSansCJK";
+
+// A family's fallback keys with each face that has a bold face replaced by it:
+// the tail of a bold family.
+[[nodiscard]] std::vector<std::string> bold_fallbacks(const FontDefinitions& defs, std::vector<std::string> keys);
 
 // Reads a whole file; any failure reads as "absent".
 [[nodiscard]] FontBytes read_file_bytes(const std::string& path);

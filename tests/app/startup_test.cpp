@@ -24,7 +24,7 @@ TEST(CommandLine, ScreenshotSwitch) {
         {{"zm", "--screenshot", "a.png", "--screenshot", "b.png"}, "b.png"},  // a later pair wins
         {{"zm", "x", "--screenshot"}, std::nullopt},                          // nothing follows: ignored
         {{"zm", "--screenshot", "a.png", "--screenshot"}, "a.png"},
-        {{"zm", "--other", "--screenshot", "--screenshot"}, "--screenshot"},   // the switch takes any next argument
+        {{"zm", "--other", "--screenshot", "--screenshot"}, "--screenshot"},  // the switch takes any next argument
     };
     for (const Case& c : cases) {
         auto got = app::parse_screenshot_arg(static_cast<int>(c.args.size()), c.args.data());
@@ -38,7 +38,7 @@ ui::FontBytes bytes(std::string tag) { return std::make_shared<std::vector<unsig
 
 struct Fonts : ::testing::Test {
     std::map<std::string, std::string> files;  // file name -> content tag
-    std::set<std::string> installed;            // "Family/bold/italic" of the system's faces
+    std::set<std::string> installed;           // "Family/bold/italic" of the system's faces
     ui::FontDefinitions defaults() {
         ui::FontDefinitions d;
         d.data["NotoSans"] = bytes("noto");
@@ -78,6 +78,29 @@ TEST_F(Fonts, SymbolAndEmojiFallbacksGoBeforeTheToolkitsEmojiFont) {
     EXPECT_EQ(fs.defs.proportional, (std::vector<std::string>{"NotoSans", "sys-symbol", "sys-emoji", "Emoji-Symbola"}));
     EXPECT_EQ(*fs.defs.data.at("sys-symbol"), *bytes("sym"));
     EXPECT_EQ(fs.defs.families.at("Standard-b"), fs.defs.proportional);  // the fallback list includes them
+}
+
+// A fallback face with a bold face of its own (the CJK one) is replaced by it
+// in the standard bold family; large faces stay out of the other rows' families.
+TEST_F(Fonts, BoldFamiliesTakeTheBoldFacesOfTheirFallbacks) {
+    files = {{"georgia.ttf", "g"}, {"georgiab.ttf", "gb"}};
+    const app::FontSetup fs = app::setup_fonts(
+        [this] {
+            ui::FontDefinitions d = defaults();
+            d.proportional.insert(d.proportional.begin() + 1, "CJK");
+            d.bolds["CJK"] = "CJK-Bold";
+            d.large = {"CJK", "CJK-Bold"};
+            return d;
+        }(),
+        [this](const std::string& name) -> ui::FontBytes {
+            auto it = files.find(name);
+            return it == files.end() ? nullptr : bytes(it->second);
+        },
+        nullptr);
+    EXPECT_EQ(fs.defs.families.at("Standard-b"), (std::vector<std::string>{"NotoSans", "CJK-Bold", "Emoji-Symbola"}));
+    EXPECT_EQ(fs.defs.families.at("Georgia"), (std::vector<std::string>{"Georgia-r", "NotoSans", "Emoji-Symbola"}));
+    EXPECT_EQ(fs.defs.families.at("Georgia-b"), (std::vector<std::string>{"Georgia-bd", "NotoSans", "Emoji-Symbola"}));
+    EXPECT_EQ(fs.defs.proportional, (std::vector<std::string>{"NotoSans", "CJK", "Emoji-Symbola"}));
 }
 
 TEST_F(Fonts, StandardBoldFallsBackToSegoeUiBoldThenToRegular) {
@@ -127,15 +150,18 @@ TEST_F(Fonts, StandInsServeRowsWithTheirRealStyles) {
     EXPECT_FALSE(fs.defs.italics.contains("Comic-r")) << "no italic face: drawn slanted";
     EXPECT_EQ(fs.defs.families.at("Comic-b").front(), "Comic-r") << "no bold face: the regular one";
     // Without any toolkit fonts nothing is looked up.
-    const app::FontSetup bare = app::setup_fonts({}, [](const std::string&) { return ui::FontBytes{}; },
-                                                 [](const std::string&, bool, bool) { return std::optional<ui::FaceSource>{ui::FaceSource{"/x", 0, nullptr}}; });
+    const app::FontSetup bare = app::setup_fonts(
+        {}, [](const std::string&) { return ui::FontBytes{}; },
+        [](const std::string&, bool, bool) {
+            return std::optional<ui::FaceSource>{ui::FaceSource{"/x", 0, nullptr}};
+        });
     EXPECT_EQ(bare.fonts.size(), 1u);
 }
 
 TEST(FontFolders, SearchOrder) {
-    EXPECT_EQ(app::font_folders("D:\\Win"), (std::vector<std::string>{"D:\\Win/Fonts", "C:\\Windows\\Fonts", "/Library/Fonts",
-                                                                      "/System/Library/Fonts/Supplemental",
-                                                                      "/usr/share/fonts/truetype/msttcorefonts"}));
+    EXPECT_EQ(app::font_folders("D:\\Win"),
+              (std::vector<std::string>{"D:\\Win/Fonts", "C:\\Windows\\Fonts", "/Library/Fonts", "/System/Library/Fonts/Supplemental",
+                                        "/usr/share/fonts/truetype/msttcorefonts"}));
     EXPECT_EQ(app::font_folders(nullptr).front(), "C:\\Windows\\Fonts");
 }
 
@@ -171,11 +197,11 @@ TEST(WindowIcon, UndecodablePictureGivesTheDrawnFallback) {
     const ui::Image icon = app::window_icon(junk);
     ASSERT_EQ(icon.width, 64);
     ASSERT_EQ(icon.height, 64);
-    EXPECT_EQ(icon.at(0, 0)[3], 0);                                 // outside the disc
+    EXPECT_EQ(icon.at(0, 0)[3], 0);  // outside the disc
     EXPECT_EQ(icon, app::fallback_icon());
-    const std::uint8_t* centre = icon.at(32, 32);                   // d² = 0: blue
+    const std::uint8_t* centre = icon.at(32, 32);  // d² = 0: blue
     EXPECT_EQ((std::array{centre[0], centre[1], centre[2], centre[3]}), (std::array<std::uint8_t, 4>{96, 165, 250, 255}));
-    const std::uint8_t* ring = icon.at(32 + 19, 32);                // d² ≈ 0.088: on the white ring
+    const std::uint8_t* ring = icon.at(32 + 19, 32);  // d² ≈ 0.088: on the white ring
     EXPECT_EQ(ring[0], 255);
 }
 
@@ -185,7 +211,9 @@ struct ScreenshotMode : ::testing::Test {
     support::Headless h;
     std::filesystem::path target = h.dir.path / "shots" / "out.png";
     app::App a{h.text, h.services, target, support::default_fonts()};
-    ui::WindowCommands& frame() { return h.frame([&](ui::Frame& f) { a.update(f); }); }
+    ui::WindowCommands& frame() {
+        return h.frame([&](ui::Frame& f) { a.update(f); });
+    }
 };
 
 TEST_F(ScreenshotMode, AsksForThePictureAfterFrame119ThenSavesAndCloses) {

@@ -44,9 +44,7 @@ Headless::Headless(ui::Vec2 screen) {
     input.screen_size = screen;
 }
 
-Headless::~Headless() {
-    ImGui::DestroyContext(ctx_);
-}
+Headless::~Headless() { ImGui::DestroyContext(ctx_); }
 
 const ui::FontDefinitions& default_fonts() {
     static const ui::FontDefinitions defs = ui::default_font_definitions();
@@ -63,7 +61,8 @@ const ui::FontDefinitions& fonts_with_bold() {
                 d.italics["Standard-bd"] = "Standard-bi";
             }
             std::vector<std::string> family{"Standard-bd"};
-            family.insert(family.end(), d.proportional.begin(), d.proportional.end());
+            const std::vector<std::string> tail = ui::bold_fallbacks(d, d.proportional);
+            family.insert(family.end(), tail.begin(), tail.end());
             d.families["Standard-b"] = std::move(family);
         }
         return d;

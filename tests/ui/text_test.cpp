@@ -177,6 +177,38 @@ TEST_F(TextLayout, EveryScriptFindsAFaceAndBoldIsBolder) {
     });
 }
 
+// Dear ImGui's widgets (tabs, titles, text fields) draw through the toolkit
+// fonts, which have no fontconfig fallback: every script must be merged in,
+// in the regular and in the bold font.
+TEST(ToolkitFonts, WidgetsDrawEveryScriptFromARealGlyph) {
+    support::Headless h({400, 120});
+    ui::install_fonts(support::fonts_with_bold(), h.text);
+    h.frame([&](ui::Frame&) {
+        ImFont* regular = ImGui::GetIO().FontDefault;
+        ImFont* bold = h.text.font_for(ui::FontFamily::named("Standard-b"));
+        ASSERT_NE(bold, regular) << "the bold family is a font of its own";
+        for (ImFont* font : {regular, bold}) {
+            ImFontBaked* baked = font->GetFontBaked(14.0f);
+            // Latin, Hanzi, kana, Hangul, Arabic, Hebrew.
+            for (const ImWchar c :
+                 {ImWchar(u'A'), ImWchar(u'东'), ImWchar(u'京'), ImWchar(u'か'), ImWchar(u'한'), ImWchar(u'ع'), ImWchar(u'ש')}) {
+                const ImFontGlyph* g = baked->FindGlyphNoFallback(c);
+                ASSERT_NE(g, nullptr) << static_cast<unsigned>(c);
+                EXPECT_TRUE(g->Visible) << static_cast<unsigned>(c);
+                EXPECT_GT(g->AdvanceX, 0.0f) << static_cast<unsigned>(c);
+            }
+        }
+        // The bold font's Hanzi come from the bold CJK face: heavier strokes, not the regular ones.
+        const ImFontGlyph* r = regular->GetFontBaked(14.0f)->FindGlyphNoFallback(u'东');
+        const ImFontGlyph* b = bold->GetFontBaked(14.0f)->FindGlyphNoFallback(u'东');
+        ASSERT_TRUE(r && b);
+        EXPECT_NE(r->SourceIdx, 0);
+        EXPECT_NE(b->SourceIdx, 0);
+        const ImFontConfig* bold_src = bold->Sources[b->SourceIdx];
+        EXPECT_NE(std::string(bold_src->Name).find("NotoSansCJK-Bold"), std::string::npos) << bold_src->Name;
+    });
+}
+
 TEST(TextFaces, BoldRunIsWiderAndDarker) {
     support::Headless h({400, 120});
     ui::FontDefinitions defs = support::default_fonts();
