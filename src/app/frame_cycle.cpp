@@ -7,8 +7,8 @@
 
 #include "app/app.h"
 #include "imgui.h"
-#include "imgui_internal.h"
 #include "io/app_dir.h"
+#include "ui/imgui_ext.h"
 
 namespace app {
 
@@ -116,13 +116,12 @@ void App::release_stray_focus() {
     // Enter, Space and the arrows belong to the shortcuts unless a text field
     // really has the keyboard: a focused button must not swallow them.
     if (text_focus || editing) return;
-    ImGuiContext& g = *ImGui::GetCurrentContext();
     // Something held (a button being pressed, a topic or the map being
     // dragged, a text field) or an open pop-up keeps the focus: taking it
     // would cancel the press, and it closes every pop-up (a menu or colour
     // pop-up opened by this click would vanish in the next frame).
-    if (g.ActiveId != 0 || !g.OpenPopupStack.empty()) return;
-    if (g.NavId != 0) ImGui::SetWindowFocus(nullptr);
+    if (ImGui::IsAnyItemActive() || ui::any_popup_open()) return;
+    ui::release_focus();
 }
 
 std::string App::window_title() const { return file_name() + (dirty ? " •" : "") + " – Zindrel:Mind"; }

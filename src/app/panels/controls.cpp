@@ -8,10 +8,10 @@
 #include <cstdio>
 
 #include "imgui.h"
-#include "imgui_internal.h"
 #include "io/markdown_text.h"
 #include "layout/style.h"
 #include "markers/paint.h"
+#include "ui/imgui_ext.h"
 #include "ui/painter.h"
 
 namespace panels {
@@ -222,14 +222,13 @@ bool color_choice(ui::Frame&, const char* id, std::optional<model::Rgb>& value, 
     ImGuiStorage* storage = ImGui::GetStateStorage();
     const ImGuiID was_open_key = ImGui::GetID("##was_open");
     const bool was_open = storage->GetBool(was_open_key, false);
-    const bool clicked = ImGui::InvisibleButton("##choice", {kChoiceW, kChoiceH}, ImGuiButtonFlags_PressedOnClick);
+    const bool clicked = ui::invisible_button_on_press("##choice", {kChoiceW, kChoiceH});
     const ui::Rect r = last_item_rect();
     paint_choice(r, shown, value.has_value(), ImGui::IsItemHovered());
     ImGui::SetItemTooltip("%s", value ? "Eigene Farbe" : "Automatisch (Theme)");
-    const ImGuiID popup_id = ImGui::GetID("colorpop");
     bool close = false;
     if (clicked) {
-        if (was_open || ImGui::IsPopupOpen(popup_id, ImGuiPopupFlags_None)) close = true;
+        if (was_open || ImGui::IsPopupOpen("colorpop")) close = true;
         else ImGui::OpenPopup("colorpop");
     }
     const float screen_h = ImGui::GetIO().DisplaySize.y;

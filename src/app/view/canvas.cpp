@@ -25,8 +25,8 @@
 #include "canvas/map_paint.h"
 #include "canvas/relations.h"
 #include "imgui.h"
-#include "imgui_internal.h"
 #include "layout/map_layout.h"
+#include "ui/imgui_ext.h"
 #include "ui/painter.h"
 
 namespace app {
@@ -43,11 +43,7 @@ bool canvas_on_top(ui::Vec2 p) {
     constexpr ImGuiHoveredFlags flags =
         ImGuiHoveredFlags_ChildWindows | ImGuiHoveredFlags_NoPopupHierarchy | ImGuiHoveredFlags_AllowWhenBlockedByActiveItem;
     if (!ImGui::IsWindowHovered(flags)) return false;
-    const ImGuiContext& g = *ImGui::GetCurrentContext();
-    for (const ImGuiWindow* w : g.Windows) {
-        if ((w->Flags & ImGuiWindowFlags_Tooltip) && w->WasActive && w->Rect().Contains({p.x, p.y})) return false;
-    }
-    return true;
+    return !ui::tooltip_covers(p);
 }
 
 // Step 2: Ctrl+wheel and pinch zoom about the pointer, the plain wheel pans.
@@ -304,7 +300,7 @@ void App::canvas(ui::Frame& frame) {
     // steps 2 and 3: zoom and pan
     zoom_and_scroll(*this, frame.input, cf);
     if (io.MouseDown[ImGuiMouseButton_Middle] && cf.hover && cf.rect.contains(*cf.hover)) pan += {io.MouseDelta.x, io.MouseDelta.y};
-    if (ImGui::GetActiveID() == canvas_id && io.MouseDown[ImGuiMouseButton_Left] && ImGui::IsMouseDragging(ImGuiMouseButton_Left) &&
+    if (ui::is_active(canvas_id) && io.MouseDown[ImGuiMouseButton_Left] && ImGui::IsMouseDragging(ImGuiMouseButton_Left) &&
         !dragging) {
         pan += {io.MouseDelta.x, io.MouseDelta.y};
     }

@@ -14,8 +14,8 @@
 #include "canvas/branches.h"
 #include "canvas/relations.h"
 #include "imgui.h"
-#include "imgui_internal.h"
 #include "layout/measure.h"
+#include "ui/imgui_ext.h"
 
 namespace app {
 
@@ -34,7 +34,7 @@ ImGuiID hit_id(HitKind kind, std::size_t sheet, TopicId topic) {
         std::uint32_t sheet;
         std::uint32_t kind;
     } key{topic, static_cast<std::uint32_t>(sheet), static_cast<std::uint32_t>(kind)};
-    return ImHashData(&key, sizeof key, ImGui::GetCurrentWindow()->IDStack.back());
+    return ui::hash_id(&key, sizeof key);
 }
 
 // A hit area is only worth registering when it can react this frame: the
@@ -42,7 +42,7 @@ ImGuiID hit_id(HitKind kind, std::size_t sheet, TopicId topic) {
 // be an item that is neither hovered nor active, so skipping it changes
 // nothing, and a frame with thousands of topics on screen registers a handful.
 bool is_live(ImGuiID id, ui::Rect r, ui::Vec2 mouse, bool mouse_known) {
-    return (mouse_known && r.contains(mouse)) || ImGui::GetActiveID() == id;
+    return (mouse_known && r.contains(mouse)) || ui::is_active(id);
 }
 
 void tooltip(std::string_view text, float wrap) {
@@ -62,9 +62,11 @@ void tooltip(std::string_view text, float wrap) {
 // that arrives together with the pointer lands where it should.
 Hit hit_area(ImGuiID id, ui::Rect r) {
     Hit h;
-    const ImRect bb({r.min.x, r.min.y}, {r.max.x, r.max.y});
-    if (!ImGui::ItemAdd(bb, id, nullptr, ImGuiItemFlags_NoNav)) return h;
-    const bool released = ImGui::ButtonBehavior(bb, id, &h.hovered, &h.held, ImGuiButtonFlags_MouseButtonLeft);
+    ui::ItemPress press;
+    if (!ui::press_item(id, r, press)) return h;
+    h.hovered = press.hovered;
+    h.held = press.held;
+    const bool released = press.released;
     const ImGuiIO& io = ImGui::GetIO();
     const float thr2 = io.MouseDragThreshold * io.MouseDragThreshold;
     // A press that was dragged and came back is no click.
@@ -125,7 +127,7 @@ void topic_hit_areas(App& app, ui::Frame& frame, CanvasFrame& cf) {
     const bool mouse_known = ImGui::IsMousePosValid();
     const ui::Vec2 mouse{io.MousePos.x, io.MousePos.y};
     // No item of a topic can react unless the pointer is over it or some item is held.
-    const bool any_active = ImGui::GetActiveID() != 0;
+    const bool any_active = ImGui::IsAnyItemActive();
     auto may_react = [&](ui::Rect r) { return r.intersects(cf.rect) && ((mouse_known && r.contains(mouse)) || any_active); };
 
     //----- step 12: fold knobs of topics with children, the root excepted (small targets: in front)

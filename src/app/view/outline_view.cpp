@@ -13,9 +13,9 @@
 #include "app/app.h"
 #include "canvas/draw_node.h"
 #include "imgui.h"
-#include "imgui_internal.h"
 #include "layout/font_list.h"
 #include "markers/paint.h"
+#include "ui/imgui_ext.h"
 #include "ui/painter.h"
 #include "ui/widgets.h"
 
@@ -196,8 +196,7 @@ int field_callback(ImGuiInputTextCallbackData* data) {
         s->resize(static_cast<std::size_t>(data->BufTextLen));
         data->Buf = s->data();
     } else if (data->EventFlag == ImGuiInputTextFlags_CallbackAlways) {
-        const ImGuiContext& g = *ImGui::GetCurrentContext();
-        if (g.ActiveIdIsJustActivated && g.NavActivateId == g.ActiveId) {
+        if (ui::field_focused_by_request()) {
             data->CursorPos = data->SelectionStart = data->SelectionEnd = data->BufTextLen;
         }
     }
