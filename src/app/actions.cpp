@@ -51,7 +51,7 @@ ui::Rgba App::bg() const {
 }
 
 std::string normalize_url(std::string_view text) {
-    const std::string t(io::trim(text));
+    std::string t(io::trim(text));
     if (t.find("://") != std::string::npos || (t.size() > 6 && t.starts_with("mailto:"))) return t;
     if (t.find(":\\") != std::string::npos || t.starts_with("/")) {
         std::string path = t;

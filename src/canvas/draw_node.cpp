@@ -14,7 +14,6 @@ namespace canvas {
 
 namespace {
 
-constexpr ui::Rgba WHITE = ui::Rgba::rgb(255, 255, 255);
 
 ui::CornerRadius corners(float r) { return ui::CornerRadius::same(std::round(r)); }
 

@@ -87,7 +87,7 @@ Points arc(const Grid& g, float cx, float cy, float rx, float ry, float t0, floa
     return pts;
 }
 
-void centred_text(ui::Painter& p, ui::TextSystem& text, ui::TextJob job, ui::Vec2 at) {
+void centred_text(ui::Painter& p, ui::TextSystem& text, const ui::TextJob& job, ui::Vec2 at) {
     const ui::Galley& gal = text.layout(job);
     p.text(at - gal.size / 2.0f, gal, job.color);
 }

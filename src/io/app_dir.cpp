@@ -51,7 +51,7 @@ std::filesystem::path app_dir()
         std::error_code ignored;
         base = std::filesystem::temp_directory_path(ignored);
     }
-    const std::filesystem::path dir = base / "Mindmap";
+    std::filesystem::path dir = base / "Mindmap";
     std::error_code ignored;
     std::filesystem::create_directories(dir, ignored);
     return dir;

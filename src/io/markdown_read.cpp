@@ -204,7 +204,7 @@ void apply_meta(model::Topic& topic, std::string_view meta)
     }
 }
 
-model::Sheet markdown_to_sheet(std::string_view text, std::string title)
+model::Sheet markdown_to_sheet(std::string_view text, const std::string& title)
 {
     model::Sheet sheet = model::Sheet::make(title, title);
     std::vector<std::pair<std::size_t, model::TopicId>> stack;

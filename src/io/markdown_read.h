@@ -13,7 +13,7 @@ namespace io {
 
 // The sheet the text describes. The root bears the title unless the first
 // entry is a one-mark heading, which then names the root and the sheet.
-[[nodiscard]] model::Sheet markdown_to_sheet(std::string_view text, std::string title);
+[[nodiscard]] model::Sheet markdown_to_sheet(std::string_view text, const std::string& title);
 
 // Sets date, labels and link from a meta text such as
 // "📅 07.03.2025 · 🏷️ `a` `b` · 🔗 <https://…>". Parts it does not understand

@@ -569,7 +569,7 @@ void Painter::fan_out_erased(std::size_t count, std::size_t work, TextSystem* te
     if (splice) {
         set.vtx_at = static_cast<unsigned>(list_->VtxBuffer.Size);
         set.idx_at = static_cast<unsigned>(list_->IdxBuffer.Size);
-        list_->AddCallback(splice_mark, reinterpret_cast<void*>(slot));
+        list_->AddCallback(splice_mark, reinterpret_cast<void*>(slot));  // NOLINT(performance-no-int-to-ptr): the slot number rides in the callback's user pointer
         state.spliced_used = slot + 1;
         state.spliced_in_frame = frame;
         state.busy = false;

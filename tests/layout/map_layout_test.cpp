@@ -20,6 +20,7 @@ constexpr LayoutKind ALL_KINDS[] = {LayoutKind::Mindmap, LayoutKind::Clockwise, 
 struct Placement : layout_test::MapTest {
     [[nodiscard]] std::vector<Side> sides(const layout::MapLayout& l, const std::vector<model::TopicId>& ids) const {
         std::vector<Side> out;
+        out.reserve(ids.size());
         for (model::TopicId id : ids) out.push_back(geom(l, id).side);
         return out;
     }

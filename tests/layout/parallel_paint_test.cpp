@@ -22,7 +22,9 @@ struct Corner {
     ImDrawVert v;
     ImVec4 clip;
     ImTextureID texture;
+    // Bit for bit: the parallel painting must give exactly the same floats.
     bool operator==(const Corner& o) const {
+        // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
         return std::memcmp(&v, &o.v, sizeof v) == 0 && std::memcmp(&clip, &o.clip, sizeof clip) == 0 && texture == o.texture;
     }
 };

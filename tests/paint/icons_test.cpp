@@ -227,7 +227,7 @@ TEST_F(IconPaint, LettersAndDigits) {
     ASSERT_EQ(numbers.size(), 6u);
     const float rows[] = {5.5f, 10, 14.5f};
     for (int i = 0; i < 3; ++i) {
-        const auto& digit = numbers[2 * i];
+        const auto& digit = numbers[std::size_t{2} * i];
         EXPECT_EQ(digit.kind, K::Text);
         EXPECT_EQ(digit.text, std::to_string(i + 1));
         EXPECT_NEAR(digit.bounds.height(), 11.0f, 1e-3f);

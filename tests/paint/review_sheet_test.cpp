@@ -76,14 +76,16 @@ float marker_rows(const Sheet& s, const Surface& surf, std::string_view category
     int n = 0;
     for (const auto& d : markers::CATALOG) {
         if (d.category != category) continue;
-        const ui::Vec2 cell{at.x + LABEL_W + (n % PER_ROW) * CELL_W, at.y + (n / PER_ROW) * CELL_H};
+        const int row = n / PER_ROW;
+        const ui::Vec2 cell{at.x + LABEL_W + (n % PER_ROW) * CELL_W, at.y + row * CELL_H};
         markers::paint(s.p, s.text, ui::Rect::from_min_size({cell.x, cell.y + 4}, {60, 60}), d.marker_id, surf.ink);
         markers::paint(s.p, s.text, ui::Rect::from_min_size({cell.x + 72, cell.y + 4}, {30, 30}), d.marker_id, surf.ink);
         markers::paint(s.p, s.text, ui::Rect::from_min_size({cell.x + 78, cell.y + 44}, {18, 18}), d.marker_id, surf.ink);
         label(s, d.caption, {cell.x + 30, cell.y + 74}, 11.5f, surf.muted, ui::TextAlign::Center);
         ++n;
     }
-    return ((n + PER_ROW - 1) / PER_ROW) * CELL_H;
+    const int rows = (n + PER_ROW - 1) / PER_ROW;
+    return rows * CELL_H;
 }
 
 float icon_rows(const Sheet& s, const Surface& surf, ui::Vec2 at) {
@@ -91,13 +93,15 @@ float icon_rows(const Sheet& s, const Surface& surf, ui::Vec2 at) {
     int n = 0;
     for (auto [icon, name] : ICON_NAMES) {
         const float x = at.x + LABEL_W + (n % ICONS_PER_ROW) * ICON_CELL_W;
-        const float y = at.y + (n / ICONS_PER_ROW) * ICON_CELL_H;
+        const int row = n / ICONS_PER_ROW;
+        const float y = at.y + row * ICON_CELL_H;
         icons::paint(s.p, s.text, ui::Rect::from_min_size({x, y + 8}, {40, 40}), icon, surf.ink);
         icons::paint(s.p, s.text, ui::Rect::from_min_size({x + 50, y + 18}, {20, 20}), icon, surf.ink);
         label(s, std::to_string(icon) + " " + std::string(name), {x + 35, y + 60}, 11.5f, surf.muted, ui::TextAlign::Center);
         ++n;
     }
-    return ((n + ICONS_PER_ROW - 1) / ICONS_PER_ROW) * ICON_CELL_H;
+    const int rows = (n + ICONS_PER_ROW - 1) / ICONS_PER_ROW;
+    return rows * ICON_CELL_H;
 }
 
 // One panel; returns its height.
