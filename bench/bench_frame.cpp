@@ -1,10 +1,17 @@
 // Whole frames of the editor on large maps, through the headless driver:
-// a keystroke to the end of the repainted frame (one that moves the
-// selection, one that types into a topic), and the frame that starts an
-// autosave.
+// from the input of a frame to its finished draw data (App::update and Dear
+// ImGui's frame around it, no GL). Panning, zooming, the fitted map, the
+// search bar and the outline, one-off frames (fit, undo, expand all, the
+// first typed letter, the first frame of a freshly opened map), a keystroke
+// and typing, and the frame that starts an autosave. Maps: the realistic
+// generator, everything expanded, 1440 × 900.
 //
 //   build/bench/bench_frame --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <memory>
 
 #include "app/app.h"
 #include "support/generated_maps.h"
@@ -13,16 +20,193 @@
 namespace {
 
 struct Editor {
-    support::Headless h;
+    support::Headless h{{1440, 900}};
     app::App a{h.text, std::nullopt, support::default_fonts()};
-    explicit Editor(int topics) {
+    explicit Editor(int topics, bool warm = true) {
         a.doc = bench_maps::make_map(bench_maps::MapShape::Realistic, topics);
         a.doc.repair();
         a.selection = a.sheet().root;
-        for (int i = 0; i < 3; ++i) frame();  // warm: layout, galleys, glyphs
+        if (warm) {
+            for (int i = 0; i < 3; ++i) frame();  // warm: layout, galleys, glyphs
+        }
     }
     void frame() { h.frame([&](ui::Frame& f) { a.update(f); }); }
+    [[nodiscard]] ui::Vec2 centre() const { return a.canvas_rect.center() + ui::Vec2{37.0f, 21.0f}; }
+    // At zoom 1 over the middle of the map, with the pointer resting on the canvas.
+    void at_full_size() {
+        a.fit = false;
+        a.zoom = 1.0f;
+        a.pan = {};
+        h.move(centre());
+        for (int i = 0; i < 3; ++i) frame();
+    }
 };
+
+double cpu_seconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + 1e-6 * double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
+
+// CPU seconds of all threads of the process per wall second since it was made.
+struct CpuMeter {
+    double cpu0 = cpu_seconds();
+    std::chrono::steady_clock::time_point wall0 = std::chrono::steady_clock::now();
+    [[nodiscard]] double per_wall() const {
+        return (cpu_seconds() - cpu0) / std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    }
+};
+
+// Panning at 100 %: the plain wheel moves the map a little each frame, to
+// and fro. Counter: CPU seconds of all threads per wall second.
+void BM_PanFrame(benchmark::State& state) {
+    Editor e(static_cast<int>(state.range(0)));
+    e.at_full_size();
+    int n = 0;
+    const CpuMeter cpu;
+    for (auto _ : state) {
+        e.h.wheel({(n++ / 20) % 2 ? -6.0f : 6.0f, 3.0f * ((n / 7) % 2 ? -1.0f : 1.0f)});
+        e.frame();
+    }
+    state.counters["cpu_per_wall"] = cpu.per_wall();
+}
+BENCHMARK(BM_PanFrame)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// One Ctrl+wheel notch per frame about the pointer, in and out in turn between 100 % and 121 %.
+void BM_ZoomStep(benchmark::State& state) {
+    Editor e(static_cast<int>(state.range(0)));
+    e.at_full_size();
+    int n = 0;
+    const CpuMeter cpu;
+    for (auto _ : state) {
+        e.h.zoom((n++ / 2) % 2 ? 1.0f / 1.1f : 1.1f, e.centre());
+        e.frame();
+    }
+    state.counters["cpu_per_wall"] = cpu.per_wall();
+    state.counters["zoom"] = e.a.zoom;
+}
+BENCHMARK(BM_ZoomStep)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The whole map fitted to the window, pointer over it. Counter: the zoom fit chose.
+void BM_FittedFrame(benchmark::State& state) {
+    Editor e(static_cast<int>(state.range(0)));
+    e.a.fit = true;
+    e.a.fit_limit = 1.0f;
+    e.h.move(e.centre());
+    for (int i = 0; i < 3; ++i) e.frame();
+    for (auto _ : state) e.frame();
+    state.counters["zoom"] = e.a.zoom;
+}
+BENCHMARK(BM_FittedFrame)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Panning at 100 % with the search bar open on a query that finds topics.
+void BM_PanWithSearch(benchmark::State& state) {
+    Editor e(static_cast<int>(state.range(0)));
+    e.a.search = true;
+    e.a.search_query = "pla";
+    e.at_full_size();
+    int n = 0;
+    for (auto _ : state) {
+        e.h.wheel({(n++ / 20) % 2 ? -6.0f : 6.0f, 0.0f});
+        e.frame();
+    }
+    state.counters["hits"] = static_cast<double>(e.a.search_hits().size());
+}
+BENCHMARK(BM_PanWithSearch)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A letter typed into the open search field (and taken back in turn), to the end of its frame.
+void BM_SearchKeystroke(benchmark::State& state) {
+    Editor e(static_cast<int>(state.range(0)));
+    e.a.search = true;
+    e.a.search_focus = true;
+    e.at_full_size();
+    e.h.type("pl");
+    for (int i = 0; i < 3; ++i) e.frame();
+    int n = 0;
+    for (auto _ : state) {
+        if (n++ % 2) e.h.key(ImGuiKey_Backspace);
+        else e.h.type("a");
+        e.frame();
+    }
+    state.counters["query_len"] = static_cast<double>(e.a.search_query.size());
+}
+BENCHMARK(BM_SearchKeystroke)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The outline view, unchanged, scrolled a little each frame.
+void BM_OutlineFrame(benchmark::State& state) {
+    Editor e(static_cast<int>(state.range(0)));
+    e.a.outline = true;
+    e.h.move(e.centre());
+    for (int i = 0; i < 3; ++i) e.frame();
+    int n = 0;
+    for (auto _ : state) {
+        e.h.wheel({0.0f, (n++ / 10) % 2 ? -1.0f : 1.0f});
+        e.frame();
+    }
+}
+BENCHMARK(BM_OutlineFrame)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// One-off frames on a 100 000-topic map at 100 %: each iteration sets the
+// state up untimed, then times the one frame that carries the command.
+enum class OneOff { Fit, FirstUndo, ExpandAll, FirstLetter };
+void BM_OneOffFrame(benchmark::State& state, OneOff what) {
+    Editor e(static_cast<int>(state.range(0)));
+    e.at_full_size();
+    const model::TopicId root = e.a.sheet().root;
+    for (auto _ : state) {
+        state.PauseTiming();
+        switch (what) {
+        case OneOff::Fit: e.at_full_size(); break;
+        case OneOff::FirstUndo:
+            e.a.selection = root;
+            e.h.key(ImGuiKey_Tab);  // a new child: one undo step
+            e.frame();
+            e.h.key(ImGuiKey_Escape);
+            e.frame();
+            e.frame();
+            break;
+        case OneOff::ExpandAll:
+            e.a.actions.push_back(app::Act::make(app::ActKind::CollapseMainBranches));
+            e.frame();
+            e.frame();
+            break;
+        case OneOff::FirstLetter:
+            e.a.editing.reset();
+            e.a.selection = e.a.sheet().get(root)->children.front();
+            e.frame();
+            break;
+        }
+        state.ResumeTiming();
+        switch (what) {
+        case OneOff::Fit: e.a.actions.push_back(app::Act::make(app::ActKind::FitMap)); break;
+        case OneOff::FirstUndo: e.h.key(ImGuiKey_Z, ui::Modifiers{.command = true}); break;
+        case OneOff::ExpandAll: e.a.actions.push_back(app::Act::make(app::ActKind::ExpandAll)); break;
+        case OneOff::FirstLetter: e.h.type("X"); break;
+        }
+        e.frame();
+        // The frame after the command is part of it where the command only lands at the end of its frame.
+        if (what != OneOff::FirstLetter) e.frame();
+    }
+}
+BENCHMARK_CAPTURE(BM_OneOffFrame, fit, OneOff::Fit)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_OneOffFrame, first_undo, OneOff::FirstUndo)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_OneOffFrame, expand_all, OneOff::ExpandAll)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_OneOffFrame, first_letter, OneOff::FirstLetter)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The first frame after a map was opened (its loading not counted): layout,
+// texts and glyphs from nothing.
+void BM_FirstFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto e = std::make_unique<Editor>(static_cast<int>(state.range(0)), false);
+        state.ResumeTiming();
+        e->frame();
+        state.PauseTiming();
+        e.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstFrame)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A key press (arrow down: move the selection) to the end of the frame that shows it.
 void BM_KeystrokeToFrame(benchmark::State& state) {
@@ -49,7 +233,7 @@ void BM_TypingToFrame(benchmark::State& state) {
     }
     state.counters["chars"] = static_cast<double>(e.a.sheet().get(id)->text.size());
 }
-BENCHMARK(BM_TypingToFrame)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TypingToFrame)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // What the autosave costs the frame in which it falls due (the file itself is
 // written by the writer thread); the synchronous write is shown beside it.

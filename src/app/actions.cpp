@@ -21,13 +21,6 @@ namespace app {
 
 //----- [SECTION] Helpers -----
 
-namespace {
-
-constexpr float kMinZoom = 0.2f;
-constexpr float kMaxZoom = 4.0f;
-
-}  // namespace
-
 TopicId App::sel_or_root() const {
     if (selection && sheet().topics.contains(*selection)) return *selection;
     return sheet().root;

@@ -31,6 +31,9 @@ namespace app {
 // Colours of the frame around the map.
 inline constexpr ui::Rgba kPanelFill = ui::Rgba::rgb(42, 44, 48);   // bars and side panel
 inline constexpr ui::Rgba kClearColor = ui::Rgba::rgb(42, 44, 48);  // what the window shows before the first frame
+// The canvas zoom's range, for every rule that sets it: at 2 % fit shows a map of 100 000 topics whole.
+inline constexpr float kMinZoom = 0.02f;
+inline constexpr float kMaxZoom = 4.0f;
 
 // Keys taken out of a frame's input for the text field that edits on the map
 // (the inline editor, the note field), before Dear ImGui sees them. The three
@@ -62,8 +65,10 @@ struct App {
     std::string coalesce_key;                  // key of the last coalesced edit
     double coalesce_time = 0.0;                // input time of the last coalesced edit, seconds
     std::vector<theme::Theme> themes = theme::all_themes();  // every colour theme
-    layout::MapLayout map_layout;              // the active sheet as laid out and painted last frame, screen coordinates; empty order = none yet
+    layout::MapLayout map_layout;              // the active sheet as laid out and painted last frame, map units; empty order = none yet
+    layout::View map_view;                     // where the canvas showed map_layout last frame: zoom and the root's screen position
     canvas::PaintScratch paint_scratch;        // reused by painting from frame to frame
+    layout::Geom edit_geom;                    // the topic under the inline editor, on the screen
     layout::Fonts fonts;                       // font families offered for topics, "Standard" first
     std::string search_query;                  // search field contents
     std::string clip_text;                     // outline text of the internal clipboard as last put on the system clipboard
@@ -90,7 +95,7 @@ struct App {
     std::size_t search_index = 0;              // current search hit
     ui::Rect canvas_rect{{INFINITY, INFINITY}, {-INFINITY, -INFINITY}};  // canvas of the last frame; also the PNG crop
     std::uint64_t frame_count = 0;             // frames since start
-    float zoom = 1.0f;                         // canvas zoom, 0.2 … 4.0
+    float zoom = 1.0f;                         // canvas zoom, 0.02 … 4.0
     std::uint32_t note_popup_frames = 0;       // frames since the note popup opened
     float fit_limit = 1.0f;                    // largest zoom the next fit may choose
     //----- flags
@@ -182,6 +187,8 @@ struct App {
     // full pre-order (folded branches too); empty while the bar is hidden or the
     // query is blank. Valid until the next call.
     [[nodiscard]] const std::vector<TopicId>& search_hits();
+    // The same sorted by id.
+    [[nodiscard]] const std::vector<TopicId>& sorted_search_hits();
 
     //----- dialogs (panels/dialogs.cpp)
     // The unsaved-changes question, naming the document as the title bar does.

@@ -10,13 +10,18 @@ namespace canvas {
 
 void draw_boundaries(ui::Painter& painter, ui::TextSystem& text, const model::Sheet& sheet,
                      const layout::MapLayout& layout, float z) {
+    draw_boundaries(painter, text, sheet, layout, {}, z);
+}
+
+void draw_boundaries(ui::Painter& painter, ui::TextSystem& text, const model::Sheet& sheet, const layout::MapLayout& layout,
+                     const layout::View& view, float z) {
     // Only the framed topics: looking at every topic of a large map for the few with a frame costs more than drawing them.
     for (std::size_t k = 0; k < layout.framed.size() && k < layout.framed_areas.size(); ++k) {
         const std::uint32_t i = layout.framed[k];
         if (i >= layout.geoms.size()) continue;
         const layout::Geom& g = layout.geoms[i];
         const float m = 10.0f * z;
-        const ui::Rect r = layout.framed_areas[k].expand(m);
+        const ui::Rect r = view.to_screen(layout.framed_areas[k]).expand(m);
         if (!r.expand(20.0f * std::max(z, 1.0f)).intersects(painter.clip())) continue;
         const ui::Rgba c = g.style.branch_color;
 

@@ -9,11 +9,13 @@
 
 namespace canvas {
 
-float anchor_y(const layout::Geom& g, float z) {
+float anchor_y(const layout::Geom& g, float z) { return anchor_y(g, g.rect, z); }
+
+float anchor_y(const layout::Geom& g, ui::Rect rect, float z) {
     if (g.style.shape == model::Shape::Underline && g.level > 0) {
-        return g.rect.max.y - std::max(z, 0.6f) * g.style.line_width / 2.0f;
+        return rect.max.y - std::max(z, 0.6f) * g.style.line_width / 2.0f;
     }
-    return g.rect.center().y;
+    return rect.center().y;
 }
 
 namespace {
@@ -38,17 +40,17 @@ void paint_poly(ui::Painter& p, std::span<const ui::Vec2> pts, ui::Stroke stroke
     p.polyline(std::span<const ui::Vec2>(buf.data(), n), stroke);
 }
 
-void paint_branch(ui::Painter& p, model::BranchStyle style, const layout::Geom& P, const layout::Geom& C, bool parent_is_root,
-                  ui::Stroke stroke, float level_gap, float z) {
+// pr and cr are P's and C's boxes where they are shown.
+void paint_branch(ui::Painter& p, model::BranchStyle style, const layout::Geom& P, ui::Rect pr, const layout::Geom& C, ui::Rect cr,
+                  bool parent_is_root, ui::Stroke stroke, float level_gap, float z) {
     using model::BranchStyle;
     const bool rounded = style == BranchStyle::Rounded;
-    const ui::Rect pr = P.rect, cr = C.rect;
     switch (C.side) {
     case layout::Side::Right:
     case layout::Side::Left: {
         const float d = C.side == layout::Side::Right ? 1.0f : -1.0f;
-        ui::Vec2 s{d > 0 ? pr.max.x : pr.min.x, anchor_y(P, z)};
-        const ui::Vec2 e{d > 0 ? cr.min.x : cr.max.x, anchor_y(C, z)};
+        ui::Vec2 s{d > 0 ? pr.max.x : pr.min.x, anchor_y(P, pr, z)};
+        const ui::Vec2 e{d > 0 ? cr.min.x : cr.max.x, anchor_y(C, cr, z)};
         switch (style) {
         case BranchStyle::Curve: {
             // From inside the root, so the main branches grow out of it.
@@ -98,7 +100,7 @@ void paint_branch(ui::Painter& p, model::BranchStyle style, const layout::Geom& 
     case layout::Side::Tree:
     case layout::Side::Center: {
         const ui::Vec2 s{pr.min.x + std::min(16.0f * z, 0.3f * pr.width()), pr.max.y};
-        const ui::Vec2 e{cr.min.x, anchor_y(C, z)};
+        const ui::Vec2 e{cr.min.x, anchor_y(C, cr, z)};
         switch (style) {
         case BranchStyle::Curve: p.bezier(s, {s.x, e.y}, {s.x, e.y}, e, stroke); return;
         case BranchStyle::Straight: p.line(s, e, stroke); return;
@@ -128,16 +130,19 @@ std::size_t paint_work(const layout::MapLayout& layout, ui::Rect clip, std::size
 
 void draw_branches(ui::Painter& painter, const model::Sheet& sheet, const theme::Theme& theme,
                    const layout::MapLayout& layout, float z) {
+    std::vector<std::uint32_t> all(layout.kids.begin(), layout.kids.begin() + std::ptrdiff_t(std::min(layout.kids.size(), layout.geoms.size())));
+    draw_branches(painter, sheet, theme, layout, {}, z, all);
+}
+
+void draw_branches(ui::Painter& painter, const model::Sheet& sheet, const theme::Theme& theme, const layout::MapLayout& layout,
+                   const layout::View& view, float z, std::span<const std::uint32_t> kids) {
     const model::BranchStyle style = sheet.branch_style == model::BranchStyle::Theme ? theme.branch_style : sheet.branch_style;
     const bool rainbow = sheet.rainbow.value_or(theme.rainbow);
     const float base = std::clamp(z, 0.6f, 2.0f) * sheet.line_width;
     const float root_k = style == model::BranchStyle::Curve && rainbow ? 3.0f : 1.6f;
     const ui::Rect clip = painter.clip();
-    // Topic by topic, each one's branches to its children in order: the
-    // layout's children lists lie in exactly that order, one after another,
-    // so painting runs split them evenly even where one topic has thousands.
-    const std::span<const std::uint32_t> kids(layout.kids.data(), std::min(layout.kids.size(), layout.geoms.size()));
-    painter.fan_out(kids.size(), paint_work(layout, clip, kids.size()), [&](ui::Painter& p, std::size_t, std::size_t begin, std::size_t end) {
+    // The branches of the children `kids`, in their order.
+    painter.fan_out(kids.size(), kids.size(), [&](ui::Painter& p, std::size_t, std::size_t begin, std::size_t end) {
         for (std::size_t j = begin; j < end; ++j) {
             if (kids[j] >= layout.geoms.size()) continue;
             const layout::Geom& C = layout.geoms[kids[j]];
@@ -145,9 +150,10 @@ void draw_branches(ui::Painter& painter, const model::Sheet& sheet, const theme:
             const layout::Geom& P = layout.geoms[C.parent];
             const bool root = P.parent == layout::NO_POS;
             const float w = base * (root ? root_k : 1.2f);
+            const ui::Rect pr = view.to_screen(P.rect), cr = view.to_screen(C.rect);
             // Every branch shape stays inside the two boxes' hull.
-            if (!P.rect.united(C.rect).expand(w).intersects(clip)) continue;
-            paint_branch(p, style, P, C, root, {w, C.style.branch_color}, layout.level_gap, z);
+            if (!pr.united(cr).expand(w).intersects(clip)) continue;
+            paint_branch(p, style, P, pr, C, cr, root, {w, C.style.branch_color}, layout.level_gap * view.zoom, z);
         }
     });
 }

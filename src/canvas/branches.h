@@ -16,6 +16,8 @@ namespace canvas {
 // The height a branch meets a box at: the underline of an `Underline` topic
 // other than the root, else the box's vertical centre.
 [[nodiscard]] float anchor_y(const layout::Geom& g, float z);
+// The same for the box where it is shown.
+[[nodiscard]] float anchor_y(const layout::Geom& g, ui::Rect rect, float z);
 
 // What painting `count` items of `layout` inside `clip` costs, counted in
 // items drawn: every item is looked at (about a sixteenth of drawing one)
@@ -26,6 +28,9 @@ namespace canvas {
 // Paints every branch of a laid-out map in the sheet's (or the theme's) branch style.
 void draw_branches(ui::Painter& painter, const model::Sheet& sheet, const theme::Theme& theme,
                    const layout::MapLayout& layout, float z);
+// The branches leading to the topics at positions `kids`, shown through `view`.
+void draw_branches(ui::Painter& painter, const model::Sheet& sheet, const theme::Theme& theme, const layout::MapLayout& layout,
+                   const layout::View& view, float z, std::span<const std::uint32_t> kids);
 
 // Points the rounded version of a polyline can have at most.
 [[nodiscard]] constexpr std::size_t rounded_poly_capacity(std::size_t n) { return n < 3 ? n : 2 + 7 * (n - 2); }

@@ -26,7 +26,7 @@ const ui::Galley& plain_text(ui::TextSystem& text, std::string_view t, float siz
     return text.layout(job);
 }
 
-void paint_centred(ui::Painter& p, ui::Rect r, const ui::Galley& g) { p.text(r.center() - g.size / 2.0f, g); }
+void paint_centred(ui::Painter& p, ui::Rect r, const ui::Galley& g, float zoom) { p.text(r.center() - g.size * zoom / 2.0f, g, zoom); }
 
 }  // namespace
 
@@ -47,6 +47,8 @@ const model::Topic* topic_for_node(const model::Sheet& sheet, const layout::Geom
     }
     return &none;
 }
+
+float text_detail(float px) { return std::clamp((px - 3.0f) / 2.0f, 0.0f, 1.0f); }
 
 float box_radius(const layout::Geom& g, float z) {
     const float h = g.rect.height();
@@ -99,6 +101,17 @@ void draw_node(ui::Painter& p, ui::TextSystem& text, const layout::Geom& g, cons
         p.rect_stroke(r.expand(3.0f), mark, stroke, ui::StrokeKind::Outside);
     }
 
+    // Too small to read: the text is a bar in its colour, and nothing else shows.
+    const float tz = flags.text_zoom;
+    const float opacity = p.opacity();
+    if (flags.detail < 1.0f && g.galley && !g.text_empty && !flags.editing) {
+        const ui::Vec2 size = g.galley->size * tz;
+        const ui::Rect bar = ui::Rect::from_min_size(g.parts.text_pos + ui::Vec2{0.0f, size.y * 0.2f}, {size.x, size.y * 0.6f});
+        p.rect_filled(bar, ui::CornerRadius::same(0.0f), s.text_color.faded(0.45f * (1.0f - flags.detail)));
+    }
+    if (flags.detail <= 0.0f) return;
+    p.set_opacity(opacity * flags.detail);
+
     // 5. Markers.
     for (const layout::MarkerBox& m : g.parts.markers) markers::paint(p, text, m.rect, m.marker_id, s.text_color);
 
@@ -107,7 +120,7 @@ void draw_node(ui::Painter& p, ui::TextSystem& text, const layout::Geom& g, cons
         if (g.text_empty) {
             p.text(g.parts.text_pos, plain_text(text, "Thema", s.font_size * z, layout::scaled(s.text_color, 0.35f)));
         } else if (g.galley) {
-            p.text(g.parts.text_pos, *g.galley);
+            p.text(g.parts.text_pos, *g.galley, tz);
         }
     }
 
@@ -125,26 +138,18 @@ void draw_node(ui::Painter& p, ui::TextSystem& text, const layout::Geom& g, cons
             const ui::Rgba color = topic.date ? date_pill_color(*topic.date, today, topic) : ui::Rgba::rgb(0x3E, 0x63, 0xDD);
             p.rect_filled(m.rect, corners(m.rect.height() / 2.0f), color);
         }
-        if (m.galley) paint_centred(p, m.rect, *m.galley);
+        if (m.galley) paint_centred(p, m.rect, *m.galley, tz);
     }
 
     // 9. The note text.
-    if (g.parts.note && g.parts.note->galley) p.text(g.parts.note->pos, *g.parts.note->galley);
+    if (g.parts.note && g.parts.note->galley) p.text(g.parts.note->pos, *g.parts.note->galley, tz);
+    p.set_opacity(opacity);
 }
 
 void draw_knob(ui::Painter& p, ui::TextSystem& text, const layout::Geom& g, bool collapsed, std::size_t descendants,
                ui::Rgba bg, bool shown, float z) {
     if (!collapsed && !shown) return;
-    const float d = 10.0f * std::max(z, 0.7f);
-    const ui::Rect r = g.rect;
-    ui::Vec2 c;
-    switch (g.side) {
-    case layout::Side::Right: c = {r.max.x + d, anchor_y(g, z)}; break;
-    case layout::Side::Left: c = {r.min.x - d, anchor_y(g, z)}; break;
-    case layout::Side::Down: c = {r.center().x, r.max.y + d}; break;
-    case layout::Side::Tree:
-    case layout::Side::Center: c = {r.min.x - d, r.center().y}; break;
-    }
+    const ui::Vec2 c = knob_center(g, g.rect, z);
     const float k = 8.0f * std::clamp(z, 0.7f, 1.4f);
     if (!ui::Rect::from_center_size(c, {2 * k + 4, 2 * k + 4}).intersects(p.clip())) return;
     const ui::Rgba color = g.style.branch_color;
@@ -162,6 +167,22 @@ void draw_knob(ui::Painter& p, ui::TextSystem& text, const layout::Geom& g, bool
     } else {
         p.line({c.x - k / 2.0f, c.y}, {c.x + k / 2.0f, c.y}, {1.5f, color});
     }
+}
+
+float knob_half_size(float z) { return 9.0f * std::clamp(z, 0.7f, 1.4f); }
+
+float topic_reach(float z) { return 10.0f * std::max(z, 0.7f) + knob_half_size(z) + 4.0f; }
+
+ui::Vec2 knob_center(const layout::Geom& g, ui::Rect r, float z) {
+    const float d = 10.0f * std::max(z, 0.7f);
+    switch (g.side) {
+    case layout::Side::Right: return {r.max.x + d, anchor_y(g, r, z)};
+    case layout::Side::Left: return {r.min.x - d, anchor_y(g, r, z)};
+    case layout::Side::Down: return {r.center().x, r.max.y + d};
+    case layout::Side::Tree:
+    case layout::Side::Center: break;
+    }
+    return {r.min.x - d, r.center().y};
 }
 
 void draw_note_icon(ui::Painter& p, ui::Rect rect, ui::Rgba color) {

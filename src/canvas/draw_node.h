@@ -20,7 +20,14 @@ struct NodeFlags {
     bool highlighted = false;  // among the search hits
     bool target = false;       // a dragged topic would land in it
     bool editing = false;      // the inline editor is open on it: no text painted
+    float text_zoom = 1.0f;    // the layout's texts are shown this many times the size they were laid out at
+    float detail = 1.0f;       // how much of the text, markers and pills shows (level of detail, 0 … 1)
 };
+
+// How much of a topic's detail shows when its text is `px` pixels high: none
+// below 3, all from 5, faded in between, so a map zoomed across the
+// threshold never flickers.
+[[nodiscard]] float text_detail(float px);
 
 inline constexpr ui::Rgba HIGHLIGHT = ui::Rgba::rgb(0xFF, 0xC4, 0x00);
 
@@ -44,6 +51,13 @@ void draw_node(ui::Painter& painter, ui::TextSystem& text, const layout::Geom& g
 // collapsed ("99+" from 100), a minus when shown (hovered or selected), else nothing.
 void draw_knob(ui::Painter& painter, ui::TextSystem& text, const layout::Geom& g, bool collapsed, std::size_t descendants,
                ui::Rgba bg, bool shown, float z);
+
+// How far outside its box a topic's drawing reaches at zoom z (the fold knob), in screen points.
+[[nodiscard]] float topic_reach(float z);
+// The fold knob: its centre beside the box `rect` (where the topic is shown),
+// and half the side of its hit square.
+[[nodiscard]] ui::Vec2 knob_center(const layout::Geom& g, ui::Rect rect, float z);
+[[nodiscard]] float knob_half_size(float z);
 
 // A small page with three lines, centred in `rect`.
 void draw_note_icon(ui::Painter& painter, ui::Rect rect, ui::Rgba color);

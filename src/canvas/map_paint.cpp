@@ -28,53 +28,80 @@ std::size_t count_descendants(const model::Sheet& sheet, model::TopicId id, Pain
 
 void paint_map(ui::Painter& painter, ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme,
                const layout::MapLayout& layout, float z, model::Date today, const MapMarks& marks, PaintScratch& scratch) {
+    // A layout placed on the surface at zoom z is that layout at its own zoom, seen through no view.
+    layout::View view;
+    view.zoom = layout.zoom > 0.0f ? z / layout.zoom : 1.0f;
+    view.origin = layout.offset - layout.offset * view.zoom;
+    paint_map(painter, text, sheet, theme, layout, view, today, marks, scratch);
+}
+
+void paint_map(ui::Painter& painter, ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme,
+               const layout::MapLayout& layout, const layout::View& view, model::Date today, const MapMarks& marks,
+               PaintScratch& scratch) {
+    const float z = layout.zoom * view.zoom;
     const ui::Rgba bg = layout::background(sheet, theme);
-    draw_boundaries(painter, text, sheet, layout, z);
-    draw_branches(painter, sheet, theme, layout, z);
+    const ui::Rect clip = painter.clip();
+    // What lies in view, in map units; topics a knob's reach around it.
+    const ui::Rect seen = view.to_map(clip);
+    scratch.branches.clear();
+    layout::query(layout.branches, seen, scratch.branches);
+    scratch.topics.clear();
+    layout::query(layout.boxes, view.to_map(clip.expand(topic_reach(z))), scratch.topics);
+
+    draw_boundaries(painter, text, sheet, layout, view, z);
+    draw_branches(painter, sheet, theme, layout, view, z, scratch.branches);
 
     const float zz = std::max(z, 0.5f);
     for (const model::Relation& rel : sheet.relations) {
         const layout::Geom* a = layout::find(layout, rel.from);
         const layout::Geom* b = layout::find(layout, rel.to);
+        // A file may relate a topic to itself; there is no curve to draw.
         if (!a || !b || rel.from == rel.to) continue;
-        const auto pts = relation_points(a->rect, b->rect);
+        const auto pts = relation_points(view.to_screen(a->rect), view.to_screen(b->rect));
         ui::Rect hull{pts[0], pts[0]};
         for (ui::Vec2 p : pts) hull = hull.united({p, p});
         // Room for the arrow head and a label plate sticking out of the hull.
-        if (!hull.expand(120.0f * zz).intersects(painter.clip())) continue;
+        if (!hull.expand(120.0f * zz).intersects(clip)) continue;
         draw_relation(painter, text, pts, theme.accent, rel.label, !marks.exporting && marks.selected_relation == rel.id, bg, z);
     }
 
-    const float knob_reach = 10.0f * std::max(z, 0.7f) + 8.0f * std::clamp(z, 0.7f, 1.4f) + 4.0f;
-    const std::size_t n = layout.geoms.size();
-    const ui::Rect reach = painter.clip().expand(knob_reach);
-    painter.fan_out(n, paint_work(layout, reach, n), text, [&](ui::Painter& p, std::size_t run, std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i) {
-            const layout::Geom& g = layout.geoms[i];
-            // Galleys lie all over the heap: ask early for the texts of the next
-            // topics that will be drawn.
-            if (i + 8 < end && layout.geoms[i + 8].galley && layout.geoms[i + 8].rect.intersects(reach))
-                __builtin_prefetch(layout.geoms[i + 8].galley);
-            if (i + 4 < end && layout.geoms[i + 4].galley && layout.geoms[i + 4].rect.intersects(reach)) {
-                __builtin_prefetch(layout.geoms[i + 4].galley->glyphs.data());
-                __builtin_prefetch(layout.geoms[i + 4].galley->rows.data());
-            }
-            if (!g.rect.intersects(reach)) continue;
-            const model::Topic* topic = topic_for_node(sheet, g);
+    std::size_t drag_begin = layout.geoms.size(), drag_end = layout.geoms.size();
+    if (marks.dragged) {
+        if (const std::uint32_t pos = layout.index.find(*marks.dragged); pos < layout.geoms.size()) {
+            drag_begin = pos;
+            drag_end = layout.geoms[pos].subtree_end;
+        }
+    }
+    const std::span<const std::uint32_t> shown(scratch.topics);
+    painter.fan_out(shown.size(), shown.size(), text, [&](ui::Painter& p, std::size_t run, std::size_t begin, std::size_t end) {
+        layout::Geom& g = scratch.screen[run];
+        for (std::size_t k = begin; k < end; ++k) {
+            const std::uint32_t i = shown[k];
+            const layout::Geom& at = layout.geoms[i];
+            const model::Topic* topic = topic_for_node(sheet, at);
             if (!topic) continue;
+            layout::to_screen(at, view, g);
             NodeFlags flags;
             flags.selected = !marks.exporting && marks.selected == g.id;
             flags.hovered = !marks.exporting && marks.hovered == g.id;
             flags.target = marks.target == g.id;
             flags.editing = marks.editing == g.id;
-            flags.highlighted = std::find(marks.highlighted.begin(), marks.highlighted.end(), g.id) != marks.highlighted.end();
+            flags.highlighted = std::binary_search(marks.highlighted.begin(), marks.highlighted.end(), g.id);
+            flags.text_zoom = view.zoom;
+            flags.detail = text_detail(g.style.font_size * z);
+            p.set_opacity(i >= drag_begin && i < drag_end ? 0.35f : 1.0f);
             draw_node(p, text, g, theme, bg, flags, today, *topic, z);
             if (g.has_children && g.parent != layout::NO_POS && !marks.exporting) {
+                const bool lit = flags.hovered || flags.selected || marks.hovered_knob == g.id;
+                // Knobs of topics too small to read are left out, unless the pointer or the selection is on one.
+                if (flags.detail <= 0.0f && !lit) continue;
+                // The knob shows the count only while folded, so only then is it counted.
                 const std::size_t hidden = g.collapsed ? count_descendants(sheet, g.id, scratch, run) : 0;
-                draw_knob(p, text, g, g.collapsed, hidden, bg, flags.hovered || flags.selected, z);
+                draw_knob(p, text, g, g.collapsed, hidden, bg, lit, z);
             }
         }
     });
+    painter.set_opacity(1.0f);
 }
 
 }  // namespace canvas

@@ -1,7 +1,11 @@
 // A whole laid-out sheet in its fixed painting order: boundaries, branches,
-// relations, then every topic with its fold knob.
+// relations, then every topic with its fold knob. The editor's canvas, the
+// picture exports, the tests and the benchmarks all paint through here.
+// Only what lies in the painter's clip is looked at: the layout's spatial
+// indexes find it.
 #pragma once
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
@@ -19,24 +23,36 @@ namespace canvas {
 struct MapMarks {
     std::optional<model::TopicId> selected;           // selected topic
     std::optional<model::TopicId> hovered;            // topic under the pointer
-    std::optional<model::TopicId> target;             // drop target of a drag
+    std::optional<model::TopicId> hovered_knob;       // fold knob under the pointer
+    std::optional<model::TopicId> target;             // drop target of a drag ("into")
     std::optional<model::TopicId> editing;            // topic under the inline editor
     std::optional<model::TopicId> selected_relation;  // selected relation
-    std::span<const model::TopicId> highlighted;      // search hits
+    std::optional<model::TopicId> dragged;            // topic being dragged: its subtree is faded
+    std::span<const model::TopicId> highlighted;      // search hits, sorted
     bool exporting = false;                           // a picture export: no selection, hover or knobs
 };
 
-// Kept by the caller from frame to frame so counting hidden topics allocates
-// nothing; one stack for each run of a painting spread over threads.
+// Kept by the caller from frame to frame so that a frame allocates nothing:
+// one stack and one topic on screen for each run of a painting spread over
+// threads, and the positions in view.
 struct PaintScratch {
     std::array<std::vector<model::TopicId>, ui::Painter::MAX_RUNS> stacks;
+    std::array<layout::Geom, ui::Painter::MAX_RUNS> screen;
+    std::vector<std::uint32_t> topics;    // positions of the topics in view
+    std::vector<std::uint32_t> branches;  // positions of the topics whose branch is in view
 };
 
 // Number of topics below `id`, folded ones included, counted on the stack of run `run`.
 [[nodiscard]] std::size_t count_descendants(const model::Sheet& sheet, model::TopicId id, PaintScratch& scratch,
                                             std::size_t run = 0);
 
-// Paints `layout` (already in screen coordinates) at zoom z.
+
+// Paints `layout` shown through `view`. The layout's own zoom times the
+// view's is the zoom strokes and sizes are drawn at.
+void paint_map(ui::Painter& painter, ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme,
+               const layout::MapLayout& layout, const layout::View& view, model::Date today, const MapMarks& marks,
+               PaintScratch& scratch);
+// The same for a layout already placed on the painter's surface (view: identity).
 void paint_map(ui::Painter& painter, ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme,
                const layout::MapLayout& layout, float z, model::Date today, const MapMarks& marks, PaintScratch& scratch);
 

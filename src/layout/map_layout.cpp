@@ -580,7 +580,7 @@ void frame_areas(MapLayout& out) {
     if (out.framed.empty()) return;
     const std::size_t n = out.order.size();
     c.subtree_areas.resize(n);
-    for (std::size_t i = 0; i < n; ++i) c.subtree_areas[i] = ui::Rect::from_min_size(c.positions[i] + out.offset, c.sizes[i]);
+    for (std::size_t i = 0; i < n; ++i) c.subtree_areas[i] = ui::Rect::from_min_size(c.positions[i], c.sizes[i]);
     for (std::size_t i = n; i-- > 1;) {
         ui::Rect& up = c.subtree_areas[c.rows[i].parent];
         up = up.united(c.subtree_areas[i]);
@@ -588,8 +588,8 @@ void frame_areas(MapLayout& out) {
     for (const std::uint32_t i : out.framed) out.framed_areas.push_back(c.subtree_areas[i]);
 }
 
-// Boxes and pieces to their places, the map's origin moved to `origin`.
-void assemble(MapLayout& out, ui::Vec2 origin) {
+// Boxes and pieces to their places.
+void assemble(MapLayout& out) {
     const Ctx& c = out.ctx;
     // Each topic on its own; a large map in pieces on several threads.
     std::array<ui::Rect, MAX_PIECES> bounds;
@@ -611,7 +611,7 @@ void assemble(MapLayout& out, ui::Vec2 origin) {
             g.collapsed = row.collapsed;
             g.branch = row.branch;
             g.side = row.side;
-            const ui::Vec2 pos = c.positions[i] + origin;
+            const ui::Vec2 pos = c.positions[i];
             g.parts.translate(pos + c.part_shift[i]);
             g.rect = ui::Rect::from_min_size(pos, c.sizes[i]);
             b = b.united(g.rect);
@@ -621,12 +621,27 @@ void assemble(MapLayout& out, ui::Vec2 origin) {
     out.bounds = MapLayout{}.bounds;
     for (std::size_t p = 0; p < pieces; ++p) out.bounds = out.bounds.united(bounds[p]);
     out.level_gap = c.level_gap;
-    out.offset = origin;
+    out.offset = {};
     frame_areas(out);
 }
 
+// The indexes of boxes and branch hulls, for culling and hit testing.
+void index_boxes(MapLayout& out) {
+    Ctx& c = out.ctx;
+    const std::size_t n = out.geoms.size();
+    c.subtree_areas.resize(n);
+    for (std::size_t i = 0; i < n; ++i) c.subtree_areas[i] = out.geoms[i].rect;
+    build_index(out.boxes, c.subtree_areas);
+    // Every branch shape stays inside the hull of its two boxes.
+    for (std::size_t i = 0; i < n; ++i) {
+        const Geom& g = out.geoms[i];
+        c.subtree_areas[i] = g.parent < n ? g.rect.united(out.geoms[g.parent].rect) : MapLayout{}.bounds;
+    }
+    build_index(out.branches, c.subtree_areas);
+}
+
 void run(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme, const Fonts& fonts,
-         float zoom, bool reuse, ui::Vec2 origin) {
+         float zoom, bool reuse) {
     out.source.valid = false;
     if (reuse) {
         Ctx& c = out.ctx;
@@ -646,14 +661,17 @@ void run(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, const 
     if (!m.in_walk || gather_spreads(sheet.topics.size())) hold.emplace(ui::WorkCrew::shared());
     walk(out, m);
     place(out, sheet, zoom);
-    assemble(out, origin);
+    assemble(out);
+    index_boxes(out);
+    out.zoom = zoom;
+    ++out.runs;
 }
 
 }  // namespace
 
 void compute(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme,
              const Fonts& fonts, float zoom) {
-    run(out, text, sheet, theme, fonts, zoom, false, {});
+    run(out, text, sheet, theme, fonts, zoom, false);
 }
 
 MapLayout compute(ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme, const Fonts& fonts,
@@ -667,68 +685,44 @@ namespace {
 
 // Everything but the topics.
 bool same_context(const LayoutSource& s, const ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme,
-                  const Fonts& fonts, float zoom) {
-    return s.valid && s.root == sheet.root && s.theme_name == sheet.theme &&
-           s.layout == sheet.layout && s.branch_style == sheet.branch_style && s.line_width == sheet.line_width &&
-           s.rainbow == sheet.rainbow && s.branch_color == sheet.branch_color && s.bg == sheet.bg &&
-           s.font == sheet.font && s.auto_balance == sheet.auto_balance && s.compact == sheet.compact &&
-           s.align_levels == sheet.align_levels && s.show_notes == sheet.show_notes && s.theme == &theme &&
-           s.zoom == zoom && s.text_epoch == text.epoch() && s.fonts == fonts;
+                  const Fonts& fonts) {
+    return s.valid && s.theme == &theme && s.text_epoch == text.epoch() &&
+           s.settings == model::layout_settings(sheet) && s.fonts == fonts;
 }
 
-// Marks every galley of the layout as used in this frame; false when one of
-// them has been dropped from the cache (then the layout must be computed again).
-// Every frame of a large map does this, and its galleys lie all over the
-// heap: in pieces, on several threads (marking only stamps the cache).
-bool keep_texts(const MapLayout& l, ui::TextSystem& text) {
-    std::array<bool, MAX_PIECES> kept;
-    kept.fill(true);
-    // Marking a topic's texts costs a fraction of measuring it, and the crew
-    // is asleep when a frame starts: only maps of tens of thousands gain.
-    const std::size_t pieces = pieces_for(l.geoms.size() / 16, MAX_PIECES);
-    spread_over(l.geoms.size(), pieces, [&](std::size_t p, std::size_t begin, std::size_t end) {
-        bool all = true;
-        for (std::size_t i = begin; i < end; ++i) {
-            const Geom& g = l.geoms[i];
-            all = text.keep(g.parts.text_hint) && all;
-            for (const Meta& m : g.parts.metas) all = text.keep(m.handle) && all;
-            if (g.parts.note) all = text.keep(g.parts.note->handle) && all;
-        }
-        kept[p] = all;
-    });
-    return std::all_of(kept.begin(), kept.begin() + std::ptrdiff_t(pieces), [](bool k) { return k; });
+// Holds the texts of the new run in the cache and lets go of those of the
+// run before (in that order: the texts both share stay held throughout).
+void hold_texts(MapLayout& out, ui::TextSystem& text) {
+    std::vector<ui::GalleyHandle>& fresh = out.ctx.held_scratch;
+    fresh.clear();
+    for (const Geom& g : out.geoms) {
+        fresh.push_back(g.parts.text_hint);
+        for (const Meta& m : g.parts.metas) fresh.push_back(m.handle);
+        if (g.parts.note) fresh.push_back(g.parts.note->handle);
+    }
+    for (const ui::GalleyHandle& h : fresh) text.hold(h);
+    for (const ui::GalleyHandle& h : out.held) text.release(h);
+    std::swap(out.held, fresh);
 }
 
 }  // namespace
 
 bool refresh(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme,
-             const Fonts& fonts, float zoom, ui::Vec2 origin) {
-    const bool context = same_context(out.source, text, sheet, theme, fonts, zoom);
-    if (context && out.source.topics.shares_with(sheet.topics) && keep_texts(out, text)) {
-        translate(out, origin - out.offset);
-        return false;
-    }
+             const Fonts& fonts) {
+    const bool context = same_context(out.source, text, sheet, theme, fonts) && out.source.root_id == sheet.root;
+    if (context && out.source.topics.shares_with(sheet.topics)) return false;
+    // A text system whose cache was cleared no longer knows the handles.
+    if (out.source.text_epoch != text.epoch()) out.held.clear();
     // The table of the last run stays alive in `source` until the new run is
     // done, so its topics can be told apart from new ones by address.
-    run(out, text, sheet, theme, fonts, zoom, context, origin);
+    run(out, text, sheet, theme, fonts, 1.0f, context);
+    hold_texts(out, text);
     LayoutSource& s = out.source;
     s.topics = sheet.topics;
-    s.root = sheet.root;
-    s.theme_name = sheet.theme;
-    s.layout = sheet.layout;
-    s.branch_style = sheet.branch_style;
-    s.line_width = sheet.line_width;
-    s.rainbow = sheet.rainbow;
-    s.branch_color = sheet.branch_color;
-    s.bg = sheet.bg;
-    s.font = sheet.font;
-    s.auto_balance = sheet.auto_balance;
-    s.compact = sheet.compact;
-    s.align_levels = sheet.align_levels;
-    s.show_notes = sheet.show_notes;
+    s.root_id = sheet.root;
+    s.settings = model::layout_settings(sheet);
     s.theme = &theme;
     if (s.fonts != fonts) s.fonts = fonts;
-    s.zoom = zoom;
     s.text_epoch = text.epoch();
     s.valid = true;
     return true;
@@ -750,6 +744,18 @@ std::span<const std::uint32_t> children(const MapLayout& layout, const Geom& g) 
     return std::span<const std::uint32_t>(layout.kids).subspan(g.first_child, g.child_count);
 }
 
+void to_screen(const Geom& g, const View& v, Geom& out) {
+    out = g;
+    out.rect = v.to_screen(g.rect);
+    Parts& p = out.parts;
+    for (MarkerBox& m : p.markers) m.rect = v.to_screen(m.rect);
+    for (Meta& m : p.metas) m.rect = v.to_screen(m.rect);
+    p.text_pos = v.to_screen(p.text_pos);
+    if (p.note) p.note->pos = v.to_screen(p.note->pos);
+    if (p.note_icon) *p.note_icon = v.to_screen(*p.note_icon);
+    if (p.link_icon) *p.link_icon = v.to_screen(*p.link_icon);
+}
+
 void translate(MapLayout& layout, ui::Vec2 d) {
     if (d.x == 0.0f && d.y == 0.0f) return;
     layout.offset += d;
@@ -763,6 +769,8 @@ void translate(MapLayout& layout, ui::Vec2 d) {
     });
     if (!layout.geoms.empty()) layout.bounds = layout.bounds.translate(d);
     for (ui::Rect& r : layout.framed_areas) r = r.translate(d);
+    translate(layout.boxes, d);
+    translate(layout.branches, d);
 }
 
 }  // namespace layout

@@ -1,12 +1,14 @@
 // Placing a sheet: every visible topic gets a box in map space, the pieces
 // inside it and the side of the root it sits on, in one of the six
-// structures. Coordinates are zoomed map units with the root centred on the
-// origin, y down; the caller adds its own screen offset (`translate`, or the
-// origin handed to `refresh`).
+// structures. Coordinates are map units (points at zoom 1, unless `compute`
+// is given another zoom) with the root centred on the origin, y down. The
+// canvas shows them through a View (zoom and screen origin): zooming and
+// panning change only the view, never the layout.
 //
 // `compute` lays a map out from scratch; the canvas calls `refresh`, which
 // keeps the last layout while nothing it depends on changed and, after an
-// edit, measures only the topics that changed. The result is stored densely:
+// edit, measures only the topics that changed. A refreshed layout holds its
+// texts in the text cache for as long as it keeps them. The result is stored densely:
 // `geoms` runs parallel to `order` (preorder, so a topic's subtree is the
 // contiguous run up to its `subtree_end`), and `index` finds a topic's
 // position by id. Laying out again into the same MapLayout reuses all of its
@@ -21,6 +23,7 @@
 #include "layout/font_list.h"
 #include "layout/id_table.h"
 #include "layout/measure.h"
+#include "layout/spatial_index.h"
 #include "layout/style.h"
 #include "model/document.h"
 #include "theme/themes.h"
@@ -123,7 +126,8 @@ struct Ctx {
     };
     std::vector<Piece> pieces;
     std::vector<ui::Vec2> part_shift;  // pieces taken over from the run before still sit where that box was
-    std::vector<ui::Rect> subtree_areas;  // by position, while the framed areas are found
+    std::vector<ui::Rect> subtree_areas;  // by position, while the framed areas and the indexes are found
+    std::vector<ui::GalleyHandle> held_scratch;  // the texts of a run, before they are held
     //----- the run before, kept by `refresh` so that unchanged topics need not be measured again
     std::vector<Geom> prev_geoms;
     std::vector<const model::Topic*> prev_topics;
@@ -133,25 +137,27 @@ struct Ctx {
 
 // What a layout was computed from: everything of the sheet that shapes it
 // (the topic table kept as a copy that shares its storage, so a change to any
-// topic shows as a table that no longer shares), the theme, the font table,
-// the zoom and the text cache's epoch.
+// topic shows as a table that no longer shares), the theme, the font table
+// and the text cache's epoch.
 struct LayoutSource {
     bool valid = false;
     model::TopicMap topics;
-    model::TopicId root = 0;
-    std::string theme_name;
-    model::LayoutKind layout = model::LayoutKind::Mindmap;
-    model::BranchStyle branch_style = model::BranchStyle::Theme;
-    float line_width = 0.0f;
-    std::optional<bool> rainbow;
-    std::optional<model::Rgb> branch_color;
-    std::optional<model::Rgb> bg;
-    std::string font;
-    bool auto_balance = false, compact = false, align_levels = false, show_notes = false;
+    model::TopicId root_id = 0;
+    model::SheetLayoutSettings settings;
     const theme::Theme* theme = nullptr;
     Fonts fonts;
-    float zoom = 0.0f;
     std::uint64_t text_epoch = 0;
+};
+
+// Where a layout is shown: a point p of the map lies at origin + p × zoom on
+// the screen.
+struct View {
+    float zoom = 1.0f;  // screen points per map unit
+    ui::Vec2 origin;    // screen position of the map's origin (the root's centre)
+    [[nodiscard]] ui::Vec2 to_screen(ui::Vec2 p) const { return origin + p * zoom; }
+    [[nodiscard]] ui::Rect to_screen(ui::Rect r) const { return {to_screen(r.min), to_screen(r.max)}; }
+    [[nodiscard]] ui::Vec2 to_map(ui::Vec2 p) const { return (p - origin) / zoom; }
+    [[nodiscard]] ui::Rect to_map(ui::Rect r) const { return {to_map(r.min), to_map(r.max)}; }
 };
 
 struct MapLayout {
@@ -163,9 +169,14 @@ struct MapLayout {
     std::vector<ui::Rect> framed_areas; // parallel to `framed`: the union of the topic's box and its subtree's boxes
     ui::Rect bounds{{INFINITY, INFINITY}, {-INFINITY, -INFINITY}};  // union of all boxes; empty without topics
     float level_gap = 0.0f;             // 40 × zoom × compact factor
+    float zoom = 1.0f;                  // the zoom it was computed at (1 for the canvas: map units)
     ui::Vec2 offset;                    // how far `translate` moved it since it was computed
+    SpatialIndex boxes;                 // topic boxes by position in `geoms`
+    SpatialIndex branches;              // by child position: the hull of the parent's and the child's box
     Ctx ctx;                            // scratch of the last run, no meaning outside `compute`
     LayoutSource source;                // set by `refresh`
+    std::vector<ui::GalleyHandle> held; // the texts `refresh` holds in the cache for this layout
+    std::uint64_t runs = 0;             // how often it was computed: zooming and panning never add to it
 };
 
 // Lays the sheet out at zoom z. The sheet must hold its root (repair sees to it).
@@ -175,14 +186,14 @@ struct MapLayout {
 void compute(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme,
              const Fonts& fonts, float zoom);
 
-// The layout of the sheet in `out` with the map's origin (the root's
-// centre) at `origin`, computed again only when something it depends on
-// changed since the last `refresh`; otherwise the layout is only moved and its
-// texts are kept in the text cache. A map that nobody edits is laid out once,
-// not every frame, and after an edit only the topics that changed are
-// measured again. True when it was computed.
+// The layout of the sheet in `out` in map units, computed again only when
+// something it depends on changed since the last `refresh` (the topics, the
+// sheet's layout settings, theme, fonts, the text cache's epoch). A map that
+// nobody edits is laid out once, not every frame, and after an edit only the
+// topics that changed are measured again. Its texts stay held in the text
+// cache until the next run. True when it was computed.
 bool refresh(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme,
-             const Fonts& fonts, float zoom, ui::Vec2 origin = {});
+             const Fonts& fonts);
 
 // The placed topic with that id, or null.
 [[nodiscard]] const Geom* find(const MapLayout& layout, model::TopicId id);
@@ -190,7 +201,13 @@ bool refresh(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, co
 // The children of a placed topic, as positions in `geoms`.
 [[nodiscard]] std::span<const std::uint32_t> children(const MapLayout& layout, const Geom& g);
 
-// Moves every box, piece and the bounds by d (map space to screen space); `offset` adds up the moves.
+// g as shown through `view`, written into `out` (whose lists keep their
+// room): its box and pieces in screen coordinates. Its texts stay as they
+// were laid out; they are drawn `view.zoom` times as large.
+void to_screen(const Geom& g, const View& view, Geom& out);
+
+// Moves every box, piece, the bounds and the indexes by d (for painting a
+// layout of its own at a place on a surface); `offset` adds up the moves.
 void translate(MapLayout& layout, ui::Vec2 d);
 
 }  // namespace layout

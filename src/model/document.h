@@ -59,8 +59,31 @@ struct SubtreeCopy {
     bool operator==(const SubtreeCopy&) const = default;
 };
 
-// A field that changes how the sheet is laid out must also be compared by
-// layout::refresh, which decides whether the map on screen is still current.
+struct Sheet;
+
+// The settings of a sheet that shape how it is laid out and painted. A field
+// that changes how the sheet is laid out belongs here: layout::refresh
+// compares this record to decide whether the map on screen is still current.
+struct SheetLayoutSettings {
+    std::string theme;
+    LayoutKind layout = LayoutKind::Mindmap;
+    BranchStyle branch_style = BranchStyle::Theme;
+    float line_width = 1.0f;
+    std::optional<bool> rainbow;
+    std::optional<Rgb> branch_color;
+    std::optional<Rgb> bg;
+    std::string font;
+    bool auto_balance = true;
+    bool compact = false;
+    bool align_levels = false;
+    bool show_notes = false;
+    bool operator==(const SheetLayoutSettings&) const = default;
+};
+[[nodiscard]] SheetLayoutSettings layout_settings(const Sheet& sheet);
+void apply_layout_settings(Sheet& sheet, SheetLayoutSettings settings);
+
+// A field that changes how the sheet is laid out must also be in
+// SheetLayoutSettings (and the two functions beside it).
 struct Sheet {
     std::string title = "Map 1";                               // name on the sheet tab
     TopicMap topics{make_topic(1, std::nullopt, "Zentrales Thema")}; // every topic of the sheet

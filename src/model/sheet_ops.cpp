@@ -49,6 +49,26 @@ void collect_preorder(const TopicMap& topics, TopicId start, bool skip_folded, s
 
 //----- [SECTION] Construction and identifiers -----
 
+SheetLayoutSettings layout_settings(const Sheet& s) {
+    return {s.theme, s.layout,       s.branch_style, s.line_width,   s.rainbow,   s.branch_color,
+            s.bg,    s.font,         s.auto_balance, s.compact,      s.align_levels, s.show_notes};
+}
+
+void apply_layout_settings(Sheet& s, SheetLayoutSettings m) {
+    s.theme = std::move(m.theme);
+    s.layout = m.layout;
+    s.branch_style = m.branch_style;
+    s.line_width = m.line_width;
+    s.rainbow = m.rainbow;
+    s.branch_color = m.branch_color;
+    s.bg = m.bg;
+    s.font = std::move(m.font);
+    s.auto_balance = m.auto_balance;
+    s.compact = m.compact;
+    s.align_levels = m.align_levels;
+    s.show_notes = m.show_notes;
+}
+
 Sheet Sheet::make(std::string title, std::string root_text)
 {
     Sheet sheet;

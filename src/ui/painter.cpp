@@ -289,15 +289,21 @@ ImFontBaked* Painter::baked_font(ImFont* font, float size) {
     return baked;
 }
 
-void Painter::text(Vec2 pos, const Galley& galley) { text(pos, galley, galley.job.color); }
+void Painter::text(Vec2 pos, const Galley& galley) { text(pos, galley, 1.0f, galley.job.color); }
 
-void Painter::text(Vec2 pos, const Galley& g, Rgba color) {
-    const Rect b = Rect::from_min_size(pos, g.size);
+void Painter::text(Vec2 pos, const Galley& galley, Rgba color) { text(pos, galley, 1.0f, color); }
+
+void Painter::text(Vec2 pos, const Galley& galley, float zoom) { text(pos, galley, zoom, galley.job.color); }
+
+void Painter::text(Vec2 pos, const Galley& g, float zoom, Rgba color) {
+    const Rect b = Rect::from_min_size(pos, g.size * zoom);
     record(PaintKind::Text, b, color, 0.0f, {}, g.job.text);
     if (!list_ || !g.font || color.a == 0 || g.glyphs.empty() || !is_visible(b)) return;
-    ImFontBaked* baked = baked_font(g.font, g.baked_size);
+    // The glyphs come from the size they are shown at, not the one they were laid out at.
+    ImFontBaked* baked = baked_font(g.font, zoom == 1.0f ? g.baked_size : baked_size_for(g.job.size * zoom));
     if (!baked) return;
-    const float scale = g.job.size / baked->Size;
+    const float scale = g.job.size * zoom / baked->Size;
+    const float row_height = g.row_height * zoom;
     const std::uint32_t c = col(color);
     // Slant for italic: the top of a glyph moves right by a fifth of the row height.
     const float slant = g.job.italic ? 0.2f : 0.0f;
@@ -324,14 +330,14 @@ void Painter::text(Vec2 pos, const Galley& g, Rgba color) {
     const PlacedGlyph* placed = g.glyphs.data();
     const float clip_top = clip_.min.y, clip_bottom = clip_.max.y;
     for (const GalleyRow& row : g.rows) {
-        const float oy = pos.y + row.y;
-        if (oy > clip_bottom || oy + g.row_height < clip_top) continue;
-        const float ox = pos.x + row.x;
+        const float oy = pos.y + row.y * zoom;
+        if (oy > clip_bottom || oy + row_height < clip_top) continue;
+        const float ox = pos.x + row.x * zoom;
         const float baseline = oy + ascent;
         const std::uint32_t end = row.first + row.count;
         for (std::uint32_t i = row.first; i < end; ++i) {
             const char32_t ch = placed[i].c;
-            const float px = placed[i].x;
+            const float px = placed[i].x * zoom;
             // The glyph table directly for the glyphs layout has loaded
             // already (the two highest indices mark unloaded and missing ones).
             const ImFontGlyph* gl = nullptr;
@@ -373,18 +379,18 @@ void Painter::text(Vec2 pos, const Galley& g, Rgba color) {
 
     if (g.job.underline || g.job.strike) {
         // Strokes scale with the text size; never thinner than one point.
-        const float w = std::max(1.0f, g.job.size / 14.0f);
+        const float w = std::max(1.0f, g.job.size * zoom / 14.0f);
         for (const GalleyRow& row : g.rows) {
-            const float oy = pos.y + row.y;
-            if (row.width <= 0 || oy > clip_.max.y || oy + g.row_height < clip_.min.y) continue;
-            const float ox = pos.x + row.x;
+            const float oy = pos.y + row.y * zoom;
+            if (row.width <= 0 || oy > clip_.max.y || oy + row_height < clip_.min.y) continue;
+            const float ox = pos.x + row.x * zoom, width = row.width * zoom;
             if (g.job.underline) {
                 const float y = oy + ascent + w * 1.5f;
-                list_->AddLine(ImVec2(ox, y), ImVec2(ox + row.width, y), c, w);
+                list_->AddLine(ImVec2(ox, y), ImVec2(ox + width, y), c, w);
             }
             if (g.job.strike) {
-                const float y = oy + g.row_height * 0.55f;
-                list_->AddLine(ImVec2(ox, y), ImVec2(ox + row.width, y), c, w);
+                const float y = oy + row_height * 0.55f;
+                list_->AddLine(ImVec2(ox, y), ImVec2(ox + width, y), c, w);
             }
         }
     }

@@ -64,6 +64,10 @@ public:
     // Laid-out text with its top-left corner at pos; `color` replaces the galley's colour when set.
     void text(Vec2 pos, const Galley& galley);
     void text(Vec2 pos, const Galley& galley, Rgba color);
+    // A galley laid out at zoom 1 (map units) shown `zoom` times as large:
+    // glyph positions scale, glyphs come from the size they are shown at.
+    void text(Vec2 pos, const Galley& galley, float zoom);
+    void text(Vec2 pos, const Galley& galley, float zoom, Rgba color);
 
     // Paints items [0, count) of something large on several threads when this
     // painter draws into a real list and records nothing: the items are split

@@ -261,6 +261,20 @@ bool TextSystem::keep(const GalleyHandle& handle) {
     return true;
 }
 
+void TextSystem::hold(const GalleyHandle& handle) {
+    if (handle.index >= entries_.size()) return;
+    Stamp& st = stamps_[handle.index];
+    if (st.generation == handle.generation && st.last_used != 0) ++st.holds;
+}
+
+void TextSystem::release(const GalleyHandle& handle) {
+    if (handle.index >= entries_.size()) return;
+    Stamp& st = stamps_[handle.index];
+    if (st.generation != handle.generation || st.holds == 0) return;
+    // From now on it ages like any other entry.
+    if (--st.holds == 0) st.last_used = std::max(st.last_used, frame_);
+}
+
 void TextSystem::clear_cache() {
     epoch_ = fresh_epoch();
     entries_.clear();
@@ -280,7 +294,7 @@ void TextSystem::end_frame() {
         bool dropped = false;
         for (std::uint32_t i = 0; i < stamps_.size(); ++i) {
             Stamp& st = stamps_[i];
-            if (st.last_used == 0 || st.last_used + keep_frames >= frame_) continue;
+            if (st.last_used == 0 || st.holds > 0 || st.last_used + keep_frames >= frame_) continue;
             entries_[i].galley = Galley{};
             st.last_used = 0;
             ++st.generation;

@@ -102,6 +102,11 @@ public:
     // Counts the galley as used in this frame, as if it had been asked for
     // again; false when it is no longer cached.
     bool keep(const GalleyHandle& handle);
+    // Keeps the galley cached, however long it goes unused, until as many
+    // release() calls as hold() calls: a layout kept across frames holds
+    // the texts it points to. Only on the thread that calls end_frame().
+    void hold(const GalleyHandle& handle);
+    void release(const GalleyHandle& handle);
     // Changes whenever cached galleys are dropped all at once (fonts
     // installed, cache cleared): galleys remembered from before are gone.
     [[nodiscard]] std::uint64_t epoch() const { return epoch_; }
@@ -136,6 +141,7 @@ private:
     struct Stamp {
         alignas(8) std::uint64_t last_used = 0;  // frame number; 0 while the entry is free
         std::uint32_t generation = 0; // bumped when the entry is dropped, so old handles miss
+        std::uint32_t holds = 0;      // hold() minus release(): never dropped while above 0
     };
     static constexpr std::uint32_t EMPTY = 0xFFFFFFFFu;
 

@@ -210,7 +210,7 @@ TEST_F(Actions, ZoomIsClampedAndKeepsTheCentrePoint) {
     const Case cases[] = {
         {4.0f, Act::zoom_by(1.1f), 4.0f},
         {1.0f, Act::zoom_by(2.0f), 2.0f},
-        {1.0f, Act::zoom_to(0.0f), 0.2f},
+        {1.0f, Act::zoom_to(0.0f), 0.02f},
         {1.0f, Act::zoom_to(9.0f), 4.0f},
     };
     for (const Case& c : cases) {

@@ -43,6 +43,28 @@ TEST(LowerCase, CoversAllOfUnicode) {
     }
 }
 
+// Hits are kept while neither the query nor the topics change; any edit,
+// undo or new topic is found at once, and a query never spans two texts.
+TEST_F(Search, KeptHitsFollowEveryChangeOfTheTopics) {
+    find("äpfel");
+    EXPECT_EQ(a.search_hits(), (std::vector<TopicId>{apples, noted, labelled}));
+    sheet().get_mut(pears)->text = "Birnen und Äpfel";
+    EXPECT_EQ(a.search_hits(), (std::vector<TopicId>{apples, pears, noted, labelled}));
+    sheet().get_mut(noted)->note.clear();
+    EXPECT_EQ(a.search_hits(), (std::vector<TopicId>{apples, pears, labelled}));
+    const TopicId fresh = add(root(), "Noch mehr Äpfel");
+    EXPECT_EQ(a.search_hits(), (std::vector<TopicId>{apples, pears, labelled, fresh}));
+    sheet().move_to(fresh, folded_parent, 0);
+    EXPECT_EQ(a.search_hits(), (std::vector<TopicId>{fresh, apples, pears, labelled})) << "tree order follows the move";
+    find("kaufen\x1fsorte");
+    EXPECT_TRUE(a.search_hits().empty());
+    find("samstag\x1fäpfel");
+    EXPECT_TRUE(a.search_hits().empty()) << "two labels are two texts";
+    find("äpfel");
+    EXPECT_EQ(a.sorted_search_hits().size(), 4u);
+    EXPECT_TRUE(std::is_sorted(a.sorted_search_hits().begin(), a.sorted_search_hits().end()));
+}
+
 TEST_F(Search, FindsTextNoteAndLabelsInAnyCaseAndInFoldedBranches) {
     find("  ÄPFEL ");
     EXPECT_EQ(a.search_hits(), (std::vector<TopicId>{apples, noted, labelled})) << "pre-order, folded branch included";
@@ -90,7 +112,7 @@ TEST_F(Search, EnterStepsThroughTheHitsAndUnfoldsTheWay) {
     EXPECT_FALSE(a.reveal);
     const layout::Geom* hit = layout::find(a.map_layout, apples);
     ASSERT_TRUE(hit);
-    EXPECT_TRUE(a.canvas_rect.contains(hit->rect.center()));
+    EXPECT_TRUE(a.canvas_rect.contains(a.map_view.to_screen(hit->rect).center()));
     EXPECT_FALSE(topic(folded_parent).collapsed) << "the way to the hit is unfolded";
     EXPECT_EQ(a.revision, revision) << "unfolding for a hit is no change to the file";
     EXPECT_FALSE(a.dirty);

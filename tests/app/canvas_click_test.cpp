@@ -102,22 +102,21 @@ TEST_F(CanvasClick, RelationModeClickOnTheSourceEndsWithoutARelation) {
 TEST_F(CanvasClick, TheKnobFoldsAndUnfolds) {
     a.selection = m1;  // knobs show for the selection
     frames(2);
-    const layout::Geom* g = layout::find(a.map_layout, m1);
-    ASSERT_TRUE(g);
-    const ui::Vec2 knob = app::knob_center(*g, a.zoom);
+    const layout::Geom g = on_screen(m1);
+    const ui::Vec2 knob = canvas::knob_center(g, g.rect, a.zoom);
     click(knob);
     EXPECT_TRUE(topic(m1).collapsed);
     EXPECT_FALSE(layout::find(a.map_layout, s1)) << "hidden under the folded branch";
-    click(app::knob_center(*layout::find(a.map_layout, m1), a.zoom));
+    click(canvas::knob_center(on_screen(m1), on_screen(m1).rect, a.zoom));
     EXPECT_FALSE(topic(m1).collapsed);
 }
 
 TEST_F(CanvasClick, TheNoteIconOpensThePopupThatSurvivesTheFirstFrames) {
     sheet().get_mut(m2)->note = "Eine Notiz";
     frames(2);
-    const layout::Geom* g = layout::find(a.map_layout, m2);
-    ASSERT_TRUE(g && g->parts.note_icon);
-    const ui::Vec2 icon = g->parts.note_icon->center();
+    const layout::Geom g = on_screen(m2);
+    ASSERT_TRUE(g.parts.note_icon);
+    const ui::Vec2 icon = g.parts.note_icon->center();
     h.move(icon);
     frame();
     h.click(icon);
@@ -156,9 +155,9 @@ TEST_F(CanvasClick, PressesRightAfterOpeningDoNotCloseThePopup) {
 TEST_F(CanvasClick, TheLinkIconOpensTheNormalizedLink) {
     sheet().get_mut(m3)->link = "example.org/seite";
     frames(2);
-    const layout::Geom* g = layout::find(a.map_layout, m3);
-    ASSERT_TRUE(g && g->parts.link_icon);
-    click(g->parts.link_icon->center());
+    const layout::Geom g = on_screen(m3);
+    ASSERT_TRUE(g.parts.link_icon);
+    click(g.parts.link_icon->center());
     ASSERT_EQ(h.services.opened_urls.size(), 1u);
     EXPECT_EQ(h.services.opened_urls[0], "https://example.org/seite");
 }

@@ -20,9 +20,15 @@ struct CanvasFixture : AppFixture {
     [[nodiscard]] ui::Rect rect_of(model::TopicId id) const {
         const layout::Geom* g = layout::find(a.map_layout, id);
         EXPECT_TRUE(g) << "topic " << id << " has no geometry";
-        return g ? g->rect : ui::Rect{};
+        return g ? a.map_view.to_screen(g->rect) : ui::Rect{};
     }
     [[nodiscard]] ui::Vec2 center_of(model::TopicId id) const { return rect_of(id).center(); }
+    // The topic as the canvas showed it last frame: box and pieces in screen coordinates.
+    [[nodiscard]] layout::Geom on_screen(model::TopicId id) const {
+        layout::Geom out;
+        if (const layout::Geom* g = layout::find(a.map_layout, id)) layout::to_screen(*g, a.map_view, out);
+        return out;
+    }
     // A point at fraction (fx, fy) of the topic's box.
     [[nodiscard]] ui::Vec2 at(model::TopicId id, float fx, float fy) const {
         const ui::Rect r = rect_of(id);

@@ -26,7 +26,7 @@ TEST_F(CanvasView, FirstFrameFitsTheMapAtMostAtZoomOne) {
     EXPECT_FALSE(a.fit);
     EXPECT_LE(a.zoom, 1.0f);
     EXPECT_EQ(a.fit_limit, 1.5f) << "the next fit may zoom up to 1.5";
-    const ui::Rect b = a.map_layout.bounds;
+    const ui::Rect b = a.map_view.to_screen(a.map_layout.bounds);
     EXPECT_NEAR(b.center().x, a.canvas_rect.center().x, 0.5f) << "the map's centre on the canvas centre";
     EXPECT_NEAR(b.center().y, a.canvas_rect.center().y, 0.5f);
 }
@@ -35,7 +35,7 @@ TEST_F(CanvasView, FitFillsTheCanvasLessFiftyPointsUpToTheLimit) {
     a.fit = true;
     a.fit_limit = 40.0f;  // let the margin decide
     frames(2);
-    const ui::Rect b = a.map_layout.bounds;
+    const ui::Rect b = a.map_view.to_screen(a.map_layout.bounds);
     const float wx = (a.canvas_rect.width() - 100.0f) / b.width(), wy = (a.canvas_rect.height() - 100.0f) / b.height();
     EXPECT_NEAR(std::min(wx, wy), 1.0f, 0.03f) << "one side 50 points from the edges (text sizes round a little)";
     EXPECT_LE(a.zoom, 4.0f + 1e-4f);
@@ -67,8 +67,37 @@ TEST_F(CanvasView, ZoomKeepsTheMapPointUnderThePointerAndStaysInRange) {
     EXPECT_NEAR(map_point(p).x, before.x, 0.01f);
     h.zoom(1e-6f, p);
     frame();
-    EXPECT_FLOAT_EQ(a.zoom, 0.2f);
+    EXPECT_FLOAT_EQ(a.zoom, 0.02f);
     EXPECT_NEAR(map_point(p).y, before.y, 0.05f);
+}
+
+// Zooming, panning, fitting and revealing only move the view: the map is
+// laid out again only when the document changes.
+TEST_F(CanvasView, ZoomAndPanNeverLayTheMapOutAgain) {
+    const std::uint64_t runs = a.map_layout.runs;
+    h.move(center_of(m2));
+    frame();
+    for (const float f : {1.1f, 1.1f, 0.5f, 0.05f, 40.0f}) {
+        h.zoom(f, center_of(m2));
+        frame();
+    }
+    h.wheel({-30.0f, 50.0f});
+    frame();
+    a.actions.push_back(app::Act::make(app::ActKind::FitMap));
+    frames(2);
+    a.actions.push_back(app::Act::zoom_to(0.25f));
+    frames(2);
+    a.reveal = s1;
+    frames(2);
+    EXPECT_EQ(a.map_layout.runs, runs) << "no layout on zoom or pan";
+    // Yet what is shown follows: the box scales with the zoom.
+    EXPECT_FLOAT_EQ(a.zoom, 0.25f);
+    EXPECT_NEAR(rect_of(m2).width(), layout::find(a.map_layout, m2)->rect.width() * 0.25f, 0.01f);
+    sheet().get_mut(m2)->text = "Geändert";
+    frame();
+    EXPECT_EQ(a.map_layout.runs, runs + 1) << "an edit lays it out once";
+    frames(3);
+    EXPECT_EQ(a.map_layout.runs, runs + 1);
 }
 
 TEST_F(CanvasView, WheelPansTheMap) {

@@ -7,7 +7,15 @@
 # Everything started here is stopped, and the scratch folders go, on exit.
 set -euo pipefail
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# Fails the test; the window as it was then is kept next to the test's pictures.
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -n "${WID:-}" ] && [ -n "${out:-}" ]; then
+    import -window "$WID" "$out/failed_$(basename "$0" .sh).png" 2>/dev/null &&
+      echo "the window at the failure: $out/failed_$(basename "$0" .sh).png" >&2
+  fi
+  exit 1
+}
 
 cleanup() {
   [ -n "${EDITOR_PID:-}" ] && kill -KILL "$EDITOR_PID" 2>/dev/null

@@ -414,28 +414,23 @@ TEST_F(Placement, MeasuringOnSeveralThreadsEqualsMeasuringOnOne) {
 
     // Laid out again after edits, the unchanged topics taken over on the threads.
     layout::MapLayout kept;
-    in_frame([&] { EXPECT_TRUE(layout::refresh(kept, h.text, sheet, current_theme(), fonts, 1.0f)); });
+    in_frame([&] { EXPECT_TRUE(layout::refresh(kept, h.text, sheet, current_theme(), fonts)); });
     sheet.get_mut(all[7])->text = "Geändert";
     sheet.get_mut(all[9000])->labels = {"Neu"};
     sheet.move_to(all[300], all[12000], 0);
-    in_frame([&] { EXPECT_TRUE(layout::refresh(kept, h.text, sheet, current_theme(), fonts, 1.0f)); });
+    in_frame([&] { EXPECT_TRUE(layout::refresh(kept, h.text, sheet, current_theme(), fonts)); });
     expect_same_layout(kept, lay());
     expect_measured_alone(kept);
 
-    // Kept as it is, it is laid out again once texts of its own left the
-    // cache, wherever in the map they lie: here those of its second half.
-    in_frame([&] { EXPECT_FALSE(layout::refresh(kept, h.text, sheet, current_theme(), fonts, 1.0f)); });
-    for (int frame = 0; frame < 8; ++frame) {
-        in_frame([&] {
-            for (std::size_t i = 0; i < kept.geoms.size() / 2; ++i) {
-                const layout::Geom& g = kept.geoms[i];
-                (void)h.text.keep(g.parts.text_hint);
-                for (const layout::Meta& m : g.parts.metas) (void)h.text.keep(m.handle);
-                if (g.parts.note) (void)h.text.keep(g.parts.note->handle);
-            }
-        });
+    // Kept as it is, it holds its texts in the cache however long nobody
+    // asks for them, so it is never laid out again for that.
+    in_frame([&] { EXPECT_FALSE(layout::refresh(kept, h.text, sheet, current_theme(), fonts)); });
+    for (int frame = 0; frame < 8; ++frame) in_frame([] {});
+    in_frame([&] { EXPECT_FALSE(layout::refresh(kept, h.text, sheet, current_theme(), fonts)); });
+    for (const layout::Geom& g : kept.geoms) {
+        ASSERT_TRUE(h.text.keep(g.parts.text_hint) || g.text_empty) << g.id;
+        for (const layout::Meta& m : g.parts.metas) ASSERT_TRUE(h.text.keep(m.handle)) << g.id;
     }
-    in_frame([&] { EXPECT_TRUE(layout::refresh(kept, h.text, sheet, current_theme(), fonts, 1.0f)); });
     expect_same_layout(kept, lay());
 }
 
@@ -464,15 +459,15 @@ TEST_F(Placement, RefreshAfterRandomEditsEqualsAFreshLayout) {
         case 7: if (model::Topic* topic = sheet.get_mut(t)) topic->note = step % 2 ? "Notiz" : ""; break;
         case 8: if (model::Topic* topic = sheet.get_mut(t)) topic->branch_color = model::Rgb{std::uint8_t(step), 10, 200}; break;
         }
-        in_frame([&] { (void)layout::refresh(l, h.text, sheet, current_theme(), fonts, 1.0f); });
+        in_frame([&] { (void)layout::refresh(l, h.text, sheet, current_theme(), fonts); });
         expect_same_layout(l, lay());
         if (HasFatalFailure()) return;
     }
 }
 
 // A kept layout must never outlive what it was made from: any change to a
-// topic, to a sheet setting that shapes the map, to the zoom or to the text
-// cache lays the map out again, and the result is what computing afresh gives.
+// topic, to a sheet setting that shapes the map or to the text cache lays the
+// map out again, and the result is what computing afresh gives.
 TEST_F(Placement, RefreshKeepsALayoutOnlyWhileNothingItDependsOnChanged) {
     const auto kids = add_children(1, 3);
     const auto grandchildren = add_children(kids[0], 3);
@@ -480,21 +475,17 @@ TEST_F(Placement, RefreshKeepsALayoutOnlyWhileNothingItDependsOnChanged) {
     sheet.get_mut(grandchildren[2])->date = model::Date{std::chrono::year{2026}, std::chrono::month{3}, std::chrono::day{5}};
     sheet.get_mut(grandchildren[2])->note = "Eine Notiz";
     layout::MapLayout l;
-    auto refresh = [&](float zoom = 1.0f, ui::Vec2 origin = {}) {
+    auto refresh = [&] {
         bool computed = false;
-        in_frame([&] { computed = layout::refresh(l, h.text, sheet, current_theme(), fonts, zoom, origin); });
+        in_frame([&] { computed = layout::refresh(l, h.text, sheet, current_theme(), fonts); });
         return computed;
     };
     // Topics measured again and topics taken over must both look exactly
     // as computing afresh makes them: boxes, pieces, style and texts.
-    auto expect_fresh = [&](float zoom = 1.0f) { expect_same_layout(l, lay(zoom)); };
+    auto expect_fresh = [&] { expect_same_layout(l, lay(1.0f)); };
     EXPECT_TRUE(refresh());
     EXPECT_FALSE(refresh());
-    EXPECT_FALSE(refresh(1.0f, {30, 40}));  // only moved
-    EXPECT_EQ(l.offset, (ui::Vec2{30, 40}));
-    layout_test::expect_near(geom(l, 1).rect.center(), {30, 40});
-    EXPECT_FALSE(refresh());
-    layout_test::expect_near(geom(l, 1).rect.center(), {0, 0});
+    layout_test::expect_near(geom(l, 1).rect.center(), {0, 0});  // map units, the root on the origin
 
     const model::Sheet unchanged = sheet;  // a copy shares the table: still the same map
     sheet = unchanged;
@@ -525,13 +516,12 @@ TEST_F(Placement, RefreshKeepsALayoutOnlyWhileNothingItDependsOnChanged) {
         EXPECT_FALSE(refresh());
         expect_fresh();
     }
-    EXPECT_TRUE(refresh(1.5f));
-    expect_fresh(1.5f);
 
-    // The texts were dropped from the cache while the map was not shown.
+    // Frames in which the map is not shown keep its texts; a cleared cache lays it out again.
     for (int i = 0; i < 8; ++i) in_frame([] {});
-    EXPECT_TRUE(refresh(1.5f));
+    EXPECT_FALSE(refresh());
     in_frame([&] { h.text.clear_cache(); });
-    EXPECT_TRUE(refresh(1.5f));
+    EXPECT_TRUE(refresh());
     for (const layout::Geom& g : l.geoms) EXPECT_NE(g.galley, nullptr);
+    expect_fresh();
 }

@@ -6,7 +6,7 @@
 namespace bars {
 
 // The presets of the zoom drop-down.
-inline constexpr std::array<float, 6> kZoomPresets = {0.5f, 0.75f, 1.0f, 1.25f, 1.5f, 2.0f};
+inline constexpr std::array<float, 8> kZoomPresets = {0.1f, 0.25f, 0.5f, 0.75f, 1.0f, 1.25f, 1.5f, 2.0f};
 
 // The zoom as a whole percentage followed by "%" ("100%" for 1.004).
 void format_zoom(float zoom, char* out, std::size_t size);

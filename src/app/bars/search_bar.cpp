@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <unordered_map>
 
 #include "app/app.h"
 #include "app/panels/controls.h"
@@ -37,15 +38,68 @@ void lower_ascii(std::string_view text, std::string& out) {
                    [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
 }
 
-[[nodiscard]] bool contains_folded(std::string_view text, const std::string& query, std::string& folded) {
-    lower_case(text, folded);
-    return folded.find(query) != std::string::npos;
+// Separates the texts of one topic in its folded form, so that a query never
+// matches across two of them.
+constexpr char kSeparator = '\x1f';
+
+void fold_topic(const model::Topic& t, SearchScratch& s, std::string& out) {
+    out.clear();
+    lower_case(t.text, s.folded);
+    out += s.folded;
+    out += kSeparator;
+    lower_case(t.note, s.folded);
+    out += s.folded;
+    for (const std::string& label : t.labels) {
+        out += kSeparator;
+        lower_case(label, s.folded);
+        out += s.folded;
+    }
 }
 
-[[nodiscard]] bool matches(const model::Topic& t, SearchScratch& s) {
-    if (contains_folded(t.text, s.query, s.folded) || contains_folded(t.note, s.query, s.folded)) return true;
-    return std::any_of(t.labels.begin(), t.labels.end(),
-                       [&](const std::string& label) { return contains_folded(label, s.query, s.folded); });
+// The topics in tree order with their folded texts; a topic that is the very
+// same object as in the last build keeps its folded texts.
+void build_entries(const model::Sheet& sh, SearchScratch& s) {
+    std::vector<SearchScratch::Entry> old = std::move(s.entries);
+    s.entries.clear();
+    s.entries.reserve(sh.topics.size());
+    // Most edits leave the order as it was: the same topic is looked for at
+    // the same place first, a little ahead, then through a table.
+    std::unordered_map<const model::Topic*, std::size_t> where;
+    std::size_t cursor = 0;
+    auto reuse = [&](const model::Topic* t) -> std::string* {
+        for (std::size_t k = cursor; k < std::min(old.size(), cursor + 4); ++k) {
+            if (old[k].topic == t) {
+                cursor = k + 1;
+                return &old[k].folded;
+            }
+        }
+        if (where.empty() && !old.empty()) {
+            where.reserve(old.size());
+            for (std::size_t k = 0; k < old.size(); ++k) where.emplace(old[k].topic, k);
+        }
+        if (const auto it = where.find(t); it != where.end() && old[it->second].topic == t) return &old[it->second].folded;
+        return nullptr;
+    };
+    // Pre-order over the whole tree, folded branches included, on a stack of
+    // our own: a chain of 100 000 topics must not exhaust the call stack.
+    s.stack.clear();
+    s.stack.push_back(sh.root);
+    for (std::size_t budget = sh.topics.size(); !s.stack.empty() && budget > 0;) {
+        const model::TopicId id = s.stack.back();
+        s.stack.pop_back();
+        const model::Topic* t = sh.get(id);
+        if (!t) continue;
+        --budget;  // a damaged tree that lists a topic twice cannot make the walk endless
+        SearchScratch::Entry& e = s.entries.emplace_back();
+        e.id = id;
+        e.topic = t;
+        if (std::string* kept = reuse(t)) e.folded = std::move(*kept);
+        else fold_topic(*t, s, e.folded);
+        s.stack.insert(s.stack.end(), t->children.rbegin(), t->children.rend());
+    }
+    s.source = sh.topics;
+    s.root = sh.root;
+    s.built = true;
 }
 
 // Unfolds every ancestor of the hit and selects it. Unfolding is how the hit
@@ -99,25 +153,33 @@ namespace app {
 
 const std::vector<TopicId>& App::search_hits() {
     bars::SearchScratch& s = search_scratch;
-    s.hits.clear();
-    if (!search) return s.hits;
-    bars::lower_case(bars::trim(search_query), s.query);
-    if (s.query.empty()) return s.hits;
-    // Pre-order over the whole tree, folded branches included, on a stack of
-    // our own: a chain of 100 000 topics must not exhaust the call stack.
-    const model::Sheet& sh = sheet();
-    s.stack.clear();
-    s.stack.push_back(sh.root);
-    for (std::size_t budget = sh.topics.size(); !s.stack.empty() && budget > 0;) {
-        const TopicId id = s.stack.back();
-        s.stack.pop_back();
-        const model::Topic* t = sh.get(id);
-        if (!t) continue;
-        --budget;  // a damaged tree that lists a topic twice cannot make the walk endless
-        if (bars::matches(*t, s)) s.hits.push_back(id);
-        s.stack.insert(s.stack.end(), t->children.rbegin(), t->children.rend());
+    if (!search) {
+        s.hits.clear();
+        s.sorted.clear();
+        s.hits_query.clear();
+        return s.hits;
     }
+    bars::lower_case(bars::trim(search_query), s.query);
+    const model::Sheet& sh = sheet();
+    const bool current = s.built && s.root == sh.root && s.source.shares_with(sh.topics);
+    if (current && s.query == s.hits_query) return s.hits;
+    s.hits.clear();
+    s.sorted.clear();
+    s.hits_query = s.query;
+    // A query holding the separator would match across two texts of a topic.
+    if (s.query.empty() || s.query.find(bars::kSeparator) != std::string::npos) return s.hits;
+    if (!current) bars::build_entries(sh, s);
+    for (const bars::SearchScratch::Entry& e : s.entries) {
+        if (e.folded.find(s.query) != std::string::npos) s.hits.push_back(e.id);
+    }
+    s.sorted = s.hits;
+    std::sort(s.sorted.begin(), s.sorted.end());
     return s.hits;
+}
+
+const std::vector<TopicId>& App::sorted_search_hits() {
+    (void)search_hits();
+    return search_scratch.sorted;
 }
 
 void App::search_bar(ui::Frame& frame, ui::Rect area) {

@@ -5,17 +5,32 @@
 #include <string_view>
 #include <vector>
 
+#include "model/document.h"
 #include "model/topic.h"
 
 namespace bars {
 
-// Kept by the App from frame to frame, so that searching a map that did not
-// change allocates nothing.
+// Kept by the App from frame to frame: the sheet's topics in tree order with
+// their searchable texts lower-cased, built again only after the topics
+// changed (and then only the changed topics are lower-cased again), and the
+// hits of the last query. A frame with the same query and the same topics
+// costs a comparison.
 struct SearchScratch {
-    std::vector<model::TopicId> stack;  // walk of the topic tree
-    std::vector<model::TopicId> hits;   // what App::search_hits returned last
-    std::string query;                  // the query, trimmed and lower-cased
-    std::string folded;                 // one topic text, lower-cased
+    struct Entry {
+        model::TopicId id = 0;
+        const model::Topic* topic = nullptr;  // alive while `source` keeps the table
+        std::string folded;                   // text, note and labels lower-cased, 0x1F between them
+    };
+    std::vector<Entry> entries;          // every topic from the root in preorder, folded ones included
+    model::TopicMap source;              // the table `entries` was built from (shares its storage)
+    model::TopicId root = 0;
+    bool built = false;
+    std::vector<model::TopicId> stack;   // walk of the topic tree
+    std::vector<model::TopicId> hits;    // what App::search_hits returned last, in tree order
+    std::vector<model::TopicId> sorted;  // the same sorted by id, for look-ups while painting
+    std::string hits_query;              // the query `hits` answer
+    std::string query;                   // the query, trimmed and lower-cased
+    std::string folded;                  // one text, lower-cased
 };
 
 // Full Unicode lower-casing ("ÄPFEL" → "äpfel", "ΣΟΦΊΑ" → "σοφία") into `out`,

@@ -14,44 +14,8 @@ namespace app {
 
 namespace {
 
-// Every field of the sheet the tab edits.
-struct MapSettings {
-    std::string title;
-    std::string theme;
-    model::LayoutKind layout = model::LayoutKind::Mindmap;
-    model::BranchStyle branch_style = model::BranchStyle::Theme;
-    float line_width = 1.0f;
-    std::optional<bool> rainbow;
-    std::optional<model::Rgb> branch_color;
-    std::optional<model::Rgb> bg;
-    std::string font;
-    bool auto_balance = true;
-    bool compact = false;
-    bool align_levels = false;
-    bool show_notes = false;
-    friend bool operator==(const MapSettings&, const MapSettings&) = default;
-};
-
-MapSettings settings_of(const model::Sheet& s) {
-    return {s.title,   s.theme, s.layout, s.branch_style, s.line_width,   s.rainbow,   s.branch_color,
-            s.bg,      s.font,  s.auto_balance, s.compact, s.align_levels, s.show_notes};
-}
-
-void apply(model::Sheet& s, MapSettings m) {
-    s.title = std::move(m.title);
-    s.theme = std::move(m.theme);
-    s.layout = m.layout;
-    s.branch_style = m.branch_style;
-    s.line_width = m.line_width;
-    s.rainbow = m.rainbow;
-    s.branch_color = m.branch_color;
-    s.bg = m.bg;
-    s.font = std::move(m.font);
-    s.auto_balance = m.auto_balance;
-    s.compact = m.compact;
-    s.align_levels = m.align_levels;
-    s.show_notes = m.show_notes;
-}
+// The sheet's settings the tab edits besides its title.
+using MapSettings = model::SheetLayoutSettings;
 
 template <class Enum>
 void enum_combo(const char* id, float width, std::span<const char* const> names, Enum& value) {
@@ -163,8 +127,9 @@ void branch_colour_row(ui::Frame& frame, const theme::Theme& th, MapSettings& m)
 }  // namespace
 
 void App::map_tab(ui::Frame& frame) {
-    const MapSettings before = settings_of(sheet());
+    const MapSettings before = model::layout_settings(sheet());
     MapSettings m = before;
+    std::string title = sheet().title;
     const theme::Theme th = theme::select(themes, before.theme);
 
     ImGui::Dummy({0.0f, 4.0f});
@@ -202,12 +167,13 @@ void App::map_tab(ui::Frame& frame) {
 
     ImGui::TextUnformatted("Name der Map");
     bool focus = false;
-    panels::text_field("##map_title", m.title, nullptr, -1.0f, focus);
+    panels::text_field("##map_title", title, nullptr, -1.0f, focus);
     if (focus) text_focus = true;
 
-    if (m != before) {
+    if (m != before || title != sheet().title) {
         checkpoint_coalesce("map", frame.input.time);
-        apply(sheet(), std::move(m));
+        model::apply_layout_settings(sheet(), std::move(m));
+        sheet().title = std::move(title);
     }
 }
 

@@ -1,7 +1,8 @@
-// App::canvas: the map view. Once per frame it lays the active
-// sheet out, places it on the screen through `pan` and `zoom`, paints it and
-// turns the pointer into selection, editing, folding, panning, zooming, drag
-// and drop and relation drawing. It hosts the inline editor and the note
+// App::canvas: the map view. Once per frame it makes sure the active sheet
+// is laid out (in map units, again only after a change), shows it through the
+// view that `pan` and `zoom` make, paints it with canvas::paint_map and turns
+// the pointer into selection, editing, folding, panning, zooming, drag and
+// drop and relation drawing. It hosts the inline editor and the note
 // popup (view/inline_editor.cpp, view/note_popup.cpp).
 //
 // The steps run in a fixed order; each is marked "step N" below.
@@ -70,12 +71,11 @@ void zoom_and_scroll(App& app, const ui::FrameInput& in, const CanvasFrame& cf) 
 // Step 5's fit: the map's bounds fill the canvas less 50 points on each side.
 // Skipped (and left pending) while there is nothing to fit or no room.
 bool fit_map(App& app, ui::Rect rect) {
-    const ui::Rect b = app.map_layout.bounds.translate(app.map_layout.offset * -1.0f);  // in map space
+    const ui::Rect b = app.map_layout.bounds;  // map units
     if (!app.fit || !(b.max.x > b.min.x && b.max.y > b.min.y) || rect.width() <= 50.0f) return false;
-    const float bw = b.width() / app.zoom, bh = b.height() / app.zoom;
-    float z = std::min((rect.width() - 100.0f) / bw, (rect.height() - 100.0f) / bh);
+    float z = std::min((rect.width() - 100.0f) / b.width(), (rect.height() - 100.0f) / b.height());
     z = std::min(std::max(z, kMinZoom), app.fit_limit);
-    app.pan = b.center() * -1.0f / app.zoom * z;
+    app.pan = b.center() * -z;
     app.zoom = z;
     app.fit = false;
     app.fit_limit = 1.5f;
@@ -101,7 +101,7 @@ void reveal_topic(App& app, ui::Rect rect) {
         app.reveal = id;
         return;
     }
-    ui::Rect r = g->rect;
+    ui::Rect r = app.map_view.to_screen(g->rect);
     if (app.note_popup == id) {
         const float cx = r.center().x;
         r = r.united({{cx - 190.0f, r.max.y}, {cx + 190.0f, r.max.y + 290.0f}});
@@ -110,67 +110,26 @@ void reveal_topic(App& app, ui::Rect rect) {
                      reveal_shift(r.min.y, r.max.y, rect.min.y + 30.0f, rect.max.y - 30.0f)};
     if (d.x == 0.0f && d.y == 0.0f) return;
     app.pan += d;
-    layout::translate(app.map_layout, d);
+    app.map_view = canvas_view(app);
 }
 
 //----- [SECTION] Painting -----
 
-// Step 9's painting: every relation whose ends are both laid out.
-void paint_relations(App& app, ui::Frame& frame, ui::Painter& painter, const theme::Theme& theme, ui::Rgba bg) {
-    const model::Sheet& sh = app.sheet();
-    const float reach = 120.0f * std::max(app.zoom, 0.5f);  // arrow head and label plate beyond the curve's hull
-    for (const model::Relation& rel : sh.relations) {
-        const layout::Geom* a = layout::find(app.map_layout, rel.from);
-        const layout::Geom* b = layout::find(app.map_layout, rel.to);
-        if (!a || !b) continue;
-        const auto pts = canvas::relation_points(a->rect, b->rect);
-        ui::Rect hull{pts[0], pts[0]};
-        for (ui::Vec2 p : pts) hull = hull.united({p, p});
-        if (!hull.expand(reach).intersects(painter.clip())) continue;
-        canvas::draw_relation(painter, frame.text, pts, theme.accent, rel.label, app.selected_relation == rel.id, bg, app.zoom);
-    }
-}
-
-// Step 14: every visible topic with its knob; the dragged subtree faded.
-void paint_topics(App& app, ui::Frame& frame, ui::Painter& painter, const theme::Theme& theme, ui::Rgba bg,
-                  const CanvasFrame& cf, const std::vector<TopicId>& hits) {
-    const layout::MapLayout& ml = app.map_layout;
-    const model::Sheet& sh = app.sheet();
-    const bool exporting = app.png_path.has_value();
-    const model::Date today = frame.services.today();
-    const float z = app.zoom;
-    std::size_t drag_begin = ml.geoms.size(), drag_end = ml.geoms.size();
-    if (app.dragging) {
-        if (const std::uint32_t pos = ml.index.find(*app.dragging); pos != layout::NO_POS && pos < ml.geoms.size()) {
-            drag_begin = pos;
-            drag_end = ml.geoms[pos].subtree_end;
-        }
-    }
-    const float knob_reach = 10.0f * std::max(z, 0.7f) + knob_half_size(z) + 4.0f;
-    const std::size_t work = canvas::paint_work(ml, painter.clip(), ml.geoms.size());
-    painter.fan_out(ml.geoms.size(), work, frame.text, [&](ui::Painter& p, std::size_t run, std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i) {
-            const layout::Geom& g = ml.geoms[i];
-            if (!g.rect.expand(knob_reach).intersects(p.clip())) continue;
-            const model::Topic* t = canvas::topic_for_node(sh, g);
-            if (!t) continue;
-            canvas::NodeFlags flags;
-            flags.selected = !exporting && app.selection == g.id;
-            flags.hovered = !exporting && !app.dragging && cf.hovered_topic == g.id;
-            flags.highlighted = std::binary_search(hits.begin(), hits.end(), g.id);
-            flags.target = app.drop_mode == 0 && app.drop_target == g.id;
-            flags.editing = app.editing == g.id;
-            p.set_opacity(i >= drag_begin && i < drag_end ? 0.35f : 1.0f);
-            canvas::draw_node(p, frame.text, g, theme, bg, flags, today, *t, z);
-            if (g.has_children && g.parent != layout::NO_POS && !exporting) {
-                // The knob shows the count only while folded, so only then is it counted.
-                const std::size_t below = g.collapsed ? canvas::count_descendants(sh, g.id, app.paint_scratch, run) : 0;
-                const bool shown = cf.hovered_knob == g.id || cf.hovered_topic == g.id || app.selection == g.id;
-                canvas::draw_knob(p, frame.text, g, g.collapsed, below, bg, shown, z);
-            }
-        }
-    });
-    painter.set_opacity(1.0f);
+// Steps 8 to 14: the map through the one painting path, with the canvas's marks.
+void paint(App& app, ui::Frame& frame, ui::Painter& painter, const theme::Theme& theme, const CanvasFrame& cf,
+           std::span<const TopicId> hits) {
+    canvas::MapMarks marks;
+    marks.exporting = app.png_path.has_value();
+    marks.selected = app.selection;
+    if (!app.dragging) marks.hovered = cf.hovered_topic;
+    marks.hovered_knob = cf.hovered_knob;
+    if (app.drop_mode == 0) marks.target = app.drop_target;
+    marks.editing = app.editing;
+    marks.selected_relation = app.selected_relation;
+    marks.dragged = app.dragging;
+    marks.highlighted = hits;
+    canvas::paint_map(painter, frame.text, app.sheet(), theme, app.map_layout, app.map_view, frame.services.today(), marks,
+                      app.paint_scratch);
 }
 
 // Step 15: where a "before" or "after" drop would insert.
@@ -178,7 +137,7 @@ void paint_drop_line(const App& app, ui::Painter& painter, const theme::Theme& t
     if (app.drop_mode != 1 && app.drop_mode != 2) return;
     const layout::Geom* g = layout::find(app.map_layout, app.drop_target);
     if (!g) return;
-    const ui::Rect r = g->rect;
+    const ui::Rect r = app.map_view.to_screen(g->rect);
     const bool after = app.drop_mode == 2;
     const ui::Stroke s{3.0f, theme.accent};
     if (app.sheet().layout == model::LayoutKind::Down) {
@@ -273,6 +232,13 @@ void topic_menu(App& app, ui::Frame& frame, CanvasFrame& cf) {
 
 }  // namespace
 
+layout::View canvas_view(const App& app) {
+    layout::View v;
+    v.zoom = app.zoom;
+    v.origin = app.canvas_rect.center() + app.pan;
+    return v;
+}
+
 //----- [SECTION] App::canvas -----
 
 void App::canvas(ui::Frame& frame) {
@@ -305,29 +271,17 @@ void App::canvas(ui::Frame& frame) {
         pan += {io.MouseDelta.x, io.MouseDelta.y};
     }
 
-    // steps 4 to 6: theme, layout, fit, placement
+    // steps 4 to 6: theme, layout (only after a change), fit, the view
     const theme::Theme& theme = theme::select(themes, sheet().theme);
-    layout::refresh(map_layout, frame.text, sheet(), theme, fonts, zoom, canvas_rect.center() + pan);
-    if (fit_map(*this, canvas_rect)) {
-        frame.commands.repaint_now = true;
-        layout::refresh(map_layout, frame.text, sheet(), theme, fonts, zoom, canvas_rect.center() + pan);
-    }
+    layout::refresh(map_layout, frame.text, sheet(), theme, fonts);
+    if (fit_map(*this, canvas_rect)) frame.commands.repaint_now = true;
+    map_view = canvas_view(*this);
 
     // step 7: reveal
     reveal_topic(*this, canvas_rect);
 
-    // step 8: boundaries and branches. The frame paints the sheet as it is
-    // now; the document only changes after painting (editor write-back,
-    // drop, clicks), so the sheet is borrowed instead of copied.
-    canvas::draw_boundaries(painter, frame.text, sheet(), map_layout, zoom);
-    canvas::draw_branches(painter, sheet(), theme, map_layout, zoom);
-
-    // step 9: relations
-    paint_relations(*this, frame, painter, theme, bg_color);
-
-    // step 10: search highlights, a sorted copy for look-up (no allocation without hits)
-    std::vector<TopicId> hits = search_hits();
-    std::sort(hits.begin(), hits.end());
+    // step 10: search highlights, sorted for look-up (found once per query and change of the topics)
+    const std::vector<TopicId>& hits = sorted_search_hits();
 
     // steps 11 and 12: hit areas of topics, icons and knobs, then the empty
     // canvas behind them all, then the relation under a click on it
@@ -335,7 +289,7 @@ void App::canvas(ui::Frame& frame) {
     const Hit bgh = hit_area(canvas_id, canvas_rect);
     cf.bg_clicked = bgh.clicked;
     cf.bg_secondary = bgh.secondary;
-    if (cf.bg_clicked && cf.hover) cf.relation_click = hit_relation(sheet(), map_layout, *cf.hover);
+    if (cf.bg_clicked && cf.hover) cf.relation_click = hit_relation(sheet(), map_layout, map_view, *cf.hover);
     topic_menu(*this, frame, cf);
 
     // step 13: drag start and drop target
@@ -345,20 +299,23 @@ void App::canvas(ui::Frame& frame) {
     }
     drop_mode = 255;
     if (dragging && cf.hover) {
-        if (const auto t = drop_target_at(sheet(), map_layout, *dragging, *cf.hover)) {
+        if (const auto t = drop_target_at(sheet(), map_layout, map_view, *dragging, *cf.hover)) {
             drop_target = t->target;
             drop_mode = t->mode;
         }
     }
 
-    // steps 14 to 17: topics, the drop line, the drag label, the relation preview
-    paint_topics(*this, frame, painter, theme, bg_color, cf, hits);
+    // steps 8 to 17: the map, the drop line, the drag label, the relation
+    // preview. The frame paints the sheet as it is now; the document only
+    // changes after painting (editor write-back, drop, clicks), so the sheet
+    // is borrowed instead of copied.
+    paint(*this, frame, painter, theme, cf, hits);
     ui::Painter above = painter.on_layer(ui::Layer::Above);
     paint_drop_line(*this, above, theme);
     if (dragging && cf.hover) paint_drag_label(*this, frame, above, theme, *cf.hover);
     if (relation_from && cf.hover) {
         if (const layout::Geom* g = layout::find(map_layout, *relation_from)) {
-            const auto pts = canvas::relation_points(g->rect, ui::Rect::from_center_size(*cf.hover, {2.0f, 2.0f}));
+            const auto pts = canvas::relation_points(map_view.to_screen(g->rect), ui::Rect::from_center_size(*cf.hover, {2.0f, 2.0f}));
             canvas::draw_relation(above, frame.text, pts, theme.accent, {}, false, bg_color, zoom);
         }
     }
@@ -366,8 +323,10 @@ void App::canvas(ui::Frame& frame) {
     // step 18: the inline editor
     if (!editing) edit_focus.reset();
     if (editing) {
-        if (const layout::Geom* g = layout::find(map_layout, *editing)) inline_editor(frame, painter, *g);
-        else {
+        if (const layout::Geom* g = layout::find(map_layout, *editing)) {
+            layout::to_screen(*g, map_view, edit_geom);
+            inline_editor(frame, painter, edit_geom);
+        } else {
             editing.reset();
             edit_focus.reset();
         }
@@ -405,7 +364,7 @@ void App::canvas(ui::Frame& frame) {
     if (note_popup) {
         if (const layout::Geom* g = layout::find(map_layout, *note_popup)) {
             ++note_popup_frames;
-            const ui::Rect topic_rect = g->rect;
+            const ui::Rect topic_rect = map_view.to_screen(g->rect);
             const ui::Rect area = note_popup_ui(frame, painter, topic_rect);
             if (note_popup && note_popup_frames >= 3) {
                 for (int b = 0; b < 3; ++b) {
@@ -420,8 +379,8 @@ void App::canvas(ui::Frame& frame) {
     }
     if (!note_popup) note_field_focus = false;
 
-    // step 26: map_layout stays as painted, in screen coordinates, for the
-    // keyboard navigation and everybody else until the next frame.
+    // step 26: map_layout and map_view stay as painted for the keyboard
+    // navigation and everybody else until the next frame.
     ImGui::End();
 }
 

@@ -4,8 +4,8 @@
 
 namespace app {
 
-std::optional<DropTarget> drop_target_at(const model::Sheet& sheet, const layout::MapLayout& layout, TopicId dragged,
-                                         ui::Vec2 pointer) {
+std::optional<DropTarget> drop_target_at(const model::Sheet& sheet, const layout::MapLayout& layout, const layout::View& view,
+                                         TopicId dragged, ui::Vec2 pointer) {
     // The dragged topic's subtree is the run of positions up to its
     // subtree_end (preorder), so "itself or a descendant" is a range test.
     std::size_t skip_begin = layout.geoms.size(), skip_end = layout.geoms.size();
@@ -15,13 +15,17 @@ std::optional<DropTarget> drop_target_at(const model::Sheet& sheet, const layout
     }
     const bool across = sheet.layout == model::LayoutKind::Down;  // the org chart orders siblings left to right
     std::optional<DropTarget> found;
-    for (std::size_t i = 0; i < layout.geoms.size(); ++i) {
+    // Only the boxes around the pointer can take it.
+    std::vector<std::uint32_t> near;
+    layout::query(layout.boxes, view.to_map(ui::Rect{pointer, pointer}.expand(6.0f)), near);
+    for (const std::uint32_t i : near) {
         if (i >= skip_begin && i < skip_end) continue;
         const layout::Geom& g = layout.geoms[i];
-        if (!g.rect.expand(6.0f).contains(pointer)) continue;
+        const ui::Rect r = view.to_screen(g.rect);
+        if (!r.expand(6.0f).contains(pointer)) continue;
         DropTarget t{g.id, 0};
         if (g.parent != layout::NO_POS) {
-            const float f = across ? (pointer.x - g.rect.min.x) / g.rect.width() : (pointer.y - g.rect.min.y) / g.rect.height();
+            const float f = across ? (pointer.x - r.min.x) / r.width() : (pointer.y - r.min.y) / r.height();
             t.mode = f < 0.25f ? 1 : f > 0.75f ? 2 : 0;
         }
         found = t;  // the last one in order wins

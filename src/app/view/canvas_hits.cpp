@@ -12,6 +12,7 @@
 #include "app/bars/topic_context_menu.h"
 #include "app/view/canvas_parts.h"
 #include "canvas/branches.h"
+#include "canvas/draw_node.h"
 #include "canvas/relations.h"
 #include "imgui.h"
 #include "layout/measure.h"
@@ -83,14 +84,15 @@ Hit hit_area(ImGuiID id, ui::Rect r) {
 
 //----- [SECTION] Relations -----
 
-std::optional<TopicId> hit_relation(const model::Sheet& sheet, const layout::MapLayout& layout, ui::Vec2 p) {
+std::optional<TopicId> hit_relation(const model::Sheet& sheet, const layout::MapLayout& layout, const layout::View& view,
+                                    ui::Vec2 p) {
     std::optional<TopicId> hit;
     const float d2 = kRelationHitDistance * kRelationHitDistance;
     for (const model::Relation& rel : sheet.relations) {
         const layout::Geom* a = layout::find(layout, rel.from);
         const layout::Geom* b = layout::find(layout, rel.to);
         if (!a || !b) continue;
-        const auto pts = canvas::relation_points(a->rect, b->rect);
+        const auto pts = canvas::relation_points(view.to_screen(a->rect), view.to_screen(b->rect));
         for (int i = 0; i <= 40; ++i) {
             const ui::Vec2 q = canvas::bezier_point(pts, static_cast<float>(i) / 40.0f);
             const float dx = q.x - p.x, dy = q.y - p.y;
@@ -105,23 +107,9 @@ std::optional<TopicId> hit_relation(const model::Sheet& sheet, const layout::Map
 
 //----- [SECTION] Topics, icons and knobs -----
 
-ui::Vec2 knob_center(const layout::Geom& g, float zoom) {
-    const float d = 10.0f * std::max(zoom, 0.7f);
-    const ui::Rect r = g.rect;
-    switch (g.side) {
-    case layout::Side::Right: return {r.max.x + d, canvas::anchor_y(g, zoom)};
-    case layout::Side::Left: return {r.min.x - d, canvas::anchor_y(g, zoom)};
-    case layout::Side::Down: return {r.center().x, r.max.y + d};
-    case layout::Side::Tree:
-    case layout::Side::Center: break;
-    }
-    return {r.min.x - d, r.center().y};
-}
-
-float knob_half_size(float zoom) { return 9.0f * std::clamp(zoom, 0.7f, 1.4f); }
-
 void topic_hit_areas(App& app, ui::Frame& frame, CanvasFrame& cf) {
     const layout::MapLayout& ml = app.map_layout;
+    const layout::View view = app.map_view;
     const model::Sheet& sh = app.sheet();
     const ImGuiIO& io = ImGui::GetIO();
     const bool mouse_known = ImGui::IsMousePosValid();
@@ -129,13 +117,20 @@ void topic_hit_areas(App& app, ui::Frame& frame, CanvasFrame& cf) {
     // No item of a topic can react unless the pointer is over it or some item is held.
     const bool any_active = ImGui::IsAnyItemActive();
     auto may_react = [&](ui::Rect r) { return r.intersects(cf.rect) && ((mouse_known && r.contains(mouse)) || any_active); };
+    // The topics that can react: those around the pointer, or all on the
+    // canvas while an item is held (it must stay registered to stay held).
+    std::vector<std::uint32_t>& near = app.paint_scratch.topics;
+    near.clear();
+    const float reach = canvas::topic_reach(app.zoom);
+    if (any_active) layout::query(ml.boxes, view.to_map(cf.rect.expand(reach)), near);
+    else if (mouse_known) layout::query(ml.boxes, view.to_map(ui::Rect{mouse, mouse}.expand(reach)), near);
 
     //----- step 12: fold knobs of topics with children, the root excepted (small targets: in front)
-    const float k = knob_half_size(app.zoom);
-    for (auto it = ml.geoms.rbegin(); it != ml.geoms.rend(); ++it) {
-        const layout::Geom& g = *it;
+    const float k = canvas::knob_half_size(app.zoom);
+    for (auto it = near.rbegin(); it != near.rend(); ++it) {
+        const layout::Geom& g = ml.geoms[*it];
         if (!g.has_children || g.parent == layout::NO_POS) continue;
-        const ui::Vec2 c = knob_center(g, app.zoom);
+        const ui::Vec2 c = canvas::knob_center(g, view.to_screen(g.rect), app.zoom);
         const ui::Rect r{c - ui::Vec2{k, k}, c + ui::Vec2{k, k}};
         if (!may_react(r)) continue;
         const ImGuiID id = hit_id(HitKind::Knob, cf.sheet, g.id);
@@ -150,11 +145,12 @@ void topic_hit_areas(App& app, ui::Frame& frame, CanvasFrame& cf) {
 
     //----- step 11: topics with their note and link icons, the frontmost (last painted) first
     std::optional<TopicId> link_to_open;
-    for (auto it = ml.geoms.rbegin(); it != ml.geoms.rend(); ++it) {
-        const layout::Geom& g = *it;
-        if (!may_react(g.rect)) continue;
+    for (auto it = near.rbegin(); it != near.rend(); ++it) {
+        const layout::Geom& g = ml.geoms[*it];
+        const ui::Rect box = view.to_screen(g.rect);
+        if (!may_react(box)) continue;
         if (g.parts.note_icon) {
-            const ui::Rect r = *g.parts.note_icon;
+            const ui::Rect r = view.to_screen(*g.parts.note_icon);
             const ImGuiID id = hit_id(HitKind::Note, cf.sheet, g.id);
             if (is_live(id, r, mouse, mouse_known)) {
                 const Hit h = hit_area(id, r);
@@ -165,7 +161,7 @@ void topic_hit_areas(App& app, ui::Frame& frame, CanvasFrame& cf) {
             }
         }
         if (g.parts.link_icon) {
-            const ui::Rect r = *g.parts.link_icon;
+            const ui::Rect r = view.to_screen(*g.parts.link_icon);
             const ImGuiID id = hit_id(HitKind::Link, cf.sheet, g.id);
             if (is_live(id, r, mouse, mouse_known)) {
                 const Hit h = hit_area(id, r);
@@ -174,8 +170,8 @@ void topic_hit_areas(App& app, ui::Frame& frame, CanvasFrame& cf) {
             }
         }
         const ImGuiID node = hit_id(HitKind::Node, cf.sheet, g.id);
-        if (!is_live(node, g.rect, mouse, mouse_known)) continue;
-        const Hit h = hit_area(node, g.rect);
+        if (!is_live(node, box, mouse, mouse_known)) continue;
+        const Hit h = hit_area(node, box);
         if (h.hovered) cf.hovered_topic = g.id;
         if (h.clicked) cf.clicked_topic = g.id;
         if (h.double_clicked) cf.double_clicked = g.id;

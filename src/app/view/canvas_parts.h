@@ -14,8 +14,6 @@
 
 namespace app {
 
-inline constexpr float kMinZoom = 0.2f;  // the canvas zoom's range
-inline constexpr float kMaxZoom = 4.0f;
 inline constexpr float kRelationHitDistance = 7.0f;  // points from a relation's curve that still hit it
 
 // What the pointer did on the canvas in this frame; filled by the steps of
@@ -52,13 +50,14 @@ struct Hit {
 // current window and reports what the pointer did with it.
 Hit hit_area(unsigned int id, ui::Rect r);
 
-// Fold knob geometry: the centre beside the box, and half the side of its square hit area.
-[[nodiscard]] ui::Vec2 knob_center(const layout::Geom& g, float zoom);
-[[nodiscard]] float knob_half_size(float zoom);
+// Where the canvas shows the map this frame: the root's centre at the
+// canvas centre plus `pan`, `zoom` screen points per map unit.
+[[nodiscard]] layout::View canvas_view(const App& app);
 
 // Step 9's hit test: the id of the last relation of the sheet whose curve
-// passes closer than 7 points to `p`.
-[[nodiscard]] std::optional<TopicId> hit_relation(const model::Sheet& sheet, const layout::MapLayout& layout, ui::Vec2 p);
+// passes closer than 7 points to the screen point `p`.
+[[nodiscard]] std::optional<TopicId> hit_relation(const model::Sheet& sheet, const layout::MapLayout& layout,
+                                                  const layout::View& view, ui::Vec2 p);
 
 // Steps 11 and 12: hit areas for every visible topic, its note and link icons
 // and its fold knob, with their tooltips; the topic menu's pop-up.
@@ -70,7 +69,7 @@ struct DropTarget {
     std::uint8_t mode = 255;  // 0 into, 1 before, 2 after
 };
 [[nodiscard]] std::optional<DropTarget> drop_target_at(const model::Sheet& sheet, const layout::MapLayout& layout,
-                                                      TopicId dragged, ui::Vec2 pointer);
+                                                      const layout::View& view, TopicId dragged, ui::Vec2 pointer);
 // Step 19: moves the dragged topic to the drop place with its own undo
 // snapshot; true when the document changed.
 bool drop_topic(App& app, TopicId dragged, TopicId target, std::uint8_t mode);

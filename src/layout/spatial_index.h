@@ -1,0 +1,35 @@
+// What lies in a rectangle, without looking at everything: a uniform grid
+// over a set of boxes (topic boxes, branch hulls), built once with the
+// layout. A box is listed in every cell it touches; a query reports each
+// box once, from the first of its cells inside the query, so queries only
+// read the index and may run on several threads at once.
+#pragma once
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "ui/geometry.h"
+
+namespace layout {
+
+struct SpatialIndex {
+    ui::Rect area;                        // the union of the boxes, in their own units
+    float cell = 1.0f;                    // side of a cell
+    std::uint32_t cols = 0, rows = 0;     // 0 when empty
+    std::vector<std::uint32_t> starts;    // per cell (row-major) the first entry in `entries`, plus the end
+    std::vector<std::uint32_t> entries;   // box numbers, cell by cell, ascending within a cell
+    std::vector<ui::Rect> boxes;          // the boxes by number
+    std::vector<std::uint32_t> fill;      // scratch of `build`
+};
+
+// Indexes boxes[0 … n) by number; empty boxes (min > max) are left out.
+// Reuses the index's storage.
+void build_index(SpatialIndex& index, std::span<const ui::Rect> boxes);
+
+// Appends the numbers of the boxes that intersect r to `out`, ascending.
+void query(const SpatialIndex& index, ui::Rect r, std::vector<std::uint32_t>& out);
+
+// Moves every box by d (the index follows a layout that was moved).
+void translate(SpatialIndex& index, ui::Vec2 d);
+
+}  // namespace layout
