@@ -40,7 +40,7 @@ App::App(ui::TextSystem& text, std::optional<std::filesystem::path> screenshot, 
     ui::install_fonts(fs.defs, text);
     fonts = std::move(fs.fonts);
     setup_colors();
-    setup_style();
+    setup_style(text);
     restore_state();
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <array>
 #include <cstdlib>
 
 #include "imgui.h"
@@ -14,14 +15,23 @@ namespace {
 
 struct FamilyRow {
     const char* name;
+    // The family's own files, where the system has them (Windows, macOS).
     const char* regular;
     const char* bold;
+    const char* italic;
+    const char* bold_italic;
+    // Free families that stand in for it elsewhere, first found wins: look-alikes
+    // or metric-compatible ones, so a map keeps its proportions across systems.
+    std::array<const char*, 2> stand_ins;
 };
 constexpr FamilyRow kFamilyTable[] = {
-    {"Standard", "segoeui.ttf", "seguisb.ttf"}, {"Calibri", "calibri.ttf", "calibrib.ttf"},
-    {"Georgia", "georgia.ttf", "georgiab.ttf"}, {"Verdana", "verdana.ttf", "verdanab.ttf"},
-    {"Trebuchet", "trebuc.ttf", "trebucbd.ttf"}, {"Consolas", "consola.ttf", "consolab.ttf"},
-    {"Comic", "comic.ttf", "comicbd.ttf"},
+    {"Standard", "segoeui.ttf", "seguisb.ttf", "segoeuii.ttf", "seguisbi.ttf", {"Noto Sans", "DejaVu Sans"}},
+    {"Calibri", "calibri.ttf", "calibrib.ttf", "calibrii.ttf", "calibriz.ttf", {"Carlito", nullptr}},
+    {"Georgia", "georgia.ttf", "georgiab.ttf", "georgiai.ttf", "georgiaz.ttf", {"Noto Serif", "DejaVu Serif"}},
+    {"Verdana", "verdana.ttf", "verdanab.ttf", "verdanai.ttf", "verdanaz.ttf", {"DejaVu Sans", nullptr}},
+    {"Trebuchet", "trebuc.ttf", "trebucbd.ttf", "trebucit.ttf", "trebucbi.ttf", {"Open Sans", nullptr}},
+    {"Consolas", "consola.ttf", "consolab.ttf", "consolai.ttf", "consolaz.ttf", {"DejaVu Sans Mono", nullptr}},
+    {"Comic", "comic.ttf", "comicbd.ttf", "comici.ttf", "comicz.ttf", {"Comic Neue", nullptr}},
 };
 
 // Fallback fonts go in front of the toolkit's emoji font, so that the system's
@@ -36,6 +46,58 @@ void insert_before_emoji(std::vector<std::string>& family, const std::string& ke
 std::string replace_all(std::string s, const std::string& from, const std::string& to) {
     for (std::size_t pos = 0; (pos = s.find(from, pos)) != std::string::npos; pos += to.size()) s.replace(pos, from.size(), to);
     return s;
+}
+
+// The four faces of one row, as keys into the definitions (empty: none).
+struct RowFaces {
+    std::string regular, bold, italic, bold_italic;
+};
+
+// The row's own files, when the regular one exists.
+RowFaces own_files(const FamilyRow& row, ui::FontDefinitions& defs, const FontReader& read) {
+    RowFaces out;
+    const std::string name = row.name;
+    ui::FontBytes regular = read(row.regular);
+    if (!regular) return out;
+    defs.data[name + "-r"] = regular;
+    out.regular = name + "-r";
+    ui::FontBytes bold = read(row.bold);
+    if (!bold) bold = read(replace_all(row.bold, "seguisb", "segoeuib"));
+    if (bold) {
+        defs.data[name + "-bd"] = bold;
+        out.bold = name + "-bd";
+    }
+    if (ui::FontBytes italic = read(row.italic)) {
+        defs.data[name + "-i"] = italic;
+        out.italic = name + "-i";
+    }
+    if (ui::FontBytes bi = read(row.bold_italic)) {
+        defs.data[name + "-bi"] = bi;
+        out.bold_italic = name + "-bi";
+    }
+    return out;
+}
+
+// The first installed stand-in family with its real styles.
+RowFaces stand_in(const FamilyRow& row, ui::FontDefinitions& defs, const FontFinder& find) {
+    RowFaces out;
+    const std::string name = row.name;
+    for (const char* family : row.stand_ins) {
+        if (!family) continue;
+        std::optional<ui::FaceSource> regular = find(family, false, false);
+        if (!regular) continue;
+        auto add = [&](std::string& key, const std::string& suffix, std::optional<ui::FaceSource> face) {
+            if (!face) return;
+            key = name + suffix;
+            defs.files[key] = std::move(*face);
+        };
+        add(out.regular, "-r", std::move(regular));
+        add(out.bold, "-bd", find(family, true, false));
+        add(out.italic, "-i", find(family, false, true));
+        add(out.bold_italic, "-bi", find(family, true, true));
+        break;
+    }
+    return out;
 }
 
 }  // namespace
@@ -55,7 +117,7 @@ ui::FontBytes read_font(const std::string& file_name) {
     return nullptr;
 }
 
-FontSetup setup_fonts(ui::FontDefinitions defs, const FontReader& read) {
+FontSetup setup_fonts(ui::FontDefinitions defs, const FontReader& read, const FontFinder& find) {
     FontSetup out;
     if (ui::FontBytes sym = read("seguisym.ttf")) {
         defs.data["sys-symbol"] = sym;
@@ -66,29 +128,42 @@ FontSetup setup_fonts(ui::FontDefinitions defs, const FontReader& read) {
         insert_before_emoji(defs.proportional, "sys-emoji");
     }
     const std::vector<std::string> fallback = defs.proportional;
+    // Without toolkit fonts (a test's bare set-up) no system families are looked for.
+    const bool look_up = !defs.proportional.empty() && find;
+    auto file_of = [&defs](const std::string& key) -> std::string {
+        auto it = defs.files.find(key);
+        return it != defs.files.end() ? it->second.path : std::string();
+    };
 
     for (const FamilyRow& row : kFamilyTable) {
         const std::string name = row.name;
         const bool is_standard = name == "Standard";
-        ui::FontBytes regular = read(row.regular);
-        if (!regular) {
+        RowFaces faces = own_files(row, defs, read);
+        if (faces.regular.empty() && look_up) faces = stand_in(row, defs, find);
+        if (faces.regular.empty()) {
             if (!is_standard) continue;
             defs.families["Standard-b"] = fallback;
             out.fonts.push_back({name, ui::FontFamily{}, ui::FontFamily::named("Standard-b")});
             continue;
         }
-        ui::FontBytes bold = read(row.bold);
-        if (!bold) bold = read(replace_all(row.bold, "seguisb", "segoeuib"));
-        defs.data[name + "-r"] = regular;
-        std::vector<std::string> bold_family{bold ? name + "-bd" : name + "-r"};
-        if (bold) defs.data[name + "-bd"] = bold;
+        const std::string bold_key = faces.bold.empty() ? faces.regular : faces.bold;
+        if (!faces.italic.empty()) defs.italics[faces.regular] = faces.italic;
+        if (!faces.bold.empty() && !faces.bold_italic.empty()) defs.italics[faces.bold] = faces.bold_italic;
+        std::vector<std::string> bold_family{bold_key};
         bold_family.insert(bold_family.end(), fallback.begin(), fallback.end());
         defs.families[name + "-b"] = std::move(bold_family);
         ui::FontFamily regular_family;
         if (is_standard) {
-            defs.proportional.insert(defs.proportional.begin(), name + "-r");
+            // The toolkit's own first face may be this very file: then it is not loaded twice.
+            const std::string first = defs.proportional.empty() ? std::string() : defs.proportional.front();
+            const std::string path = file_of(faces.regular);
+            if (!path.empty() && path == file_of(first)) {
+                if (!faces.italic.empty()) defs.italics[first] = faces.italic;
+            } else {
+                defs.proportional.insert(defs.proportional.begin(), faces.regular);
+            }
         } else {
-            std::vector<std::string> family{name + "-r"};
+            std::vector<std::string> family{faces.regular};
             family.insert(family.end(), fallback.begin(), fallback.end());
             defs.families[name] = std::move(family);
             regular_family = ui::FontFamily::named(name);
@@ -145,15 +220,18 @@ void setup_colors() {
     s.PopupRounding = 8.0f;
 }
 
-void setup_style() {
+void setup_style(const ui::TextSystem& text) {
     ImGuiStyle& s = ImGui::GetStyle();
     s.ItemSpacing = {8.0f, 6.0f};
     // Dear ImGui has one inner margin for every framed widget; the vertical
     // part is chosen so buttons and fields are 26 points high with body text.
-    s.FramePadding = {8.0f, (26.0f - kBodyTextSize) * 0.5f};
-    s.FontSizeBase = kBodyTextSize;
+    s.FontSizeBase = text.toolkit_size(kBodyTextSize);
+    s.FramePadding = {8.0f, std::max(2.0f, (26.0f - s.FontSizeBase) * 0.5f)};
     s.FontScaleMain = 1.0f;
 }
+
+// The body text's em size maps to the style's base size: every other size keeps that ratio.
+float toolkit_size(float em) { return em * ImGui::GetStyle().FontSizeBase / kBodyTextSize; }
 
 //----- [SECTION] Window icon -----
 

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -20,17 +21,23 @@ namespace app {
 [[nodiscard]] ui::FontBytes read_font(const std::string& file_name);
 
 using FontReader = std::function<ui::FontBytes(const std::string& file_name)>;
+// An installed family's face in a weight and slant (ui::find_system_face).
+using FontFinder = std::function<std::optional<ui::FaceSource>(const std::string& family, bool bold, bool italic)>;
 struct FontSetup {
     ui::FontDefinitions defs;
     layout::Fonts fonts;
 };
-// Adds the symbol and emoji fallbacks and one regular and one bold family per
-// font found to the toolkit's defaults.
-[[nodiscard]] FontSetup setup_fonts(ui::FontDefinitions defaults, const FontReader& read);
+// Adds the symbol and emoji fallbacks and one regular and one bold family
+// (each with its italic face) per row of the family table to the toolkit's
+// defaults: the row's own files where they exist, else an installed stand-in.
+[[nodiscard]] FontSetup setup_fonts(ui::FontDefinitions defaults, const FontReader& read,
+                                    const FontFinder& find = ui::find_system_face);
 
 // Interface colours on top of Dear ImGui's dark theme, then spacing and sizes.
 void setup_colors();
-void setup_style();
+void setup_style(const ui::TextSystem& text);
+// The size to give Dear ImGui for an em size of the interface (set by setup_style).
+[[nodiscard]] float toolkit_size(float em);
 
 // Text sizes of the interface.
 inline constexpr float kSmallTextSize = 12.0f;

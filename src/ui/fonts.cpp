@@ -1,7 +1,5 @@
 #include "ui/fonts.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -12,39 +10,15 @@ namespace ui {
 
 namespace {
 
-// The file fontconfig offers for a family, but only when it really is that
-// family (fontconfig always answers with *something*).
-std::string find_font_file(FcConfig* config, const char* family, const char* style = "Regular") {
-    std::string path;
-    if (!config) return path;
-    FcPattern* pat = FcPatternCreate();
-    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-    FcPatternAddString(pat, FC_STYLE, reinterpret_cast<const FcChar8*>(style));
-    FcConfigSubstitute(config, pat, FcMatchPattern);
-    FcDefaultSubstitute(pat);
-    FcResult result = FcResultNoMatch;
-    if (FcPattern* match = FcFontMatch(config, pat, &result)) {
-        FcChar8* got_family = nullptr;
-        FcChar8* file = nullptr;
-        if (FcPatternGetString(match, FC_FAMILY, 0, &got_family) == FcResultMatch &&
-            FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
-            std::strcmp(reinterpret_cast<const char*>(got_family), family) == 0) {
-            path = reinterpret_cast<const char*>(file);
-        }
-        FcPatternDestroy(match);
-    }
-    FcPatternDestroy(pat);
-    return path;
+void add_found(FontDefinitions& defs, std::vector<std::string>* family, const std::string& key, const char* name,
+               bool italic = false) {
+    std::optional<FaceSource> face = find_system_face(name, false, italic);
+    if (!face) return;
+    defs.files[key] = std::move(*face);
+    if (family) family->push_back(key);
 }
 
-void add_found(FcConfig* config, FontDefinitions& defs, std::vector<std::string>& family, const std::string& key, const char* name) {
-    const std::string file = find_font_file(config, name);
-    if (file.empty()) return;
-    if (FontBytes bytes = read_file_bytes(file)) {
-        defs.data[key] = std::move(bytes);
-        family.push_back(key);
-    }
-}
+bool is_emoji_key(const std::string& key) { return key.starts_with(kEmojiKeyPrefix); }
 
 }  // namespace
 
@@ -65,39 +39,56 @@ bool looks_like_font(const std::vector<unsigned char>& b) {
 
 FontDefinitions default_font_definitions() {
     FontDefinitions defs;
-    FcConfig* config = FcInitLoadConfigAndFonts();  // loading the configuration is the slow part: once
-    add_found(config, defs, defs.proportional, "NotoSans-Regular", "Noto Sans");
+    add_found(defs, &defs.proportional, "NotoSans-Regular", "Noto Sans");
+    if (!defs.proportional.empty()) add_found(defs, nullptr, "NotoSans-Italic", "Noto Sans", true);
+    if (defs.files.contains("NotoSans-Italic")) defs.italics["NotoSans-Regular"] = "NotoSans-Italic";
     // DejaVu Sans either stands in for Noto Sans or supplies the arrows, boxes
     // and other symbols Noto Sans lacks.
-    add_found(config, defs, defs.proportional, "DejaVuSans", "DejaVu Sans");
-    add_found(config, defs, defs.proportional, "Emoji-Symbola", "Symbola");
-    add_found(config, defs, defs.monospace, "DejaVuSansMono", "DejaVu Sans Mono");
+    add_found(defs, &defs.proportional, "DejaVuSans", "DejaVu Sans");
+    add_found(defs, &defs.proportional, std::string(kColorEmojiKey), "Noto Color Emoji");
+    add_found(defs, &defs.proportional, "Emoji-Symbola", "Symbola");
+    add_found(defs, &defs.monospace, "DejaVuSansMono", "DejaVu Sans Mono");
     // Monospace text (the Markdown preview) holds marker emoji and the date
     // sign too: the proportional family's symbol and emoji fonts stand behind it.
-    for (const char* key : {"DejaVuSans", "Emoji-Symbola"})
-        if (defs.data.contains(key)) defs.monospace.push_back(key);
-    if (config) FcConfigDestroy(config);
+    for (const char* key : {"DejaVuSans", "Emoji-Color", "Emoji-Symbola"})
+        if (defs.files.contains(key)) defs.monospace.push_back(key);
     return defs;
 }
 
 void install_fonts(const FontDefinitions& defs, TextSystem& text) {
+    // Each file is read once, however many families name it.
+    std::map<std::string, FontBytes> read;
+    auto bytes_of = [&](const std::string& key) -> FontBytes {
+        if (auto it = defs.data.find(key); it != defs.data.end()) return it->second;
+        auto f = defs.files.find(key);
+        if (f == defs.files.end()) return nullptr;
+        if (f->second.bytes) return f->second.bytes;
+        auto [it, fresh] = read.try_emplace(key);
+        if (fresh) it->second = read_file_bytes(f->second.path);
+        return it->second;
+    };
+
     ImFontAtlas* atlas = ImGui::GetIO().Fonts;
     atlas->Clear();
     auto build = [&](const std::vector<std::string>& keys, const std::string& name) -> ImFont* {
         ImFont* font = nullptr;
         for (const std::string& key : keys) {
-            auto it = defs.data.find(key);
-            if (it == defs.data.end() || !it->second || !looks_like_font(*it->second)) continue;
+            // Dear ImGui cannot scale a colour bitmap face: the widgets keep the outline emoji.
+            if (key == kColorEmojiKey) continue;
+            const FontBytes data = bytes_of(key);
+            if (!data || !looks_like_font(*data)) continue;
             ImFontConfig cfg;
             cfg.MergeMode = font != nullptr;
             cfg.DstFont = font;
             cfg.Flags |= ImFontFlags_NoLoadError;
+            auto f = defs.files.find(key);
+            cfg.FontNo = f != defs.files.end() ? f->second.index : 0;
             std::snprintf(cfg.Name, sizeof(cfg.Name), "%s", (name + ":" + key).c_str());
             // The atlas owns (and frees) its own copy, so definitions can go away after installing.
-            const int size = static_cast<int>(it->second->size());
-            void* bytes = IM_ALLOC(static_cast<std::size_t>(size));
-            std::memcpy(bytes, it->second->data(), static_cast<std::size_t>(size));
-            ImFont* added = atlas->AddFontFromMemoryTTF(bytes, size, 14.0f, &cfg);
+            const int size = static_cast<int>(data->size());
+            void* copy = IM_ALLOC(static_cast<std::size_t>(size));
+            std::memcpy(copy, data->data(), static_cast<std::size_t>(size));
+            ImFont* added = atlas->AddFontFromMemoryTTF(copy, size, 14.0f, &cfg);
             if (!font) font = added;
         }
         return font;
@@ -112,6 +103,61 @@ void install_fonts(const FontDefinitions& defs, TextSystem& text) {
     }
     ImGui::GetIO().FontDefault = proportional;
     text.set_fonts(proportional, monospace, std::move(named));
+
+    // The text system opens files itself, when a face is first needed.
+    FontEngine& fe = text.engine();
+    fe.clear();
+    std::map<std::string, FaceId> ids;
+    auto face = [&](const std::string& key) -> FaceId {
+        if (auto it = ids.find(key); it != ids.end()) return it->second;
+        FaceId id = NO_FACE;
+        if (auto d = defs.data.find(key); d != defs.data.end()) {
+            if (d->second && looks_like_font(*d->second)) id = fe.add_face({key, 0, d->second});
+        } else if (auto f = defs.files.find(key); f != defs.files.end()) {
+            id = fe.add_face(f->second);
+        }
+        ids[key] = id;
+        return id;
+    };
+    std::vector<FaceId> emoji;
+    auto family = [&](const FontFamily& fam, const std::vector<std::string>& keys) {
+        FaceId upright = NO_FACE, italic = NO_FACE;
+        std::vector<FaceId> fallbacks;
+        for (const std::string& key : keys) {
+            if (is_emoji_key(key)) continue;
+            const FaceId id = face(key);
+            if (id == NO_FACE || !fe.usable(id)) continue;
+            if (upright == NO_FACE) {
+                upright = id;
+                if (auto it = defs.italics.find(key); it != defs.italics.end()) italic = face(it->second);
+            } else {
+                fallbacks.push_back(id);
+            }
+        }
+        if (upright != NO_FACE) fe.set_family(fam, upright, italic, std::move(fallbacks));
+    };
+    family(FontFamily{}, defs.proportional);
+    family(FontFamily::monospace(), defs.monospace);
+    for (const auto& [name, keys] : defs.families) family(FontFamily::named(name), keys);
+    auto add_emoji = [&](const std::string& key) {
+        const FaceId id = face(key);
+        if (id != NO_FACE && std::find(emoji.begin(), emoji.end(), id) == emoji.end()) emoji.push_back(id);
+    };
+    if (defs.files.contains(std::string(kColorEmojiKey)) || defs.data.contains(std::string(kColorEmojiKey)))
+        add_emoji(std::string(kColorEmojiKey));
+    for (const auto& [key, f] : defs.files)
+        if (is_emoji_key(key)) add_emoji(key);
+    for (const auto& [key, d] : defs.data)
+        if (is_emoji_key(key)) add_emoji(key);
+    fe.set_emoji_faces(std::move(emoji));
+    text.clear_cache();
+
+    // Dear ImGui sizes a font by its line height (ascender to descender):
+    // the interface converts its em sizes through this ratio. Its built-in
+    // font (no definitions) is drawn at the size as given.
+    const FaceId first = defs.proportional.empty() ? NO_FACE : fe.primary(FontFamily{}, false).face;
+    const FaceMetrics& m = fe.metrics(first);
+    text.set_toolkit_ratio(first == NO_FACE ? 1.0f : m.ascent + m.descent);
 }
 
 }  // namespace ui

@@ -10,6 +10,7 @@
 
 #include "imgui.h"
 #include "imgui_internal.h"
+#include "ui/glyph_atlas.h"
 #include "ui/text.h"
 #include "ui/work_crew.h"
 
@@ -265,132 +266,122 @@ struct Painter::SharedBakes {
     }
 };
 
-ImFontBaked* Painter::baked_font(ImFont* font, float size) {
-    // Bakes only go away between frames, and a map asks for a handful of
-    // sizes over and over: remember the last few answers of this frame.
-    const int frame = ImGui::GetFrameCount();
-    for (const BakedMemo& m : baked_) {
-        if (m.font == font && m.size == size && m.frame == frame) return m.baked;
-    }
-    ImFontBaked* baked = nullptr;
-    if (shared_) {
-        // Asking the font could load into the atlas under the other threads.
-        baked = shared_->find(font, size);
-        if (!baked) {
-            missed_ = true;
-            return nullptr;
-        }
-    } else {
-        baked = font->GetFontBaked(size);
-        if (learn_ && baked) learn_->add(font, size, baked);
-    }
-    baked_[baked_next_] = {font, size, frame, baked};
-    baked_next_ = (baked_next_ + 1) % baked_.size();
-    return baked;
-}
+void Painter::text(Vec2 pos, const Galley& galley) { text(pos, galley, galley.job.color, 1.0f); }
+void Painter::text(Vec2 pos, const Galley& galley, Rgba color) { text(pos, galley, color, 1.0f); }
+void Painter::text(Vec2 pos, const Galley& galley, float scale) { text(pos, galley, galley.job.color, scale); }
 
-void Painter::text(Vec2 pos, const Galley& galley) { text(pos, galley, 1.0f, galley.job.color); }
-
-void Painter::text(Vec2 pos, const Galley& galley, Rgba color) { text(pos, galley, 1.0f, color); }
-
-void Painter::text(Vec2 pos, const Galley& galley, float zoom) { text(pos, galley, zoom, galley.job.color); }
-
-void Painter::text(Vec2 pos, const Galley& g, float zoom, Rgba color) {
-    const Rect b = Rect::from_min_size(pos, g.size * zoom);
+void Painter::text(Vec2 pos, const Galley& g, Rgba color, float scale) {
+    const Rect b = Rect::from_min_size(pos, g.size * scale);
     record(PaintKind::Text, b, color, 0.0f, {}, g.job.text);
-    if (!list_ || !g.font || color.a == 0 || g.glyphs.empty() || !is_visible(b)) return;
-    // The glyphs come from the size they are shown at, not the one they were laid out at.
-    ImFontBaked* baked = baked_font(g.font, zoom == 1.0f ? g.baked_size : baked_size_for(g.job.size * zoom));
-    if (!baked) return;
-    const float scale = g.job.size * zoom / baked->Size;
-    const float row_height = g.row_height * zoom;
+    if (!list_ || !g.engine || color.a == 0 || g.rows.empty() || !(scale > 0.0f) || !is_visible(b)) return;
+    // Glyphs are rasterised at the size they cover on the device; at whole
+    // device pixels per unit (100 % on a plain screen, 200 %, a doubled
+    // screen) their origins snap to whole pixels and stay crisp, elsewhere
+    // they stay exactly where the layout put them so that zooming never jitters.
+    const float density = std::max(1.0f, ImGui::GetIO().DisplayFramebufferScale.x);
+    const float device = scale * density;
+    const float em_px = g.job.size * device;
+    const float strike_px = GlyphAtlas::strike_pixels(em_px);
+    const float k = em_px / strike_px / density;  // strike pixels to our units
+    const bool snap = std::fabs(device - std::round(device)) < 1e-3f;
+    auto to_pixel = [density](float v) { return std::round(v * density) / density; };
     const std::uint32_t c = col(color);
-    // Slant for italic: the top of a glyph moves right by a fifth of the row height.
-    const float slant = g.job.italic ? 0.2f : 0.0f;
+    const std::uint32_t picture = IM_COL32(255, 255, 255, (c >> IM_COL32_A_SHIFT) & 0xFF);
+    const float slant = g.slant ? 0.2f : 0.0f;
     // The map pushes the font atlas once; a text only switches to it when it
     // is drawn somewhere else, so a map of many texts stays one draw command.
     const ImTextureRef atlas = ImGui::GetIO().Fonts->TexRef;
     const bool switch_texture = list_->_CmdHeader.TexRef != atlas;
     if (switch_texture) list_->PushTexture(atlas);
 
-    // Room for every glyph at once; what is left over (spaces, rows outside
-    // the clip) is handed back afterwards.
-    const int reserved = static_cast<int>(g.glyphs.size());
-    list_->PrimReserve(6 * reserved, 4 * reserved);
-    ImDrawVert* vtx = list_->_VtxWritePtr;
-    ImDrawIdx* idx = list_->_IdxWritePtr;
-    ImDrawIdx base = static_cast<ImDrawIdx>(list_->_VtxCurrentIdx);
-    int quads = 0;
-    const float ascent = baked->Ascent * scale;
-    // Locals for what the loop reads, so that writing vertices does not make
-    // the compiler fetch them again for every glyph.
-    const ImU16* lookup = baked->IndexLookup.Data;  // refreshed after a glyph is loaded
-    char32_t lookup_size = static_cast<char32_t>(baked->IndexLookup.Size);
-    const ImFontGlyph* glyphs = baked->Glyphs.Data;
-    const PlacedGlyph* placed = g.glyphs.data();
-    const float clip_top = clip_.min.y, clip_bottom = clip_.max.y;
-    for (const GalleyRow& row : g.rows) {
-        const float oy = pos.y + row.y * zoom;
-        if (oy > clip_bottom || oy + row_height < clip_top) continue;
-        const float ox = pos.x + row.x * zoom;
-        const float baseline = oy + ascent;
-        const std::uint32_t end = row.first + row.count;
-        for (std::uint32_t i = row.first; i < end; ++i) {
-            const char32_t ch = placed[i].c;
-            const float px = placed[i].x * zoom;
-            // The glyph table directly for the glyphs layout has loaded
-            // already (the two highest indices mark unloaded and missing ones).
-            const ImFontGlyph* gl = nullptr;
-            if (ch < lookup_size) {
-                const unsigned gi = lookup[ch];
-                if (gi < 0xFFFEu) gl = &glyphs[gi];
+    GlyphAtlas& glyphs = g.engine->atlas();
+    const bool load = shared_ == nullptr;
+    FaceId strike_face = NO_FACE;
+    Strike* strike = nullptr;
+    // Rows outside the clip are skipped without visiting them, and so are
+    // glyphs left or right of it: a huge text costs what is visible.
+    auto first_row = std::partition_point(g.rows.begin(), g.rows.end(),
+                                          [&](const GalleyRow& r) { return pos.y + (r.y + g.row_height) * scale < clip_.min.y; });
+    for (auto row = first_row; row != g.rows.end(); ++row) {
+        const float oy = pos.y + row->y * scale;
+        if (oy > clip_.max.y) break;
+        const float ox = pos.x + row->x * scale;
+        const float baseline = to_pixel(oy + g.ascent * scale);
+        const PlacedGlyph* first = g.glyphs.data() + row->first;
+        const PlacedGlyph* last = first + row->count;
+        // Glyph origins grow along a row (a right-to-left word runs backwards
+        // inside itself, which the margin covers).
+        const float left = (clip_.min.x - ox) / scale - g.job.size * 2.0f;
+        const float right = (clip_.max.x - ox) / scale + g.job.size * 2.0f;
+        first = std::partition_point(first, last, [left](const PlacedGlyph& p) { return p.x + p.advance < left; });
+        const PlacedGlyph* stop = std::partition_point(first, last, [right](const PlacedGlyph& p) { return p.x <= right; });
+        const int reserved = static_cast<int>(stop - first);
+        if (reserved == 0) continue;
+        list_->PrimReserve(6 * reserved, 4 * reserved);
+        ImDrawVert* vtx = list_->_VtxWritePtr;
+        ImDrawIdx* idx = list_->_IdxWritePtr;
+        auto base = static_cast<ImDrawIdx>(list_->_VtxCurrentIdx);
+        int quads = 0;
+        for (const PlacedGlyph* p = first; p != stop; ++p) {
+            if (p->face == NO_FACE) continue;
+            if (p->face != strike_face) {
+                strike = glyphs.strike(p->face, strike_px, load);
+                strike_face = p->face;
             }
+            if (!strike) {
+                missed_ = true;  // creating it would change what the other threads read
+                continue;
+            }
+            const AtlasGlyph* gl = glyphs.glyph(*strike, p->glyph, load);
             if (!gl) {
-                if (shared_) {
-                    missed_ = true;  // loading it would change the atlas under the other threads
-                    continue;
-                }
-                gl = baked->FindGlyph(static_cast<ImWchar>(ch));
-                glyphs = baked->Glyphs.Data;  // loading a glyph may have moved the table
-                lookup = baked->IndexLookup.Data;
-                lookup_size = static_cast<char32_t>(baked->IndexLookup.Size);
+                missed_ = true;
+                continue;
             }
-            if (!gl || !gl->Visible) continue;
-            const float x0 = ox + px + gl->X0 * scale, x1 = ox + px + gl->X1 * scale;
-            const float y0 = oy + gl->Y0 * scale, y1 = oy + gl->Y1 * scale;
-            const std::uint32_t gc = gl->Colored ? (c | IM_COL32_A_MASK) : c;
+            if (gl->rect < 0) continue;
+            float gx = ox + p->x * scale;
+            if (snap) gx = to_pixel(gx);
+            const float gy = baseline + p->y * scale;
+            const float x0 = gx + gl->x0 * k, x1 = gx + gl->x1 * k;
+            const float y0 = gy + gl->y0 * k, y1 = gy + gl->y1 * k;
+            const std::uint32_t gc = gl->colored ? picture : c;
             const float s0 = (baseline - y0) * slant, s1 = (baseline - y1) * slant;
             idx[0] = base; idx[1] = base + 1; idx[2] = base + 2;
             idx[3] = base; idx[4] = base + 2; idx[5] = base + 3;
-            vtx[0] = {ImVec2(x0 + s0, y0), ImVec2(gl->U0, gl->V0), gc};
-            vtx[1] = {ImVec2(x1 + s0, y0), ImVec2(gl->U1, gl->V0), gc};
-            vtx[2] = {ImVec2(x1 + s1, y1), ImVec2(gl->U1, gl->V1), gc};
-            vtx[3] = {ImVec2(x0 + s1, y1), ImVec2(gl->U0, gl->V1), gc};
+            vtx[0] = {ImVec2(x0 + s0, y0), ImVec2(gl->u0, gl->v0), gc};
+            vtx[1] = {ImVec2(x1 + s0, y0), ImVec2(gl->u1, gl->v0), gc};
+            vtx[2] = {ImVec2(x1 + s1, y1), ImVec2(gl->u1, gl->v1), gc};
+            vtx[3] = {ImVec2(x0 + s1, y1), ImVec2(gl->u0, gl->v1), gc};
             idx += 6;
             vtx += 4;
             base += 4;
             ++quads;
         }
+        list_->_VtxWritePtr = vtx;
+        list_->_IdxWritePtr = idx;
+        list_->_VtxCurrentIdx = base;
+        list_->PrimUnreserve(6 * (reserved - quads), 4 * (reserved - quads));
     }
-    list_->_VtxWritePtr = vtx;
-    list_->_IdxWritePtr = idx;
-    list_->_VtxCurrentIdx = base;
-    list_->PrimUnreserve(6 * (reserved - quads), 4 * (reserved - quads));
 
     if (g.job.underline || g.job.strike) {
-        // Strokes scale with the text size; never thinner than one point.
-        const float w = std::max(1.0f, g.job.size * zoom / 14.0f);
-        for (const GalleyRow& row : g.rows) {
-            const float oy = pos.y + row.y * zoom;
-            if (row.width <= 0 || oy > clip_.max.y || oy + row_height < clip_.min.y) continue;
-            const float ox = pos.x + row.x * zoom, width = row.width * zoom;
+        const FaceMetrics& m = g.engine->metrics(g.face);
+        const float size = g.job.size * scale;
+        // Never thinner than one device pixel.
+        const float w = std::max(1.0f / density, m.stroke * size);
+        for (auto row = first_row; row != g.rows.end(); ++row) {
+            const float oy = pos.y + row->y * scale;
+            if (oy > clip_.max.y) break;
+            if (row->width <= 0) continue;
+            const float ox = pos.x + row->x * scale;
+            const float x0 = std::max(ox, clip_.min.x - w), x1 = std::min(ox + row->width * scale, clip_.max.x + w);
+            if (x1 <= x0) continue;
+            const float baseline = to_pixel(oy + g.ascent * scale);
             if (g.job.underline) {
-                const float y = oy + ascent + w * 1.5f;
-                list_->AddLine(ImVec2(ox, y), ImVec2(ox + width, y), c, w);
+                const float y = baseline + std::max(m.underline_pos * size, w);
+                list_->AddLine(ImVec2(x0, y), ImVec2(x1, y), c, w);
             }
             if (g.job.strike) {
-                const float y = oy + row_height * 0.55f;
-                list_->AddLine(ImVec2(ox, y), ImVec2(ox + width, y), c, w);
+                const float y = baseline - m.strike_pos * size;
+                list_->AddLine(ImVec2(x0, y), ImVec2(x1, y), c, w);
             }
         }
     }

@@ -62,12 +62,12 @@ public:
     // A polyline drawn as dashes of `dash` length with `gap` between them, continuing across corners.
     void dashed(std::span<const Vec2> points, Stroke stroke, float dash, float gap, bool closed = false);
     // Laid-out text with its top-left corner at pos; `color` replaces the galley's colour when set.
+    // `scale` multiplies the galley's positions (a galley laid out at zoom 1
+    // drawn at another zoom); glyphs are rasterised at the size they are shown.
     void text(Vec2 pos, const Galley& galley);
     void text(Vec2 pos, const Galley& galley, Rgba color);
-    // A galley laid out at zoom 1 (map units) shown `zoom` times as large:
-    // glyph positions scale, glyphs come from the size they are shown at.
-    void text(Vec2 pos, const Galley& galley, float zoom);
-    void text(Vec2 pos, const Galley& galley, float zoom, Rgba color);
+    void text(Vec2 pos, const Galley& galley, float scale);
+    void text(Vec2 pos, const Galley& galley, Rgba color, float scale);
 
     // Paints items [0, count) of something large on several threads when this
     // painter draws into a real list and records nothing: the items are split
@@ -110,17 +110,6 @@ private:
     void dash_range(std::span<const Vec2> points, bool closed, Stroke stroke, float dash, float period, std::size_t first,
                     std::size_t last);
     [[nodiscard]] std::uint32_t col(Rgba c) const { return c.faded(opacity_).packed(); }
-    [[nodiscard]] ImFontBaked* baked_font(ImFont* font, float size);
-
-    struct BakedMemo {
-        ImFont* font = nullptr;
-        float size = 0.0f;
-        int frame = -1;
-        ImFontBaked* baked = nullptr;
-    };
-    std::array<BakedMemo, 4> baked_{};
-    std::size_t baked_next_ = 0;
-
     // Set while painting on one of several threads: bakes come only from
     // here, and whatever is missing is noted instead of loaded.
     const SharedBakes* shared_ = nullptr;

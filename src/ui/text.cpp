@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "imgui.h"
+#include "ui/glyph_atlas.h"
 
 namespace ui {
 
@@ -26,14 +27,35 @@ char32_t next_code_point(const char*& p, const char* end) {
 
 namespace {
 
-// Characters that only steer how their neighbours look (variation selectors,
-// joiners): they take no room and must not show up as a missing-glyph box.
-bool is_invisible(char32_t c) {
-    return (c >= 0xFE00 && c <= 0xFE0F) || c == 0x200D || c == 0x200C || c == 0x200B || c == 0x2060 ||
-           (c >= 0xE0100 && c <= 0xE01EF) || c == 0xFEFF;
+bool is_space(char32_t c) { return c == ' ' || c == '\t' || c == 0x3000 || c == 0x200B; }
+
+// Scripts written without spaces: a row may break between any two of their characters.
+bool breaks_around(char32_t c) {
+    return (c >= 0x2E80 && c <= 0x2FFF) || (c >= 0x3040 && c <= 0x30FF) || (c >= 0x3100 && c <= 0x31FF) ||
+           (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) ||
+           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF) ||
+           (c >= 0x3000 && c <= 0x303F);
+}
+// Closing punctuation and small kana never start a row; opening brackets never end one.
+bool no_break_before(char32_t c) {
+    static constexpr std::u32string_view closing = U"、。，．・：；？！）」』】〕〉》〙〗｝］｠ー々〜ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ!),.:;?]}";
+    return closing.find(c) != std::u32string_view::npos;
+}
+bool no_break_after(char32_t c) {
+    static constexpr std::u32string_view opening = U"（「『【〔〈《〘〖｛［｟([{";
+    return opening.find(c) != std::u32string_view::npos;
+}
+bool is_mark_like(char32_t c) {
+    return c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0x0300 && c <= 0x036F) || (c >= 0x1F3FB && c <= 0x1F3FF) ||
+           c == 0x20E3 || (c >= 0xE0020 && c <= 0xE007F) || (c >= 0x3099 && c <= 0x309A);
 }
 
-bool is_space(char32_t c) { return c == ' ' || c == '\t'; }
+// Whether the character at a byte offset is white space (the glyphs of trailing white space take no width in a row).
+bool space_at(std::string_view text, std::uint32_t byte) {
+    if (byte >= text.size()) return false;
+    const char* p = text.data() + byte;
+    return is_space(next_code_point(p, text.data() + text.size()));
+}
 
 std::uint64_t hash_job(const TextJob& j) {
     std::uint64_t h = std::hash<std::string_view>{}(j.text);
@@ -50,13 +72,8 @@ std::uint64_t hash_job(const TextJob& j) {
 
 }  // namespace
 
-float baked_size_for(float size) {
-    // Half-point steps up to 40 points, then whole points: the eye cannot tell
-    // the scaled glyphs apart and zooming rasterises a bounded set of sizes.
-    if (!(size > 1.0f)) return 1.0f;
-    if (size <= 40.0f) return std::round(size * 2.0f) / 2.0f;
-    return std::min(std::round(size), 400.0f);
-}
+TextSystem::TextSystem() : engine_(std::make_unique<FontEngine>()) {}
+TextSystem::~TextSystem() = default;
 
 void TextSystem::set_fonts(ImFont* proportional, ImFont* monospace, std::unordered_map<std::string, ImFont*> named) {
     proportional_ = proportional;
@@ -80,72 +97,102 @@ ImFont* TextSystem::font_for(const FontFamily& family) const {
 Galley TextSystem::layout_uncached(const TextJob& job) const {
     Galley g;
     g.job = job;
-    g.font = font_for(job.family);
+    g.engine = engine_.get();
+    FontEngine& fe = *engine_;
     const float size = std::max(job.size, 0.0f);
-    g.row_height = size;
-    g.baked_size = baked_size_for(size);
-    ImFontBaked* baked = g.font ? g.font->GetFontBaked(g.baked_size) : nullptr;
-    const float scale = baked && baked->Size > 0 ? size / baked->Size : 0.0f;
-    auto advance = [&](char32_t c) -> float {
-        if (!baked || is_invisible(c)) return 0.0f;
-        return baked->GetCharAdvance(static_cast<ImWchar>(c)) * scale;
-    };
+    const FontEngine::Primary primary = fe.primary(job.family, job.italic);
+    g.face = primary.face;
+    g.slant = primary.slant;
+    const FaceMetrics& m = fe.metrics(primary.face);
+    g.row_height = m.line_height * size;
+    g.ascent = (m.ascent + (m.line_height - m.ascent - m.descent) * 0.5f) * size;
 
     const float wrap = job.wrap_width > 0.0f ? job.wrap_width : INFINITY;
-    g.glyphs.reserve(job.text.size());
+    const std::string_view text = job.text;
     GalleyRow row;
-    float x = 0.0f;
-    // Index of the first glyph after the last break opportunity in the row, and
-    // whether the row has any break opportunity yet.
-    std::uint32_t word_start = 0;
-    bool row_has_break = false;
-    auto finish_row = [&](std::uint32_t end) {
+    float x = 0.0f;             // pen in the row
+    bool row_has_ink = false;   // the row holds something other than white space
+    auto finish_row = [&] {
+        const auto end = static_cast<std::uint32_t>(g.glyphs.size());
         row.count = end - row.first;
         float w = 0.0f;
         for (std::uint32_t i = row.first; i < end; ++i) {
-            if (!is_space(g.glyphs[i].c)) w = g.glyphs[i].x + g.glyphs[i].advance;
+            if (!space_at(text, g.glyphs[i].cluster)) w = std::max(w, g.glyphs[i].x + g.glyphs[i].advance);
         }
         row.width = w;
         g.rows.push_back(row);
         row = GalleyRow{};
         row.first = end;
-        row.y = g.rows.size() * g.row_height;
+        row.y = static_cast<float>(g.rows.size()) * g.row_height;
+        x = 0.0f;
+        row_has_ink = false;
     };
 
-    const char* p = job.text.data();
-    const char* end = p + job.text.size();
+    std::vector<ShapedGlyph> piece;
+    // A piece runs from one break opportunity to the next: a word with the
+    // white space after it, or one character of a script without spaces.
+    auto place_piece = [&](std::uint32_t from, std::uint32_t to) {
+        if (from >= to) return;
+        piece.clear();
+        fe.shape_piece(text.substr(from, to - from), primary.face, piece);
+        float ink = 0.0f, total = 0.0f;
+        for (const ShapedGlyph& s : piece) {
+            total = std::max(total, s.x + s.advance);
+            if (!space_at(text, from + s.cluster)) ink = std::max(ink, s.x + s.advance);
+        }
+        ink *= size;
+        total *= size;
+        if (row_has_ink && x + ink > wrap) finish_row();
+        float origin = x;
+        if (ink > wrap) {
+            // Wider than a whole row: broken between clusters where it overflows.
+            for (std::size_t k = 0; k < piece.size(); ++k) {
+                const ShapedGlyph& s = piece[k];
+                const bool starts_cluster = k == 0 || s.cluster != piece[k - 1].cluster;
+                const float right = origin + (s.x + s.advance) * size;
+                if (right > wrap && starts_cluster && row_has_ink && !space_at(text, from + s.cluster)) {
+                    finish_row();
+                    origin = -s.x * size;
+                }
+                g.glyphs.push_back({s.glyph, s.face, origin + s.x * size, s.y * size, s.advance * size, from + s.cluster});
+                row_has_ink = true;
+            }
+            x = origin + total;
+            return;
+        }
+        for (const ShapedGlyph& s : piece)
+            g.glyphs.push_back({s.glyph, s.face, origin + s.x * size, s.y * size, s.advance * size, from + s.cluster});
+        x = origin + total;
+        row_has_ink = row_has_ink || ink > 0.0f;
+    };
+
+    g.glyphs.reserve(text.size());
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    const char* p = begin;
+    std::uint32_t piece_start = 0;
+    char32_t prev = 0;
     while (p < end) {
+        const auto at = static_cast<std::uint32_t>(p - begin);
         const char32_t c = next_code_point(p, end);
-        if (c == '\n') {
-            finish_row(static_cast<std::uint32_t>(g.glyphs.size()));
-            x = 0.0f;
-            word_start = row.first;
-            row_has_break = false;
+        if (c == '\n' || c == '\r') {
+            place_piece(piece_start, at);
+            if (c == '\n') finish_row();
+            piece_start = static_cast<std::uint32_t>(p - begin);
+            prev = 0;
             continue;
         }
-        if (c == '\r') continue;
-        const float adv = advance(c);
-        if (is_space(c)) {
-            g.glyphs.push_back({c, x, adv});
-            x += adv;
-            word_start = static_cast<std::uint32_t>(g.glyphs.size());
-            row_has_break = true;
-            continue;
+        const bool space_break = prev != 0 && is_space(prev) && !is_space(c);
+        const bool script_break = prev != 0 && !is_space(c) && !is_space(prev) && !is_mark_like(c) &&
+                                  (breaks_around(c) || breaks_around(prev)) && !no_break_before(c) && !no_break_after(prev);
+        if (space_break || script_break) {
+            place_piece(piece_start, at);
+            piece_start = at;
         }
-        if (x + adv > wrap && row_has_break && word_start > row.first) {
-            // Move the current word to a new row; words are never split.
-            const std::uint32_t first_of_word = word_start;
-            finish_row(first_of_word);
-            const float shift = first_of_word < g.glyphs.size() ? g.glyphs[first_of_word].x : x;
-            for (std::uint32_t i = first_of_word; i < g.glyphs.size(); ++i) g.glyphs[i].x -= shift;
-            x -= shift;
-            word_start = row.first;
-            row_has_break = false;
-        }
-        g.glyphs.push_back({c, x, adv});
-        x += adv;
+        prev = c;
     }
-    finish_row(static_cast<std::uint32_t>(g.glyphs.size()));
+    place_piece(piece_start, static_cast<std::uint32_t>(text.size()));
+    finish_row();
 
     float width = 0.0f;
     for (const GalleyRow& r : g.rows) width = std::max(width, r.width);
@@ -156,7 +203,7 @@ Galley TextSystem::layout_uncached(const TextJob& job) const {
         case TextAlign::Right: r.x = width - r.width; break;
         }
     }
-    g.size = {width, g.rows.size() * g.row_height};
+    g.size = {width, static_cast<float>(g.rows.size()) * g.row_height};
     return g;
 }
 
@@ -310,6 +357,7 @@ void TextSystem::end_frame() {
             rebuild_slots(capacity);
         }
     }
+    engine_->atlas().end_frame();
     ++frame_;
 }
 

@@ -1,19 +1,24 @@
 // Text layout: a TextJob (text, family, size, colour, wrap width, alignment,
-// slant and strokes) becomes a Galley, rows of positioned glyphs.
+// slant and strokes) becomes a Galley, rows of shaped glyphs.
+//
+// Sizes are em sizes. Glyphs are shaped by HarfBuzz in the family's real faces
+// (kerning, ligatures, marks, emoji sequences), each character the family lacks
+// in a fallback face; positions are exact (unhinted) and scale linearly, so a
+// galley laid out once is drawn at any zoom by scaling its positions.
 //
 // Layout runs every frame for every topic, so galleys are cached: a job that
 // was laid out in one of the last frames is answered from the cache without
-// touching the font. Sizes are any float; the rasterised size is rounded to a
-// small step and the glyphs are scaled, so zooming stays sharp without growing
-// an unbounded number of baked sizes.
+// touching the font.
 #pragma once
 #include <cmath>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "ui/font_engine.h"
 #include "ui/geometry.h"
 
 struct ImFont;
@@ -36,7 +41,7 @@ enum class TextAlign { Left, Center, Right };
 struct TextJob {
     std::string text;
     FontFamily family;
-    float size = 14.0f;                  // points; also the row height
+    float size = 14.0f;                  // em size in points
     Rgba color = Rgba::rgb(230, 230, 230);
     float wrap_width = INFINITY;         // rows break at white space beyond this width
     TextAlign align = TextAlign::Left;   // of each row inside the galley's width
@@ -47,9 +52,12 @@ struct TextJob {
 };
 
 struct PlacedGlyph {
-    char32_t c = 0;
-    float x = 0.0f;        // left edge inside its row
+    std::uint32_t glyph = 0;     // glyph id in its face
+    FaceId face = NO_FACE;       // see face_file(); NO_FACE: nothing to draw
+    float x = 0.0f;              // pen position on the baseline, from the row's left edge
+    float y = 0.0f;              // offset from the baseline, down positive
     float advance = 0.0f;
+    std::uint32_t cluster = 0;   // byte offset of the first character it shows
 };
 
 struct GalleyRow {
@@ -63,11 +71,13 @@ struct GalleyRow {
 struct Galley {
     TextJob job;                    // what was laid out (colour and strokes are used when painting)
     Vec2 size;                      // width of the widest row × rows × row height
-    float row_height = 0.0f;
+    float row_height = 0.0f;        // the family's line height at the em size
+    float ascent = 0.0f;            // from a row's top to its baseline
     std::vector<GalleyRow> rows;
-    std::vector<PlacedGlyph> glyphs;
-    ImFont* font = nullptr;         // resolved family
-    float baked_size = 0.0f;        // rasterised size the glyphs come from
+    std::vector<PlacedGlyph> glyphs;  // in visual order within each row
+    FontEngine* engine = nullptr;   // owns the faces the glyphs name
+    FaceId face = NO_FACE;          // the family's face (underline and strike metrics)
+    bool slant = false;             // italic without an italic face: drawn slanted
 };
 
 // Names a cached galley across frames without owning it: it may have been
@@ -82,11 +92,20 @@ struct GalleyHandle {
 // invalid bytes.
 [[nodiscard]] char32_t next_code_point(const char*& p, const char* end);
 
-// Rounds a requested size to the size that is actually rasterised.
-[[nodiscard]] float baked_size_for(float size);
-
 class TextSystem {
 public:
+    TextSystem();
+    ~TextSystem();
+    TextSystem(const TextSystem&) = delete;
+    TextSystem& operator=(const TextSystem&) = delete;
+
+    // The faces behind the families (set up by install_fonts).
+    [[nodiscard]] FontEngine& engine() { return *engine_; }
+    [[nodiscard]] const FontEngine& engine() const { return *engine_; }
+    // The size to give Dear ImGui for an em size: the toolkit's sizes are line heights.
+    [[nodiscard]] float toolkit_size(float em) const { return em * toolkit_ratio_; }
+    void set_toolkit_ratio(float r) { toolkit_ratio_ = r > 0.0f ? r : 1.0f; }
+
     // Resolves families to installed fonts. Families that were never installed
     // fall back to the proportional family.
     void set_fonts(ImFont* proportional, ImFont* monospace, std::unordered_map<std::string, ImFont*> named);
@@ -151,6 +170,8 @@ private:
     void rebuild_slots(std::size_t capacity);
     [[nodiscard]] static std::uint64_t fresh_epoch();
 
+    std::unique_ptr<FontEngine> engine_;
+    float toolkit_ratio_ = 1.0f;
     ImFont* proportional_ = nullptr;
     ImFont* monospace_ = nullptr;
     std::unordered_map<std::string, ImFont*> named_;

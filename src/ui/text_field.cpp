@@ -91,35 +91,57 @@ void text_stops(const Galley& g, std::string_view text, std::vector<TextStop>& o
     out.clear();
     auto row_x = [&g](std::size_t r) { return r < g.rows.size() ? g.rows[r].x : 0.0f; };
     std::size_t row = 0;
-    std::size_t glyph = 0;
+    std::size_t glyph = 0;  // the glyph showing the current character (glyphs follow the text within a row)
     out.push_back({0, 0, row_x(0)});
     const char* begin = text.data();
     const char* p = begin;
     const char* end = begin + text.size();
+    const std::size_t n = g.glyphs.size();
+    auto row_of = [&](std::size_t gi) {
+        std::size_t r = row;
+        while (r + 1 < g.rows.size() && gi >= g.rows[r].first + g.rows[r].count) ++r;
+        return r;
+    };
     while (p < end) {
+        const auto at = static_cast<std::size_t>(p - begin);
         const char32_t c = next_code_point(p, end);
         const auto b = static_cast<std::size_t>(p - begin);
         if (c == '\n') {
             if (row + 1 < g.rows.size()) ++row;
+            while (glyph < n && g.glyphs[glyph].cluster < b) ++glyph;
             out.push_back({b, row, row_x(row)});
             continue;
         }
-        if (c == '\r' || glyph >= g.glyphs.size()) {
+        // The glyph whose cluster holds this character: the last one starting at or before it.
+        while (glyph + 1 < n && g.glyphs[glyph + 1].cluster <= at) ++glyph;
+        if (c == '\r' || glyph >= n || g.glyphs[glyph].cluster > at) {
             out.push_back({b, out.back().row, out.back().x});
             continue;
         }
-        // A word that did not fit starts a row of its own; the place before its
-        // first character is shown at the start of that row.
-        std::size_t grow = row;
-        while (grow + 1 < g.rows.size() && glyph >= g.rows[grow].first + g.rows[grow].count) ++grow;
+        const std::size_t grow = row_of(glyph);
         const PlacedGlyph& pg = g.glyphs[glyph];
         if (grow != row) {
+            // A word that did not fit starts a row of its own; the place
+            // before its first character is shown at the start of that row.
             row = grow;
             out.back().row = row;
             out.back().x = row_x(row) + pg.x;
         }
-        out.push_back({b, row, row_x(row) + pg.x + pg.advance});
-        ++glyph;
+        // The cluster's glyphs (a base and its marks) end at the furthest
+        // edge; characters inside one cluster (a ligature) share it out.
+        std::size_t last = glyph;
+        float right = pg.x + pg.advance;
+        while (last + 1 < n && g.glyphs[last + 1].cluster == pg.cluster) {
+            ++last;
+            right = std::max(right, g.glyphs[last].x + g.glyphs[last].advance);
+        }
+        std::size_t cluster_end = last + 1 < n && g.glyphs[last + 1].cluster > pg.cluster ? g.glyphs[last + 1].cluster : text.size();
+        cluster_end = std::min(cluster_end, std::min(text.find('\n', pg.cluster), text.find('\r', pg.cluster)));
+        float x = right;
+        if (b < cluster_end && cluster_end > pg.cluster) {
+            x = pg.x + (right - pg.x) * static_cast<float>(b - pg.cluster) / static_cast<float>(cluster_end - pg.cluster);
+        }
+        out.push_back({b, row, row_x(row) + x});
     }
 }
 
@@ -194,7 +216,7 @@ TextFieldResult text_field(const char* id, std::string& text, const TextFieldLoo
                                ImGuiCol_Border,     ImGuiCol_ScrollbarBg,     ImGuiCol_ScrollbarGrab,   ImGuiCol_NavCursor,
                                ImGuiCol_TextDisabled};
     for (ImGuiCol c : hidden) ImGui::PushStyleColor(c, IM_COL32(0, 0, 0, 0));
-    ImGui::PushFont(ts.font_for(job.family), job.size > 1.0f ? job.size : 1.0f);
+    ImGui::PushFont(ts.font_for(job.family), std::max(1.0f, ts.toolkit_size(job.size)));
     const bool was_active = ImGui::GetActiveID() == iid;
     if (rq.focus && !was_active) ImGui::SetKeyboardFocusHere(0);
     TextFieldResult res;

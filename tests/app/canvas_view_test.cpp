@@ -2,6 +2,8 @@
 // the fit and the reveal.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "canvas_fixture.h"
 #include "imgui.h"
 #include "imgui_internal.h"
@@ -55,7 +57,9 @@ TEST_F(CanvasView, FitWaitsForRoomAndForAMap) {
 }
 
 TEST_F(CanvasView, ZoomKeepsTheMapPointUnderThePointerAndStaysInRange) {
-    const ui::Vec2 p = center_of(m2) + ui::Vec2{7.0f, 3.0f};
+    // Dear ImGui rounds the pointer to whole points; text sizes are fractional.
+    const ui::Vec2 c = center_of(m2);
+    const ui::Vec2 p{std::floor(c.x) + 7.0f, std::floor(c.y) + 3.0f};
     const ui::Vec2 before = map_point(p);
     h.zoom(1.5f, p);
     frame();

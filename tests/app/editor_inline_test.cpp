@@ -144,16 +144,16 @@ TEST_F(InlineEditor, TheEditorClosesWhenItsTopicDisappears) {
 }
 
 TEST_F(InlineEditor, UpAndDownMoveByWrappedRows) {
-    sheet().get_mut(m1)->width = 40.0f;  // "aaa bbb ccc" wraps into rows
-    sheet().get_mut(m1)->text = "aaa bbb ccc";
+    sheet().get_mut(m1)->width = 40.0f;  // "abc abc abc" wraps into rows of equal width
+    sheet().get_mut(m1)->text = "abc abc abc";
     frames(2);
     edit(m1);
     key(ImGuiKey_End);  // caret at the end of the text, in the last row
     key(ImGuiKey_UpArrow);
     type("#");
     const std::string t = topic(m1).text;
-    EXPECT_NE(t, "aaa bbb ccc#") << "moved off the last row";
-    EXPECT_EQ(t.size(), std::string("aaa bbb ccc#").size());
+    EXPECT_NE(t, "abc abc abc#") << "moved off the last row";
+    EXPECT_EQ(t.size(), std::string("abc abc abc#").size());
     EXPECT_EQ(t.find('#') % 4, 3u) << "at the end of an earlier row, below which the caret was";
 }
 

@@ -1,6 +1,8 @@
 // Program start: command line, font families, window icon, screenshot mode.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <map>
 
 #include "app/app.h"
@@ -36,6 +38,7 @@ ui::FontBytes bytes(std::string tag) { return std::make_shared<std::vector<unsig
 
 struct Fonts : ::testing::Test {
     std::map<std::string, std::string> files;  // file name -> content tag
+    std::set<std::string> installed;            // "Family/bold/italic" of the system's faces
     ui::FontDefinitions defaults() {
         ui::FontDefinitions d;
         d.data["NotoSans"] = bytes("noto");
@@ -45,10 +48,17 @@ struct Fonts : ::testing::Test {
         return d;
     }
     app::FontSetup run() {
-        return app::setup_fonts(defaults(), [this](const std::string& name) -> ui::FontBytes {
-            auto it = files.find(name);
-            return it == files.end() ? nullptr : bytes(it->second);
-        });
+        return app::setup_fonts(
+            defaults(),
+            [this](const std::string& name) -> ui::FontBytes {
+                auto it = files.find(name);
+                return it == files.end() ? nullptr : bytes(it->second);
+            },
+            [this](const std::string& family, bool bold, bool italic) -> std::optional<ui::FaceSource> {
+                const std::string key = family + "/" + (bold ? "b" : "") + (italic ? "i" : "");
+                if (!installed.contains(key)) return std::nullopt;
+                return ui::FaceSource{"/fonts/" + key, 0, nullptr};
+            });
     }
 };
 
@@ -97,6 +107,29 @@ TEST_F(Fonts, OtherRowsAppearOnlyWhenTheirRegularFileExists) {
     EXPECT_EQ(fs.defs.families.at("Georgia"), (std::vector<std::string>{"Georgia-r", "NotoSans", "Emoji-Symbola"}));
     EXPECT_EQ(fs.defs.families.at("Georgia-b"), (std::vector<std::string>{"Georgia-bd", "NotoSans", "Emoji-Symbola"}));
     EXPECT_EQ(fs.defs.families.at("Verdana-b").front(), "Verdana-r");  // no bold file
+}
+
+// Where the table's own files are missing, installed stand-ins serve the
+// rows, with their real bold and italic faces; the table's files win.
+TEST_F(Fonts, StandInsServeRowsWithTheirRealStyles) {
+    installed = {"Carlito/", "Carlito/b", "Carlito/i", "Carlito/bi", "Comic Neue/", "DejaVu Sans/", "DejaVu Sans/b"};
+    files = {{"verdana.ttf", "v"}};
+    const app::FontSetup fs = run();
+    std::vector<std::string> names;
+    for (const auto& e : fs.fonts) names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Standard", "Calibri", "Verdana", "Comic"}));
+    EXPECT_EQ(fs.defs.files.at("Calibri-r").path, "/fonts/Carlito/");
+    EXPECT_EQ(fs.defs.families.at("Calibri-b").front(), "Calibri-bd");
+    EXPECT_EQ(fs.defs.files.at("Calibri-bd").path, "/fonts/Carlito/b");
+    EXPECT_EQ(fs.defs.italics.at("Calibri-r"), "Calibri-i");
+    EXPECT_EQ(fs.defs.italics.at("Calibri-bd"), "Calibri-bi");
+    EXPECT_EQ(*fs.defs.data.at("Verdana-r"), *bytes("v")) << "the table's own file, not DejaVu Sans";
+    EXPECT_FALSE(fs.defs.italics.contains("Comic-r")) << "no italic face: drawn slanted";
+    EXPECT_EQ(fs.defs.families.at("Comic-b").front(), "Comic-r") << "no bold face: the regular one";
+    // Without any toolkit fonts nothing is looked up.
+    const app::FontSetup bare = app::setup_fonts({}, [](const std::string&) { return ui::FontBytes{}; },
+                                                 [](const std::string&, bool, bool) { return std::optional<ui::FaceSource>{ui::FaceSource{"/x", 0, nullptr}}; });
+    EXPECT_EQ(bare.fonts.size(), 1u);
 }
 
 TEST(FontFolders, SearchOrder) {

@@ -16,9 +16,9 @@ work="$SCRATCH/work"
 # "Wohnungsumzug" (the question's width follows the file name), with the
 # default fonts; measured on the headless pictures of the same windows.
 MD_SAVE="453 668"
-Q_SAVE="599 479"
-Q_DISCARD="685 479"
-Q_CANCEL="773 479"
+Q_SAVE="546 481"
+Q_DISCARD="657 481"
+Q_CANCEL="771 481"
 
 shoot() { import -window "$WID" "$out/$1.png"; }
 click() { xdotool mousemove --window "$WID" "$1" "$2" click 1; }

@@ -18,10 +18,10 @@ import -window "$WID" "$out/real_outline_start.png"
 key() { visibly xdotool key "$1"; }
 type_text() { visibly xdotool type "$1"; }
 
-# "Keller ausmisten" is the tenth row (the root, then 26 points a row below
-# the 28-point root row); its field starts at M + 2 × 26 + 22 with M = 140
-# beside the side panel.
-visibly xdotool mousemove --window "$WID" 300 333 click 1
+# "Keller ausmisten" is the tenth row; its field's middle lies at y = 372
+# with the default fonts (measured on the start picture), its text starts
+# at M + 2 × 26 + 22 with M = 140 beside the side panel.
+visibly xdotool mousemove --window "$WID" 300 372 click 1
 key End
 key Return            # a new empty sibling after "Keller ausmisten"
 type_text "Neu"

@@ -150,7 +150,7 @@ TEST_F(Measure, DatePillFirstThenLabels) {
 
 TEST_F(Measure, FixedWidthWrapsOrWidens) {
     model::Topic& t = *sheet.get_mut(sub);
-    t.text = "ein ziemlich langer Text mit vielen Wörtern";
+    t.text = "ein langer Text mit Wörtern";
     const layout::Measured natural = measure(sub);
     ASSERT_EQ(natural.galley->rows.size(), 1u);
     t.width = 80.0f;

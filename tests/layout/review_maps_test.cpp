@@ -18,6 +18,7 @@
 #include "imgui.h"
 #include "layout/map_layout.h"
 #include "support/headless.h"
+#include "ui/fonts.h"
 #include "theme/themes.h"
 #include "ui/image.h"
 #include "ui/painter.h"
@@ -61,9 +62,9 @@ constexpr std::string_view KIND_NAMES[] = {"mindmap", "clockwise", "right", "lef
 TEST(ReviewMaps, SampleInEveryStructureAndTheme) {
     const ui::Vec2 screen{1800, 1200};
     support::Headless h{screen};
-    h.install_default_fonts();
+    ui::install_fonts(support::fonts_with_bold(), h.text);
     const std::vector<theme::Theme> themes = theme::all_themes();
-    const layout::Fonts fonts;
+    const layout::Fonts fonts{{"Standard", ui::FontFamily{}, ui::FontFamily::named("Standard-b")}};
     const std::filesystem::path dir = std::filesystem::path(ZM_BINARY_DIR) / "review" / "maps";
     std::filesystem::create_directories(dir);
 

@@ -17,6 +17,14 @@ protected:
     ui::Painter painter{nullptr, {{-1e6f, -1e6f}, {1e6f, 1e6f}}, &log};
     ui::TextSystem text;
 
+    // A text's box is one line of the family high: its line height at an em size.
+    [[nodiscard]] float line_height(float em) {
+        ui::TextJob j;
+        j.text = "x";
+        j.size = em;
+        return text.layout_uncached(j).row_height;
+    }
+
     [[nodiscard]] std::vector<ui::PaintKind> kinds() const {
         std::vector<ui::PaintKind> out;
         for (const auto& op : log) out.push_back(op.kind);

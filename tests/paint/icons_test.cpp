@@ -220,7 +220,7 @@ TEST_F(IconPaint, LettersAndDigits) {
     const auto bold = paint(icons::BOLD, 40.0f);
     ASSERT_EQ(bold.size(), 1u);
     EXPECT_EQ(bold[0].text, "B");
-    EXPECT_NEAR(bold[0].bounds.height(), 30.0f, 1e-3f);
+    EXPECT_NEAR(bold[0].bounds.height(), line_height(30.0f), 1e-3f);
     expect_near(bold[0].bounds.center(), grid(10, 10, 40));
 
     const auto numbers = paint(icons::NUMBERS, 40.0f);
@@ -230,7 +230,7 @@ TEST_F(IconPaint, LettersAndDigits) {
         const auto& digit = numbers[std::size_t{2} * i];
         EXPECT_EQ(digit.kind, K::Text);
         EXPECT_EQ(digit.text, std::to_string(i + 1));
-        EXPECT_NEAR(digit.bounds.height(), 11.0f, 1e-3f);
+        EXPECT_NEAR(digit.bounds.height(), line_height(11.0f), 1e-3f);
         expect_near(digit.bounds.center(), grid(4.5f, rows[i], 40));
         EXPECT_EQ(numbers[2 * i + 1].kind, K::Line);
     }

@@ -82,7 +82,7 @@ TEST_F(MarkerPaint, PriorityDigitIsWhiteOnTheColouredDisc) {
     EXPECT_FLOAT_EQ(log[0].bounds.width(), 2 * R);
     EXPECT_EQ(log[1].text, "2");
     EXPECT_EQ(log[1].color, WHITE);
-    EXPECT_NEAR(log[1].bounds.height(), 1.3f * R, 1e-3f);
+    EXPECT_NEAR(log[1].bounds.height(), line_height(1.3f * R), 1e-3f);
     expect_near(log[1].bounds.center(), {C.x, C.y + 0.03f * R});
 }
 
@@ -177,7 +177,7 @@ TEST_F(MarkerPaint, SymbolSignsShrinkWhenTheyHaveTwoCharacters) {
         EXPECT_EQ(log[0].color, markers::find(c.id)->color) << c.id;
         EXPECT_EQ(log[1].text, c.sign);
         EXPECT_EQ(log[1].color, WHITE) << c.id;
-        EXPECT_NEAR(log[1].bounds.height(), c.size, 1e-3f) << c.id;
+        EXPECT_NEAR(log[1].bounds.height(), line_height(c.size), 1e-3f) << c.id;
         expect_near(log[1].bounds.center(), C);
     }
 }
@@ -187,7 +187,7 @@ TEST_F(MarkerPaint, EmojiSignIsLargeInTheCallersColour) {
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].text, "☎");
     EXPECT_EQ(log[0].color, CALLER);
-    EXPECT_NEAR(log[0].bounds.height(), 1.7f * R, 1e-3f);
+    EXPECT_NEAR(log[0].bounds.height(), line_height(1.7f * R), 1e-3f);
     expect_near(log[0].bounds.center(), C);
 }
 

@@ -55,6 +55,24 @@ const ui::FontDefinitions& default_fonts() {
     return defs;
 }
 
+const ui::FontDefinitions& fonts_with_bold() {
+    static const ui::FontDefinitions defs = [] {
+        ui::FontDefinitions d = default_fonts();
+        if (std::optional<ui::FaceSource> bold = ui::find_system_face("Noto Sans", true, false)) {
+            d.files["Standard-bd"] = *bold;
+            if (std::optional<ui::FaceSource> bi = ui::find_system_face("Noto Sans", true, true)) {
+                d.files["Standard-bi"] = *bi;
+                d.italics["Standard-bd"] = "Standard-bi";
+            }
+            std::vector<std::string> family{"Standard-bd"};
+            family.insert(family.end(), d.proportional.begin(), d.proportional.end());
+            d.families["Standard-b"] = std::move(family);
+        }
+        return d;
+    }();
+    return defs;
+}
+
 void Headless::install_default_fonts() { ui::install_fonts(default_fonts(), text); }
 
 void Headless::prepare() {

@@ -21,6 +21,9 @@ namespace support {
 
 // The toolkit's default fonts, looked up and read once per test process.
 [[nodiscard]] const ui::FontDefinitions& default_fonts();
+// The same with the bold family "Standard-b" (Noto Sans Bold and its italic),
+// as the program sets it up, for pictures that show bold topics.
+[[nodiscard]] const ui::FontDefinitions& fonts_with_bold();
 
 // A folder under the build tree that is removed again with the object.
 struct TempDir {

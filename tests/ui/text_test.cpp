@@ -1,7 +1,10 @@
-// Text layout: wrapping, line feeds, alignment, invisible characters and the galley cache.
+// Text layout: wrapping, line feeds, alignment, invisible characters, real
+// faces and fallbacks, painting at a zoom, and the galley cache.
 #include <gtest/gtest.h>
 
+#include "imgui.h"
 #include "support/headless.h"
+#include "ui/painter.h"
 #include "ui/text.h"
 
 namespace {
@@ -20,9 +23,19 @@ struct TextLayout : ::testing::Test {
         j.wrap_width = wrap;
         return j;
     }
+    // The characters a row shows: from its first glyph's cluster to the next row's.
     static std::string row_text(const ui::Galley& g, std::size_t r) {
-        std::string s;
-        for (std::uint32_t i = g.rows[r].first; i < g.rows[r].first + g.rows[r].count; ++i) s += static_cast<char>(g.glyphs[i].c);
+        if (g.rows[r].count == 0) return {};
+        const std::size_t from = g.glyphs[g.rows[r].first].cluster;
+        std::size_t to = g.job.text.size();
+        for (std::size_t n = r + 1; n < g.rows.size(); ++n) {
+            if (g.rows[n].count > 0) {
+                to = g.glyphs[g.rows[n].first].cluster;
+                break;
+            }
+        }
+        std::string s = g.job.text.substr(from, to - from);
+        while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
         return s;
     }
 };
@@ -39,14 +52,35 @@ TEST_F(TextLayout, WrapsAtWhiteSpaceAndNeverInsideAWord) {
         EXPECT_EQ(row_text(wrapped, 1), "beta ");
         EXPECT_EQ(row_text(wrapped, 2), "gamma");
         for (const ui::GalleyRow& r : wrapped.rows) EXPECT_LE(r.width, full * 0.45f);
-        EXPECT_FLOAT_EQ(wrapped.size.y, 3 * 20.0f);
+        EXPECT_FLOAT_EQ(wrapped.size.y, 3 * wrapped.row_height);
         // Each wrapped row starts at its own left edge.
         EXPECT_FLOAT_EQ(wrapped.glyphs[wrapped.rows[1].first].x, 0.0f);
+    });
+}
 
-        // A word wider than the wrap width overflows rather than being split.
-        const ui::Galley long_word = h.text.layout_uncached(job("Donaudampfschifffahrtsgesellschaft", 30.0f));
-        ASSERT_EQ(long_word.rows.size(), 1u);
-        EXPECT_GT(long_word.size.x, 30.0f);
+// A word wider than the row breaks between characters (as overflow-wrap:
+// anywhere does), and texts of scripts without spaces break between characters.
+TEST_F(TextLayout, LongWordsAndSpacelessScriptsBreakBetweenCharacters) {
+    in_frame([&] {
+        const std::string word = "Donaudampfschifffahrtsgesellschaft";
+        const ui::Galley g = h.text.layout_uncached(job(word, 60.0f));
+        ASSERT_GT(g.rows.size(), 3u);
+        std::string joined;
+        for (std::size_t r = 0; r < g.rows.size(); ++r) {
+            EXPECT_LE(g.rows[r].width, 60.0f + 1e-3f) << r;
+            EXPECT_GT(g.rows[r].count, 0u);
+            joined += row_text(g, r);
+        }
+        EXPECT_EQ(joined, word);
+        // The words before it still wrap at the space.
+        const ui::Galley mixed = h.text.layout_uncached(job("Eine " + word, 60.0f));
+        EXPECT_EQ(row_text(mixed, 0), "Eine ");
+
+        const ui::Galley chinese = h.text.layout_uncached(job("我们一起去北京旅游吧，好吗", 85.0f));
+        ASSERT_GT(chinese.rows.size(), 1u);
+        for (const ui::GalleyRow& r : chinese.rows) EXPECT_LE(r.width, 85.0f + 1e-3f);
+        for (std::size_t r = 1; r < chinese.rows.size(); ++r)
+            EXPECT_FALSE(row_text(chinese, r).starts_with("，")) << "closing punctuation never starts a row";
     });
 }
 
@@ -57,8 +91,8 @@ TEST_F(TextLayout, LineFeedsStartRowsAndEmptyLinesKeepTheirHeight) {
         EXPECT_EQ(row_text(g, 0), "eins");
         EXPECT_EQ(g.rows[1].count, 0u);
         EXPECT_EQ(row_text(g, 2), "drei");
-        EXPECT_FLOAT_EQ(g.rows[3].y, 3 * 20.0f);
-        EXPECT_FLOAT_EQ(g.size.y, 4 * 20.0f);
+        EXPECT_FLOAT_EQ(g.rows[3].y, 3 * g.row_height);
+        EXPECT_FLOAT_EQ(g.size.y, 4 * g.row_height);
     });
 }
 
@@ -85,20 +119,162 @@ TEST_F(TextLayout, SelectorsTakeNoRoomAndBrokenUtf8IsReplaced) {
         EXPECT_FLOAT_EQ(plain.size.x, selector.size.x);
 
         const ui::Galley broken = h.text.layout_uncached(job(std::string("a\xC3") + "\xFF" + "b\xF0\x9F"));
+        const ui::Galley replacement = h.text.layout_uncached(job("\uFFFD"));
         ASSERT_EQ(broken.rows.size(), 1u);
-        EXPECT_EQ(broken.glyphs.front().c, U'a');
-        EXPECT_EQ(broken.glyphs[1].c, U'\uFFFD');
+        ASSERT_EQ(broken.glyphs.size(), 5u);
+        EXPECT_EQ(broken.glyphs[1].glyph, replacement.glyphs[0].glyph);
+        EXPECT_EQ(broken.glyphs[1].cluster, 1u);
+        EXPECT_EQ(broken.glyphs[4].glyph, replacement.glyphs[0].glyph);
     });
+}
+
+// Bad input is drawn or replaced, never a crash or a hang: private use and
+// unassigned characters, lone marks, many emoji, a long text.
+TEST_F(TextLayout, BadInputLaysOutToDrawableGlyphs) {
+    in_frame([&] {
+        const ui::Galley replacement = h.text.layout_uncached(job("\uFFFD"));
+        for (const std::string& t : {std::string("\uE000\U000F0000"), std::string("\U0003FFFD\u0378")}) {
+            const ui::Galley g = h.text.layout_uncached(job(t));
+            ASSERT_EQ(g.glyphs.size(), 2u) << t;
+            for (const ui::PlacedGlyph& p : g.glyphs) EXPECT_EQ(p.glyph, replacement.glyphs[0].glyph) << t;
+        }
+        const ui::Galley marks = h.text.layout_uncached(job("\u0301\u0308 x"));
+        EXPECT_GT(marks.size.x, 0.0f);
+        std::string emoji;
+        for (int i = 0; i < 500; ++i) emoji += "😀";
+        const ui::Galley many = h.text.layout_uncached(job(emoji, 300.0f));
+        EXPECT_EQ(many.glyphs.size(), 500u);
+        EXPECT_GT(many.rows.size(), 10u);
+        const ui::Galley longer = h.text.layout_uncached(job(std::string(100000, 'w'), 260.0f));
+        EXPECT_EQ(longer.glyphs.size(), 100000u);
+    });
+}
+
+// Real faces and fallbacks: CJK and emoji come from faces that have them, and
+// the bold family is wider and darker than the regular one.
+TEST_F(TextLayout, EveryScriptFindsAFaceAndBoldIsBolder) {
+    in_frame([&] {
+        ui::FontEngine& fe = h.text.engine();
+        for (const char* t : {"東京", "🚣", "서울", "العربية", "👨‍👩‍👧", "🇩🇪"}) {
+            const ui::Galley g = h.text.layout_uncached(job(t));
+            ASSERT_FALSE(g.glyphs.empty()) << t;
+            for (const ui::PlacedGlyph& p : g.glyphs) {
+                EXPECT_NE(p.face, ui::NO_FACE) << t;
+                EXPECT_NE(p.glyph, 0u) << t << ": the face's missing-glyph box";
+                EXPECT_GT(p.advance, 0.0f) << t;
+            }
+            if (std::string_view(t) == "🚣") {
+                EXPECT_TRUE(fe.is_color(g.glyphs[0].face)) << "emoji are drawn from the colour face";
+                ASSERT_TRUE(ui::face_file(fe, g.glyphs[0].face));
+                EXPECT_NE(ui::face_file(fe, g.glyphs[0].face)->path.find("Emoji"), std::string::npos);
+            }
+        }
+        // One glyph each for a family (joined), a flag and a skin tone.
+        EXPECT_EQ(h.text.layout_uncached(job("👨‍👩‍👧")).glyphs.size(), 1u);
+        EXPECT_EQ(h.text.layout_uncached(job("🇩🇪")).glyphs.size(), 1u);
+        EXPECT_EQ(h.text.layout_uncached(job("👍🏽")).glyphs.size(), 1u);
+    });
+}
+
+TEST(TextFaces, BoldRunIsWiderAndDarker) {
+    support::Headless h({400, 120});
+    ui::FontDefinitions defs = support::default_fonts();
+    std::optional<ui::FaceSource> bold = ui::find_system_face("Noto Sans", true, false);
+    ASSERT_TRUE(bold);
+    defs.files["bold"] = *bold;
+    defs.families["Fett"] = {"bold"};
+    ui::install_fonts(defs, h.text);
+    float widths[2] = {0, 0};
+    h.frame([&](ui::Frame& f) {
+        ui::begin_gui(f);
+        ui::Painter p(ImGui::GetForegroundDrawList(), {{0, 0}, {400, 120}});
+        for (int i = 0; i < 2; ++i) {
+            ui::TextJob j;
+            j.text = "Umzug planen";
+            j.size = 20.0f;
+            j.color = ui::Rgba::rgb(0, 0, 0);
+            if (i == 1) j.family = ui::FontFamily::named("Fett");
+            const ui::Galley& g = f.text.layout(j);
+            widths[i] = g.size.x;
+            p.text({10.0f, 10.0f + 50.0f * static_cast<float>(i)}, g);
+        }
+    });
+    EXPECT_GT(widths[1], widths[0] * 1.03f);
+    const ui::Image img = h.render(ui::Rgba::rgb(255, 255, 255));
+    double ink[2] = {0, 0};
+    for (int i = 0; i < 2; ++i)
+        for (int y = 50 * i; y < 50 * i + 50; ++y)
+            for (int x = 0; x < 400; ++x) ink[i] += 255 - img.at(x, y)[0];
+    EXPECT_GT(ink[1], ink[0] * 1.2) << "bold strokes cover more of the row";
 }
 
 TEST_F(TextLayout, SizeScalesTheLayoutContinuously) {
     in_frame([&] {
         ui::TextJob a = job("Zentrales Thema");
         ui::TextJob b = a;
-        b.size = 20.2f;  // rasterised at the same 20 pt, glyphs scaled
+        b.size = 20.2f;
         const float wa = h.text.layout_uncached(a).size.x;
         const float wb = h.text.layout_uncached(b).size.x;
         EXPECT_NEAR(wb / wa, 20.2f / 20.0f, 1e-3f);
+    });
+}
+
+// Positions are exact map units: a text laid out at three times the size has
+// every position three times as large, and painting the small one at zoom 3
+// puts every vertex where painting the large one does.
+TEST_F(TextLayout, PositionsScaleExactlyWithTheZoom) {
+    std::vector<ImDrawVert> zoomed, large;
+    h.frame([&](ui::Frame& f) {
+        ui::begin_gui(f);
+        ui::TextJob a = job("Wäre Kaffee zu Vietnamesisch: Tổ chức, fi ffl 東京 🚣", 150.0f);
+        a.size = 14.0f;
+        ui::TextJob b = a;
+        b.size = 42.0f;
+        b.wrap_width = 450.0f;
+        const ui::Galley ga = h.text.layout_uncached(a);
+        const ui::Galley gb = h.text.layout_uncached(b);
+        ASSERT_EQ(ga.glyphs.size(), gb.glyphs.size());
+        ASSERT_EQ(ga.rows.size(), gb.rows.size());
+        for (std::size_t i = 0; i < ga.glyphs.size(); ++i) {
+            EXPECT_NEAR(gb.glyphs[i].x, 3.0f * ga.glyphs[i].x, 1e-3f) << i;
+            EXPECT_NEAR(gb.glyphs[i].advance, 3.0f * ga.glyphs[i].advance, 1e-3f) << i;
+        }
+        EXPECT_NEAR(gb.size.x, 3.0f * ga.size.x, 1e-3f);
+        EXPECT_NEAR(gb.size.y, 3.0f * ga.size.y, 1e-3f);
+
+        ImDrawList* dl = ImGui::GetForegroundDrawList();
+        ui::Painter p(dl, {{0, 0}, {1440, 900}});
+        int at = dl->VtxBuffer.Size;
+        p.text({30.0f, 60.0f}, ga, 3.0f);
+        zoomed.assign(dl->VtxBuffer.begin() + at, dl->VtxBuffer.end());
+        at = dl->VtxBuffer.Size;
+        p.text({30.0f, 60.0f}, gb);
+        large.assign(dl->VtxBuffer.begin() + at, dl->VtxBuffer.end());
+    });
+    ASSERT_FALSE(zoomed.empty());
+    ASSERT_EQ(zoomed.size(), large.size());
+    for (std::size_t i = 0; i < zoomed.size(); ++i) {
+        EXPECT_NEAR(zoomed[i].pos.x, large[i].pos.x, 1e-2f) << i;
+        EXPECT_NEAR(zoomed[i].pos.y, large[i].pos.y, 1e-2f) << i;
+    }
+}
+
+// A one-megabyte word wraps into rows, and painting it draws (and reserves
+// room for) only the glyphs inside the clip.
+TEST_F(TextLayout, PaintingAHugeWordCostsWhatIsVisible) {
+    h.frame([&](ui::Frame& f) {
+        ui::begin_gui(f);
+        const ui::Galley g = h.text.layout_uncached(job(std::string(1 << 20, 'm'), 260.0f));
+        ASSERT_GT(g.rows.size(), 10000u);
+        ImDrawList* dl = ImGui::GetForegroundDrawList();
+        const int capacity = dl->VtxBuffer.Capacity;
+        const int at = dl->VtxBuffer.Size;
+        ui::Painter p(dl, {{0, 0}, {200, 100}});
+        p.text({-40.0f, -5000.0f}, g);
+        const int drawn = (dl->VtxBuffer.Size - at) / 4;
+        EXPECT_GT(drawn, 0);
+        EXPECT_LT(drawn, 200) << "only the rows and glyphs inside the clip";
+        EXPECT_LT(dl->VtxBuffer.Capacity, std::max(capacity, at + 4096) * 2);
     });
 }
 

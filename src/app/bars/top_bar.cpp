@@ -8,6 +8,7 @@
 #include <span>
 
 #include "app/app.h"
+#include "app/startup.h"
 #include "app/panels/controls.h"
 #include "icons/icons.h"
 #include "imgui.h"
@@ -137,7 +138,7 @@ void App::top_bar(ui::Frame& frame) {
         const float left = ImGui::GetCursorScreenPos().x;
 
         // 1. The menu button; its drop-down opens right below it.
-        ImGui::PushFont(nullptr, 18.0f);
+        ImGui::PushFont(nullptr, toolkit_size(18.0f));
         ImGui::SetCursorScreenPos({left, std::floor(mid_y - ImGui::GetFrameHeight() * 0.5f)});
         if (ImGui::Button("☰")) ImGui::OpenPopup(kMainMenuId);
         ImGui::PopFont();
@@ -150,7 +151,7 @@ void App::top_bar(ui::Frame& frame) {
         }
 
         // 2. The title, with the bullet while there are unsaved changes.
-        ImGui::PushFont(nullptr, 15.0f);
+        ImGui::PushFont(nullptr, toolkit_size(15.0f));
         const std::string name = file_name();
         ImGui::SetCursorScreenPos({menu_max.x + 4.0f, std::floor(mid_y - ImGui::GetTextLineHeight() * 0.5f)});
         ImGui::TextUnformatted(name.data(), name.data() + name.size());

@@ -1,5 +1,6 @@
 // The shared controls of the side panel. See controls.h for the index.
 #include "app/panels/controls.h"
+#include "app/startup.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -180,7 +181,7 @@ void paint_choice(ui::Rect r, ui::Rgba shown, bool has_value, bool hovered) {
         p.line({sw.min.x, sw.max.y}, {sw.max.x, sw.min.y}, {1.0f, ui::Rgba::rgb(220, 80, 80)});
     }
     const char* sign = has_value ? "▾" : "A";
-    const float size = 12.0f;
+    const float size = app::toolkit_size(12.0f);
     ImGui::PushFont(nullptr, size);
     const ImVec2 ts = ImGui::CalcTextSize(sign);
     ImGui::PopFont();
@@ -297,7 +298,7 @@ bool text_toggle(ui::Frame&, const char* label, const char* hover, bool selected
     std::string_view text = label;
     const bool struck = text.ends_with(kStroke);
     if (struck) text.remove_suffix(kStroke.size());
-    ImGui::PushFont(nullptr, 15.0f);
+    ImGui::PushFont(nullptr, app::toolkit_size(15.0f));
     const ImVec2 ts = ImGui::CalcTextSize(text.data(), text.data() + text.size());
     const ImVec2 size{std::max(32.0f, ts.x + 8.0f), std::max(32.0f, ts.y + 8.0f)};
     ImGui::PushID(label);

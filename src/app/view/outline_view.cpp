@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "app/app.h"
+#include "app/startup.h"
 #include "canvas/draw_node.h"
 #include "imgui.h"
 #include "layout/font_list.h"
@@ -171,7 +172,7 @@ void walk_rows(const model::Sheet& sh, std::vector<Row>& rows) {
     }
 }
 
-[[nodiscard]] float row_height(std::uint32_t depth) { return std::max(field_font_size(depth) + 2.0f * kFieldPadY, kFoldHeight); }
+[[nodiscard]] float row_height(std::uint32_t depth) { return std::max(toolkit_size(field_font_size(depth)) + 2.0f * kFieldPadY, kFoldHeight); }
 
 //----- [SECTION] Drawing -----
 
@@ -235,7 +236,7 @@ float draw_field(App& a, const ListFrame& lf, TopicId id, std::uint32_t depth, s
     char label[40];
     std::snprintf(label, sizeof label, "##outline%llu", static_cast<unsigned long long>(id));
 
-    ImGui::PushFont(depth <= 1 ? lf.bold : lf.regular, size);
+    ImGui::PushFont(depth <= 1 ? lf.bold : lf.regular, toolkit_size(size));
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, {4.0f, kFieldPadY});
     ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0.0f);
     for (ImGuiCol col : {ImGuiCol_FrameBg, ImGuiCol_FrameBgHovered, ImGuiCol_FrameBgActive}) ImGui::PushStyleColor(col, IM_COL32(0, 0, 0, 0));
