@@ -35,10 +35,10 @@ std::string App::new_topic_text(TopicId parent) const {
 
 void App::set_status(std::string text, const ui::Frame& frame) { status = std::pair{std::move(text), frame.input.time}; }
 
-ui::Rgba App::bg() const {
+base::Rgba App::bg() const {
     if (const auto& c = sheet().bg) {
-        if (*c == model::NO_COLOR) return ui::Rgba::transparent();
-        return ui::Rgba::rgb(c->r, c->g, c->b);
+        if (*c == model::NO_COLOR) return base::Rgba::transparent();
+        return base::Rgba::rgb(c->r, c->g, c->b);
     }
     return theme::select(themes, sheet().theme).background;
 }

@@ -22,15 +22,15 @@
 #include "model/document.h"
 #include "theme/themes.h"
 #include "ui/fonts.h"
-#include "ui/geometry.h"
+#include "base/geometry.h"
 #include "ui/painter.h"
 #include "ui/window.h"
 
 namespace app {
 
 // Colours of the frame around the map.
-inline constexpr ui::Rgba kPanelFill = ui::Rgba::rgb(42, 44, 48);   // bars and side panel
-inline constexpr ui::Rgba kClearColor = ui::Rgba::rgb(42, 44, 48);  // what the window shows before the first frame
+inline constexpr base::Rgba kPanelFill = base::Rgba::rgb(42, 44, 48);   // bars and side panel
+inline constexpr base::Rgba kClearColor = base::Rgba::rgb(42, 44, 48);  // what the window shows before the first frame
 // The canvas zoom's range, for every rule that sets it: at 2 % fit shows a map of 100 000 topics whole.
 inline constexpr float kMinZoom = 0.02f;
 inline constexpr float kMaxZoom = 4.0f;
@@ -91,9 +91,9 @@ struct App {
     std::uint64_t revision = 0;                // change counter, grows with every document change
     std::uint64_t autosaved_revision = 0;      // revision covered by the last autosave
     double autosave_time = 0.0;                // input time of the last autosave
-    ui::Vec2 pan;                              // canvas offset of the map origin from the canvas centre
+    base::Vec2 pan;                              // canvas offset of the map origin from the canvas centre
     std::size_t search_index = 0;              // current search hit
-    ui::Rect canvas_rect{{INFINITY, INFINITY}, {-INFINITY, -INFINITY}};  // canvas of the last frame; also the PNG crop
+    base::Rect canvas_rect{{INFINITY, INFINITY}, {-INFINITY, -INFINITY}};  // canvas of the last frame; also the PNG crop
     std::uint64_t frame_count = 0;             // frames since start
     float zoom = 1.0f;                         // canvas zoom, 0.02 … 4.0
     std::uint32_t note_popup_frames = 0;       // frames since the note popup opened
@@ -141,7 +141,7 @@ struct App {
     [[nodiscard]] TopicId sel_or_root() const;
     [[nodiscard]] std::string new_topic_text(TopicId parent) const;
     void set_status(std::string text, const ui::Frame& frame);
-    [[nodiscard]] ui::Rgba bg() const;
+    [[nodiscard]] base::Rgba bg() const;
 
     //----- keyboard (keyboard.cpp)
     void keyboard(ui::Frame& frame, std::vector<Act>& out, bool typing, bool modal, bool in_outline);
@@ -164,7 +164,7 @@ struct App {
     // The inline topic editor over a topic's text, run by the canvas.
     void inline_editor(ui::Frame& frame, ui::Painter& painter, const layout::Geom& geom);
     // The note popup under a topic's rectangle; returns the popup's area.
-    ui::Rect note_popup_ui(ui::Frame& frame, ui::Painter& painter, ui::Rect topic);
+    base::Rect note_popup_ui(ui::Frame& frame, ui::Painter& painter, base::Rect topic);
     // Acts on the unsaved-changes answer: 0 "Speichern", 1 "Nicht speichern", 2 "Abbrechen", -1 none.
     void answer_question(int answer, ui::Frame& frame);
 
@@ -182,7 +182,7 @@ struct App {
     //----- bars (bars/…)
     void main_menu(ui::Frame& frame);    // the drop-down of the "☰" button (main_menu.cpp)
     void insert_menu(ui::Frame& frame);  // the pop-up of the toolbar's "Einfügen" (main_menu.cpp)
-    void search_bar(ui::Frame& frame, ui::Rect area);
+    void search_bar(ui::Frame& frame, base::Rect area);
     // Topics of the active sheet whose text, note or a label holds the query, in
     // full pre-order (folded branches too); empty while the bar is hidden or the
     // query is blank. Valid until the next call.
@@ -214,7 +214,7 @@ private:
     //----- the panels' slots, one file each (bars/, panels/, view/)
     void top_bar(ui::Frame& frame);
     void bottom_bar(ui::Frame& frame);
-    void side_panel(ui::Frame& frame, ui::Rect area);
+    void side_panel(ui::Frame& frame, base::Rect area);
     void canvas(ui::Frame& frame);
     void outline_view(ui::Frame& frame);
     //----- side panel (panels/side_panel.cpp and one file per tab)
@@ -234,7 +234,7 @@ inline constexpr float kBottomBarHeight = 38.0f;
 inline constexpr float kSidePanelWidth = 300.0f;
 
 // A panel window without decorations at a fixed place, filled with `fill`.
-bool begin_panel(const char* id, ui::Rect r, ui::Vec2 margin, ui::Rgba fill);
+bool begin_panel(const char* id, base::Rect r, base::Vec2 margin, base::Rgba fill);
 
 // Reads the command line; "--screenshot PATH" turns on screenshot mode (a later pair wins).
 [[nodiscard]] std::optional<std::filesystem::path> parse_screenshot_arg(int argc, const char* const* argv);

@@ -65,7 +65,7 @@ void App::handle_close_request(ui::Frame& frame) {
 }
 
 void App::panels(ui::Frame& frame) {
-    const ui::Vec2 screen = frame.input.screen_size;
+    const base::Vec2 screen = frame.input.screen_size;
     float top = 0.0f;
     if (!focus_mode) {
         top_bar(frame);

@@ -8,7 +8,7 @@
 #include "layout/map_layout.h"
 #include "model/document.h"
 #include "theme/themes.h"
-#include "ui/geometry.h"
+#include "base/geometry.h"
 #include "ui/painter.h"
 
 namespace canvas {
@@ -17,13 +17,13 @@ namespace canvas {
 // other than the root, else the box's vertical centre.
 [[nodiscard]] float anchor_y(const layout::Geom& g, float z);
 // The same for the box where it is shown.
-[[nodiscard]] float anchor_y(const layout::Geom& g, ui::Rect rect, float z);
+[[nodiscard]] float anchor_y(const layout::Geom& g, base::Rect rect, float z);
 
 // What painting `count` items of `layout` inside `clip` costs, counted in
 // items drawn: every item is looked at (about a sixteenth of drawing one)
 // and those in view are drawn, as many as the clip shows of the map's area.
 // Painting spreads over threads only when this is large.
-[[nodiscard]] std::size_t paint_work(const layout::MapLayout& layout, ui::Rect clip, std::size_t count);
+[[nodiscard]] std::size_t paint_work(const layout::MapLayout& layout, base::Rect clip, std::size_t count);
 
 // Paints every branch of a laid-out map in the sheet's (or the theme's) branch style.
 void draw_branches(ui::Painter& painter, const model::Sheet& sheet, const theme::Theme& theme,
@@ -38,7 +38,7 @@ void draw_branches(ui::Painter& painter, const model::Sheet& sheet, const theme:
 // quadratic Bézier sampled at 7 points; corners on segments too short for
 // half a point of radius stay sharp. Writes into `out` (at least
 // rounded_poly_capacity(points.size()) long) and returns the count.
-std::size_t rounded_poly(float radius, std::span<const ui::Vec2> points, std::span<ui::Vec2> out);
-[[nodiscard]] std::vector<ui::Vec2> rounded_poly(float radius, std::span<const ui::Vec2> points);
+std::size_t rounded_poly(float radius, std::span<const base::Vec2> points, std::span<base::Vec2> out);
+[[nodiscard]] std::vector<base::Vec2> rounded_poly(float radius, std::span<const base::Vec2> points);
 
 }  // namespace canvas

@@ -39,10 +39,10 @@ void paint_map(ui::Painter& painter, ui::TextSystem& text, const model::Sheet& s
                const layout::MapLayout& layout, const layout::View& view, model::Date today, const MapMarks& marks,
                PaintScratch& scratch) {
     const float z = layout.zoom * view.zoom;
-    const ui::Rgba bg = layout::background(sheet, theme);
-    const ui::Rect clip = painter.clip();
+    const base::Rgba bg = layout::background(sheet, theme);
+    const base::Rect clip = painter.clip();
     // What lies in view, in map units; topics a knob's reach around it.
-    const ui::Rect seen = view.to_map(clip);
+    const base::Rect seen = view.to_map(clip);
     scratch.branches.clear();
     layout::query(layout.branches, seen, scratch.branches);
     scratch.topics.clear();
@@ -58,8 +58,8 @@ void paint_map(ui::Painter& painter, ui::TextSystem& text, const model::Sheet& s
         // A file may relate a topic to itself; there is no curve to draw.
         if (!a || !b || rel.from == rel.to) continue;
         const auto pts = relation_points(view.to_screen(a->rect), view.to_screen(b->rect));
-        ui::Rect hull{pts[0], pts[0]};
-        for (ui::Vec2 p : pts) hull = hull.united({p, p});
+        base::Rect hull{pts[0], pts[0]};
+        for (base::Vec2 p : pts) hull = hull.united({p, p});
         // Room for the arrow head and a label plate sticking out of the hull.
         if (!hull.expand(120.0f * zz).intersects(clip)) continue;
         draw_relation(painter, text, pts, theme.accent, rel.label, !marks.exporting && marks.selected_relation == rel.id, bg, z);

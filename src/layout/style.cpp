@@ -6,15 +6,15 @@ namespace layout {
 
 //----- [SECTION] Colour rules -----
 
-ui::Rgba to_rgba(model::Rgb c) {
-    if (c == model::NO_COLOR) return ui::Rgba::transparent();
-    return ui::Rgba::rgb(c.r, c.g, c.b);
+base::Rgba to_rgba(model::Rgb c) {
+    if (c == model::NO_COLOR) return base::Rgba::transparent();
+    return base::Rgba::rgb(c.r, c.g, c.b);
 }
 
-float luminance(ui::Rgba c) { return (0.299f * c.r + 0.587f * c.g + 0.114f * c.b) / 255.0f; }
+float luminance(base::Rgba c) { return (0.299f * c.r + 0.587f * c.g + 0.114f * c.b) / 255.0f; }
 
-ui::Rgba contrast_color(ui::Rgba fill) {
-    return luminance(fill) > 0.6f ? ui::Rgba::rgb(0x22, 0x22, 0x22) : ui::Rgba::rgb(0xFF, 0xFF, 0xFF);
+base::Rgba contrast_color(base::Rgba fill) {
+    return luminance(fill) > 0.6f ? base::Rgba::rgb(0x22, 0x22, 0x22) : base::Rgba::rgb(0xFF, 0xFF, 0xFF);
 }
 
 namespace {
@@ -27,13 +27,13 @@ bool is_boxed(model::Shape s) { return s == model::Shape::Rounded || s == model:
 
 }  // namespace
 
-ui::Rgba mix(ui::Rgba from, ui::Rgba to, float t) {
-    return ui::Rgba::rgb(lerp(from.r, to.r, t), lerp(from.g, to.g, t), lerp(from.b, to.b, t));
+base::Rgba mix(base::Rgba from, base::Rgba to, float t) {
+    return base::Rgba::rgb(lerp(from.r, to.r, t), lerp(from.g, to.g, t), lerp(from.b, to.b, t));
 }
 
-ui::Rgba scaled(ui::Rgba c, float f) { return {channel(c.r * f), channel(c.g * f), channel(c.b * f), channel(c.a * f)}; }
+base::Rgba scaled(base::Rgba c, float f) { return {channel(c.r * f), channel(c.g * f), channel(c.b * f), channel(c.a * f)}; }
 
-ui::Rgba background(const model::Sheet& sheet, const theme::Theme& theme) {
+base::Rgba background(const model::Sheet& sheet, const theme::Theme& theme) {
     return sheet.bg ? to_rgba(*sheet.bg) : theme.background;
 }
 
@@ -65,7 +65,7 @@ TopicStyle style_for(const model::Sheet& sheet, const theme::Theme& theme, const
 
 TopicStyle style_with(const model::Sheet& sheet, const theme::Theme& theme, const model::Topic& topic, std::size_t level,
                       const BranchSource& source) {
-    const ui::Rgba bg = background(sheet, theme);
+    const base::Rgba bg = background(sheet, theme);
     TopicStyle s;
 
     // Branch colour: an own colour on the way up, then rainbow, then the
@@ -76,13 +76,13 @@ TopicStyle style_with(const model::Sheet& sheet, const theme::Theme& theme, cons
         s.branch_color = to_rgba(*source.own);
     } else if (sheet.rainbow.value_or(theme.rainbow)) {
         const std::size_t n = theme.palette.size();
-        s.branch_color = n ? theme.palette[source.main_index % n] : ui::Rgba::rgb(0x80, 0x80, 0x80);
+        s.branch_color = n ? theme.palette[source.main_index % n] : base::Rgba::rgb(0x80, 0x80, 0x80);
     } else if (sheet.branch_color) {
         s.branch_color = to_rgba(*sheet.branch_color);
     } else {
         theme_default = true;
         s.branch_color = theme.branch_line ? *theme.branch_line
-                         : theme.palette.empty() ? ui::Rgba::rgb(0x80, 0x80, 0x80)
+                         : theme.palette.empty() ? base::Rgba::rgb(0x80, 0x80, 0x80)
                                                  : theme.palette.front();
     }
     s.line_color = theme_default && theme.underline ? *theme.underline : s.branch_color;
@@ -90,7 +90,7 @@ TopicStyle style_with(const model::Sheet& sheet, const theme::Theme& theme, cons
     const bool own_fill = topic.fill.has_value();
     const bool no_color_fill = own_fill && *topic.fill == model::NO_COLOR;
     const bool real_fill = own_fill && !no_color_fill;
-    const ui::Rgba own = own_fill ? to_rgba(*topic.fill) : ui::Rgba::transparent();
+    const base::Rgba own = own_fill ? to_rgba(*topic.fill) : base::Rgba::transparent();
 
     switch (level) {
     case 0:
@@ -107,7 +107,7 @@ TopicStyle style_with(const model::Sheet& sheet, const theme::Theme& theme, cons
         s.line_width = 3.5f;
         break;
     default:
-        s.fill = theme.sub_tint ? mix(bg, s.branch_color, 0.22f) : ui::Rgba::transparent();
+        s.fill = theme.sub_tint ? mix(bg, s.branch_color, 0.22f) : base::Rgba::transparent();
         s.text_color = real_fill ? contrast_color(own) : theme.sub_text;
         s.shape = theme.sub_shape;
         s.font_size = 14.0f;

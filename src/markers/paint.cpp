@@ -20,17 +20,17 @@ namespace markers {
 
 namespace {
 
-constexpr ui::Rgba WHITE = ui::Rgba::rgb(255, 255, 255);
-constexpr ui::Rgba DONE_GREEN = ui::Rgba::rgb(0x30, 0xA4, 0x6C);
-constexpr ui::Rgba FACE_YELLOW = ui::Rgba::rgb(0xF5, 0xC4, 0x00);
-constexpr ui::Rgba FACE_ORANGE = ui::Rgba::rgb(0xF7, 0x68, 0x08);  // the angry face only
-constexpr ui::Rgba FACE_INK = ui::Rgba::rgb(0x46, 0x32, 0x0A);
+constexpr base::Rgba WHITE = base::Rgba::rgb(255, 255, 255);
+constexpr base::Rgba DONE_GREEN = base::Rgba::rgb(0x30, 0xA4, 0x6C);
+constexpr base::Rgba FACE_YELLOW = base::Rgba::rgb(0xF5, 0xC4, 0x00);
+constexpr base::Rgba FACE_ORANGE = base::Rgba::rgb(0xF7, 0x68, 0x08);  // the angry face only
+constexpr base::Rgba FACE_INK = base::Rgba::rgb(0x46, 0x32, 0x0A);
 constexpr float PI = std::numbers::pi_v<float>;
 
 //----- [SECTION] Helpers -----
 
 // Point at angle a (radians, clockwise from +x since y points down) and distance d from c.
-ui::Vec2 polar(ui::Vec2 c, float a, float d) { return {c.x + d * std::cos(a), c.y + d * std::sin(a)}; }
+base::Vec2 polar(base::Vec2 c, float a, float d) { return {c.x + d * std::cos(a), c.y + d * std::sin(a)}; }
 
 float radians(float degrees) { return degrees * PI / 180.0f; }
 
@@ -42,7 +42,7 @@ std::size_t count_code_points(std::string_view s) {
 }
 
 // Text in the proportional family whose laid-out box is centred on `at`.
-void centred_text(ui::Painter& p, ui::TextSystem& text, std::string_view s, float size, ui::Rgba color, ui::Vec2 at) {
+void centred_text(ui::Painter& p, ui::TextSystem& text, std::string_view s, float size, base::Rgba color, base::Vec2 at) {
     ui::TextJob job;
     job.text = std::string(s);
     job.size = size;
@@ -53,17 +53,17 @@ void centred_text(ui::Painter& p, ui::TextSystem& text, std::string_view s, floa
 
 //----- [SECTION] Kinds -----
 
-void paint_task(ui::Painter& p, ui::Vec2 c, float r, int quarters) {
+void paint_task(ui::Painter& p, base::Vec2 c, float r, int quarters) {
     if (quarters >= 4) {
         p.circle_filled(c, r, DONE_GREEN);
-        const std::array<ui::Vec2, 3> check = {{{c.x - 0.45f * r, c.y}, {c.x - 0.1f * r, c.y + 0.38f * r}, {c.x + 0.5f * r, c.y - 0.35f * r}}};
+        const std::array<base::Vec2, 3> check = {{{c.x - 0.45f * r, c.y}, {c.x - 0.1f * r, c.y + 0.38f * r}, {c.x + 0.5f * r, c.y - 0.35f * r}}};
         p.polyline(check, {0.22f * r, WHITE});
         return;
     }
     p.circle_filled(c, r, WHITE);
     for (int q = 0; q < quarters; ++q) {
         // Centre first, then nine arc points clockwise: a convex fan the painter fills in one go.
-        std::array<ui::Vec2, 10> wedge;
+        std::array<base::Vec2, 10> wedge;
         wedge[0] = c;
         const float a0 = radians(float(q) * 90.0f - 90.0f);
         for (int k = 0; k < 9; ++k) wedge[k + 1] = polar(c, a0 + radians(90.0f) * float(k) / 8.0f, 0.82f * r);
@@ -72,31 +72,31 @@ void paint_task(ui::Painter& p, ui::Vec2 c, float r, int quarters) {
     p.circle_stroke(c, 0.9f * r, {0.18f * r, DONE_GREEN});
 }
 
-void paint_flag(ui::Painter& p, ui::Rect rect, float r, ui::Rgba cloth, ui::Rgba pole_color) {
+void paint_flag(ui::Painter& p, base::Rect rect, float r, base::Rgba cloth, base::Rgba pole_color) {
     const float x = rect.min.x + 0.25f * rect.width();
     p.line({x, rect.min.y + 0.15f * r}, {x, rect.max.y - 0.05f * r}, {0.16f * r, pole_color});
-    const std::array<ui::Vec2, 3> tri = {{{x, rect.min.y + 0.2f * r}, {rect.max.x - 0.1f * r, rect.min.y + 0.55f * r}, {x, rect.min.y + 1.15f * r}}};
+    const std::array<base::Vec2, 3> tri = {{{x, rect.min.y + 0.2f * r}, {rect.max.x - 0.1f * r, rect.min.y + 0.55f * r}, {x, rect.min.y + 1.15f * r}}};
     p.convex_polygon(tri, cloth);
 }
 
 // A concave star does not fit a convex fill, so it is the inner pentagon plus
 // one triangle per tip; all are wound the same way so anti-aliasing fringes
 // face outwards everywhere.
-void paint_star(ui::Painter& p, ui::Vec2 c, float r, ui::Rgba color) {
-    std::array<ui::Vec2, 5> inner;
+void paint_star(ui::Painter& p, base::Vec2 c, float r, base::Rgba color) {
+    std::array<base::Vec2, 5> inner;
     for (int i = 0; i < 5; ++i) inner[i] = polar(c, radians(-54.0f + 72.0f * float(i)), 0.42f * r);
     p.convex_polygon(inner, color);
     for (int i = 0; i < 5; ++i) {
         // The tip at -90° + 72° i sits between inner vertices i - 1 and i.
-        const ui::Vec2 tip = polar(c, radians(-90.0f + 72.0f * float(i)), 0.98f * r);
-        const std::array<ui::Vec2, 3> tri = {{inner[(i + 4) % 5], tip, inner[i]}};
+        const base::Vec2 tip = polar(c, radians(-90.0f + 72.0f * float(i)), 0.98f * r);
+        const std::array<base::Vec2, 3> tri = {{inner[(i + 4) % 5], tip, inner[i]}};
         p.convex_polygon(tri, color);
     }
 }
 
 // Nine points on an elliptic arc from start to start + 0.7 π (in units of π).
-std::array<ui::Vec2, 9> mouth_arc(ui::Vec2 c, float start, float rx, float ry) {
-    std::array<ui::Vec2, 9> pts;
+std::array<base::Vec2, 9> mouth_arc(base::Vec2 c, float start, float rx, float ry) {
+    std::array<base::Vec2, 9> pts;
     for (int k = 0; k < 9; ++k) {
         const float t = (start + 0.7f * float(k) / 8.0f) * PI;
         pts[k] = {c.x + rx * std::cos(t), c.y + ry * std::sin(t)};
@@ -104,13 +104,13 @@ std::array<ui::Vec2, 9> mouth_arc(ui::Vec2 c, float start, float rx, float ry) {
     return pts;
 }
 
-void paint_face(ui::Painter& p, ui::Vec2 c, float r, int expression) {
+void paint_face(ui::Painter& p, base::Vec2 c, float r, int expression) {
     p.circle_filled(c, r, expression == 4 ? FACE_ORANGE : FACE_YELLOW);
-    const ui::Stroke ink{0.12f * r, FACE_INK};
+    const base::Stroke ink{0.12f * r, FACE_INK};
     for (float side : {-1.0f, 1.0f}) {
-        const ui::Vec2 e{c.x + side * 0.33f * r, c.y - 0.22f * r};
+        const base::Vec2 e{c.x + side * 0.33f * r, c.y - 0.22f * r};
         if (expression == 1) {  // laughing: eyes squeezed to little arches
-            const std::array<ui::Vec2, 3> arch = {{{e.x - 0.13f * r, e.y + 0.06f * r}, {e.x, e.y - 0.08f * r}, {e.x + 0.13f * r, e.y + 0.06f * r}}};
+            const std::array<base::Vec2, 3> arch = {{{e.x - 0.13f * r, e.y + 0.06f * r}, {e.x, e.y - 0.08f * r}, {e.x + 0.13f * r, e.y + 0.06f * r}}};
             p.polyline(arch, ink);
         } else {
             p.circle_filled(e, 0.11f * r, FACE_INK);
@@ -131,11 +131,11 @@ void paint_face(ui::Painter& p, ui::Vec2 c, float r, int expression) {
 
 //----- [SECTION] Dispatch -----
 
-void paint(ui::Painter& p, ui::TextSystem& text, ui::Rect rect, std::string_view marker_id, ui::Rgba color) {
+void paint(ui::Painter& p, ui::TextSystem& text, base::Rect rect, std::string_view marker_id, base::Rgba color) {
     const MarkerDef* def = find(marker_id);
     if (!def) return;
     const float r = rect.width() / 2.0f;
-    const ui::Vec2 c = rect.center();
+    const base::Vec2 c = rect.center();
     switch (def->kind) {
         case MarkerKind::Priority:
             p.circle_filled(c, r, def->color);

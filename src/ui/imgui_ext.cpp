@@ -19,7 +19,7 @@ bool field_focused_by_request() {
     return g.ActiveIdIsJustActivated && g.NavActivateId == g.ActiveId;
 }
 
-bool tooltip_covers(Vec2 p) {
+bool tooltip_covers(base::Vec2 p) {
     const ImGuiContext& g = *ImGui::GetCurrentContext();
     for (const ImGuiWindow* w : g.Windows) {
         if ((w->Flags & ImGuiWindowFlags_Tooltip) && w->WasActive && w->Rect().Contains({p.x, p.y})) return true;
@@ -29,14 +29,14 @@ bool tooltip_covers(Vec2 p) {
 
 ImGuiID hash_id(const void* data, std::size_t size) { return ImHashData(data, size, ImGui::GetCurrentWindow()->IDStack.back()); }
 
-bool press_item(ImGuiID id, Rect r, ItemPress& out) {
+bool press_item(ImGuiID id, base::Rect r, ItemPress& out) {
     const ImRect bb({r.min.x, r.min.y}, {r.max.x, r.max.y});
     if (!ImGui::ItemAdd(bb, id, nullptr, ImGuiItemFlags_NoNav)) return false;
     out.released = ImGui::ButtonBehavior(bb, id, &out.hovered, &out.held, ImGuiButtonFlags_MouseButtonLeft);
     return true;
 }
 
-bool invisible_button_on_press(const char* id, Vec2 size) {
+bool invisible_button_on_press(const char* id, base::Vec2 size) {
     return ImGui::InvisibleButton(id, {size.x, size.y}, ImGuiButtonFlags_PressedOnClick);
 }
 

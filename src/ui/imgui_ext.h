@@ -7,7 +7,7 @@
 #include <cstddef>
 
 #include "imgui.h"
-#include "ui/geometry.h"
+#include "base/geometry.h"
 
 namespace ui {
 
@@ -26,7 +26,7 @@ void release_focus();
 [[nodiscard]] bool field_focused_by_request();
 // True when a tooltip window shown in this frame covers `p` (tooltips never
 // take the hover, so Dear ImGui's hovered window does not know them).
-[[nodiscard]] bool tooltip_covers(Vec2 p);
+[[nodiscard]] bool tooltip_covers(base::Vec2 p);
 
 //----- Hit items -----
 
@@ -42,9 +42,9 @@ struct ItemPress {
 // Registers `r` as an item `id` of the current window, left out of keyboard
 // navigation, with button behaviour for the primary button. False when the
 // item is clipped away (nothing else is reported then).
-bool press_item(ImGuiID id, Rect r, ItemPress& out);
+bool press_item(ImGuiID id, base::Rect r, ItemPress& out);
 // An invisible button that reacts on the press, not on the release.
-bool invisible_button_on_press(const char* id, Vec2 size);
+bool invisible_button_on_press(const char* id, base::Vec2 size);
 
 //----- Layout -----
 

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <string>
 
-#include "ui/geometry.h"
+#include "base/geometry.h"
 
 namespace ui {
 
@@ -24,7 +24,7 @@ bool date_picker(const char* id, std::chrono::year_month_day& date, std::chrono:
 void wrap_next(float item_width, bool first);
 
 struct IconButtonState {
-    Rect rect;
+    base::Rect rect;
     bool hovered = false;
     bool clicked = false;
 };

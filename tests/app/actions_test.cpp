@@ -266,7 +266,7 @@ TEST_F(Actions, BackgroundFromSheetOrTheme) {
     sheet().theme = "gibt es nicht";
     EXPECT_EQ(a.bg(), theme::select(a.themes, "Graphit").background);
     sheet().bg = model::Rgb{10, 20, 30};
-    EXPECT_EQ(a.bg(), ui::Rgba::rgb(10, 20, 30));
+    EXPECT_EQ(a.bg(), base::Rgba::rgb(10, 20, 30));
     sheet().bg = model::NO_COLOR;
     EXPECT_EQ(a.bg().a, 0);
 }

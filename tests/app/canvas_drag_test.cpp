@@ -22,8 +22,8 @@ struct CanvasDrag : support::CanvasFixture, ::testing::Test {
     }
     [[nodiscard]] std::vector<TopicId> kids(TopicId id) { return topic(id).children; }
     // Presses on `what`, moves onto `where` and reports the drop place seen while hovering there.
-    std::pair<TopicId, std::uint8_t> hover_drop(TopicId what, ui::Vec2 where) {
-        const ui::Vec2 from = center_of(what);
+    std::pair<TopicId, std::uint8_t> hover_drop(TopicId what, base::Vec2 where) {
+        const base::Vec2 from = center_of(what);
         h.move(from);
         frame();
         h.press(from);
@@ -35,7 +35,7 @@ struct CanvasDrag : support::CanvasFixture, ::testing::Test {
         frame();
         return {a.drop_target, a.drop_mode};
     }
-    void let_go(ui::Vec2 where) {
+    void let_go(base::Vec2 where) {
         h.release(where);
         frames(2);
     }

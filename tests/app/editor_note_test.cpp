@@ -89,7 +89,7 @@ TEST_F(NotePopup, SitsUnderTheTopicAndIs380Wide) {
     open();
     ImGuiWindow* w = popup();
     ASSERT_TRUE(w);
-    const ui::Rect r = rect_of(m);
+    const base::Rect r = rect_of(m);
     EXPECT_NEAR(w->Pos.x, r.center().x - 190.0f, 1.0f) << "the toolkit puts windows on whole points";
     EXPECT_NEAR(w->Pos.y, r.max.y + 14.0f, 1.0f);
     EXPECT_FLOAT_EQ(w->Size.x, 380.0f);
@@ -107,7 +107,7 @@ TEST_F(NotePopup, TheBoldButtonFormatsTheSelectedCharacters) {
     ImGuiWindow* w = popup();
     ASSERT_TRUE(w);
     // The row is centred: 72 points of lead in the 348 wide content, 32 point buttons.
-    const ui::Vec2 bold{w->Pos.x + 16.0f + 72.0f + 16.0f, w->Pos.y + 10.0f + 16.0f};
+    const base::Vec2 bold{w->Pos.x + 16.0f + 72.0f + 16.0f, w->Pos.y + 10.0f + 16.0f};
     click(bold);
     EXPECT_EQ(topic(m).note, "Ärger 😀 **Welt**");
     EXPECT_EQ(a.note_popup, m) << "a press inside the popup keeps it open";

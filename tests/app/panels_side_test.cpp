@@ -10,11 +10,11 @@ using support::PanelFixture;
 
 struct SidePanel : support::ThreeLevels {
     // Moves the pointer down a column of the panel until it rests on the item.
-    std::optional<ui::Vec2> find(ImGuiID id, float x) {
+    std::optional<base::Vec2> find(ImGuiID id, float x) {
         for (float y = 60.0f; y < 860.0f; y += 6.0f) {
             h.move({x, y});
             frame();
-            if (ImGui::GetCurrentContext()->HoveredId == id) return ui::Vec2{x, y};
+            if (ImGui::GetCurrentContext()->HoveredId == id) return base::Vec2{x, y};
         }
         return std::nullopt;
     }
@@ -34,7 +34,7 @@ TEST_F(SidePanel, TabButtonsSwitchTheTab) {
 
 TEST_F(SidePanel, APopupOpenedByAClickStaysOpen) {
     show(0, main);
-    const std::optional<ui::Vec2> at = find(item({"##struct"}), 1200.0f);
+    const std::optional<base::Vec2> at = find(item({"##struct"}), 1200.0f);
     ASSERT_TRUE(at);
     h.click(*at);
     frames(4);
@@ -43,7 +43,7 @@ TEST_F(SidePanel, APopupOpenedByAClickStaysOpen) {
 
 TEST_F(SidePanel, ASecondClickOnAColourChoiceClosesItsPopup) {
     show(0, main);
-    const std::optional<ui::Vec2> at = find(path(item({"##form"}), {"fill", "##choice"}), 1240.0f);
+    const std::optional<base::Vec2> at = find(path(item({"##form"}), {"fill", "##choice"}), 1240.0f);
     ASSERT_TRUE(at);
     h.click(*at);
     frames(3);

@@ -87,7 +87,7 @@ void vertical_separator() {
 }  // namespace
 
 void App::bottom_bar(ui::Frame& frame) {
-    const ui::Vec2 screen = frame.input.screen_size;
+    const base::Vec2 screen = frame.input.screen_size;
     if (begin_panel("##bottom_bar", {{0, screen.y - kBottomBarHeight}, screen}, {8, 5}, kPanelFill)) {
         const float row_top = ImGui::GetCursorScreenPos().y;
         const float row_h = kBottomBarHeight - 2.0f * 5.0f;

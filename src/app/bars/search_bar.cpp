@@ -182,7 +182,7 @@ const std::vector<TopicId>& App::sorted_search_hits() {
     return search_scratch.sorted;
 }
 
-void App::search_bar(ui::Frame& frame, ui::Rect area) {
+void App::search_bar(ui::Frame& frame, base::Rect area) {
     if (begin_panel("##search_bar", area, {12, 6}, kPanelFill)) {
         const float row = ImGui::GetFrameHeight();
         const ImVec2 at = ImGui::GetCursorScreenPos();

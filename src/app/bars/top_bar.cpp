@@ -107,7 +107,7 @@ constexpr char kInsertMenuId[] = "##insert_menu";
 void tool_group(App& a, ui::Frame& frame, ImVec2 at, std::span<const Tool> tools) {
     const float w = group_width(tools.size()), h = group_height();
     ui::Painter painter(ImGui::GetWindowDrawList(), {{at.x, at.y}, {at.x + w, at.y + h}});
-    painter.rect_filled({{at.x, at.y}, {at.x + w, at.y + h}}, ui::CornerRadius::same(kGroupRadius), panels::toolkit_color(ImGuiCol_WindowBg));
+    painter.rect_filled({{at.x, at.y}, {at.x + w, at.y + h}}, base::CornerRadius::same(kGroupRadius), panels::toolkit_color(ImGuiCol_WindowBg));
     ImGui::SetCursorScreenPos({at.x + kGroupMargin, at.y + kGroupMargin});
     icons::group(frame, [&](icons::Row& row) {
         for (const Tool& t : tools) {
@@ -131,7 +131,7 @@ void tool_group(App& a, ui::Frame& frame, ImVec2 at, std::span<const Tool> tools
 }  // namespace
 
 void App::top_bar(ui::Frame& frame) {
-    const ui::Vec2 screen = frame.input.screen_size;
+    const base::Vec2 screen = frame.input.screen_size;
     if (begin_panel("##top_bar", {{0, 0}, {screen.x, kTopBarHeight}}, {10, 8}, kPanelFill)) {
         const ImVec2 origin = ImGui::GetWindowPos();
         const float mid_y = origin.y + kTopBarHeight * 0.5f;

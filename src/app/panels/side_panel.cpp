@@ -17,7 +17,7 @@ constexpr float kScrollRoom = 14.0f;  // the body leaves this much for the scrol
 
 }  // namespace
 
-void App::side_panel(ui::Frame& frame, ui::Rect area) {
+void App::side_panel(ui::Frame& frame, base::Rect area) {
     if (begin_panel("##side_panel", area, {12, 10}, kPanelFill)) {
         // The line between map and panel lies on the window's edge, outside its inner clip.
         ImDrawList* list = ImGui::GetWindowDrawList();

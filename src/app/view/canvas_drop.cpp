@@ -5,7 +5,7 @@
 namespace app {
 
 std::optional<DropTarget> drop_target_at(const model::Sheet& sheet, const layout::MapLayout& layout, const layout::View& view,
-                                         TopicId dragged, ui::Vec2 pointer) {
+                                         TopicId dragged, base::Vec2 pointer) {
     // The dragged topic's subtree is the run of positions up to its
     // subtree_end (preorder), so "itself or a descendant" is a range test.
     std::size_t skip_begin = layout.geoms.size(), skip_end = layout.geoms.size();
@@ -17,11 +17,11 @@ std::optional<DropTarget> drop_target_at(const model::Sheet& sheet, const layout
     std::optional<DropTarget> found;
     // Only the boxes around the pointer can take it.
     std::vector<std::uint32_t> near;
-    layout::query(layout.boxes, view.to_map(ui::Rect{pointer, pointer}.expand(6.0f)), near);
+    layout::query(layout.boxes, view.to_map(base::Rect{pointer, pointer}.expand(6.0f)), near);
     for (const std::uint32_t i : near) {
         if (i >= skip_begin && i < skip_end) continue;
         const layout::Geom& g = layout.geoms[i];
-        const ui::Rect r = view.to_screen(g.rect);
+        const base::Rect r = view.to_screen(g.rect);
         if (!r.expand(6.0f).contains(pointer)) continue;
         DropTarget t{g.id, 0};
         if (g.parent != layout::NO_POS) {

@@ -42,7 +42,7 @@ ImGuiID hit_id(HitKind kind, std::size_t sheet, TopicId topic) {
 // pointer is over it, or the toolkit holds it pressed. Everything else would
 // be an item that is neither hovered nor active, so skipping it changes
 // nothing, and a frame with thousands of topics on screen registers a handful.
-bool is_live(ImGuiID id, ui::Rect r, ui::Vec2 mouse, bool mouse_known) {
+bool is_live(ImGuiID id, base::Rect r, base::Vec2 mouse, bool mouse_known) {
     return (mouse_known && r.contains(mouse)) || ui::is_active(id);
 }
 
@@ -61,7 +61,7 @@ void tooltip(std::string_view text, float wrap) {
 // topics before earlier ones, the empty canvas last) without overlap: the
 // first one under the pointer takes the hover in the same frame, so a press
 // that arrives together with the pointer lands where it should.
-Hit hit_area(ImGuiID id, ui::Rect r) {
+Hit hit_area(ImGuiID id, base::Rect r) {
     Hit h;
     ui::ItemPress press;
     if (!ui::press_item(id, r, press)) return h;
@@ -85,7 +85,7 @@ Hit hit_area(ImGuiID id, ui::Rect r) {
 //----- [SECTION] Relations -----
 
 std::optional<TopicId> hit_relation(const model::Sheet& sheet, const layout::MapLayout& layout, const layout::View& view,
-                                    ui::Vec2 p) {
+                                    base::Vec2 p) {
     std::optional<TopicId> hit;
     const float d2 = kRelationHitDistance * kRelationHitDistance;
     for (const model::Relation& rel : sheet.relations) {
@@ -94,7 +94,7 @@ std::optional<TopicId> hit_relation(const model::Sheet& sheet, const layout::Map
         if (!a || !b) continue;
         const auto pts = canvas::relation_points(view.to_screen(a->rect), view.to_screen(b->rect));
         for (int i = 0; i <= 40; ++i) {
-            const ui::Vec2 q = canvas::bezier_point(pts, static_cast<float>(i) / 40.0f);
+            const base::Vec2 q = canvas::bezier_point(pts, static_cast<float>(i) / 40.0f);
             const float dx = q.x - p.x, dy = q.y - p.y;
             if (dx * dx + dy * dy < d2) {
                 hit = rel.id;  // the last one in list order wins
@@ -113,25 +113,25 @@ void topic_hit_areas(App& app, ui::Frame& frame, CanvasFrame& cf) {
     const model::Sheet& sh = app.sheet();
     const ImGuiIO& io = ImGui::GetIO();
     const bool mouse_known = ImGui::IsMousePosValid();
-    const ui::Vec2 mouse{io.MousePos.x, io.MousePos.y};
+    const base::Vec2 mouse{io.MousePos.x, io.MousePos.y};
     // No item of a topic can react unless the pointer is over it or some item is held.
     const bool any_active = ImGui::IsAnyItemActive();
-    auto may_react = [&](ui::Rect r) { return r.intersects(cf.rect) && ((mouse_known && r.contains(mouse)) || any_active); };
+    auto may_react = [&](base::Rect r) { return r.intersects(cf.rect) && ((mouse_known && r.contains(mouse)) || any_active); };
     // The topics that can react: those around the pointer, or all on the
     // canvas while an item is held (it must stay registered to stay held).
     std::vector<std::uint32_t>& near = app.paint_scratch.topics;
     near.clear();
     const float reach = canvas::topic_reach(app.zoom);
     if (any_active) layout::query(ml.boxes, view.to_map(cf.rect.expand(reach)), near);
-    else if (mouse_known) layout::query(ml.boxes, view.to_map(ui::Rect{mouse, mouse}.expand(reach)), near);
+    else if (mouse_known) layout::query(ml.boxes, view.to_map(base::Rect{mouse, mouse}.expand(reach)), near);
 
     //----- step 12: fold knobs of topics with children, the root excepted (small targets: in front)
     const float k = canvas::knob_half_size(app.zoom);
     for (auto it = near.rbegin(); it != near.rend(); ++it) {
         const layout::Geom& g = ml.geoms[*it];
         if (!g.has_children || g.parent == layout::NO_POS) continue;
-        const ui::Vec2 c = canvas::knob_center(g, view.to_screen(g.rect), app.zoom);
-        const ui::Rect r{c - ui::Vec2{k, k}, c + ui::Vec2{k, k}};
+        const base::Vec2 c = canvas::knob_center(g, view.to_screen(g.rect), app.zoom);
+        const base::Rect r{c - base::Vec2{k, k}, c + base::Vec2{k, k}};
         if (!may_react(r)) continue;
         const ImGuiID id = hit_id(HitKind::Knob, cf.sheet, g.id);
         if (!is_live(id, r, mouse, mouse_known)) continue;
@@ -147,10 +147,10 @@ void topic_hit_areas(App& app, ui::Frame& frame, CanvasFrame& cf) {
     std::optional<TopicId> link_to_open;
     for (auto it = near.rbegin(); it != near.rend(); ++it) {
         const layout::Geom& g = ml.geoms[*it];
-        const ui::Rect box = view.to_screen(g.rect);
+        const base::Rect box = view.to_screen(g.rect);
         if (!may_react(box)) continue;
         if (g.parts.note_icon) {
-            const ui::Rect r = view.to_screen(*g.parts.note_icon);
+            const base::Rect r = view.to_screen(*g.parts.note_icon);
             const ImGuiID id = hit_id(HitKind::Note, cf.sheet, g.id);
             if (is_live(id, r, mouse, mouse_known)) {
                 const Hit h = hit_area(id, r);
@@ -161,7 +161,7 @@ void topic_hit_areas(App& app, ui::Frame& frame, CanvasFrame& cf) {
             }
         }
         if (g.parts.link_icon) {
-            const ui::Rect r = view.to_screen(*g.parts.link_icon);
+            const base::Rect r = view.to_screen(*g.parts.link_icon);
             const ImGuiID id = hit_id(HitKind::Link, cf.sheet, g.id);
             if (is_live(id, r, mouse, mouse_known)) {
                 const Hit h = hit_area(id, r);

@@ -10,7 +10,7 @@
 
 #include "app/app.h"
 #include "layout/map_layout.h"
-#include "ui/geometry.h"
+#include "base/geometry.h"
 
 namespace app {
 
@@ -19,9 +19,9 @@ inline constexpr float kRelationHitDistance = 7.0f;  // points from a relation's
 // What the pointer did on the canvas in this frame; filled by the steps of
 // App::canvas and acted on by its click resolution.
 struct CanvasFrame {
-    ui::Rect rect;                             // the canvas
+    base::Rect rect;                             // the canvas
     std::size_t sheet = 0;                     // index of the active sheet: part of every hit area's identity
-    std::optional<ui::Vec2> hover;             // pointer position when known
+    std::optional<base::Vec2> hover;             // pointer position when known
     bool bg_clicked = false;                   // primary click on the empty canvas
     bool bg_secondary = false;                 // secondary click on the empty canvas
     std::optional<TopicId> hovered_topic;      // the last hovered topic in order
@@ -48,7 +48,7 @@ struct Hit {
 
 // Registers one hit area with identity `id` as a Dear ImGui item of the
 // current window and reports what the pointer did with it.
-Hit hit_area(unsigned int id, ui::Rect r);
+Hit hit_area(unsigned int id, base::Rect r);
 
 // Where the canvas shows the map this frame: the root's centre at the
 // canvas centre plus `pan`, `zoom` screen points per map unit.
@@ -57,7 +57,7 @@ Hit hit_area(unsigned int id, ui::Rect r);
 // Step 9's hit test: the id of the last relation of the sheet whose curve
 // passes closer than 7 points to the screen point `p`.
 [[nodiscard]] std::optional<TopicId> hit_relation(const model::Sheet& sheet, const layout::MapLayout& layout,
-                                                  const layout::View& view, ui::Vec2 p);
+                                                  const layout::View& view, base::Vec2 p);
 
 // Steps 11 and 12: hit areas for every visible topic, its note and link icons
 // and its fold knob, with their tooltips; the topic menu's pop-up.
@@ -69,7 +69,7 @@ struct DropTarget {
     std::uint8_t mode = 255;  // 0 into, 1 before, 2 after
 };
 [[nodiscard]] std::optional<DropTarget> drop_target_at(const model::Sheet& sheet, const layout::MapLayout& layout,
-                                                      const layout::View& view, TopicId dragged, ui::Vec2 pointer);
+                                                      const layout::View& view, TopicId dragged, base::Vec2 pointer);
 // Step 19: moves the dragged topic to the drop place with its own undo
 // snapshot; true when the document changed.
 bool drop_topic(App& app, TopicId dragged, TopicId target, std::uint8_t mode);

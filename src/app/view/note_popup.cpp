@@ -16,7 +16,7 @@ namespace app {
 namespace {
 
 constexpr float kWidth = 380.0f;
-constexpr ui::Rgba kFill = ui::Rgba::rgb(45, 49, 53);
+constexpr base::Rgba kFill = base::Rgba::rgb(45, 49, 53);
 constexpr float kFieldSize = 14.5f;  // font size of the note field
 constexpr float kFieldMargin = 4.0f; // inside the field's frame
 
@@ -32,22 +32,22 @@ constexpr FormatButton kButtons[6] = {
 
 // A soft shadow: offset (0, 6), blur 24, no spread, black at alpha 110, as
 // rounded rectangles growing outwards with falling alpha.
-void paint_shadow(ui::Painter& p, ui::Rect r, float radius) {
+void paint_shadow(ui::Painter& p, base::Rect r, float radius) {
     constexpr int kSteps = 12;
     constexpr float kBlur = 24.0f;
-    const ui::Rect base = r.translate({0.0f, 6.0f});
+    const base::Rect base = r.translate({0.0f, 6.0f});
     for (int i = kSteps; i >= 1; --i) {
         const float grow = kBlur * 0.5f * static_cast<float>(i) / kSteps;
         // Each layer adds its part; together the core reaches about 110.
         const float t = 1.0f - static_cast<float>(i - 1) / kSteps;
         const auto a = static_cast<std::uint8_t>(std::lround(110.0f * t * t / kSteps * 2.2f));
-        p.rect_filled(base.expand(grow - kBlur * 0.25f), ui::CornerRadius::same(radius + grow), {0, 0, 0, a});
+        p.rect_filled(base.expand(grow - kBlur * 0.25f), base::CornerRadius::same(radius + grow), {0, 0, 0, a});
     }
 }
 
 }  // namespace
 
-ui::Rect App::note_popup_ui(ui::Frame& frame, ui::Painter& painter, ui::Rect topic) {
+base::Rect App::note_popup_ui(ui::Frame& frame, ui::Painter& painter, base::Rect topic) {
     const TopicId id = *note_popup;
     const float cx = topic.center().x;
     ImGui::SetNextWindowPos({cx - kWidth / 2.0f, topic.max.y + 14.0f});
@@ -61,7 +61,7 @@ ui::Rect App::note_popup_ui(ui::Frame& frame, ui::Painter& painter, ui::Rect top
                                        ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoFocusOnAppearing);
     ImGui::PopStyleColor();
     ImGui::PopStyleVar(3);
-    ui::Rect area;
+    base::Rect area;
     if (open) {
         const ImVec2 wp = ImGui::GetWindowPos(), ws = ImGui::GetWindowSize();
         area = {{wp.x, wp.y}, {wp.x + ws.x, wp.y + ws.y}};
@@ -89,17 +89,17 @@ ui::Rect App::note_popup_ui(ui::Frame& frame, ui::Painter& painter, ui::Rect top
         //----- the field: 9 rows, with a frame of its own
         const float width = ImGui::GetContentRegionAvail().x;
         const ImVec2 top = ImGui::GetCursorScreenPos();
-        const ui::Rect frame_rect = ui::Rect::from_min_size({top.x, top.y}, {width, 9.0f * kFieldSize + 2.0f * kFieldMargin});
-        inside.rect_filled(frame_rect, ui::CornerRadius::same(6.0f), ui::Rgba{0, 0, 0, 70});
+        const base::Rect frame_rect = base::Rect::from_min_size({top.x, top.y}, {width, 9.0f * kFieldSize + 2.0f * kFieldMargin});
+        inside.rect_filled(frame_rect, base::CornerRadius::same(6.0f), base::Rgba{0, 0, 0, 70});
         ui::TextFieldLook look;
         look.job.size = kFieldSize;
-        look.job.color = ui::Rgba::rgb(230, 232, 235);
+        look.job.color = base::Rgba::rgb(230, 232, 235);
         look.job.wrap_width = width - 2.0f * kFieldMargin;
         look.size = {width - 2.0f * kFieldMargin, 9.0f * kFieldSize};
         look.scrolls = true;
         look.hint = "Notiz eingeben…";
-        look.hint_color = ui::Rgba{230, 232, 235, 110};
-        look.caret = ui::Rgba::rgb(230, 232, 235);
+        look.hint_color = base::Rgba{230, 232, 235, 110};
+        look.caret = base::Rgba::rgb(230, 232, 235);
         ui::TextFieldRequests rq;
         rq.focus = note_focus;
         note_focus = false;
@@ -139,7 +139,7 @@ ui::Rect App::note_popup_ui(ui::Frame& frame, ui::Painter& painter, ui::Rect top
 
     // Above the map and under the popup: its shadow and the triangle that points at the topic.
     if (area.width() > 0.0f && area.height() > 0.0f) paint_shadow(painter, area, 14.0f);
-    const ui::Vec2 tri[3] = {{cx, topic.max.y + 5.0f}, {cx + 10.0f, topic.max.y + 15.0f}, {cx - 10.0f, topic.max.y + 15.0f}};
+    const base::Vec2 tri[3] = {{cx, topic.max.y + 5.0f}, {cx + 10.0f, topic.max.y + 15.0f}, {cx - 10.0f, topic.max.y + 15.0f}};
     painter.on_layer(ui::Layer::Above).convex_polygon(tri, kFill);
     return area;
 }

@@ -51,7 +51,7 @@ constexpr float kTooltipWidth = 320.0f;
     return s;
 }
 
-[[nodiscard]] ImVec4 to_vec4(ui::Rgba c) { return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f}; }
+[[nodiscard]] ImVec4 to_vec4(base::Rgba c) { return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f}; }
 
 //----- [SECTION] Keys -----
 
@@ -180,7 +180,7 @@ void walk_rows(const model::Sheet& sh, std::vector<Row>& rows) {
 struct ListFrame {
     float margin = 0.0f;    // M
     float width = 0.0f;     // W
-    ui::Rgba text;          // the theme's sub-topic text colour
+    base::Rgba text;          // the theme's sub-topic text colour
     ui::Painter* painter = nullptr;
     ui::TextSystem* text_system = nullptr;
     ImFont* regular = nullptr;
@@ -213,16 +213,16 @@ void draw_fold_mark(App& a, const ListFrame& lf, const model::Topic& t, std::uin
     const ImVec2 screen = ImGui::GetCursorScreenPos();
     const bool clicked = ImGui::InvisibleButton(id, {kFoldWidth, kFoldHeight});
     if (depth == 0) return;  // the root shows neither a triangle nor a dot
-    const ui::Vec2 c{screen.x + kFoldWidth * 0.5f, screen.y + kFoldHeight * 0.5f};
+    const base::Vec2 c{screen.x + kFoldWidth * 0.5f, screen.y + kFoldHeight * 0.5f};
     if (t.children.empty()) {
         lf.painter->circle_filled(c, 2.5f, lf.text.faded(0.6f));
         return;
     }
     if (t.collapsed) {
-        const ui::Vec2 pts[3] = {{c.x - 3, c.y - 5}, {c.x + 4, c.y}, {c.x - 3, c.y + 5}};
+        const base::Vec2 pts[3] = {{c.x - 3, c.y - 5}, {c.x + 4, c.y}, {c.x - 3, c.y + 5}};
         lf.painter->convex_polygon(pts, lf.text.faded(0.7f));
     } else {
-        const ui::Vec2 pts[3] = {{c.x - 5, c.y - 3}, {c.x + 5, c.y - 3}, {c.x, c.y + 4}};
+        const base::Vec2 pts[3] = {{c.x - 5, c.y - 3}, {c.x + 5, c.y - 3}, {c.x, c.y + 4}};
         lf.painter->convex_polygon(pts, lf.text.faded(0.7f));
     }
     if (clicked) a.actions.push_back(Act::toggle_collapse(t.id));
@@ -282,7 +282,7 @@ void draw_row(App& a, const ListFrame& lf, const Row& row) {
     const float window_y = ImGui::GetCursorScreenPos().y - ImGui::GetCursorPos().y;
     const float marker_y = centred(row.y, row.height, kMarkerSize);
     for (const std::string& m : t->markers) {
-        const ui::Rect r{{window_x + x, window_y + marker_y}, {window_x + x + kMarkerSize, window_y + marker_y + kMarkerSize}};
+        const base::Rect r{{window_x + x, window_y + marker_y}, {window_x + x + kMarkerSize, window_y + marker_y + kMarkerSize}};
         if (lf.painter->is_visible(r)) markers::paint(*lf.painter, *lf.text_system, r, m, lf.text);
         x += kMarkerSize + kItemGap;
     }
@@ -334,7 +334,7 @@ void App::outline_view(ui::Frame& frame) {
     if (outline_focus_request) text_focus = true;
 
     const model::Sheet& sh = sheet();
-    const ui::Rgba text = theme::select(themes, sh.theme).sub_text;
+    const base::Rgba text = theme::select(themes, sh.theme).sub_text;
     if (begin_panel("##outline", canvas_rect, {0, 0}, bg())) {
         ImGui::PushStyleColor(ImGuiCol_ChildBg, IM_COL32(0, 0, 0, 0));
         // No keyboard navigation inside the list: Tab and Enter belong to the outliner.
