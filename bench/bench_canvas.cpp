@@ -19,10 +19,8 @@ namespace {
 
 struct Canvas {
     support::Headless h{{1440, 900}};
-    app::App a{h.text, std::nullopt, support::default_fonts()};
+    app::App a{h.text, h.services, std::nullopt, support::default_fonts()};
     explicit Canvas(int topics) {
-        setenv("XDG_CONFIG_HOME", (h.dir.path / "config").c_str(), 1);
-        setenv("HOME", (h.dir.path / "home").c_str(), 1);
         a.doc = bench_maps::make_map(bench_maps::MapShape::Realistic, topics);
         a.doc.repair();
     }

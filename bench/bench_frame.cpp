@@ -11,9 +11,11 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 
 #include "app/app.h"
+#include "io/native_file.h"
 #include "support/generated_maps.h"
 #include "support/headless.h"
 
@@ -21,7 +23,7 @@ namespace {
 
 struct Editor {
     support::Headless h{{1440, 900}};
-    app::App a{h.text, std::nullopt, support::default_fonts()};
+    app::App a{h.text, h.services, std::nullopt, support::default_fonts()};
     explicit Editor(int topics, bool warm = true) {
         a.doc = bench_maps::make_map(bench_maps::MapShape::Realistic, topics);
         a.doc.repair();
@@ -239,7 +241,7 @@ BENCHMARK(BM_TypingToFrame)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark:
 // written by the writer thread); the synchronous write is shown beside it.
 void BM_AutosaveInFrame(benchmark::State& state) {
     support::Headless h;
-    app::App a{h.text, std::nullopt, ui::FontDefinitions{}};
+    app::App a{h.text, h.services, std::nullopt, ui::FontDefinitions{}};
     a.doc = bench_maps::make_map(bench_maps::MapShape::Realistic, static_cast<int>(state.range(0)));
     a.doc.repair();
     const bool force = state.range(1) != 0;
@@ -261,4 +263,20 @@ BENCHMARK(BM_AutosaveInFrame)->Args({100000, 0})->Args({100000, 1})->ArgNames({"
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// With ZM_WRITE_MAP=path:topics set, writes that generated map as a native
+// file instead (to look at it in the real window) and exits.
+int main(int argc, char** argv) {
+    if (const char* spec = std::getenv("ZM_WRITE_MAP")) {
+        const std::string s = spec;
+        const std::size_t colon = s.rfind(':');
+        model::Document doc = bench_maps::make_map(bench_maps::MapShape::Realistic, std::stoi(s.substr(colon + 1)));
+        doc.repair();
+        const auto saved = io::save_doc(doc, s.substr(0, colon));
+        return saved ? 0 : 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

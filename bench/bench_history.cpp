@@ -13,7 +13,7 @@ namespace {
 
 struct Bench {
     support::Headless h;
-    app::App a{h.text, std::nullopt, ui::FontDefinitions{}};
+    app::App a{h.text, h.services, std::nullopt, ui::FontDefinitions{}};
     explicit Bench(int topics) {
         a.doc = bench_maps::make_map(bench_maps::MapShape::Realistic, topics);
         a.doc.repair();

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "imgui.h"
 #include "support/headless.h"
+#include "ui/painter.h"
 #include "ui/text.h"
 
 namespace {
@@ -41,20 +43,51 @@ void BM_CachedGalleysPerFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_CachedGalleysPerFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// Laying out texts that are not cached yet (a new map, or a zoom step).
+// Laying out texts that are not cached yet (a new map, or a zoom step);
+// items are glyphs. The shaped words stay cached from one round to the next
+// (as they do from one map to the next) unless the second argument is 1.
 void BM_UncachedLayout(benchmark::State& state) {
     support::Headless h;
     h.install_default_fonts();
-    const std::vector<ui::TextJob> jobs = make_jobs(1000);
+    const std::vector<ui::TextJob> jobs = make_jobs(static_cast<int>(state.range(0)));
+    const bool cold = state.range(1) != 0;
+    std::size_t glyphs = 0;
     h.frame([&](ui::Frame& f) {
-        for (const ui::TextJob& j : jobs) benchmark::DoNotOptimize(f.text.layout_uncached(j));
+        for (const ui::TextJob& j : jobs) glyphs += f.text.layout_uncached(j).glyphs.size();
     });
     for (auto _ : state) {
+        if (cold) h.text.engine().clear_shape_cache();
         for (const ui::TextJob& j : jobs) benchmark::DoNotOptimize(h.text.layout_uncached(j));
     }
-    state.SetItemsProcessed(state.iterations() * 1000);
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * glyphs));
 }
-BENCHMARK(BM_UncachedLayout)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UncachedLayout)->Args({1000, 0})->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond);
+
+// Painting 10 000 laid-out texts at 100 % into a draw list, glyphs ready in the atlas.
+void BM_PaintGalleys(benchmark::State& state) {
+    support::Headless h;
+    h.install_default_fonts();
+    const std::vector<ui::TextJob> jobs = make_jobs(10000);
+    std::size_t vertices = 0;
+    for (int frame = 0; frame < 2; ++frame) {
+        h.frame([&](ui::Frame& f) {
+            ui::begin_gui(f);
+            ImDrawList* dl = ImGui::GetBackgroundDrawList();
+            ui::Painter p(dl, {{0, 0}, {1e6f, 1e6f}});
+            for (std::size_t i = 0; i < jobs.size(); ++i) p.text({float(i % 10) * 300.0f, float(i / 10) * 40.0f}, f.text.layout(jobs[i]));
+            vertices = static_cast<std::size_t>(dl->VtxBuffer.Size);
+        });
+    }
+    for (auto _ : state) {
+        h.frame([&](ui::Frame& f) {
+            ui::begin_gui(f);
+            ui::Painter p(ImGui::GetBackgroundDrawList(), {{0, 0}, {1e6f, 1e6f}});
+            for (std::size_t i = 0; i < jobs.size(); ++i) p.text({float(i % 10) * 300.0f, float(i / 10) * 40.0f}, f.text.layout(jobs[i]));
+        });
+    }
+    state.counters["vertices"] = static_cast<double>(vertices);
+}
+BENCHMARK(BM_PaintGalleys)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -14,6 +14,7 @@ function(zm_test dir)
   gtest_discover_tests(test_${dir} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "ZM_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
 endfunction()
 
+zm_test(base base)
 zm_test(model model)
 zm_test(io io)
 zm_test(io_exchange io)

@@ -1,5 +1,6 @@
 // Native map reader: any bytes must give an error text or a document; a
-// document must survive repair, the tree walks, and write → read unchanged.
+// document must survive repair, the tree walks, every writer (Markdown, the
+// outline text, XMind) and write → read unchanged.
 
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +8,10 @@
 #include <string_view>
 
 #include "io/json_form.h"
+#include "io/markdown_write.h"
+#include "io/md_options.h"
+#include "io/outline_text.h"
+#include "io/xmind_export.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -31,6 +36,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             sheet.delete_topic(first);
         }
     }
+    // Every writer must finish on what the reader accepted: a repaired
+    // document may list a child twice or keep a cycle below the root.
+    for (unsigned levels : {1u, 3u}) {
+        io::MdOptions options;
+        options.heading_levels = levels;
+        options.all_maps = levels == 3;
+        (void)io::doc_to_markdown(*doc, options);
+    }
+    for (const model::Sheet& sheet : doc->sheets)
+        (void)io::outline_text(sheet, sheet.root);
+    (void)io::xmind_archive(*doc);
     // Everything the reader accepts, the writer must write and read back.
     const auto written = io::write_doc_json(*doc);
     if (!written)

@@ -3,13 +3,17 @@
 #include <cstdlib>
 
 #include "app/app.h"
+#include "app/convert.h"
 #include "app/startup.h"
 #include "ui/window.h"
 
 int main(int argc, char** argv) {
+    // The converter and the usage run before any window, font or GL set-up:
+    // they must work without a display.
+    if (const std::optional<int> code = app::run_command_line(argc, argv)) return *code;
     std::optional<std::filesystem::path> screenshot = app::parse_screenshot_arg(argc, argv);
 
-    const ui::UserFolders folders = ui::folders_from_environment();
+    const ui::UserFolders folders = ui::resolve_folders(ui::read_environment());
     ui::WindowOptions options;
     options.title = "Zindrel:Mind";
     options.width = 1440;
@@ -29,7 +33,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     ui::Window& win = **window;
-    app::App application(win.text(), screenshot);
+    app::App application(win.text(), win.services(), screenshot);
     while (win.is_open()) {
         ui::Frame frame = win.wait_frame();
         application.update(frame);

@@ -33,7 +33,11 @@ std::string App::new_topic_text(TopicId parent) const {
     return (p->parent ? "Unterthema " : "Hauptthema ") + n;
 }
 
-void App::set_status(std::string text, const ui::Frame& frame) { status = std::pair{std::move(text), frame.input.time}; }
+void App::set_status(std::string text, const ui::Frame& frame) { status = std::pair{std::move(text), frame.services.now()}; }
+
+void App::open_link(std::string_view link, ui::Frame& frame) {
+    if (!frame.services.open_url(normalize_url(link))) set_status("Link konnte nicht geöffnet werden", frame);
+}
 
 base::Rgba App::bg() const {
     if (const auto& c = sheet().bg) {
@@ -45,7 +49,14 @@ base::Rgba App::bg() const {
 
 std::string normalize_url(std::string_view text) {
     std::string t(io::trim(text));
-    if (t.find("://") != std::string::npos || (t.size() > 6 && t.starts_with("mailto:"))) return t;
+    // A scheme starts with a letter; "-x://y" or "--help://x" has none and
+    // gets one, so the system's handler never reads the link as an option.
+    const std::size_t scheme_end = t.find("://");
+    const bool scheme = scheme_end != std::string::npos && scheme_end > 0 && std::isalpha(static_cast<unsigned char>(t[0])) &&
+                        std::all_of(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(scheme_end), [](unsigned char c) {
+                            return std::isalnum(c) || c == '+' || c == '-' || c == '.';
+                        });
+    if (scheme || (t.size() > 6 && t.starts_with("mailto:"))) return t;
     if (t.find(":\\") != std::string::npos || t.starts_with("/")) {
         std::string path = t;
         std::replace(path.begin(), path.end(), '\\', '/');
@@ -197,6 +208,10 @@ void App::run(const Act& act, ui::Frame& frame) {
     case ActKind::CopyMarkdown: copy_markdown(frame); break;
     //----- [SECTION] History, files and exports -----
     case ActKind::Undo:
+        // A step that would change nothing (an edit that ended as it began,
+        // a checkpoint before typing that then coalesced elsewhere) is
+        // dropped: Strg+Z always shows a change.
+        while (!undo.empty() && undo.back() == doc) undo.pop_back();
         if (undo.empty()) break;
         redo.push_back(std::move(doc));
         doc = std::move(undo.back());
@@ -204,6 +219,7 @@ void App::run(const Act& act, ui::Frame& frame) {
         after_history();
         break;
     case ActKind::Redo:
+        while (!redo.empty() && redo.back() == doc) redo.pop_back();
         if (redo.empty()) break;
         undo.push_back(std::move(doc));
         doc = std::move(redo.back());
@@ -222,20 +238,12 @@ void App::run(const Act& act, ui::Frame& frame) {
     case ActKind::Save: (void)save(false, frame); break;
     case ActKind::SaveAs: (void)save(true, frame); break;
     case ActKind::ExportMarkdown: open_markdown_dialog(); break;
-    case ActKind::ExportPng: {
-        ui::DialogRequest req{"Als Bild exportieren", {{"PNG-Bild", {"png"}}}, file_name() + ".png"};
-        if (auto chosen = frame.services.save_dialog(req)) {
-            png_path = *chosen;
-            png_frames = 0;
-            fit = true;
-            fit_limit = 2.0f;
-            note_popup.reset();
-            editing.reset();
-            outline = false;
-        }
-        break;
-    }
+    case ActKind::ExportPng: open_picture_dialog(ui::PictureFormat::Png, frame); break;
+    case ActKind::ExportSvg: open_picture_dialog(ui::PictureFormat::Svg, frame); break;
+    case ActKind::ExportPdf: open_picture_dialog(ui::PictureFormat::Pdf, frame); break;
     case ActKind::ExportXmind: export_xmind(frame); break;
+    case ActKind::ExportFreemind: export_freemind(frame); break;
+    case ActKind::ExportOpml: export_opml(frame); break;
     //----- [SECTION] Markers, dates, relations, boundaries, notes -----
     case ActKind::ToggleMarker: {
         // The checkpoint comes first, also when the topic turns out to be gone.
@@ -301,9 +309,12 @@ void App::run(const Act& act, ui::Frame& frame) {
         break;
     }
     case ActKind::ShowPanel: {
-        const auto tab = static_cast<std::uint8_t>(act.number);
-        if (tab == 255) panel = !panel;
-        else if (panel && panel_tab == tab) panel = false;
+        if (act.number < 0) {
+            panel = !panel;
+            break;
+        }
+        const auto tab = static_cast<PanelTab>(act.number);
+        if (panel && panel_tab == tab) panel = false;
         else {
             panel = true;
             panel_tab = tab;
@@ -364,6 +375,7 @@ void App::run(const Act& act, ui::Frame& frame) {
         break;
     case ActKind::Navigate: navigate(static_cast<std::uint8_t>(act.number)); break;
     case ActKind::ToggleFocusMode: focus_mode = !focus_mode; break;
+    case ActKind::ToggleOverview: overview = !overview; break;
     case ActKind::ToggleShortcuts: shortcuts = !shortcuts; break;
     case ActKind::Quit: frame.commands.close = true; break;
     }

@@ -1,4 +1,5 @@
-// The actions that go through the exchange formats: outline text, Markdown, XMind.
+// The actions that go through the exchange formats: outline text, Markdown,
+// XMind, FreeMind/Freeplane and OPML.
 #include <algorithm>
 #include <cctype>
 
@@ -8,6 +9,8 @@
 #include "io/markdown_text.h"
 #include "io/markdown_write.h"
 #include "io/outline_text.h"
+#include "io/freemind_write.h"
+#include "io/opml.h"
 #include "io/xmind_export.h"
 
 namespace app {
@@ -26,7 +29,7 @@ void App::paste_text(const std::string& text, ui::Frame& frame) {
         return;
     }
     (void)frame;
-    const model::Sheet scratch = io::markdown_to_sheet("# _\n" + as_outline(text), "_");
+    const model::Sheet scratch = pasted_sheet(text);
     const TopicId target = sel_or_root();
     checkpoint();
     std::optional<TopicId> last;
@@ -35,6 +38,12 @@ void App::paste_text(const std::string& text, ui::Frame& frame) {
     for (TopicId child : scratch_root->children) {
         const model::SubtreeCopy copy = scratch.extract(child);
         last = sheet().paste_rec(copy, child, target);
+    }
+    // What stood before the pasted text's first heading or item belongs to
+    // the topic it is pasted under.
+    if (model::Topic* under = sheet().get_mut(target); under && !scratch_root->note.empty()) {
+        if (!under->note.empty()) under->note += "\n\n";
+        under->note += scratch_root->note;
     }
     if (last) {
         selection = *last;
@@ -61,6 +70,23 @@ void App::export_xmind(ui::Frame& frame) {
     auto chosen = frame.services.save_dialog(req);
     if (!chosen) return;
     if (auto done = io::export_xmind(doc, *chosen)) set_status("XMind-Datei exportiert", frame);
+    else set_status("Export fehlgeschlagen: " + done.error(), frame);
+}
+
+// FreeMind and OPML hold one map: the active sheet is written.
+void App::export_freemind(ui::Frame& frame) {
+    ui::DialogRequest req{"Als FreeMind/Freeplane-Datei exportieren", {{"FreeMind/Freeplane", {"mm"}}}, file_name() + ".mm"};
+    auto chosen = frame.services.save_dialog(req);
+    if (!chosen) return;
+    if (auto done = io::export_freemind(doc, *chosen)) set_status("FreeMind-Datei exportiert", frame);
+    else set_status("Export fehlgeschlagen: " + done.error(), frame);
+}
+
+void App::export_opml(ui::Frame& frame) {
+    ui::DialogRequest req{"Als OPML exportieren", {{"OPML", {"opml"}}}, file_name() + ".opml"};
+    auto chosen = frame.services.save_dialog(req);
+    if (!chosen) return;
+    if (auto done = io::export_opml(doc, *chosen, false)) set_status("OPML-Datei exportiert", frame);
     else set_status("Export fehlgeschlagen: " + done.error(), frame);
 }
 

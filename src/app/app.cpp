@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/startup.h"
+#include "io/file_access.h"
 #include "imgui.h"
 #include "ui/fonts.h"
 #include "ui/painter.h"
@@ -31,17 +32,21 @@ std::expected<void, std::string> save_png(const ui::Image& image, const std::fil
         std::error_code ec;
         std::filesystem::create_directories(path.parent_path(), ec);
     }
-    return ui::write_png(opaque, path.string());
+    auto bytes = ui::encode_png(opaque);
+    if (!bytes) return std::unexpected(bytes.error());
+    // Through the same atomic replace as every other file we write.
+    return io::replace_file(path, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
 }
 
-App::App(ui::TextSystem& text, std::optional<std::filesystem::path> screenshot, ui::FontDefinitions toolkit_fonts)
+App::App(ui::TextSystem& text, ui::Services& services, std::optional<std::filesystem::path> screenshot, ui::FontDefinitions toolkit_fonts)
     : screenshot_path(std::move(screenshot)) {
     FontSetup fs = setup_fonts(std::move(toolkit_fonts), read_font);
     ui::install_fonts(fs.defs, text);
     fonts = std::move(fs.fonts);
     setup_colors();
     setup_style(text);
-    restore_state();
+    app_folder = io::app_folder(services.folders().config);
+    restore_state(services);
 }
 
 // A full-width or full-height panel window without decorations.

@@ -8,12 +8,17 @@
 #include <utility>
 #include <vector>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "app/act.h"
 #include "app/autosave_writer.h"
 #include "app/bars/search_bar.h"
+#include "app/picture_job.h"
+#include "io/file_access.h"
+#include "app/view/outline_view.h"
+#include "app/view/overview.h"
 #include "io/md_options.h"
 #include "io/settings.h"
 #include "canvas/map_paint.h"
@@ -38,6 +43,13 @@ inline constexpr float kMaxZoom = 4.0f;
 // Keys taken out of a frame's input for the text field that edits on the map
 // (the inline editor, the note field), before Dear ImGui sees them. The three
 // that end editing wait until the field has seen all text typed before them.
+// The picture export window: what it asks before the file dialog.
+struct PictureDialog {
+    ui::PictureFormat format = ui::PictureFormat::Png;
+    int percent = 200;   // scale, 100, 200 or 300 (PNG); vector files use 100
+    bool notes = false;  // notes shown under their topics, as the map tab's "Alle Notizen anzeigen"
+};
+
 struct FieldKeys {
     bool enter = false;   // Enter without Shift (inline editor): ends editing
     bool tab = false;     // Tab (inline editor): ends editing, then a new child
@@ -45,6 +57,26 @@ struct FieldKeys {
     int rows = 0;         // Up −1 and Down +1 per press: moves by our wrapped rows
     bool extend = false;  // Shift was held with an arrow
 };
+
+// The Markdown export dialog's text, built when an option or the document
+// changes rather than every frame: a map of a hundred thousand topics gives
+// megabytes of text.
+struct MdPreview {
+    std::optional<io::MdOptions> options;  // what `text` was built with; none: not built yet
+    std::uint64_t revision = 0;            // document revision it was built from
+    std::size_t sheet = 0;                 // active sheet then
+    std::string text;                      // the whole export: what is saved or copied
+    std::string head;                      // its first lines
+    bool cut = false;                      // `head` is not the whole text
+    std::size_t columns = 0;               // width `shown` was wrapped to; 0: not yet
+    std::string shown;                     // `head` wrapped, what the preview field holds
+};
+
+// The answer to a question with three buttons, the last of them "Abbrechen".
+enum class Answer : std::uint8_t { None, First, Second, Cancel };
+
+// Where a dragged topic would land on the one under the pointer.
+enum class DropMode : std::uint8_t { None, Into, Before, After };
 
 struct App {
     //----- selection and editing
@@ -56,10 +88,13 @@ struct App {
     std::optional<TopicId> note_popup;         // topic whose note popup is open
     std::optional<model::SubtreeCopy> clipboard;  // internal copy of a subtree
     io::Settings settings;                     // persisted settings
+    io::Settings settings_base;                // the settings as last read or written; another editor's changes since are merged in
+    std::filesystem::path app_folder;          // the application folder (settings, autosave), from the services' folders
+    io::InstanceLock instance;                 // this editor's claim on the application folder; slot 2 and up: another editor was first
     std::optional<TopicId> reveal;             // topic to scroll into view on the next canvas frame
     std::optional<std::size_t> renaming_sheet; // sheet whose tab title is being edited
     //----- document and history
-    model::Document doc = model::Document::sample();  // the open document
+    model::Document doc;                       // the open document; the sample map until restore_state says otherwise
     std::vector<model::Document> undo;         // undo snapshots, oldest first
     std::vector<model::Document> redo;         // redo snapshots, oldest first
     std::string coalesce_key;                  // key of the last coalesced edit
@@ -69,28 +104,34 @@ struct App {
     layout::View map_view;                     // where the canvas showed map_layout last frame: zoom and the root's screen position
     canvas::PaintScratch paint_scratch;        // reused by painting from frame to frame
     layout::Geom edit_geom;                    // the topic under the inline editor, on the screen
+    OutlineRows outline_rows;                  // the outline view's rows, kept while nothing they depend on changed
+    OverviewPicture overview_picture;          // the overview's cells, kept while the layout and its place are unchanged
     layout::Fonts fonts;                       // font families offered for topics, "Standard" first
     std::string search_query;                  // search field contents
     std::string clip_text;                     // outline text of the internal clipboard as last put on the system clipboard
     std::vector<Act> actions;                  // the action queue of this frame
     std::optional<std::filesystem::path> path; // the document's native file; none for new, sample or imported documents
-    std::optional<std::pair<std::string, double>> status;  // status message and the input time it was set
+    std::optional<io::FileStamp> disk_stamp;   // that file as we last read or wrote it; none: not known
+    bool save_conflict = false;                // the question before overwriting a file changed on disk is shown
+    std::optional<std::pair<std::string, double>> status;  // status message and the services' clock when it was set
     //----- screenshot mode and picture export
     std::optional<std::filesystem::path> screenshot_path;  // set by --screenshot: take one picture and quit
     std::uint32_t screenshot_frames = 0;       // frames counted in screenshot mode
     bool screenshot_requested = false;         // the picture was asked for
-    std::optional<std::filesystem::path> png_path;  // pending PNG export target
-    std::uint32_t png_frames = 0;              // frames waited for the PNG export
+    std::optional<PictureDialog> picture_dialog;  // the picture export window is shown while present
+    std::unique_ptr<PictureJob> picture_job;   // a picture export running on its own thread; none when idle
     std::optional<Pending> pending;            // what waits behind the unsaved-changes question
     std::optional<io::MdOptions> md_dialog;    // the Markdown export dialog is shown while present
+    MdPreview md_preview;                      // that dialog's text
     std::string last_title;                    // window title last sent, empty at start
     AutosaveWriter autosave_writer;            // writes autosave snapshots off the frame
     //----- canvas
-    TopicId drop_target = 0;                   // topic under the pointer while dragging; meaningless while drop_mode is 255
-    std::uint8_t drop_mode = 255;              // 0 into, 1 before, 2 after, 255 none
+    TopicId drop_target = 0;                   // topic under the pointer while dragging; meaningless while drop_mode is None
+    DropMode drop_mode = DropMode::None;       // how the drag would land on drop_target
     std::uint64_t revision = 0;                // change counter, grows with every document change
     std::uint64_t autosaved_revision = 0;      // revision covered by the last autosave
     double autosave_time = 0.0;                // input time of the last autosave
+    bool autosave_failed = false;              // the last autosave failed and said so; the next failure stays quiet
     base::Vec2 pan;                              // canvas offset of the map origin from the canvas centre
     std::size_t search_index = 0;              // current search hit
     base::Rect canvas_rect{{INFINITY, INFINITY}, {-INFINITY, -INFINITY}};  // canvas of the last frame; also the PNG crop
@@ -105,6 +146,7 @@ struct App {
     bool note_focus = false;                   // the note popup's editor takes the keyboard focus
     bool outline = false;                      // the outline view replaces the map
     bool panel = true;                         // the side panel is shown
+    bool panel_by_width = false;               // first start: the first frame shows the panel only in a wide window
     bool search = false;                       // the search bar is shown
     bool search_focus = false;                 // the search field takes the keyboard focus
     bool text_focus = false;                   // a text field had the keyboard focus this frame
@@ -112,11 +154,13 @@ struct App {
     bool fit = true;                           // fit the map into the canvas on the next frame
     bool shortcuts = false;                    // the shortcuts window is shown
     bool focus_mode = false;                   // distraction-free: top bar and side panel hidden
-    std::uint8_t panel_tab = 0;                // side panel tab: 0 style, 1 markers, 2 details, 3 map
+    bool overview = false;                     // the overview of the whole sheet shows in the canvas's corner
+    PanelTab panel_tab = PanelTab::Style;      // the side panel's tab
     std::optional<TopicId> outline_focus;      // outline row whose field had the focus last frame
     std::optional<TopicId> outline_focus_request;  // outline row whose field takes the focus next frame
     std::string new_label;                     // text typed into "Neues Label", kept between frames
     std::pair<std::size_t, std::size_t> note_selection{0, 0};  // note field's last cursor range
+    std::optional<std::pair<std::size_t, std::size_t>> note_reselect;  // after a formatting button: the note field takes the keyboard back with this selection (bytes)
     //----- map text fields (view/inline_editor.cpp, view/note_popup.cpp)
     FieldKeys field_keys;                      // taken from this frame's input for the focused map field
     std::optional<TopicId> edit_focus;         // topic whose inline editor field held the keyboard focus at the end of last frame
@@ -127,7 +171,7 @@ struct App {
     // Installs fonts (the toolkit's defaults plus the program's own families)
     // and the interface style into the current Dear ImGui context, then builds
     // the start-up state.
-    App(ui::TextSystem& text, std::optional<std::filesystem::path> screenshot,
+    App(ui::TextSystem& text, ui::Services& services, std::optional<std::filesystem::path> screenshot,
         ui::FontDefinitions toolkit_fonts = ui::default_font_definitions());
 
     // One frame, in a fixed order: raw input first, then the panels inside the
@@ -140,7 +184,11 @@ struct App {
     [[nodiscard]] const model::Sheet& sheet() const { return doc.sheets[doc.active]; }
     [[nodiscard]] TopicId sel_or_root() const;
     [[nodiscard]] std::string new_topic_text(TopicId parent) const;
+    // Stamped with the services' clock now, not the frame's start: a dialog
+    // may have blocked the frame for seconds.
     void set_status(std::string text, const ui::Frame& frame);
+    // Hands a topic's link to the system; says so when that fails.
+    void open_link(std::string_view link, ui::Frame& frame);
     [[nodiscard]] base::Rgba bg() const;
 
     //----- keyboard (keyboard.cpp)
@@ -150,11 +198,19 @@ struct App {
 
     //----- files (file_commands.cpp)
     void do_pending(const Pending& p, ui::Frame& frame);
+    // Acts on the changed-file question: 0 "Überschreiben", 1 "Speichern unter…", 2 "Abbrechen", -1 none.
+    void answer_save_conflict(Answer answer, ui::Frame& frame);
     bool save(bool save_as, ui::Frame& frame);
     bool save_to(std::filesystem::path target, ui::Frame& frame);
     [[nodiscard]] std::string file_name() const;
     void add_recent(const std::filesystem::path& p);
     void autosave(bool force, const ui::Frame& frame);
+    // Records a finished autosave in the settings, or says once that it failed.
+    void after_autosave(const AutosaveOutcome& outcome, const ui::Frame& frame);
+    // Writes the settings, merged with what another editor wrote since.
+    std::expected<void, std::string> store_settings();
+    // This editor's autosave file (autosave.mindmap, or autosave-N.mindmap for the N-th editor on the folder).
+    [[nodiscard]] std::filesystem::path autosave_target() const;
 
     //----- the map's text fields (view/inline_editor.cpp)
     // Before the Dear ImGui frame: takes Enter, Tab, Escape and the arrows out
@@ -165,12 +221,12 @@ struct App {
     void inline_editor(ui::Frame& frame, ui::Painter& painter, const layout::Geom& geom);
     // The note popup under a topic's rectangle; returns the popup's area.
     base::Rect note_popup_ui(ui::Frame& frame, ui::Painter& painter, base::Rect topic);
-    // Acts on the unsaved-changes answer: 0 "Speichern", 1 "Nicht speichern", 2 "Abbrechen", -1 none.
-    void answer_question(int answer, ui::Frame& frame);
+    // Acts on the unsaved-changes answer: First "Speichern", Second "Nicht speichern", Cancel "Abbrechen".
+    void answer_question(Answer answer, ui::Frame& frame);
 
     //----- start-up (startup_state.cpp)
-    void restore_state();
-    void apply_demo(std::string_view items);
+    void restore_state(ui::Services& services);
+    void apply_demo(std::string_view items, model::Date today);
 
     //----- undo and redo (history.cpp)
     void checkpoint();
@@ -194,6 +250,18 @@ struct App {
     // The unsaved-changes question, naming the document as the title bar does.
     [[nodiscard]] std::string unsaved_message() const;
 
+    //----- picture export (picture_dialog.cpp)
+    void open_picture_dialog(ui::PictureFormat format, ui::Frame& frame);
+    // Records the active sheet on this thread and renders it on the export's own; false when it could not start.
+    bool start_picture_export(const PictureDialog& d, const std::filesystem::path& path, ui::Frame& frame);
+    // After the actions: reports a finished export and keeps frames coming while one runs.
+    void poll_picture_export(ui::Frame& frame);
+    // An export runs and has taken long enough to show its progress.
+    [[nodiscard]] bool picture_progress_due(const ui::Frame& frame) const;
+    // The progress of a running export in the status area, with its cancel button.
+    void picture_progress(ui::Frame& frame);
+    void picture_dialog_ui(ui::Frame& frame);
+
 private:
     void select_reveal_edit(TopicId id);
     void delete_selection();
@@ -203,14 +271,16 @@ private:
     void copy_markdown(ui::Frame& frame);
     void open_markdown_dialog();
     void export_xmind(ui::Frame& frame);
+    void export_freemind(ui::Frame& frame);
+    void export_opml(ui::Frame& frame);
     void navigate(std::uint8_t direction);
     void take_screenshots(ui::Frame& frame);
     void count_frames_for_pictures(ui::Frame& frame);
     void handle_close_request(ui::Frame& frame);
     void panels(ui::Frame& frame);
     void release_stray_focus();
-    // The windows above the map; returns the unsaved-changes answer of this frame (-1: none).
-    int dialogs(ui::Frame& frame);
+    // The windows above the map; returns the unsaved-changes answer of this frame.
+    Answer dialogs(ui::Frame& frame);
     //----- the panels' slots, one file each (bars/, panels/, view/)
     void top_bar(ui::Frame& frame);
     void bottom_bar(ui::Frame& frame);
@@ -232,6 +302,8 @@ private:
 inline constexpr float kTopBarHeight = 54.0f;
 inline constexpr float kBottomBarHeight = 38.0f;
 inline constexpr float kSidePanelWidth = 300.0f;
+// Below this window width a first start keeps the side panel closed, so the map has room.
+inline constexpr float kPanelMinWindowWidth = 1100.0f;
 
 // A panel window without decorations at a fixed place, filled with `fill`.
 bool begin_panel(const char* id, base::Rect r, base::Vec2 margin, base::Rgba fill);

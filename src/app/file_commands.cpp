@@ -1,8 +1,12 @@
-// New, open, save and save-as; the recent list; the autosave; the window title's name.
+// New, open, save and save-as; the question before overwriting a file that
+// changed on disk; the recent list; the autosave; the window title's name.
 #include <algorithm>
+#include <limits>
 
 #include "app/app.h"
-#include "io/app_dir.h"
+#include "io/file_access.h"
+#include "io/json_form.h"
+#include "io/load_any.h"
 #include "io/native_file.h"
 
 namespace app {
@@ -34,7 +38,15 @@ void App::add_recent(const std::filesystem::path& p) {
     std::erase_if(recent, [&](const std::filesystem::path& r) { return same_path(r, p); });
     recent.insert(recent.begin(), p);
     if (recent.size() > 10) recent.resize(10);
-    io::save_settings(settings);
+    (void)store_settings();
+}
+
+std::expected<void, std::string> App::store_settings() {
+    auto merged = io::save_settings(app_folder, settings, settings_base);
+    if (!merged) return std::unexpected(merged.error());
+    settings = *merged;
+    settings_base = *merged;
+    return {};
 }
 
 void App::do_pending(const Pending& p, ui::Frame& frame) {
@@ -58,27 +70,32 @@ void App::do_pending(const Pending& p, ui::Frame& frame) {
         std::optional<std::filesystem::path> file = p.path;
         if (!file) {
             ui::DialogRequest req{"Mindmap öffnen",
-                                  {{"Alle unterstützten", {"mindmap", "xmind", "md", "markdown", "txt"}},
+                                  {{"Alle unterstützten", {"mindmap", "xmind", "mm", "opml", "md", "markdown", "txt"}},
                                    {"Zindrel:Mind", {"mindmap"}},
                                    {"XMind", {"xmind"}},
+                                   {"FreeMind/Freeplane", {"mm"}},
+                                   {"OPML", {"opml"}},
                                    {"Markdown", {"md", "markdown"}}},
                                   {}};
             file = frame.services.open_dialog(req);
             if (!file) return;
         }
-        auto loaded = io::load_any(*file);
+        auto loaded = io::load_reported(*file);
         if (!loaded) {
             set_status("Öffnen fehlgeschlagen: " + loaded.error(), frame);
             return;
         }
-        doc = std::move(*loaded);
+        doc = std::move(loaded->doc);
+        const std::string lost = io::report_text(loaded->report);
         if (file->extension() == ".mindmap") {
             path = *file;
+            disk_stamp = io::stamp_file(*file);
             dirty = false;
             add_recent(*file);
         } else {
             // An import: the user saves it as a map of our own later.
             path.reset();
+            disk_stamp.reset();
             dirty = true;
         }
         undo.clear();
@@ -89,7 +106,7 @@ void App::do_pending(const Pending& p, ui::Frame& frame) {
         fit = true;
         fit_limit = 1.0f;
         ++revision;
-        set_status("Geöffnet", frame);
+        set_status(lost.empty() ? std::string("Geöffnet") : "Geöffnet – nicht übernommen: " + lost, frame);
         break;
     }
     }
@@ -104,8 +121,30 @@ bool App::save(bool save_as, ui::Frame& frame) {
         target = *chosen;
     } else {
         target = *path;
+        // Someone else (a sync tool, another editor) changed the file since
+        // we read or wrote it: ask before their version is gone.
+        if (disk_stamp) {
+            const std::optional<io::FileStamp> now = io::stamp_file(target);
+            if (now && *now != *disk_stamp) {
+                save_conflict = true;
+                return false;
+            }
+        }
     }
     return save_to(target, frame);
+}
+
+void App::answer_save_conflict(Answer answer, ui::Frame& frame) {
+    if (answer == Answer::None) return;
+    save_conflict = false;
+    switch (answer) {
+    case Answer::First:  // "Überschreiben"
+        if (path) (void)save_to(*path, frame);
+        break;
+    case Answer::Second: (void)save(true, frame); break;  // "Speichern unter…"
+    case Answer::None:
+    case Answer::Cancel: break;
+    }
 }
 
 bool App::save_to(std::filesystem::path target, ui::Frame& frame) {
@@ -115,6 +154,7 @@ bool App::save_to(std::filesystem::path target, ui::Frame& frame) {
         return false;
     }
     path = target;
+    disk_stamp = io::stamp_file(target);
     dirty = false;
     ++revision;
     add_recent(target);
@@ -127,20 +167,48 @@ void App::autosave(bool force, const ui::Frame& frame) {
     if (revision == autosaved_revision) return;
     if (!force && frame.input.time - autosave_time <= 2.0) return;
     // A forced autosave (the window closes) must be on disk before we go;
-    // the others are written by the writer thread from a snapshot.
-    const std::filesystem::path target = io::app_dir() / "autosave.mindmap";
+    // the others are written by the writer thread from a snapshot. Either
+    // way the settings name the autosave only once it is written.
+    AutosaveTag tag{revision, path, dirty};
     if (force) {
         autosave_writer.wait_idle();
-        (void)io::save_doc(doc, target);
+        if (auto earlier = autosave_writer.take_outcome()) after_autosave(*earlier, frame);
+        auto written = io::save_doc(doc, autosave_target());
+        after_autosave({std::move(tag), std::move(written)}, frame);
     } else {
-        autosave_writer.submit(doc, target);
+        autosave_writer.submit(doc, autosave_target(), std::move(tag));
     }
-    settings.autosave_path = path;
-    settings.autosave_dirty = dirty;
-    settings.show_panel = panel;
-    io::save_settings(settings);
     autosaved_revision = revision;
     autosave_time = frame.input.time;
+}
+
+void App::after_autosave(const AutosaveOutcome& outcome, const ui::Frame& frame) {
+    std::expected<void, std::string> recorded = outcome.written;
+    if (recorded) {
+        settings.show_panel = panel;
+        if (instance.slot <= 1) {
+            settings.autosave_path = outcome.tag.path;
+            settings.autosave_dirty = outcome.tag.dirty;
+            recorded = store_settings();
+        } else {
+            io::Settings record;
+            record.autosave_path = outcome.tag.path;
+            record.autosave_dirty = outcome.tag.dirty;
+            const auto text = io::write_settings_json(record);
+            recorded = text ? io::replace_file(io::autosave_record_file(app_folder, instance.slot), *text)
+                            : std::expected<void, std::string>(std::unexpected(text.error()));
+            if (recorded) recorded = store_settings();
+        }
+    }
+    if (recorded) {
+        autosave_failed = false;
+        return;
+    }
+    // Once per streak of failures: a full disk must not flood the status
+    // line every two seconds. The change is tried again after the usual pause.
+    if (!autosave_failed) set_status("Autosicherung fehlgeschlagen: " + recorded.error(), frame);
+    autosave_failed = true;
+    if (autosaved_revision == outcome.tag.revision) autosaved_revision = std::numeric_limits<std::uint64_t>::max();
 }
 
 }  // namespace app

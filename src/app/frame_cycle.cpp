@@ -4,26 +4,18 @@
 // autosave and the repaint requests run after them.
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "app/app.h"
 #include "imgui.h"
-#include "io/app_dir.h"
+#include "io/settings.h"
 #include "ui/imgui_ext.h"
 
 namespace app {
 
 void App::take_screenshots(ui::Frame& frame) {
     for (const ui::Image& shot : frame.input.screenshots) {
-        if (png_path) {
-            const std::filesystem::path target = *png_path;
-            png_path.reset();
-            // Only the canvas, never the panels: the crop is the canvas in pixels.
-            const float ppp = frame.input.pixels_per_point;
-            const ui::Image canvas = ui::crop(shot, static_cast<int>(canvas_rect.min.x * ppp), static_cast<int>(canvas_rect.min.y * ppp),
-                                              static_cast<int>(canvas_rect.width() * ppp), static_cast<int>(canvas_rect.height() * ppp));
-            if (auto saved = save_png(canvas, target)) set_status("Bild exportiert", frame);
-            else set_status("Bild-Export fehlgeschlagen: " + saved.error(), frame);
-        } else if (screenshot_path) {
+        if (screenshot_path) {
             if (auto saved = save_png(shot, *screenshot_path); !saved) {
                 std::fprintf(stderr, "screenshot failed: %s\n", saved.error().c_str());
             }
@@ -33,12 +25,6 @@ void App::take_screenshots(ui::Frame& frame) {
 }
 
 void App::count_frames_for_pictures(ui::Frame& frame) {
-    if (png_path) {
-        // The fourth frame after the export was chosen: the canvas has fitted
-        // the map and repainted without highlights by then.
-        if (png_frames++ == 3) frame.commands.screenshot = true;
-        frame.commands.repaint_now = true;
-    }
     if (screenshot_path) {
         ++screenshot_frames;
         frame.commands.repaint_now = true;
@@ -59,8 +45,10 @@ void App::handle_close_request(ui::Frame& frame) {
         return;
     }
     // Everything else closes; a never-saved map is kept by the autosave and
-    // comes back at the next start.
+    // comes back at the next start. The folder is free for the next editor
+    // from here on, even before the process has ended.
     autosave(true, frame);
+    io::release(instance);
     frame.commands.close = true;
 }
 
@@ -77,6 +65,7 @@ void App::panels(ui::Frame& frame) {
         top += h;
     }
     bottom_bar(frame);
+    if (std::exchange(panel_by_width, false)) panel = screen.x >= kPanelMinWindowWidth;
     float right = screen.x;
     if (panel && !focus_mode) {
         right -= kSidePanelWidth;
@@ -87,35 +76,43 @@ void App::panels(ui::Frame& frame) {
     else canvas(frame);
 }
 
-void App::answer_question(int answer, ui::Frame& frame) {
-    if (answer < 0 || !pending) return;
+void App::answer_question(Answer answer, ui::Frame& frame) {
+    if (answer == Answer::None || !pending) return;
     const Pending p = *pending;
     pending.reset();
     switch (answer) {
-    case 0:
+    case Answer::First:  // "Speichern"
         if (save(false, frame)) do_pending(p, frame);
         break;
-    case 1:
+    case Answer::Second:  // "Nicht speichern"
         if (p.kind == PendingKind::Quit) {
             // The user threw the changes away: the next start must not bring them back.
             autosave_writer.wait_idle();  // a write still under way would bring the file back
             std::error_code ec;
-            std::filesystem::remove(io::app_dir() / "autosave.mindmap", ec);
+            std::filesystem::remove(autosave_target(), ec);
+            (void)autosave_writer.take_outcome();  // it named the file just removed
             autosaved_revision = revision;
-            settings.autosave_path.reset();
-            io::save_settings(settings);
+            if (instance.slot <= 1) {
+                settings.autosave_path.reset();
+                (void)store_settings();
+            } else {
+                std::filesystem::remove(io::autosave_record_file(app_folder, instance.slot), ec);
+            }
         }
         dirty = false;
         do_pending(p, frame);
         break;
-    default: break;
+    case Answer::None:
+    case Answer::Cancel: break;
     }
 }
 
 void App::release_stray_focus() {
     // Enter, Space and the arrows belong to the shortcuts unless a text field
     // really has the keyboard: a focused button must not swallow them.
-    if (text_focus || editing) return;
+    // Nor while the note field waits for the keyboard it asked for after a
+    // formatting button: releasing now would cancel that request.
+    if (text_focus || editing || note_reselect) return;
     // Something held (a button being pressed, a topic or the map being
     // dragged, a text field) or an open pop-up keeps the focus: taking it
     // would cancel the press, and it closes every pop-up (a menu or colour
@@ -133,7 +130,8 @@ void App::update(ui::Frame& frame) {
     handle_close_request(frame);
 
     const bool typing = text_focus || editing.has_value();
-    const bool modal = pending.has_value() || md_dialog.has_value() || renaming_sheet.has_value();
+    const bool modal = pending.has_value() || md_dialog.has_value() || picture_dialog.has_value() || renaming_sheet.has_value() ||
+                       save_conflict;
     std::vector<Act> fresh;
     keyboard(frame, fresh, typing, modal, outline);
     typing_and_escape(frame, fresh, typing, modal, outline);
@@ -148,8 +146,10 @@ void App::update(ui::Frame& frame) {
     std::vector<Act> queue = std::move(actions);
     actions.clear();
     for (const Act& act : queue) run(act, frame);
+    poll_picture_export(frame);
 
     if (selection && !sheet().topics.contains(*selection)) selection.reset();
+    if (!note_popup) note_reselect.reset();
     release_stray_focus();
 
     const std::string title = window_title();
@@ -157,7 +157,11 @@ void App::update(ui::Frame& frame) {
         frame.commands.title = title;
         last_title = title;
     }
+    if (auto done = autosave_writer.take_outcome()) after_autosave(*done, frame);
     autosave(false, frame);
+    // The writer's outcome is taken by a frame: keep one coming while it writes.
+    if (autosave_writer.busy()) frame.commands.request_repaint_after(0.1);
+    autosave_writer.collect();
     if (status) frame.commands.request_repaint_after(0.5);
     // An idle editor draws no frames, so the last change before a pause would
     // wait for the next input to be autosaved; wake up when it falls due.

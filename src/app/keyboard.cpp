@@ -8,7 +8,7 @@
 
 namespace app {
 
-const std::array<ShortcutRow, 27> kShortcutOverview = {{
+const std::array<ShortcutRow, 28> kShortcutOverview = {{
     {"Tab", "Unterthema einfügen"},
     {"Enter", "Thema danach einfügen"},
     {"Umschalt+Enter", "Thema davor einfügen"},
@@ -30,6 +30,7 @@ const std::array<ShortcutRow, 27> kShortcutOverview = {{
     {"Strg+Z / Strg+Y", "Rückgängig / Wiederholen"},
     {"Strg+F", "Suchen"},
     {"Strg+Umschalt+F", "Map einpassen"},
+    {"Strg+Umschalt+M", "Übersicht ein-/ausblenden"},
     {"Strg+S", "Speichern"},
     {"Strg+E", "Als Markdown exportieren"},
     {"Strg+Mausrad", "Zoomen"},
@@ -103,6 +104,7 @@ void App::keyboard(ui::Frame& frame, std::vector<Act>& out, bool typing, bool mo
     on({{ImGuiKey_Z, cmd, true}, {ImGuiKey_Y, cmd}}, Act::make(ActKind::Redo));
     on({{ImGuiKey_Z, cmd}}, Act::make(ActKind::Undo));
     on({{ImGuiKey_F, cmd, true}}, Act::make(ActKind::FitMap));
+    on({{ImGuiKey_M, cmd, true}}, Act::make(ActKind::ToggleOverview));
     on({{ImGuiKey_N, cmd, true}}, Act::make(ActKind::ToggleNote));
     on({{ImGuiKey_R, cmd, true}}, Act::make(ActKind::StartRelation));
     on({{ImGuiKey_B, cmd, true}}, Act::make(ActKind::ToggleBoundary));

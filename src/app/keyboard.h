@@ -10,6 +10,6 @@ struct ShortcutRow {
     std::string_view meaning;
 };
 // The overview of the shortcuts window, in its order.
-extern const std::array<ShortcutRow, 27> kShortcutOverview;
+extern const std::array<ShortcutRow, 28> kShortcutOverview;
 
 }  // namespace app

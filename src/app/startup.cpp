@@ -218,6 +218,10 @@ void setup_colors() {
     c[ImGuiCol_TitleBgActive] = rgb(47, 50, 54);
     c[ImGuiCol_MenuBarBg] = rgb(42, 44, 48);
     s.PopupRounding = 8.0f;
+    // The resize corner of the windows the user may resize shows only under the pointer.
+    c[ImGuiCol_ResizeGrip] = ImVec4{0.0f, 0.0f, 0.0f, 0.0f};
+    c[ImGuiCol_ResizeGripHovered] = ImVec4{0.45f, 0.47f, 0.51f, 0.45f};
+    c[ImGuiCol_ResizeGripActive] = ImVec4{0.55f, 0.58f, 0.62f, 0.7f};
 }
 
 void setup_style(const ui::TextSystem& text) {

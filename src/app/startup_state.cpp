@@ -1,25 +1,70 @@
 // The state the editor starts in: settings, the document the user last worked
 // on (the autosave, else the most recent file, else the sample map), the side
-// panel, and the demonstration switch.
+// panel, and the demonstration switch. A second editor on the same
+// application folder keeps an autosave of its own.
 #include <cstdlib>
 #include <string_view>
 
 #include "app/app.h"
-#include "io/app_dir.h"
+#include "io/file_access.h"
+#include "io/json_form.h"
 #include "io/native_file.h"
 
 namespace app {
 
-void App::restore_state() {
-    settings = io::load_settings();
-    const std::filesystem::path autosaved = io::app_dir() / "autosave.mindmap";
+namespace {
+
+constexpr int kMaxSlots = 9;  // as many editors as io::lock_instance hands out slots
+
+// The autosave record of a slot after the first; none when there is no readable one.
+io::Settings read_record(const std::filesystem::path& folder, int slot) {
+    if (auto text = io::read_file(io::autosave_record_file(folder, slot)))
+        if (auto record = io::read_settings_json(*text)) return *record;
+    return {};
+}
+
+}  // namespace
+
+std::filesystem::path App::autosave_target() const { return io::autosave_file(app_folder, instance.slot); }
+
+void App::restore_state(ui::Services& services) {
+    const model::Date today = services.today();
+    // No settings file yet: nobody has chosen whether the side panel shows.
+    std::error_code missing;
+    const bool first_start = !std::filesystem::exists(app_folder / "settings.json", missing);
+    settings = io::load_settings(app_folder);
+    settings_base = settings;
+    instance = io::lock_instance(app_folder);
+    const int slot = instance.slot;
     std::error_code ec;
+    // An autosave left by an editor that is gone (it held a slot after the
+    // first and crashed or was killed) becomes ours when we have none.
+    bool adopted = false;
+    if (!std::filesystem::exists(autosave_target(), ec)) {
+        for (int other = 2; other <= kMaxSlots && !adopted; ++other) {
+            if (other == slot || io::slot_in_use(app_folder, other)) continue;
+            const std::filesystem::path orphan = io::autosave_file(app_folder, other);
+            if (!std::filesystem::exists(orphan, ec)) continue;
+            const io::Settings record = read_record(app_folder, other);
+            std::filesystem::rename(orphan, autosave_target(), ec);
+            if (ec) continue;
+            std::filesystem::remove(io::autosave_record_file(app_folder, other), ec);
+            if (slot <= 1) {
+                settings.autosave_path = record.autosave_path;
+                settings.autosave_dirty = record.autosave_dirty;
+            } else {
+                (void)io::replace_file(io::autosave_record_file(app_folder, slot), io::write_settings_json(record).value_or("{}"));
+            }
+            adopted = true;
+        }
+    }
+    const io::Settings record = slot <= 1 ? settings : read_record(app_folder, slot);
     bool restored = false;
-    if (std::filesystem::exists(autosaved, ec)) {
-        if (auto d = io::load_any(autosaved)) {
+    if (std::filesystem::exists(autosave_target(), ec)) {
+        if (auto d = io::load_any(autosave_target())) {
             doc = std::move(*d);
-            path = settings.autosave_path;
-            dirty = settings.autosave_dirty;
+            path = record.autosave_path;
+            dirty = record.autosave_dirty;
             restored = true;
         }
     }
@@ -32,12 +77,27 @@ void App::restore_state() {
         }
     }
     if (!restored) {
-        doc = model::Document::sample();
+        doc = model::Document::sample(today);
         path.reset();
         dirty = false;
     }
+    // The file as it is now is the version the user starts from.
+    disk_stamp = path ? io::stamp_file(*path) : std::nullopt;
     panel = settings.show_panel || settings.recent.empty();
-    if (const char* demo = std::getenv("MINDMAP_DEMO")) apply_demo(demo);
+    if (slot >= 2) {
+        status = std::pair{"Zindrel:Mind ist bereits geöffnet: diese Sitzung sichert automatisch in " +
+                               autosave_target().filename().string(),
+                           services.now()};
+    } else if (adopted && restored) {
+        status = std::pair{std::string("Autosicherung einer beendeten Sitzung wiederhergestellt"), services.now()};
+    }
+    if (first_start) {
+        // The first frame decides by the window's width, and the panel shows
+        // the root instead of "Kein Thema ausgewählt".
+        panel_by_width = true;
+        if (!restored) selection = sheet().root;
+    }
+    if (const char* demo = std::getenv("MINDMAP_DEMO")) apply_demo(demo, today);
 }
 
 namespace {
@@ -50,9 +110,9 @@ std::optional<TopicId> first_with_text(const model::Sheet& s, std::string_view t
 
 }  // namespace
 
-void App::apply_demo(std::string_view items) {
+void App::apply_demo(std::string_view items, model::Date today) {
     // The restored document gives way to the sample map; path and dirty flag stay as restored.
-    doc = model::Document::sample();
+    doc = model::Document::sample(today);
     model::Sheet& s = sheet();
     std::size_t start = 0;
     while (start <= items.size()) {
@@ -86,7 +146,7 @@ void App::apply_demo(std::string_view items) {
             s.theme = std::string(value);
         } else if (key == "tab") {
             panel = true;
-            panel_tab = value == "map" ? 3 : value == "markers" ? 1 : value == "details" ? 2 : 0;
+            panel_tab = value == "map" ? PanelTab::Map : value == "markers" ? PanelTab::Markers : value == "details" ? PanelTab::Details : PanelTab::Style;
         }
     }
 }

@@ -35,11 +35,8 @@ void draw_boundaries(ui::Painter& painter, ui::TextSystem& text, const model::Sh
         const model::Topic* topic = sheet.get(g.id);
         if (!topic || layout::trimmed(topic->boundary_label).empty()) continue;
         // FIXME-PERF: a title longer than the string's own buffer is copied into the text job every frame.
-        ui::TextJob job;
-        job.text = topic->boundary_label;
-        job.size = 12.0f * z;
-        job.color = layout::contrast_color(c);  // dark on light branch colours, white on dark ones
-        const ui::Galley& t = text.layout(job);
+        // Dark on light branch colours, white on dark ones; the layout kept room for it above the frame.
+        const ui::Galley& t = text.layout(layout::boundary_title_job(topic->boundary_label, z, layout::contrast_color(c)));
         const base::Rect plate = base::Rect::from_min_size({r.min.x + 12.0f * z, r.min.y - t.size.y / 2.0f - 3.0f * z},
                                                        t.size + base::Vec2{12.0f * z, 6.0f * z});
         painter.rect_filled(plate, base::CornerRadius::same(std::round(4.0f * z)), c);

@@ -25,8 +25,42 @@ base::Vec2 unit_or_same(base::Vec2 v) {
     return len > 0.0f ? v / len : v;
 }
 
-// Elbow or rounded polyline; segments are plain lines.
-void paint_poly(ui::Painter& p, std::span<const base::Vec2> pts, base::Stroke stroke, bool rounded, float z) {
+// A coordinate on the pixel grid for a stroke of width w: a stroke of odd
+// pixel width is centred on a pixel's middle, an even one on a pixel edge,
+// so horizontal and vertical runs are crisp and meet without a step.
+float snap(float v, float w) {
+    const bool odd = static_cast<int>(std::round(std::max(w, 1.0f))) % 2 == 1;
+    return odd ? std::floor(v) + 0.5f : std::round(v);
+}
+
+}  // namespace
+
+std::size_t clean_elbow(std::span<const base::Vec2> pts, float width, std::span<base::Vec2> out) {
+    std::size_t n = 0;
+    for (base::Vec2 v : pts) {
+        if (n == out.size()) break;
+        v = {snap(v.x, width), snap(v.y, width)};
+        if (n > 0 && out[n - 1] == v) continue;  // a repeated corner pinches the stroke's joint
+        if (n >= 2) {
+            const base::Vec2 a = out[n - 2], b = out[n - 1];
+            if ((a.x == b.x && b.x == v.x) || (a.y == b.y && b.y == v.y)) {
+                out[n - 1] = v;  // a corner on a straight run is none
+                continue;
+            }
+        }
+        out[n++] = v;
+    }
+    return n;
+}
+
+namespace {
+
+// Elbow or rounded polyline of horizontal and vertical runs; segments are plain lines.
+void paint_poly(ui::Painter& p, std::span<const base::Vec2> raw, base::Stroke stroke, bool rounded, float z) {
+    std::array<base::Vec2, 4> clean;
+    const std::size_t m = clean_elbow(raw, stroke.width, clean);
+    const std::span<const base::Vec2> pts(clean.data(), m);
+    if (pts.size() < 2) return;
     if (pts.size() == 2) {
         p.line(pts[0], pts[1], stroke);
         return;
@@ -63,8 +97,10 @@ void paint_branch(ui::Painter& p, model::BranchStyle style, const layout::Geom& 
         default: break;  // Elbow, Rounded (Theme never arrives here)
         }
         if (!parent_is_root) {
-            if (std::fabs(e.y - s.y) < 1.0f) {
-                p.line(s, e, stroke);
+            if (std::fabs(e.y - s.y) < 2.0f) {
+                // Level within a pixel or two: one straight run at the child's height, no step.
+                const base::Vec2 pts[2] = {{s.x, e.y}, e};
+                paint_poly(p, pts, stroke, false, z);
                 return;
             }
             const float a = std::min(level_gap / 2.0f, std::fabs(e.x - s.x) / 2.0f);
@@ -115,18 +151,6 @@ void paint_branch(ui::Painter& p, model::BranchStyle style, const layout::Geom& 
 }
 
 }  // namespace
-
-std::size_t paint_work(const layout::MapLayout& layout, base::Rect clip, std::size_t count) {
-    const base::Rect b = layout.bounds;
-    const float area = b.width() * b.height();
-    float share = 1.0f;
-    if (area > 0.0f) {
-        const float w = std::min(b.max.x, clip.max.x) - std::max(b.min.x, clip.min.x);
-        const float h = std::min(b.max.y, clip.max.y) - std::max(b.min.y, clip.min.y);
-        share = w > 0.0f && h > 0.0f ? std::min(1.0f, w * h / area) : 0.0f;
-    }
-    return count / 16 + static_cast<std::size_t>(float(count) * share);
-}
 
 void draw_branches(ui::Painter& painter, const model::Sheet& sheet, const theme::Theme& theme,
                    const layout::MapLayout& layout, float z) {

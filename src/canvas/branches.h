@@ -19,11 +19,6 @@ namespace canvas {
 // The same for the box where it is shown.
 [[nodiscard]] float anchor_y(const layout::Geom& g, base::Rect rect, float z);
 
-// What painting `count` items of `layout` inside `clip` costs, counted in
-// items drawn: every item is looked at (about a sixteenth of drawing one)
-// and those in view are drawn, as many as the clip shows of the map's area.
-// Painting spreads over threads only when this is large.
-[[nodiscard]] std::size_t paint_work(const layout::MapLayout& layout, base::Rect clip, std::size_t count);
 
 // Paints every branch of a laid-out map in the sheet's (or the theme's) branch style.
 void draw_branches(ui::Painter& painter, const model::Sheet& sheet, const theme::Theme& theme,
@@ -31,6 +26,11 @@ void draw_branches(ui::Painter& painter, const model::Sheet& sheet, const theme:
 // The branches leading to the topics at positions `kids`, shown through `view`.
 void draw_branches(ui::Painter& painter, const model::Sheet& sheet, const theme::Theme& theme, const layout::MapLayout& layout,
                    const layout::View& view, float z, std::span<const std::uint32_t> kids);
+
+// An elbow's points as painted: each on the pixel grid for a stroke of
+// `width`, without repeated corners and without corners on a straight run.
+// Writes at most out.size() points and returns the count.
+std::size_t clean_elbow(std::span<const base::Vec2> points, float width, std::span<base::Vec2> out);
 
 // Points the rounded version of a polyline can have at most.
 [[nodiscard]] constexpr std::size_t rounded_poly_capacity(std::size_t n) { return n < 3 ? n : 2 + 7 * (n - 2); }

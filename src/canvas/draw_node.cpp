@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "canvas/branches.h"
-#include "icons/icons.h"
 #include "layout/style.h"
 #include "markers/paint.h"
 
@@ -92,7 +91,9 @@ void draw_node(ui::Painter& p, ui::TextSystem& text, const layout::Geom& g, cons
 
     // 4. One outline mark, the most important one.
     if (flags.target) {
-        p.rect_stroke(r.expand(4.0f), base::CornerRadius::same(6.0f), {2.5f, theme.accent}, base::StrokeKind::Outside);
+        // Its own colour, so "drops in here" never reads as "selected".
+        p.rect_stroke(r.expand(4.0f), base::CornerRadius::same(6.0f), {2.5f, layout::readable_on(DROP_TARGET, bg)},
+                      base::StrokeKind::Outside);
     } else if (flags.selected || flags.highlighted || flags.hovered) {
         const base::CornerRadius mark = base::CornerRadius::same(std::max(radius, 4.0f) + 2.0f);
         const base::Stroke stroke = flags.selected      ? base::Stroke{2.0f, theme.accent}
@@ -116,19 +117,30 @@ void draw_node(ui::Painter& p, ui::TextSystem& text, const layout::Geom& g, cons
     for (const layout::MarkerBox& m : g.parts.markers) markers::paint(p, text, m.rect, m.marker_id, s.text_color);
 
     // 6. Text, or the placeholder of an empty topic.
+    const base::Rgba base = s.fill.a != 0 ? s.fill : bg;
     if (!flags.editing) {
         if (g.text_empty) {
-            p.text(g.parts.text_pos, plain_text(text, "Thema", s.font_size * z, layout::scaled(s.text_color, 0.35f)));
+            // The empty topic's box is only as wide as a short word: the placeholder shrinks to fit it.
+            const base::Rgba faint = layout::placeholder_color(s.text_color, base);
+            const float room = r.max.x - g.parts.text_pos.x - (g.parts.text_pos.x - r.min.x);
+            const ui::Galley& hint = plain_text(text, "Thema", s.font_size * z, faint);
+            const float fit = hint.size.x > room && room > 0.0f ? room / hint.size.x : 1.0f;
+            if (fit < 1.0f) {
+                const float full_h = hint.size.y;  // the next layout may move the cache's galleys
+                const ui::Galley& small = plain_text(text, "Thema", s.font_size * z * fit, faint);
+                p.text(g.parts.text_pos + base::Vec2{0.0f, (full_h - small.size.y) / 2.0f}, small);
+            } else {
+                p.text(g.parts.text_pos, hint);
+            }
         } else if (g.galley) {
             p.text(g.parts.text_pos, *g.galley, tz);
         }
     }
 
     // 7. Note and link symbols in a colour between the text and what lies under it.
-    const base::Rgba base = s.fill.a != 0 ? s.fill : bg;
     const base::Rgba muted = layout::mix(s.text_color, base, 0.25f);
     if (g.parts.note_icon) draw_note_icon(p, *g.parts.note_icon, muted);
-    if (g.parts.link_icon) icons::paint(p, text, *g.parts.link_icon, icons::LINK, muted);
+    if (g.parts.link_icon) draw_link_icon(p, *g.parts.link_icon, muted);
 
     // 8. Pills.
     for (const layout::Meta& m : g.parts.metas) {
@@ -150,11 +162,12 @@ void draw_knob(ui::Painter& p, ui::TextSystem& text, const layout::Geom& g, bool
                base::Rgba bg, bool shown, float z) {
     if (!collapsed && !shown) return;
     const base::Vec2 c = knob_center(g, g.rect, z);
-    const float k = 8.0f * std::clamp(z, 0.7f, 1.4f);
+    // A folded knob fills its hit square so that its count reads.
+    const float k = collapsed ? knob_half_size(z) : 8.0f * std::clamp(z, 0.7f, 1.4f);
     if (!base::Rect::from_center_size(c, {2 * k + 4, 2 * k + 4}).intersects(p.clip())) return;
     const base::Rgba color = g.style.branch_color;
     p.circle_filled(c, k, bg);
-    p.circle_stroke(c, k, {1.3f, color});
+    p.circle_stroke(c, k, {1.3f * std::clamp(z, 0.8f, 2.0f), color});
     if (collapsed) {
         char buf[24];
         std::string_view label = "99+";
@@ -162,7 +175,7 @@ void draw_knob(ui::Painter& p, ui::TextSystem& text, const layout::Geom& g, bool
             const auto res = std::to_chars(buf, buf + sizeof buf, descendants);
             label = {buf, std::size_t(res.ptr - buf)};
         }
-        const ui::Galley& gl = plain_text(text, label, 1.15f * k, color);
+        const ui::Galley& gl = plain_text(text, label, (descendants < 100 ? 1.3f : 1.05f) * k, color);
         p.text(c - gl.size / 2.0f, gl);
     } else {
         p.line({c.x - k / 2.0f, c.y}, {c.x + k / 2.0f, c.y}, {1.5f, color});
@@ -185,13 +198,29 @@ base::Vec2 knob_center(const layout::Geom& g, base::Rect r, float z) {
     return {r.min.x - d, r.center().y};
 }
 
+void draw_link_icon(ui::Painter& p, base::Rect rect, base::Rgba color) {
+    // The toolbar's chain (two links across the diagonal of a 20-unit grid),
+    // with strokes that follow the size within limits like the note symbol's.
+    const float u = rect.width() / 20.0f;
+    const float k = std::clamp(rect.width() / 14.0f, 0.65f, 2.6f);
+    for (base::Vec2 c : {base::Vec2{7.5f, 12.5f}, {12.5f, 7.5f}}) {
+        const base::Rect r = base::Rect::from_center_size(rect.min + c * u, {9.0f * u, 5.0f * u});
+        p.rect_stroke(r, base::CornerRadius::same(std::round(2.5f * u)), {1.4f * k, color}, base::StrokeKind::Middle);
+    }
+}
+
 void draw_note_icon(ui::Painter& p, base::Rect rect, base::Rgba color) {
+    // Strokes follow the symbol's size within limits: no blob when small, no hairline when large.
+    const float k = std::clamp(rect.width() / 14.0f, 0.65f, 2.6f);
     const base::Rect page = base::Rect::from_center_size(rect.center(), {rect.width() * 0.72f, rect.height() * 0.86f});
-    p.rect_stroke(page, base::CornerRadius::same(2.0f), {1.3f, color}, base::StrokeKind::Middle);
+    p.rect_stroke(page, base::CornerRadius::same(std::round(2.0f * k)), {1.3f * k, color}, base::StrokeKind::Middle);
     const float x0 = page.min.x + page.width() * 0.22f, x1 = page.max.x - page.width() * 0.22f;
+    // Two lines where three would run together.
+    const bool small = page.height() < 10.0f;
     for (float f : {0.25f, 0.5f, 0.75f}) {
-        const float y = page.min.y + page.height() * f;
-        p.line({x0, y}, {x1, y}, {1.0f, color});
+        if (small && f == 0.5f) continue;
+        const float y = page.min.y + page.height() * (small ? (f < 0.5f ? 0.34f : 0.66f) : f);
+        p.line({x0, y}, {x1, y}, {std::max(1.0f * k, 0.8f), color});
     }
 }
 

@@ -30,6 +30,7 @@ struct NodeFlags {
 [[nodiscard]] float text_detail(float px);
 
 inline constexpr base::Rgba HIGHLIGHT = base::Rgba::rgb(0xFF, 0xC4, 0x00);
+inline constexpr base::Rgba DROP_TARGET = base::Rgba::rgb(0x2F, 0xB3, 0x6B);  // outline of the topic a drag drops into
 
 // Colour of a due-date pill: green once the task is done, red when overdue,
 // orange from today until less than three days ahead, blue beyond.
@@ -59,6 +60,8 @@ void draw_knob(ui::Painter& painter, ui::TextSystem& text, const layout::Geom& g
 [[nodiscard]] base::Vec2 knob_center(const layout::Geom& g, base::Rect rect, float z);
 [[nodiscard]] float knob_half_size(float z);
 
+// The link symbol inside a topic.
+void draw_link_icon(ui::Painter& painter, base::Rect rect, base::Rgba color);
 // A small page with three lines, centred in `rect`.
 void draw_note_icon(ui::Painter& painter, base::Rect rect, base::Rgba color);
 

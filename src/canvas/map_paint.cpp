@@ -57,7 +57,7 @@ void paint_map(ui::Painter& painter, ui::TextSystem& text, const model::Sheet& s
         const layout::Geom* b = layout::find(layout, rel.to);
         // A file may relate a topic to itself; there is no curve to draw.
         if (!a || !b || rel.from == rel.to) continue;
-        const auto pts = relation_points(view.to_screen(a->rect), view.to_screen(b->rect));
+        const auto pts = relation_points(layout, view, *a, *b);
         base::Rect hull{pts[0], pts[0]};
         for (base::Vec2 p : pts) hull = hull.united({p, p});
         // Room for the arrow head and a label plate sticking out of the hull.

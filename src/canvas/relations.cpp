@@ -4,10 +4,13 @@
 #include <cmath>
 
 #include "layout/measure.h"
+#include "layout/style.h"
 
 namespace canvas {
 
 namespace {
+
+using Curve = std::array<base::Vec2, 4>;
 
 // Where the ray from the centre of r towards `toward` leaves r.
 base::Vec2 exit_point(base::Rect r, base::Vec2 toward) {
@@ -19,14 +22,147 @@ base::Vec2 exit_point(base::Rect r, base::Vec2 toward) {
     return c + d * std::min(tx, ty);
 }
 
-}  // namespace
-
-std::array<base::Vec2, 4> relation_points(base::Rect a, base::Rect b) {
+Curve plain_curve(base::Rect a, base::Rect b, float bow) {
     const base::Vec2 s = exit_point(a, b.center());
     const base::Vec2 e = exit_point(b, a.center());
     const base::Vec2 v = e - s;
-    const base::Vec2 n = base::Vec2{-v.y, v.x} * 0.25f;
+    const base::Vec2 n = base::Vec2{-v.y, v.x} * bow;
     return {s, s + v * 0.25f + n, s + v * 0.75f + n, e};
+}
+
+// Out of the middle of one side of each box (0 right, 1 left, 2 bottom,
+// 3 top), the control points pushed outwards from those sides.
+Curve side_curve(base::Rect a, base::Rect b, int side_a, int side_b, float stretch) {
+    auto anchor = [](base::Rect r, int side) -> std::pair<base::Vec2, base::Vec2> {
+        const base::Vec2 c = r.center();
+        switch (side) {
+        case 0: return {{r.max.x, c.y}, {1, 0}};
+        case 1: return {{r.min.x, c.y}, {-1, 0}};
+        case 2: return {{c.x, r.max.y}, {0, 1}};
+        default: return {{c.x, r.min.y}, {0, -1}};
+        }
+    };
+    const auto [s, ds] = anchor(a, side_a);
+    const auto [e, de] = anchor(b, side_b);
+    const float dist = std::hypot(e.x - s.x, e.y - s.y);
+    // Far enough out to clear the boxes' own corners, more for long connectors.
+    const float reach = stretch * std::max(1.6f * std::min(a.height(), b.height()), 0.3f * dist);
+    return {s, s + ds * reach, e + de * reach, e};
+}
+
+// A point strictly inside r, shrunk by a little so that touching an edge is no crossing.
+bool inside(base::Rect r, base::Vec2 p, float shrink) { return r.expand(-shrink).contains(p); }
+
+// Whether the segment p → q passes through r (clipping the segment's parameter range to the slab of each axis).
+bool crosses(base::Rect r, base::Vec2 p, base::Vec2 q) {
+    float t0 = 0.0f, t1 = 1.0f;
+    const float d[2] = {q.x - p.x, q.y - p.y};
+    const float lo[2] = {r.min.x - p.x, r.min.y - p.y};
+    const float hi[2] = {r.max.x - p.x, r.max.y - p.y};
+    for (int k = 0; k < 2; ++k) {
+        if (std::fabs(d[k]) < 1e-6f) {
+            if (lo[k] > 0.0f || hi[k] < 0.0f) return false;
+            continue;
+        }
+        float a = lo[k] / d[k], b = hi[k] / d[k];
+        if (a > b) std::swap(a, b);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, b);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+// What lies near a relation: topic boxes and the strips their branch lines run in.
+struct Near {
+    static constexpr std::size_t MOST = 256;
+    std::array<base::Rect, MOST> boxes;
+    std::array<base::Rect, MOST> lanes;
+    std::size_t n_boxes = 0, n_lanes = 0;
+};
+
+// The strip between a parent and a child that their branch crosses.
+base::Rect branch_lane(const layout::Geom& p, const layout::Geom& c) {
+    const base::Rect P = p.rect, C = c.rect;
+    switch (c.side) {
+    case layout::Side::Right: return {{P.max.x, std::min(P.center().y, C.center().y)}, {C.min.x, std::max(P.center().y, C.max.y)}};
+    case layout::Side::Left: return {{C.max.x, std::min(P.center().y, C.center().y)}, {P.min.x, std::max(P.center().y, C.max.y)}};
+    case layout::Side::Down:
+        return {{std::min(P.center().x, C.center().x), P.max.y}, {std::max(P.center().x, C.center().x), C.min.y}};
+    default: return {{P.min.x, P.max.y}, {C.min.x, C.center().y}};
+    }
+}
+
+// How badly a curve runs through things: its own boxes weigh most, then
+// other topics, then the label's place on them, then branch lines; longer
+// detours cost a little, so the plain curve wins where all else is equal.
+float cost(const Curve& c, base::Rect a, base::Rect b, const Near& near, float dist) {
+    constexpr int SAMPLES = 24;
+    float penalty = 0.0f;
+    float length = 0.0f;
+    base::Vec2 prev = c[0];
+    for (int k = 1; k < SAMPLES; ++k) {
+        const base::Vec2 p = bezier_point(c, float(k) / SAMPLES);
+        length += std::hypot(p.x - prev.x, p.y - prev.y);
+        if (inside(a, p, 1.0f) || inside(b, p, 1.0f)) penalty += 100.0f;
+        for (std::size_t i = 0; i < near.n_boxes; ++i) penalty += crosses(near.boxes[i].expand(3.0f), prev, p) ? 12.0f : 0.0f;
+        prev = p;
+        for (std::size_t i = 0; i < near.n_lanes; ++i) penalty += near.lanes[i].contains(p) ? 2.0f : 0.0f;
+    }
+    // The label plate sits at the middle: on a topic or a branch it floats in the way.
+    const base::Vec2 mid = bezier_point(c, 0.5f);
+    const float h = std::min(a.height(), b.height());
+    const base::Rect label = base::Rect::from_center_size(mid, {1.6f * h, 0.6f * h});
+    for (std::size_t i = 0; i < near.n_boxes; ++i) penalty += near.boxes[i].intersects(label) ? 20.0f : 0.0f;
+    for (std::size_t i = 0; i < near.n_lanes; ++i) penalty += near.lanes[i].intersects(label) ? 8.0f : 0.0f;
+    penalty += (a.intersects(label) ? 30.0f : 0.0f) + (b.intersects(label) ? 30.0f : 0.0f);
+    return penalty + 4.0f * length / std::max(dist, 1.0f);
+}
+
+}  // namespace
+
+std::array<base::Vec2, 4> relation_points(base::Rect a, base::Rect b, std::span<const layout::Geom> around) {
+    const Curve plain = plain_curve(a, b, 0.25f);
+    const float dist = std::hypot(b.center().x - a.center().x, b.center().y - a.center().y);
+    if (dist < 0.01f) return plain;
+
+    // Only what lies within the candidates' reach can be in their way.
+    Near near;
+    const float reach = 1.8f * std::max(1.6f * std::min(a.height(), b.height()), 0.3f * dist) + 0.5f * dist;
+    const base::Rect hull = a.united(b).expand(reach);
+    // FIXME-PERF: a map of many thousand topics is scanned once per relation; a spatial index would answer this.
+    for (const layout::Geom& g : around) {
+        if (g.rect != a && g.rect != b && g.rect.intersects(hull) && near.n_boxes < Near::MOST) near.boxes[near.n_boxes++] = g.rect;
+        if (g.parent >= around.size()) continue;
+        const base::Rect lane = branch_lane(around[g.parent], g);
+        if (lane.intersects(hull) && near.n_lanes < Near::MOST) near.lanes[near.n_lanes++] = lane;
+    }
+
+    Curve best = plain;
+    float best_cost = cost(plain, a, b, near, dist) - 1.0f;  // the plain curve wins near ties
+    auto consider = [&](const Curve& c) {
+        const float k = cost(c, a, b, near, dist);
+        if (k < best_cost) {
+            best = c;
+            best_cost = k;
+        }
+    };
+    for (float bow : {-0.25f, 0.45f, -0.45f, 0.7f, -0.7f, 0.12f, -0.12f}) consider(plain_curve(a, b, bow));
+    // Out of any side of the one box into any side of the other, near and wide.
+    for (float stretch : {1.0f, 1.8f}) {
+        for (int from = 0; from < 4; ++from) {
+            for (int to = 0; to < 4; ++to) consider(side_curve(a, b, from, to, stretch));
+        }
+    }
+    return best;
+}
+
+std::array<base::Vec2, 4> relation_points(const layout::MapLayout& layout, const layout::View& view, const layout::Geom& from,
+                                        const layout::Geom& to) {
+    // Scaling and moving a cubic curve is scaling and moving its four points.
+    std::array<base::Vec2, 4> pts = relation_points(from.rect, to.rect, layout.geoms);
+    for (base::Vec2& p : pts) p = view.to_screen(p);
+    return pts;
 }
 
 base::Vec2 bezier_point(const std::array<base::Vec2, 4>& p, float t) {
@@ -52,16 +188,23 @@ void draw_relation(ui::Painter& painter, ui::TextSystem& text, const std::array<
     painter.convex_polygon(head, color);
 
     if (layout::trimmed(label).empty()) return;
+    // A plate a shade off the background, framed by a hairline in the
+    // relation's colour; the text in that colour wherever it still reads on it.
+    const bool dark = layout::relative_luminance(bg) < 0.18f;
+    const base::Rgba plate_fill = layout::mix(bg, dark ? base::Rgba::rgb(255, 255, 255) : base::Rgba::rgb(0, 0, 0), dark ? 0.10f : 0.05f);
     // FIXME-PERF: a label longer than the string's own buffer is copied into the text job every frame.
     ui::TextJob job;
     job.text.assign(label);
     job.size = 12.0f * zz;
-    job.color = color;
+    job.color = layout::readable_on(color, plate_fill);
     const ui::Galley& g = text.layout(job);
     const base::Vec2 m = pts[0] * 0.125f + pts[1] * 0.375f + pts[2] * 0.375f + pts[3] * 0.125f;
-    const base::Rect plate = base::Rect::from_center_size(m, g.size + base::Vec2{10.0f, 4.0f});
-    painter.rect_filled(plate, base::CornerRadius::same(4.0f), bg);
-    painter.text(plate.min + base::Vec2{5.0f, 2.0f}, g);
+    const base::Vec2 pad{7.0f * zz, 3.0f * zz};
+    const base::Rect plate = base::Rect::from_center_size(m, g.size + pad * 2.0f);
+    const base::CornerRadius round = base::CornerRadius::same(std::round(std::min(plate.height() / 2.0f, 6.0f * zz)));
+    painter.rect_filled(plate, round, plate_fill);
+    painter.rect_stroke(plate, round, {1.0f, color.faded(0.8f)}, base::StrokeKind::Inside);
+    painter.text(plate.min + pad, g);
 }
 
 }  // namespace canvas

@@ -6,6 +6,8 @@
 #include "io/file_access.h"
 
 #include <cerrno>
+#include <random>
+#include <utility>
 #include <system_error>
 
 #include <fcntl.h>
@@ -45,15 +47,13 @@ std::expected<void, std::string> write_all(int fd, std::string_view bytes)
     return {};
 }
 
-std::expected<void, std::string> write_to(const std::filesystem::path& path, std::string_view bytes, bool sync)
+std::expected<void, std::string> write_in_place(const std::filesystem::path& path, std::string_view bytes)
 {
     Fd file{::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)};
     if (file.fd < 0)
         return std::unexpected(system_error_text(errno));
     if (auto written = write_all(file.fd, bytes); !written)
         return written;
-    if (sync && ::fsync(file.fd) != 0)
-        return std::unexpected(system_error_text(errno));
     const int fd = file.fd;
     file.fd = -1;
     // close can report a delayed write error (NFS); that is a failed write.
@@ -90,18 +90,82 @@ std::expected<std::string, std::string> read_file(const std::filesystem::path& p
 
 std::expected<void, std::string> write_file(const std::filesystem::path& path, std::string_view bytes)
 {
-    return write_to(path, bytes, false);
+    return write_in_place(path, bytes);
 }
 
-std::expected<void, std::string> replace_file(const std::filesystem::path& target, const std::filesystem::path& temp,
-                                              std::string_view bytes)
+namespace {
+
+constexpr std::string_view kTempSuffix = ".tmp~";
+constexpr std::size_t kRandomLetters = 6;
+
+std::string random_letters()
 {
+    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::mt19937_64 generator{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof letters - 2);
+    std::string out(kRandomLetters, ' ');
+    for (char& c : out)
+        c = letters[pick(generator)];
+    return out;
+}
+
+// Creates a new temporary file next to the target, as mkstemp does: a name
+// nobody can guess in advance, O_EXCL so that nothing already there (a file,
+// a planted link) is opened, O_NOFOLLOW for good measure.
+std::expected<std::filesystem::path, std::string> create_temp(const std::filesystem::path& target, mode_t mode,
+                                                              Fd& file)
+{
+    const std::filesystem::path folder = target.parent_path();
+    const std::string stem = "." + target.filename().string() + ".";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::filesystem::path temp = folder / (stem + random_letters() + std::string(kTempSuffix));
+        file.fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (file.fd >= 0)
+            return temp;
+        if (errno != EEXIST)
+            return std::unexpected(system_error_text(errno));
+    }
+    return std::unexpected(system_error_text(EEXIST));
+}
+
+} // namespace
+
+std::expected<void, std::string> replace_file(const std::filesystem::path& target, std::string_view bytes)
+{
+    if (target.filename().empty())
+        return std::unexpected(system_error_text(EISDIR));
+    // A replaced file keeps who may read it; a new one gets the usual 0666
+    // less the umask, as with any other program.
+    struct stat old {};
+    const bool replacing = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    Fd file;
+    auto temp = create_temp(target, replacing ? (old.st_mode & 07777) : 0666, file);
+    if (!temp)
+        return std::unexpected(temp.error());
+    const auto fail = [&](std::string error) -> std::expected<void, std::string> {
+        if (file.fd >= 0) {
+            ::close(file.fd);
+            file.fd = -1;
+        }
+        ::unlink(temp->c_str());
+        return std::unexpected(std::move(error));
+    };
+    // open applied the umask; the old file's bits are restored exactly.
+    if (replacing && ::fchmod(file.fd, old.st_mode & 07777) != 0)
+        return fail(system_error_text(errno));
+    if (auto written = write_all(file.fd, bytes); !written)
+        return fail(written.error());
     // Without the flush before the rename, a power cut can leave the new name
     // pointing at an empty or partly written file.
-    if (auto written = write_to(temp, bytes, true); !written)
-        return written;
-    if (::rename(temp.c_str(), target.c_str()) != 0)
-        return std::unexpected(system_error_text(errno));
+    if (::fsync(file.fd) != 0)
+        return fail(system_error_text(errno));
+    const int fd = file.fd;
+    file.fd = -1;
+    // close can report a delayed write error (NFS); that is a failed write.
+    if (::close(fd) != 0)
+        return fail(system_error_text(errno));
+    if (::rename(temp->c_str(), target.c_str()) != 0)
+        return fail(system_error_text(errno));
     // The rename itself lives in the folder; flush it too. The new file is in
     // place already, so a folder that cannot be flushed (some file systems
     // refuse) is no reason to report a failed save.
@@ -112,6 +176,23 @@ std::expected<void, std::string> replace_file(const std::filesystem::path& targe
     if (dir.fd >= 0)
         (void)::fsync(dir.fd);
     return {};
+}
+
+std::optional<FileStamp> stamp_file(const std::filesystem::path& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    const auto bytes = read_file(path);
+    if (!bytes)
+        return std::nullopt;
+    // FNV-1a: stable across runs and library versions, unlike std::hash.
+    std::uint64_t hash = 1469598103934665603ull;
+    for (unsigned char c : *bytes) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    return FileStamp{bytes->size(), std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec, hash};
 }
 
 } // namespace io

@@ -78,6 +78,7 @@ void visit_fields(R& topic, Fn&& fn)
     fn("collapsed", topic.collapsed);
     fn("boundary", topic.boundary);
     fn("boundary_label", topic.boundary_label);
+    fn("unknown_markers", topic.unknown_markers);
 }
 
 template <RecordOf<model::Relation> R, class Fn>
@@ -105,6 +106,10 @@ void visit_fields(R& md, Fn&& fn)
 {
     fn("heading_levels", md.heading_levels);
 }
+
+// Members the writer leaves out while they are empty, so that files without
+// them read and write exactly as before the member existed.
+inline constexpr std::string_view OMITTED_WHEN_EMPTY = "unknown_markers";
 
 // Members that must be present: a bit per member in visit_fields order.
 // Everything else takes its default when missing.

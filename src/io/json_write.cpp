@@ -35,6 +35,10 @@ public:
         out += '{';
         bool first = true;
         visit_fields(record, [&](std::string_view name, const auto& member) {
+            if constexpr (requires { member.empty(); }) {
+                if (name == OMITTED_WHEN_EMPTY && member.empty())
+                    return;
+            }
             out += first ? "" : ",";
             first = false;
             newline(depth + 1);

@@ -1,9 +1,12 @@
 #include "io/markdown_import.h"
 
+#include <algorithm>
+#include <cctype>
 #include <utility>
 
 #include "io/file_access.h"
 #include "io/markdown_read.h"
+#include "io/outline_read.h"
 #include "io/utf8.h"
 
 namespace io {
@@ -19,7 +22,14 @@ std::string markdown_title(const std::filesystem::path& path)
     return make_valid_utf8(stem);
 }
 
-std::expected<model::Document, std::string> read_markdown(std::string_view bytes, std::string title)
+TextKind text_kind(const std::filesystem::path& path)
+{
+    std::string ext = path.extension().string();
+    std::ranges::transform(ext, ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return ext == ".txt" ? TextKind::Outline : TextKind::Markdown;
+}
+
+std::expected<model::Document, std::string> read_markdown(std::string_view bytes, std::string title, TextKind kind)
 {
     // Editors on Windows still start UTF-8 files with a byte order mark; left
     // in, it would hide a first "# " heading.
@@ -32,7 +42,8 @@ std::expected<model::Document, std::string> read_markdown(std::string_view bytes
         at += n;
     }
     model::Document doc;
-    doc.sheets.assign(1, markdown_to_sheet(bytes, std::move(title)));
+    doc.sheets.assign(1, kind == TextKind::Outline ? outline_to_sheet(bytes, std::move(title))
+                                                   : markdown_to_sheet(bytes, std::move(title)));
     return doc;
 }
 
@@ -41,7 +52,7 @@ std::expected<model::Document, std::string> load_markdown(const std::filesystem:
     auto bytes = read_file(path);
     if (!bytes)
         return std::unexpected(bytes.error());
-    return read_markdown(*bytes, markdown_title(path));
+    return read_markdown(*bytes, markdown_title(path), text_kind(path));
 }
 
 } // namespace io

@@ -16,8 +16,16 @@ namespace io {
 // "Import" when nothing is left of it.
 [[nodiscard]] std::expected<model::Document, std::string> load_markdown(const std::filesystem::path& path);
 
+// How a text file is read: ".md" and ".markdown" as Markdown, ".txt" as a
+// plain indented outline.
+enum class TextKind : unsigned char { Markdown, Outline };
+
+// The kind for a file path, by its extension (any case).
+[[nodiscard]] TextKind text_kind(const std::filesystem::path& path);
+
 // The same from the file's bytes; a text that is not UTF-8 is refused.
-[[nodiscard]] std::expected<model::Document, std::string> read_markdown(std::string_view bytes, std::string title);
+[[nodiscard]] std::expected<model::Document, std::string> read_markdown(std::string_view bytes, std::string title,
+                                                                        TextKind kind = TextKind::Markdown);
 
 // The sheet title for a file path: the file name up to its last dot.
 [[nodiscard]] std::string markdown_title(const std::filesystem::path& path);

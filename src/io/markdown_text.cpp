@@ -1,49 +1,22 @@
 #include "io/markdown_text.h"
 
+#include "base/utf8.h"
+
+#include <libxml/HTMLparser.h>
+
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
 
 namespace io {
 
 namespace {
 
-// Decodes the sequence at text[at] without validating it: only the code points
-// below can match, and each of them is checked byte for byte by its length.
 bool is_white_space_code(std::uint32_t c)
 {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
            (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
            c == 0x3000;
-}
-
-std::size_t sequence_length(unsigned char lead)
-{
-    if (lead < 0x80)
-        return 1;
-    if ((lead & 0xE0) == 0xC0)
-        return 2;
-    if ((lead & 0xF0) == 0xE0)
-        return 3;
-    return 0; // four-byte sequences hold no white space; stray bytes neither
-}
-
-std::uint32_t decode(std::string_view text, std::size_t at, std::size_t length)
-{
-    const auto byte = [&](std::size_t k) { return std::uint32_t(static_cast<unsigned char>(text[at + k])); };
-    switch (length) {
-    case 1: return byte(0);
-    case 2: return ((byte(0) & 0x1F) << 6) | (byte(1) & 0x3F);
-    case 3: return ((byte(0) & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F);
-    default: return 0xFFFFFFFF;
-    }
-}
-
-bool continuation_bytes(std::string_view text, std::size_t at, std::size_t length)
-{
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((static_cast<unsigned char>(text[at + k]) & 0xC0) != 0x80)
-            return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -52,10 +25,8 @@ std::size_t white_space_at(std::string_view text, std::size_t at)
 {
     if (at >= text.size())
         return 0;
-    const std::size_t length = sequence_length(static_cast<unsigned char>(text[at]));
-    if (length == 0 || at + length > text.size() || !continuation_bytes(text, at, length))
-        return 0;
-    return is_white_space_code(decode(text, at, length)) ? length : 0;
+    const base::CodePoint c = base::decode_utf8(text, at, base::Utf8Mode::Strict);
+    return c.valid && is_white_space_code(c.value) ? c.length : 0;
 }
 
 std::size_t white_space_before(std::string_view text, std::size_t end)
@@ -98,6 +69,119 @@ std::vector<std::string_view> split_lines(std::string_view text)
         lines.push_back(text.substr(start, end - start));
         start = end + 1;
     }
+}
+
+void append_utf8(std::string& out, char32_t code)
+{
+    if (code == 0 || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
+        code = 0xFFFD;
+    if (code < 0x80) {
+        out += char(code);
+    } else if (code < 0x800) {
+        out += char(0xC0 | (code >> 6));
+        out += char(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += char(0xE0 | (code >> 12));
+        out += char(0x80 | ((code >> 6) & 0x3F));
+        out += char(0x80 | (code & 0x3F));
+    } else {
+        out += char(0xF0 | (code >> 18));
+        out += char(0x80 | ((code >> 12) & 0x3F));
+        out += char(0x80 | ((code >> 6) & 0x3F));
+        out += char(0x80 | (code & 0x3F));
+    }
+}
+
+std::string decode_entity(std::string_view entity)
+{
+    if (entity.size() < 3 || entity.front() != '&' || entity.back() != ';')
+        return std::string(entity);
+    const std::string_view body = entity.substr(1, entity.size() - 2);
+    std::string out;
+    if (body.starts_with('#')) {
+        const bool hex = body.size() > 1 && (body[1] == 'x' || body[1] == 'X');
+        const std::string_view digits = body.substr(hex ? 2 : 1);
+        std::uint32_t code = 0;
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
+        if (digits.empty() || end != digits.data() + digits.size())
+            return std::string(entity);
+        // Too many digits overflow: such a number is no character either.
+        append_utf8(out, error == std::errc() ? char32_t(code) : char32_t(0xFFFD));
+        return out;
+    }
+    // The name table is libxml2's (HTML 4's 253 names, the ones documents use);
+    // names are short, so the copy for the terminating zero costs nothing.
+    if (body.size() > 32)
+        return std::string(entity);
+    const std::string name(body);
+    const htmlEntityDesc* desc = htmlEntityLookup(reinterpret_cast<const xmlChar*>(name.c_str()));
+    if (!desc)
+        return std::string(entity);
+    append_utf8(out, char32_t(desc->value));
+    return out;
+}
+
+bool is_break_tag(std::string_view tag)
+{
+    if (tag.size() < 4 || tag[0] != '<' || (tag[1] != 'b' && tag[1] != 'B') || (tag[2] != 'r' && tag[2] != 'R'))
+        return false;
+    tag.remove_prefix(3);
+    tag = trim_start(tag);
+    if (tag.starts_with('/'))
+        tag.remove_prefix(1);
+    return tag == ">";
+}
+
+namespace {
+
+std::size_t count_characters(std::string_view text)
+{
+    return std::size_t(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+} // namespace
+
+std::string aligned_table(const std::vector<std::vector<std::string>>& rows, const std::vector<CellAlign>& aligns)
+{
+    std::size_t columns = aligns.size();
+    for (const auto& row : rows)
+        columns = std::max(columns, row.size());
+    std::vector<std::size_t> widths(columns, 1);
+    for (const auto& row : rows) {
+        for (std::size_t c = 0; c < row.size(); ++c)
+            widths[c] = std::max(widths[c], count_characters(row[c]));
+    }
+    std::string out;
+    const auto end_line = [&] {
+        while (out.ends_with(' '))
+            out.pop_back();
+        out += '\n';
+    };
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        for (std::size_t c = 0; c < columns; ++c) {
+            const std::string_view cell = c < rows[r].size() ? std::string_view(rows[r][c]) : std::string_view();
+            const std::size_t pad = widths[c] - count_characters(cell);
+            const CellAlign align = c < aligns.size() ? aligns[c] : CellAlign::Left;
+            const std::size_t before = align == CellAlign::Right ? pad : align == CellAlign::Center ? pad / 2 : 0;
+            if (c > 0)
+                out += "  ";
+            out.append(before, ' ');
+            out += cell;
+            out.append(pad - before, ' ');
+        }
+        end_line();
+        if (r == 0) {
+            for (std::size_t c = 0; c < columns; ++c) {
+                if (c > 0)
+                    out += "  ";
+                out.append(widths[c], '-');
+            }
+            end_line();
+        }
+    }
+    if (!out.empty())
+        out.pop_back();
+    return out;
 }
 
 } // namespace io

@@ -35,4 +35,27 @@ inline constexpr std::string_view MD_UNTITLED = "(ohne Titel)";
 // The text cut at every line feed; n line feeds give n + 1 pieces.
 [[nodiscard]] std::vector<std::string_view> split_lines(std::string_view text);
 
+//----- Inline Markdown as plain text ------------------------------------------
+
+// The character an HTML entity stands for ("&amp;", "&#228;", "&#x1F4C5;",
+// any name HTML 4 knows), as UTF-8; an entity nobody knows stays as written,
+// which is what a browser shows too. Code points that are not characters (0,
+// surrogates, past U+10FFFF) become U+FFFD.
+[[nodiscard]] std::string decode_entity(std::string_view entity);
+
+// Appends the UTF-8 form of a code point (U+FFFD for one that is none).
+void append_utf8(std::string& out, char32_t code);
+
+// Whether an inline HTML tag is a line break: <br>, <br/>, <BR />.
+[[nodiscard]] bool is_break_tag(std::string_view tag);
+
+enum class CellAlign : unsigned char { Left, Center, Right };
+
+// A table as plain text in aligned columns: cells padded with spaces to the
+// widest cell of their column (counted in characters), two spaces between
+// columns, the header row underlined with dashes, no trailing spaces. Rows
+// shorter than the header get empty cells.
+[[nodiscard]] std::string aligned_table(const std::vector<std::vector<std::string>>& rows,
+                                        const std::vector<CellAlign>& aligns);
+
 } // namespace io

@@ -1,8 +1,12 @@
 // The writer walks the tree with an explicit stack: a map nested a hundred
 // thousand levels deep is a valid document and must not exhaust the call stack.
+// Each topic is written at most once: repair keeps a child listed under two
+// parents (or a cycle such as 2→3→2), and following it again would write the
+// same branch without end.
 
 #include "io/markdown_write.h"
 
+#include <unordered_set>
 #include <vector>
 
 #include "io/markdown_text.h"
@@ -127,6 +131,7 @@ void write_md(const model::Sheet& sheet, model::TopicId id, unsigned depth, cons
         bool close = false;
     };
     std::vector<Frame> stack{{id, depth, false}};
+    std::unordered_set<model::TopicId> written;
     while (!stack.empty()) {
         const Frame frame = stack.back();
         stack.pop_back();
@@ -135,7 +140,7 @@ void write_md(const model::Sheet& sheet, model::TopicId id, unsigned depth, cons
             continue;
         }
         const model::Topic* topic = sheet.get(frame.id);
-        if (topic == nullptr)
+        if (topic == nullptr || !written.insert(frame.id).second)
             continue;
         write_topic_lines(*topic, frame.depth, levels, options, out);
         if (frame.depth + 1 == levels && !topic->children.empty())

@@ -1,5 +1,6 @@
 #include "io/outline_text.h"
 
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -9,13 +10,15 @@ std::string outline_text(const model::Sheet& sheet, model::TopicId id)
 {
     std::string out;
     // Preorder with an explicit stack, so that a very deep chain of topics
-    // cannot exhaust the call stack.
+    // cannot exhaust the call stack; each topic once, so that a child listed
+    // under two parents or a cycle that repair kept is not followed forever.
     std::vector<std::pair<model::TopicId, std::size_t>> stack{{id, 0}};
+    std::unordered_set<model::TopicId> written;
     while (!stack.empty()) {
         const auto [topic_id, depth] = stack.back();
         stack.pop_back();
         const model::Topic* topic = sheet.get(topic_id);
-        if (topic == nullptr)
+        if (topic == nullptr || !written.insert(topic_id).second)
             continue;
         out.append(2 * depth, ' ');
         if (depth > 0)

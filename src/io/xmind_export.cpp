@@ -83,6 +83,9 @@ json topic_fields(const model::Topic& topic, std::size_t s, bool is_root)
         if (const std::string_view xmind = marker_to_xmind(marker); !xmind.empty())
             markers.push_back(json{{"markerId", std::string(xmind)}});
     }
+    // Markers of XMind's own that we keep without showing them go back as they came.
+    for (const std::string& marker : topic.unknown_markers)
+        markers.push_back(json{{"markerId", marker}});
     if (!markers.empty())
         object["markers"] = std::move(markers);
     json labels = json::array();
@@ -97,6 +100,15 @@ json topic_fields(const model::Topic& topic, std::size_t s, bool is_root)
     if (topic.collapsed)
         object["branch"] = "folded";
     return object;
+}
+
+// A boundary around one branch: XMind keeps it on the parent, naming the
+// child by its place among the attached children (the root by "master").
+json boundary_json(const model::Topic& topic, std::size_t s, std::string range)
+{
+    return json{{"id", "mm" + std::to_string(s) + "b" + std::to_string(topic.id)},
+                {"range", std::move(range)},
+                {"title", topic.boundary_label}};
 }
 
 } // namespace
@@ -136,12 +148,22 @@ json topic_json(const model::Sheet& sheet, std::size_t s, model::TopicId id, boo
     std::vector<json> objects(nodes.size());
     for (std::size_t i = nodes.size(); i-- > 0;) {
         objects[i] = topic_fields(*nodes[i].topic, s, is_root && i == 0);
+        json boundaries = json::array();
+        if (nodes[i].topic->boundary && is_root && i == 0)
+            boundaries.push_back(boundary_json(*nodes[i].topic, s, "master"));
         if (!nodes[i].children.empty()) {
             json attached = json::array();
-            for (std::size_t child : nodes[i].children)
+            for (std::size_t k = 0; k < nodes[i].children.size(); ++k) {
+                const std::size_t child = nodes[i].children[k];
+                if (nodes[child].topic->boundary)
+                    boundaries.push_back(boundary_json(*nodes[child].topic, s, "(" + std::to_string(k) + "," +
+                                                                                    std::to_string(k) + ")"));
                 attached.push_back(std::move(objects[child]));
+            }
             objects[i]["children"]["attached"] = std::move(attached);
         }
+        if (!boundaries.empty())
+            objects[i]["boundaries"] = std::move(boundaries);
     }
     return std::move(objects[0]);
 }
@@ -159,7 +181,11 @@ json xmind_content(const model::Document& doc)
         if (!sheet.relations.empty()) {
             json relationships = json::array();
             for (const model::Relation& relation : sheet.relations) {
-                relationships.push_back(json{{"end1Id", xmind_topic_id(s, relation.from)},
+                // XMind's schema requires both control points of the curve;
+                // at angle 0 they lie on the line between the two ends.
+                const json point = {{"amount", 0.3}, {"angle", 0.0}};
+                relationships.push_back(json{{"controlPoints", {{"0", point}, {"1", point}}},
+                                             {"end1Id", xmind_topic_id(s, relation.from)},
                                              {"end2Id", xmind_topic_id(s, relation.to)},
                                              {"id", "mm" + std::to_string(s) + "r" + std::to_string(relation.id)},
                                              {"title", relation.label}});
@@ -307,7 +333,7 @@ std::expected<void, std::string> export_xmind(const model::Document& doc, const 
     auto bytes = xmind_archive(doc);
     if (!bytes)
         return std::unexpected(bytes.error());
-    return replace_file(path, temp_path_for(path), *bytes);
+    return replace_file(path, *bytes);
 }
 
 } // namespace io

@@ -1,9 +1,10 @@
 #pragma once
 // XMind export: the whole document as an XMind workbook, a ZIP archive with
 // "content.json", "metadata.json" and "manifest.json". Topic trees, notes,
-// markers that XMind knows, labels, due dates (as labels), links, folding and
-// relations are written; styles and the map structure are not. One-way: the
-// document keeps its own file.
+// markers that XMind knows (and XMind's own markers kept from an import),
+// labels, due dates (as labels), links, folding, boundaries and relations
+// (with the control points XMind's schema requires) are written; styles and
+// the map structure are not. One-way: the document keeps its own file.
 
 #include <cstddef>
 #include <expected>

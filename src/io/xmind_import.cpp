@@ -2,9 +2,12 @@
 //
 // Index
 //   [SECTION] Markers ........ XMind markerId → catalogue identifier
+//   [SECTION] Shared rules ... markers, structures, boundaries, relationships
+//                              and sheets for both forms (xmind8_import.cpp)
 //   [SECTION] Topics ......... xmind_topic, collect_xmind_ids
 //   [SECTION] Workbook ....... sheets and relationships
-//   [SECTION] Archive ........ ZIP, the size limit, UTF-8 and JSON
+//   [SECTION] Archive ........ ZIP, the size limit, UTF-8 and JSON; content.json
+//                              first, else XMind 8's content.xml
 //
 // Two rules protect the editor from hostile files. The archive directory's
 // size of "content.json" is only a claim: the entry is inflated in chunks and
@@ -15,7 +18,9 @@
 
 #include "io/xmind_import.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -116,25 +121,171 @@ std::string_view marker_from_xmind(std::string_view id)
     return {};
 }
 
+//----- [SECTION] Shared rules -----
+
+void add_xmind_marker(model::Topic& topic, std::string_view marker_id, ImportReport& report)
+{
+    if (const std::string_view ours = marker_from_xmind(marker_id); !ours.empty()) {
+        markers::toggle(topic.markers, ours);
+        return;
+    }
+    if (marker_id.empty() || std::ranges::find(topic.unknown_markers, marker_id) != topic.unknown_markers.end())
+        return;
+    topic.unknown_markers.emplace_back(marker_id);
+    report.add(LostKind::Markers);
+}
+
+std::optional<model::LayoutKind> layout_from_xmind(std::string_view structure_class)
+{
+    struct Pair {
+        std::string_view xmind;
+        model::LayoutKind ours;
+    };
+    static constexpr Pair TABLE[] = {
+        {"org.xmind.ui.map", model::LayoutKind::Mindmap},
+        {"org.xmind.ui.map.unbalanced", model::LayoutKind::Mindmap},
+        {"org.xmind.ui.map.anticlockwise", model::LayoutKind::Mindmap},
+        {"org.xmind.ui.map.clockwise", model::LayoutKind::Clockwise},
+        {"org.xmind.ui.logic.right", model::LayoutKind::Right},
+        {"org.xmind.ui.brace.right", model::LayoutKind::Right},
+        {"org.xmind.ui.map.floating", model::LayoutKind::Right},
+        {"org.xmind.ui.logic.left", model::LayoutKind::Left},
+        {"org.xmind.ui.brace.left", model::LayoutKind::Left},
+        {"org.xmind.ui.org-chart.down", model::LayoutKind::Down},
+        {"org.xmind.ui.tree.right", model::LayoutKind::Tree},
+        {"org.xmind.ui.tree.left", model::LayoutKind::Tree},
+    };
+    for (const Pair& pair : TABLE) {
+        if (pair.xmind == structure_class)
+            return pair.ours;
+    }
+    return std::nullopt;
+}
+
+bool apply_xmind_boundary(model::Sheet& sheet, model::TopicId topic, std::size_t attached, std::string_view range,
+                          std::string title)
+{
+    model::Topic* target = nullptr;
+    if (range == "master") {
+        target = sheet.get_mut(topic);
+    } else if (range.size() >= 5 && range.front() == '(' && range.back() == ')') {
+        const std::string_view inner = range.substr(1, range.size() - 2);
+        const std::size_t comma = inner.find(',');
+        const std::string_view first = inner.substr(0, comma);
+        if (comma != std::string_view::npos && first == inner.substr(comma + 1) && !first.empty() &&
+            std::ranges::all_of(first, [](char c) { return c >= '0' && c <= '9'; }) && first.size() < 10) {
+            const std::size_t i = std::stoul(std::string(first));
+            const model::Topic* parent = sheet.get(topic);
+            if (parent != nullptr && i < attached && i < parent->children.size())
+                target = sheet.get_mut(parent->children[i]);
+        }
+    }
+    if (target == nullptr)
+        return false;
+    target->boundary = true;
+    target->boundary_label = std::move(title);
+    return true;
+}
+
+void add_xmind_relation(model::Sheet& sheet, const XmindIds& ids, std::string_view end1, std::string_view end2,
+                        std::string title, ImportReport& report)
+{
+    const auto from = ids.find(std::string(end1));
+    const auto to = ids.find(std::string(end2));
+    if (from == ids.end() || to == ids.end() || !sheet.add_relation(from->second, to->second)) {
+        report.add(LostKind::Relations);
+        return;
+    }
+    sheet.relations.back().label = std::move(title);
+}
+
+model::Document xmind_sheets_document(std::vector<model::Sheet> sheets)
+{
+    model::Document doc;
+    doc.sheets = std::move(sheets);
+    doc.repair();
+    return doc;
+}
+
 //----- [SECTION] Topics -----
 
 namespace {
 
-// Everything of one XMind topic except its children.
-void fill_topic(model::Topic& topic, const json& value)
+// The number of topics in the value's subtree, every kind of child included.
+std::size_t count_topics(const json& value)
+{
+    std::size_t n = 0;
+    std::vector<const json*> stack{&value};
+    while (!stack.empty()) {
+        const json* node = stack.back();
+        stack.pop_back();
+        ++n;
+        const json* children = member(*node, "children");
+        if (children == nullptr || !children->is_object())
+            continue;
+        for (const auto& [kind, list] : children->items()) {
+            if (!list.is_array())
+                continue;
+            for (const json& child : list)
+                stack.push_back(&child);
+        }
+    }
+    return n;
+}
+
+// Tags that carry formatting in XMind's HTML notes; their text is kept.
+bool has_formatting(std::string_view html)
+{
+    static constexpr std::string_view TAGS[] = {"<b>", "<b ", "<strong", "<i>", "<i ", "<em", "<u>", "<u ",
+                                                "<s>", "<del", "<a ", "<span", "<font", "<table", "<code"};
+    return std::ranges::any_of(TAGS, [&](std::string_view tag) { return html.find(tag) != std::string_view::npos; });
+}
+
+// Whether the structured HTML form of a note (paragraphs of spans) styles
+// any span: bold, colours and the like that the plain text loses.
+bool has_styled_spans(const json& html)
+{
+    std::vector<const json*> stack{&html};
+    while (!stack.empty()) {
+        const json* node = stack.back();
+        stack.pop_back();
+        if (node->is_object()) {
+            for (const auto& [key, value] : node->items()) {
+                if (key == "style" && value.is_object() && !value.empty())
+                    return true;
+                stack.push_back(&value);
+            }
+        } else if (node->is_array()) {
+            for (const json& value : *node)
+                stack.push_back(&value);
+        }
+    }
+    return false;
+}
+
+// Everything of one XMind topic except its children and boundaries.
+void fill_topic(model::Topic& topic, const json& value, ImportReport& report)
 {
     if (const json* notes = member(value, "notes")) {
         if (const json* plain = member(*notes, "plain")) {
             if (const std::string* content = string_member(*plain, "content"))
                 topic.note = *content;
         }
+        if (const json* html = member(*notes, "realHTML")) {
+            if (const std::string* content = string_member(*html, "content"); content != nullptr) {
+                if (has_formatting(*content))
+                    report.add(LostKind::RichText);
+                if (content->find("<img") != std::string::npos)
+                    report.add(LostKind::Images);
+            }
+        } else if (const json* html = member(*notes, "html"); html != nullptr && has_styled_spans(*html)) {
+            report.add(LostKind::RichText);
+        }
     }
     if (const json* list = array_member(value, "markers")) {
         for (const json& marker : *list) {
-            if (const std::string* id = string_member(marker, "markerId")) {
-                if (const std::string_view ours = marker_from_xmind(*id); !ours.empty())
-                    markers::toggle(topic.markers, ours);
-            }
+            if (const std::string* id = string_member(marker, "markerId"))
+                add_xmind_marker(topic, *id, report);
         }
     }
     if (const json* list = array_member(value, "labels")) {
@@ -144,8 +295,18 @@ void fill_topic(model::Topic& topic, const json& value)
                 topic.labels.push_back(label.get<std::string>());
         }
     }
-    if (const std::string* href = string_member(value, "href"))
+    if (const std::string* href = string_member(value, "href"); href != nullptr && keep_link(*href, report))
         topic.link = *href;
+    if (const json* image = member(value, "image"); image != nullptr && image->is_object())
+        report.add(LostKind::Images);
+    if (const json* children = member(value, "children")) {
+        for (const auto& [name, kind] : {std::pair{"summary", LostKind::Summaries}, std::pair{"callout", LostKind::Callouts}}) {
+            if (const json* list = array_member(*children, name)) {
+                for (const json& child : *list)
+                    report.add(kind, count_topics(child));
+            }
+        }
+    }
 }
 
 bool is_folded(const json& value)
@@ -154,9 +315,32 @@ bool is_folded(const json& value)
     return branch != nullptr && *branch == "folded";
 }
 
+// The value's boundaries, applied once its children exist.
+void apply_boundaries(model::Sheet& sheet, model::TopicId id, const json& value, ImportReport& report)
+{
+    const json* list = array_member(value, "boundaries");
+    if (list == nullptr)
+        return;
+    const json* attached = child_arrays(value)[0];
+    const std::size_t n = attached != nullptr ? attached->size() : 0;
+    for (const json& boundary : *list) {
+        const std::string* range = string_member(boundary, "range");
+        const std::string* title = string_member(boundary, "title");
+        if (range == nullptr || !apply_xmind_boundary(sheet, id, n, *range, title != nullptr ? *title : std::string()))
+            report.add(LostKind::Boundaries);
+    }
+}
+
 } // namespace
 
 model::TopicId xmind_topic(model::Sheet& sheet, const json& value, bool as_child, model::TopicId parent)
+{
+    ImportReport ignored;
+    return xmind_topic(sheet, value, as_child, parent, ignored);
+}
+
+model::TopicId xmind_topic(model::Sheet& sheet, const json& value, bool as_child, model::TopicId parent,
+                           ImportReport& report)
 {
     struct Work {
         const json* value = nullptr;
@@ -167,6 +351,7 @@ model::TopicId xmind_topic(model::Sheet& sheet, const json& value, bool as_child
     // out the same, which collect_xmind_ids relies on.
     std::vector<Work> stack{{&value, as_child, parent}};
     std::vector<model::TopicId> folded;
+    std::vector<std::pair<model::TopicId, const json*>> bounded;
     model::TopicId first = 0;
     while (!stack.empty()) {
         const Work work = stack.back();
@@ -180,11 +365,13 @@ model::TopicId xmind_topic(model::Sheet& sheet, const json& value, bool as_child
             sheet.get_mut(id)->text = std::move(text);
         if (first == 0)
             first = id;
-        fill_topic(*sheet.get_mut(id), *work.value);
+        fill_topic(*sheet.get_mut(id), *work.value, report);
         // Adding the children unfolds their parent, so the fold is set once
         // they all exist; a folded topic without children stays unfolded.
         if (is_folded(*work.value) && child_count(*work.value) > 0)
             folded.push_back(id);
+        if (member(*work.value, "boundaries") != nullptr)
+            bounded.emplace_back(id, work.value);
         const auto lists = child_arrays(*work.value);
         for (auto list = lists.rbegin(); list != lists.rend(); ++list) {
             if (*list == nullptr)
@@ -195,6 +382,8 @@ model::TopicId xmind_topic(model::Sheet& sheet, const json& value, bool as_child
     }
     for (model::TopicId id : folded)
         sheet.get_mut(id)->collapsed = true;
+    for (const auto& [id, node] : bounded)
+        apply_boundaries(sheet, id, *node, report);
     return first;
 }
 
@@ -231,31 +420,32 @@ void collect_xmind_ids(const json& value, const model::Sheet& sheet, model::Topi
 
 namespace {
 
-model::Sheet xmind_sheet(const json& value)
+model::Sheet xmind_sheet(const json& value, ImportReport& report)
 {
     const std::string* title = string_member(value, "title");
     model::Sheet sheet = model::Sheet::make(title != nullptr ? *title : std::string("Map"), "");
     const json* root = member(value, "rootTopic");
-    if (root == nullptr)
+    const json* relationships = array_member(value, "relationships");
+    if (root == nullptr) {
+        if (relationships != nullptr)
+            report.add(LostKind::Relations, relationships->size());
         return sheet;
-    xmind_topic(sheet, *root, false, sheet.root);
+    }
+    xmind_topic(sheet, *root, false, sheet.root, report);
+    if (const std::string* structure = string_member(*root, "structureClass")) {
+        if (const auto layout = layout_from_xmind(*structure))
+            sheet.layout = *layout;
+    }
     XmindIds ids;
     collect_xmind_ids(*root, sheet, sheet.root, ids);
-    if (const json* relationships = array_member(value, "relationships")) {
+    if (relationships != nullptr) {
         for (const json& relationship : *relationships) {
             const std::string* end1 = string_member(relationship, "end1Id");
             const std::string* end2 = string_member(relationship, "end2Id");
-            if (end1 == nullptr || end2 == nullptr)
-                continue;
-            const auto from = ids.find(*end1);
-            const auto to = ids.find(*end2);
-            if (from == ids.end() || to == ids.end())
-                continue;
-            const auto relation = sheet.add_relation(from->second, to->second);
-            if (!relation)
-                continue;
-            if (const std::string* label = string_member(relationship, "title"))
-                sheet.relations.back().label = *label;
+            const std::string* label = string_member(relationship, "title");
+            add_xmind_relation(sheet, ids, end1 != nullptr ? *end1 : std::string_view{},
+                               end2 != nullptr ? *end2 : std::string_view{},
+                               label != nullptr ? *label : std::string(), report);
         }
     }
     return sheet;
@@ -265,14 +455,18 @@ model::Sheet xmind_sheet(const json& value)
 
 model::Document xmind_document(const json& workbook)
 {
-    model::Document doc;
-    doc.sheets.clear();
+    ImportReport ignored;
+    return xmind_document(workbook, ignored);
+}
+
+model::Document xmind_document(const json& workbook, ImportReport& report)
+{
+    std::vector<model::Sheet> sheets;
     if (workbook.is_array()) {
         for (const json& sheet : workbook)
-            doc.sheets.push_back(xmind_sheet(sheet));
+            sheets.push_back(xmind_sheet(sheet, report));
     }
-    doc.repair();
-    return doc;
+    return xmind_sheets_document(std::move(sheets));
 }
 
 //----- [SECTION] Archive -----
@@ -288,64 +482,48 @@ struct ZipFileCloser {
 
 } // namespace
 
-std::expected<model::Document, std::string> read_xmind(std::string_view archive, std::size_t content_limit)
+namespace {
+
+// The inflated entry; none when the archive has no entry of that name (or it
+// cannot be opened); an error when it is larger than the limit or damaged.
+std::expected<std::optional<std::string>, std::string> read_entry(zip_t* zip, const char* name, std::size_t limit)
 {
-    zip_error_t error;
-    // libzip opens an empty file as a new, empty archive; for us it is no workbook.
-    if (archive.empty()) {
-        zip_error_init_with_code(&error, ZIP_ER_NOZIP);
-        std::string text = zip_error_strerror(&error);
-        zip_error_fini(&error);
-        return std::unexpected("Keine gültige XMind-Datei: " + text);
-    }
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(archive.data(), archive.size(), 0, &error);
-    if (source == nullptr) {
-        std::string text = zip_error_strerror(&error);
-        zip_error_fini(&error);
-        return std::unexpected("Keine gültige XMind-Datei: " + text);
-    }
-    std::unique_ptr<zip_t, ZipCloser> zip(zip_open_from_source(source, ZIP_RDONLY, &error));
-    if (!zip) {
-        zip_source_free(source);
-        std::string text = zip_error_strerror(&error);
-        zip_error_fini(&error);
-        return std::unexpected("Keine gültige XMind-Datei: " + text);
-    }
-    zip_error_fini(&error);
-
-    const std::string old_format =
-        "Diese XMind-Datei stammt aus einer alten Version (XMind 8) und wird nicht unterstützt.";
-    const zip_int64_t index = zip_name_locate(zip.get(), "content.json", ZIP_FL_ENC_RAW);
+    const zip_int64_t index = zip_name_locate(zip, name, ZIP_FL_ENC_RAW);
     if (index < 0)
-        return std::unexpected(old_format);
-    std::unique_ptr<zip_file_t, ZipFileCloser> entry(zip_fopen_index(zip.get(), zip_uint64_t(index), 0));
+        return std::nullopt;
+    std::unique_ptr<zip_file_t, ZipFileCloser> entry(zip_fopen_index(zip, zip_uint64_t(index), 0));
     if (!entry)
-        return std::unexpected(old_format);
-
-    const std::string too_large = "content.json ist entpackt größer als " +
-                                  std::to_string(content_limit >> 20) + " MiB und wird nicht gelesen.";
+        return std::nullopt;
+    const std::string too_large =
+        std::string(name) + " ist entpackt größer als " + std::to_string(limit >> 20) + " MiB und wird nicht gelesen.";
     zip_stat_t stat;
     zip_stat_init(&stat);
-    if (zip_stat_index(zip.get(), zip_uint64_t(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) &&
-        stat.size > content_limit)
+    if (zip_stat_index(zip, zip_uint64_t(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) && stat.size > limit)
         return std::unexpected(too_large);
-
     std::string text;
     std::vector<char> chunk(std::size_t(1) << 16);
     for (;;) {
         const zip_int64_t n = zip_fread(entry.get(), chunk.data(), chunk.size());
         if (n < 0)
-            return std::unexpected(std::string("content.json: ") + zip_file_strerror(entry.get()));
+            return std::unexpected(std::string(name) + ": " + zip_file_strerror(entry.get()));
         if (n == 0)
             break;
-        if (text.size() + std::size_t(n) > content_limit)
+        if (text.size() + std::size_t(n) > limit)
             return std::unexpected(too_large);
         text.append(chunk.data(), std::size_t(n));
     }
-    entry.reset();
-    zip.reset();
+    return text;
+}
 
+std::string zip_message(zip_error_t& error)
+{
+    std::string text = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    return "Keine gültige XMind-Datei: " + text;
+}
+
+std::expected<model::Document, std::string> json_workbook(std::string text, ImportReport& report)
+{
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t n = measure_utf8_sequence(text, at);
         if (n == 0)
@@ -360,7 +538,63 @@ std::expected<model::Document, std::string> read_xmind(std::string_view archive,
     }
     text.clear();
     text.shrink_to_fit();
-    return xmind_document(workbook);
+    return xmind_document(workbook, report);
+}
+
+} // namespace
+
+std::expected<Loaded, std::string> read_xmind_reported(std::string_view archive, std::size_t content_limit)
+{
+    zip_error_t error;
+    // libzip opens an empty file as a new, empty archive; for us it is no workbook.
+    if (archive.empty()) {
+        zip_error_init_with_code(&error, ZIP_ER_NOZIP);
+        return std::unexpected(zip_message(error));
+    }
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(archive.data(), archive.size(), 0, &error);
+    if (source == nullptr)
+        return std::unexpected(zip_message(error));
+    std::unique_ptr<zip_t, ZipCloser> zip(zip_open_from_source(source, ZIP_RDONLY, &error));
+    if (!zip) {
+        zip_source_free(source);
+        return std::unexpected(zip_message(error));
+    }
+    zip_error_fini(&error);
+
+    // Newer workbooks also carry a "content.xml", a stub that only says to
+    // use a newer XMind: content.json comes first.
+    Loaded loaded;
+    auto content = read_entry(zip.get(), "content.json", content_limit);
+    if (!content)
+        return std::unexpected(content.error());
+    if (*content) {
+        zip.reset();
+        auto doc = json_workbook(std::move(**content), loaded.report);
+        if (!doc)
+            return std::unexpected(doc.error());
+        loaded.doc = std::move(*doc);
+        return loaded;
+    }
+    auto xml = read_entry(zip.get(), "content.xml", content_limit);
+    if (!xml)
+        return std::unexpected(xml.error());
+    if (!*xml)
+        return std::unexpected("Diese XMind-Datei stammt aus einer alten Version (XMind 8) und wird nicht unterstützt.");
+    zip.reset();
+    auto doc = xmind8_document(**xml, loaded.report);
+    if (!doc)
+        return std::unexpected(doc.error());
+    loaded.doc = std::move(*doc);
+    return loaded;
+}
+
+std::expected<model::Document, std::string> read_xmind(std::string_view archive, std::size_t content_limit)
+{
+    auto loaded = read_xmind_reported(archive, content_limit);
+    if (!loaded)
+        return std::unexpected(loaded.error());
+    return std::move(loaded->doc);
 }
 
 std::expected<model::Document, std::string> load_xmind(const std::filesystem::path& path)

@@ -1,18 +1,22 @@
 #pragma once
 // XMind workbooks (".xmind", a ZIP archive whose "content.json" holds the
-// workbook): the XMind branch of io::load_any. Sheets, topics, notes, markers,
-// labels, links, folding and relationships are taken over; everything else in
-// the workbook is ignored. Files of XMind 8 (no "content.json") are refused.
+// workbook, or "content.xml" for XMind 8 and earlier): the XMind branch of
+// io::load_any. Sheets, topics, notes, markers, labels, links, folding,
+// single-branch boundaries, the root's structure and relationships are taken
+// over; what is left behind is counted in the import report.
 
 #include <cstddef>
 #include <expected>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "io/import_report.h"
 #include "model/document.h"
 
 namespace io {
@@ -30,13 +34,19 @@ using XmindIds = std::unordered_map<std::string, model::TopicId>;
 // The same from the archive's bytes (load_xmind after reading the file).
 [[nodiscard]] std::expected<model::Document, std::string> read_xmind(std::string_view archive,
                                                                    std::size_t content_limit = XMIND_CONTENT_LIMIT);
+// The same with what the import left behind.
+[[nodiscard]] std::expected<Loaded, std::string> read_xmind_reported(std::string_view archive,
+                                                                   std::size_t content_limit = XMIND_CONTENT_LIMIT);
 
 // The document of an already parsed "content.json", repaired.
 [[nodiscard]] model::Document xmind_document(const nlohmann::json& workbook);
+[[nodiscard]] model::Document xmind_document(const nlohmann::json& workbook, ImportReport& report);
 
 // Builds one topic and its subtree: with as_child false it fills the sheet's
 // root, otherwise it adds a new child of the parent. Returns the topic's id.
 model::TopicId xmind_topic(model::Sheet& sheet, const nlohmann::json& value, bool as_child, model::TopicId parent);
+model::TopicId xmind_topic(model::Sheet& sheet, const nlohmann::json& value, bool as_child, model::TopicId parent,
+                           ImportReport& report);
 
 // Records XMind id → topic id for the value and its subtree, pairing the
 // XMind children (attached, then detached) with the topic's children by
@@ -45,5 +55,33 @@ void collect_xmind_ids(const nlohmann::json& value, const model::Sheet& sheet, m
 
 // The catalogue identifier of an XMind markerId, or empty when it has none.
 [[nodiscard]] std::string_view marker_from_xmind(std::string_view marker_id);
+
+//----- Shared by the JSON and the XMind 8 reader -----
+
+// Applies an XMind markerId to the topic: through the catalogue table, or
+// kept under its XMind id among the unknown markers (counted as not shown).
+void add_xmind_marker(model::Topic& topic, std::string_view marker_id, ImportReport& report);
+
+// The structure of an XMind root's structure class; none for structures we
+// do not have (fishbone, timeline, …), which keep the default.
+[[nodiscard]] std::optional<model::LayoutKind> layout_from_xmind(std::string_view structure_class);
+
+// Applies an XMind boundary of the topic: "master" (the topic itself) or
+// "(i,i)" (its i-th attached child) becomes that topic's boundary with the
+// title as label. Any other range covers several branches: false.
+bool apply_xmind_boundary(model::Sheet& sheet, model::TopicId topic, std::size_t attached, std::string_view range,
+                          std::string title);
+
+// Adds a relationship between two XMind ids of the sheet; one whose ends are
+// not both imported topics, or the same topic, is counted instead.
+void add_xmind_relation(model::Sheet& sheet, const XmindIds& ids, std::string_view end1, std::string_view end2,
+                        std::string title, ImportReport& report);
+
+// The repaired document of the sheets, a workbook without sheets becoming
+// the default one.
+[[nodiscard]] model::Document xmind_sheets_document(std::vector<model::Sheet> sheets);
+
+// XMind 8's "content.xml" (already inflated) as a repaired document.
+[[nodiscard]] std::expected<model::Document, std::string> xmind8_document(std::string_view xml, ImportReport& report);
 
 } // namespace io

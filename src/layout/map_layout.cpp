@@ -263,7 +263,7 @@ void gather(Ctx& c, const model::TopicMap& table) {
     fit(c.nodes, total);
     c.seen.assign(total, NO_POS);
     // Reading topics is mostly waiting for memory, which threads do side by
-    // side; with the crew held (see `run`) small pieces pay.
+    // side, in small pieces.
     const std::size_t pieces = gather_spreads(total) ? std::min(chunks, MAX_PIECES) : 1;
     fit(c.pieces, pieces);
     spread_over(chunks, pieces, [&](std::size_t p, std::size_t begin, std::size_t end) {
@@ -367,12 +367,19 @@ struct Run {
     }
 };
 
+// The room a boundary keeps free before and after its subtree; none without one.
+std::pair<float, float> frame_room(const Ctx& c, std::uint32_t i) {
+    if (i >= c.frame_before.size()) return {0.0f, 0.0f};
+    return {c.frame_before[i], c.frame_after[i]};
+}
+
 // Subtree heights, stored in extents; the height of `top`'s subtree.
 float sub_h(const Run& r, std::uint32_t top) {
     for (std::uint32_t j = r.end(top); j-- > top;) {
         const std::size_t k = r.kids(j).size();
         const float h = r.c.sizes[j].y;
-        r.c.extents[j] = k == 0 ? h : std::max(h, r.sum_extents(j) + r.gap_below(j) * float(k - 1));
+        const auto [before, after] = frame_room(r.c, j);
+        r.c.extents[j] = before + after + (k == 0 ? h : std::max(h, r.sum_extents(j) + r.gap_below(j) * float(k - 1)));
     }
     return r.c.extents[top];
 }
@@ -383,7 +390,8 @@ float sub_w(const Run& r, std::uint32_t top) {
     for (std::uint32_t j = r.end(top); j-- > top;) {
         const std::size_t k = r.kids(j).size();
         const float w = r.c.sizes[j].x;
-        r.c.extents[j] = k == 0 ? w : std::max(w, r.sum_extents(j) + gap * float(k - 1));
+        const auto [before, after] = frame_room(r.c, j);
+        r.c.extents[j] = before + after + (k == 0 ? w : std::max(w, r.sum_extents(j) + gap * float(k - 1)));
     }
     return r.c.extents[top];
 }
@@ -405,8 +413,9 @@ void place_h(const Run& r, std::uint32_t top, std::uint32_t depth, float x, floa
     const std::vector<float>& columns = dir > 0 ? c.columns_right : c.columns_left;
     for (std::uint32_t j = top; j < r.end(top); ++j) {
         const base::Vec2 size = c.sizes[j];
-        const float ext = c.extents[j];
-        const base::Vec2 slot = c.slots[j];
+        const auto [before, after] = frame_room(c, j);
+        const float ext = c.extents[j] - before - after;
+        const base::Vec2 slot = c.slots[j] + base::Vec2{0.0f, before};
         c.positions[j] = {dir > 0 ? slot.x : slot.x - size.x, slot.y + ext / 2.0f - size.y / 2.0f};
         c.rows[j].side = dir > 0 ? Side::Right : Side::Left;
         const auto kids = r.kids(j);
@@ -430,8 +439,9 @@ void place_down(const Run& r, std::uint32_t top, float x, float y) {
     c.slots[top] = {x, y};
     for (std::uint32_t j = top; j < r.end(top); ++j) {
         const base::Vec2 size = c.sizes[j];
-        const float ext = c.extents[j];
-        const base::Vec2 slot = c.slots[j];
+        const auto [before, after] = frame_room(c, j);
+        const float ext = c.extents[j] - before - after;
+        const base::Vec2 slot = c.slots[j] + base::Vec2{before, 0.0f};
         c.positions[j] = {slot.x + (ext - size.x) / 2.0f, slot.y};
         c.rows[j].side = Side::Down;
         const auto kids = r.kids(j);
@@ -455,9 +465,11 @@ float place_tree(const Run& r, std::uint32_t top, float x, float y) {
     for (std::uint32_t j = top; j < r.end(top); ++j) {
         const base::Vec2 size = c.sizes[j];
         const float sx = c.slots[j].x;
+        next += frame_room(c, j).first;
         c.positions[j] = {sx, next};
         c.rows[j].side = Side::Tree;
         next += size.y + c.sibling_gap;
+        if (j < c.frame_close.size()) next += c.frame_close[j];
         const float indent = std::max(unit, std::min(size.x, 1.5f * unit));
         for (std::uint32_t k : r.kids(j)) c.slots[k].x = sx + indent;
     }
@@ -538,6 +550,52 @@ void place_sides(const Run& r, const model::Sheet& sheet) {
     }
 }
 
+//----- [SECTION] Room for boundaries -----
+
+// A boundary's frame stands 10 × z outside its subtree and its title plate
+// sticks out above the frame's top edge. Without room kept for both, the
+// frame runs into the neighbouring subtree and the title lies on the
+// underline of the topic above. So a framed subtree is laid out as if it
+// were that much taller (wider in the org chart), its topics in the middle;
+// a title also makes the frame taller inside, so the plate clears the first
+// row. The root's frame holds the whole map and needs no room.
+void reserve_frame_room(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, float z) {
+    Ctx& c = out.ctx;
+    c.frame_before.clear();
+    c.frame_after.clear();
+    c.frame_close.clear();
+    c.frame_title.clear();
+    if (out.framed.empty()) return;
+    const std::size_t n = out.order.size();
+    c.frame_before.assign(n, 0.0f);
+    c.frame_after.assign(n, 0.0f);
+    const bool tree = sheet.layout == model::LayoutKind::Tree;
+    if (tree) c.frame_close.assign(n, 0.0f);
+    const float frame = 10.0f * z;  // the frame's distance from the boxes (boundaries.cpp)
+    const float clear = 4.0f * z;   // between a frame and what lies outside it
+    for (const std::uint32_t i : out.framed) {
+        float title = 0.0f, above = 0.0f;
+        const model::Topic* t = i < c.topics.size() ? c.topics[i] : nullptr;
+        if (t && !trimmed(t->boundary_label).empty()) {
+            const float h = text.layout(boundary_title_job(t->boundary_label, z)).size.y;
+            // The plate is h + 6 z tall, centred on the frame's top edge.
+            title = std::max(0.0f, h / 2.0f + 3.0f * z + 3.0f * z - frame);
+            above = h / 2.0f + 3.0f * z;
+        }
+        c.frame_title.push_back(title);
+        if (i == 0 || i >= n) continue;
+        const bool down = sheet.layout == model::LayoutKind::Down;
+        // The org chart stacks its rows far apart: only the width needs room there.
+        c.frame_before[i] = frame + clear + (down ? 0.0f : title + above);
+        c.frame_after[i] = frame + clear;
+        if (tree) {
+            const std::uint32_t last = c.rows[i].subtree_end > 0 ? c.rows[i].subtree_end - 1 : i;
+            if (last < n) c.frame_close[last] += c.frame_after[i];
+            c.frame_after[i] = 0.0f;
+        }
+    }
+}
+
 void place(MapLayout& out, const model::Sheet& sheet, float zoom) {
     Ctx& c = out.ctx;
     const std::size_t n = out.order.size();
@@ -585,7 +643,11 @@ void frame_areas(MapLayout& out) {
         base::Rect& up = c.subtree_areas[c.rows[i].parent];
         up = up.united(c.subtree_areas[i]);
     }
-    for (const std::uint32_t i : out.framed) out.framed_areas.push_back(c.subtree_areas[i]);
+    for (std::size_t k = 0; k < out.framed.size(); ++k) {
+        base::Rect r = c.subtree_areas[out.framed[k]];
+        if (k < c.frame_title.size()) r.min.y -= c.frame_title[k];
+        out.framed_areas.push_back(r);
+    }
 }
 
 // Boxes and pieces to their places.
@@ -655,11 +717,8 @@ void run(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, const 
     // a measurement over costs a fraction of measuring, and after an edit
     // nearly every topic is taken over.
     m.in_walk = pieces_for(reuse ? sheet.topics.size() / 8 : sheet.topics.size(), MAX_PIECES) == 1;
-    // A large map goes to the crew several times with work of its own in
-    // between: the threads had better not fall asleep in between.
-    std::optional<ui::WorkCrew::Hold> hold;
-    if (!m.in_walk || gather_spreads(sheet.topics.size())) hold.emplace(ui::WorkCrew::shared());
     walk(out, m);
+    reserve_frame_room(out, text, sheet, zoom);
     place(out, sheet, zoom);
     assemble(out);
     index_boxes(out);
@@ -742,6 +801,14 @@ Geom* find(MapLayout& layout, model::TopicId id) {
 
 std::span<const std::uint32_t> children(const MapLayout& layout, const Geom& g) {
     return std::span<const std::uint32_t>(layout.kids).subspan(g.first_child, g.child_count);
+}
+
+ui::TextJob boundary_title_job(std::string_view label, float z, base::Rgba color) {
+    ui::TextJob job;
+    job.text.assign(label);
+    job.size = 12.0f * z;
+    job.color = color;
+    return job;
 }
 
 void to_screen(const Geom& g, const View& v, Geom& out) {

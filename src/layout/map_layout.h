@@ -128,6 +128,11 @@ struct Ctx {
     std::vector<base::Vec2> part_shift;  // pieces taken over from the run before still sit where that box was
     std::vector<base::Rect> subtree_areas;  // by position, while the framed areas and the indexes are found
     std::vector<ui::GalleyHandle> held_scratch;  // the texts of a run, before they are held
+    //----- room kept free around boundaries (reserve_frame_room)
+    std::vector<float> frame_before;  // by position: extra room above (left in the org chart) a framed subtree
+    std::vector<float> frame_after;   // by position: extra room below (right in the org chart) it
+    std::vector<float> frame_close;   // by position, indented tree: room after the last row of the frames ending here
+    std::vector<float> frame_title;   // parallel to `framed`: how much taller at the top the frame is for its title
     //----- the run before, kept by `refresh` so that unchanged topics need not be measured again
     std::vector<Geom> prev_geoms;
     std::vector<const model::Topic*> prev_topics;
@@ -166,7 +171,8 @@ struct MapLayout {
     std::vector<std::uint32_t> kids;    // children positions, sliced by Geom::first_child / child_count
     IdTable index;                      // topic id → position in `order`
     std::vector<std::uint32_t> framed;  // positions of topics with a boundary, in order (outer before inner)
-    std::vector<base::Rect> framed_areas; // parallel to `framed`: the union of the topic's box and its subtree's boxes
+    std::vector<base::Rect> framed_areas; // parallel to `framed`: the union of the topic's box and its subtree's boxes,
+                                        //   taller at the top by the room the frame's title needs inside it
     base::Rect bounds{{INFINITY, INFINITY}, {-INFINITY, -INFINITY}};  // union of all boxes; empty without topics
     float level_gap = 0.0f;             // 40 × zoom × compact factor
     float zoom = 1.0f;                  // the zoom it was computed at (1 for the canvas: map units)
@@ -200,6 +206,10 @@ bool refresh(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, co
 [[nodiscard]] Geom* find(MapLayout& layout, model::TopicId id);
 // The children of a placed topic, as positions in `geoms`.
 [[nodiscard]] std::span<const std::uint32_t> children(const MapLayout& layout, const Geom& g);
+
+// The boundary title's text at zoom z: one line, 12 points, proportional
+// family. The layout keeps room for it and the canvas paints it.
+[[nodiscard]] ui::TextJob boundary_title_job(std::string_view label, float z, base::Rgba color = {});
 
 // g as shown through `view`, written into `out` (whose lists keep their
 // room): its box and pieces in screen coordinates. Its texts stay as they

@@ -94,7 +94,8 @@ BoxMeasure measure_parts(Parts& parts, MeasureScratch& scratch, ui::TextSystem& 
     job.size = px;
     job.color = style.text_color;
     job.italic = topic.italic;
-    job.underline = topic.underline_text;
+    // An `Underline` topic's line already underlines its text: one line, not two.
+    job.underline = topic.underline_text && !(style.shape == model::Shape::Underline && !root);
     job.strike = topic.strike;
     job.align = text_align(topic.align);
     job.wrap_width = topic.width.value_or(root ? 360.0f : 260.0f) * z;
@@ -110,7 +111,8 @@ BoxMeasure measure_parts(Parts& parts, MeasureScratch& scratch, ui::TextSystem& 
     const float ms = px * (root ? 0.85f : 1.1f);
     const float ic = 0.85f * ms;
     const float g = 5.0f * z;
-    const float mf = std::max(0.72f * px, 8.0f * z);
+    // Pill text: large enough that a date's digits stand 8 pixels tall at 100 %.
+    const float mf = std::max(0.8f * px, 9.0f * z);
 
     // 6. Row 1: markers, text, symbols.
     std::size_t n_markers = 0;

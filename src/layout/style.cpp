@@ -1,5 +1,6 @@
 #include "layout/style.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace layout {
@@ -13,8 +14,55 @@ base::Rgba to_rgba(model::Rgb c) {
 
 float luminance(base::Rgba c) { return (0.299f * c.r + 0.587f * c.g + 0.114f * c.b) / 255.0f; }
 
+namespace {
+
+constexpr base::Rgba DARK_TEXT = base::Rgba::rgb(0x22, 0x22, 0x22);
+constexpr base::Rgba LIGHT_TEXT = base::Rgba::rgb(0xFF, 0xFF, 0xFF);
+
+float linear(std::uint8_t v) {
+    const float c = float(v) / 255.0f;
+    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
+
+}  // namespace
+
+float relative_luminance(base::Rgba c) { return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b); }
+
+float contrast_ratio(base::Rgba a, base::Rgba b) {
+    const float la = relative_luminance(a), lb = relative_luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+base::Rgba better_of(base::Rgba preferred, base::Rgba other, base::Rgba fill) {
+    if (contrast_ratio(preferred, fill) >= MIN_CONTRAST) return preferred;
+    return contrast_ratio(other, fill) > contrast_ratio(preferred, fill) ? other : preferred;
+}
+
 base::Rgba contrast_color(base::Rgba fill) {
-    return luminance(fill) > 0.6f ? base::Rgba::rgb(0x22, 0x22, 0x22) : base::Rgba::rgb(0xFF, 0xFF, 0xFF);
+    // The simple luminance split misjudges saturated mid tones (a bright
+    // orange takes white at 2 : 1); the contrast ratio has the last word.
+    return luminance(fill) > 0.6f ? better_of(DARK_TEXT, LIGHT_TEXT, fill) : better_of(LIGHT_TEXT, DARK_TEXT, fill);
+}
+
+base::Rgba readable_on(base::Rgba c, base::Rgba ground) {
+    if (contrast_ratio(c, ground) >= MIN_CONTRAST) return c;
+    const bool light_ground = relative_luminance(ground) > 0.18f;
+    const base::Rgba end = light_ground ? base::Rgba::rgb(0, 0, 0) : base::Rgba::rgb(255, 255, 255);
+    // Twenty steps are finer than the eye can tell apart here.
+    for (int k = 1; k <= 20; ++k) {
+        const base::Rgba m = mix(c, end, float(k) / 20.0f);
+        if (contrast_ratio(m, ground) >= MIN_CONTRAST) return base::Rgba{m.r, m.g, m.b, c.a};
+    }
+    return base::Rgba{end.r, end.g, end.b, c.a};
+}
+
+base::Rgba placeholder_color(base::Rgba text, base::Rgba ground) {
+    // From the faintest wanted shade towards the text itself until it reads.
+    for (int k = 0; k <= 20; ++k) {
+        const base::Rgba m = mix(ground, text, 0.45f + 0.55f * float(k) / 20.0f);
+        if (contrast_ratio(m, ground) >= MIN_CONTRAST) return m;
+    }
+    return base::Rgba{text.r, text.g, text.b, 255};
 }
 
 namespace {
@@ -72,19 +120,27 @@ TopicStyle style_with(const model::Sheet& sheet, const theme::Theme& theme, cons
     // sheet's colour, then the theme's line. Only the last one lets the
     // theme's fixed underline colour through.
     bool theme_default = false;
+    bool chosen = false;  // the user picked the colour (own or the sheet's)
     if (source.own) {
         s.branch_color = to_rgba(*source.own);
+        chosen = true;
     } else if (sheet.rainbow.value_or(theme.rainbow)) {
         const std::size_t n = theme.palette.size();
         s.branch_color = n ? theme.palette[source.main_index % n] : base::Rgba::rgb(0x80, 0x80, 0x80);
     } else if (sheet.branch_color) {
         s.branch_color = to_rgba(*sheet.branch_color);
+        chosen = true;
     } else {
         theme_default = true;
         s.branch_color = theme.branch_line ? *theme.branch_line
                          : theme.palette.empty() ? base::Rgba::rgb(0x80, 0x80, 0x80)
                                                  : theme.palette.front();
     }
+    // The branch's own hue fills main topics and tints sub-topics; as a line,
+    // fold knob and frame a theme's colour is darkened (or lightened) until it
+    // stands out from the background. A colour the user chose stays as chosen.
+    const base::Rgba hue = s.branch_color;
+    if (!chosen) s.branch_color = readable_on(s.branch_color, bg);
     s.line_color = theme_default && theme.underline ? *theme.underline : s.branch_color;
 
     const bool own_fill = topic.fill.has_value();
@@ -101,13 +157,13 @@ TopicStyle style_with(const model::Sheet& sheet, const theme::Theme& theme, cons
         s.line_width = 1.3f;
         break;
     case 1:
-        s.fill = theme.main_fill ? *theme.main_fill : s.branch_color;
+        s.fill = theme.main_fill ? *theme.main_fill : hue;
         s.shape = theme.main_shape;
         s.font_size = 17.0f;
         s.line_width = 3.5f;
         break;
     default:
-        s.fill = theme.sub_tint ? mix(bg, s.branch_color, 0.22f) : base::Rgba::transparent();
+        s.fill = theme.sub_tint ? mix(bg, hue, 0.22f) : base::Rgba::transparent();
         s.text_color = real_fill ? contrast_color(own) : theme.sub_text;
         s.shape = theme.sub_shape;
         s.font_size = 14.0f;
@@ -122,8 +178,9 @@ TopicStyle style_with(const model::Sheet& sheet, const theme::Theme& theme, cons
             s.text_color = theme.main_text;
         } else if (!own_fill) {
             // The fill is the branch colour: keep the theme's text colour only where it still reads.
-            s.text_color = std::fabs(luminance(theme.main_text) - luminance(s.fill)) > 0.35f ? theme.main_text
-                                                                                             : contrast_color(s.fill);
+            const bool keep = std::fabs(luminance(theme.main_text) - luminance(s.fill)) > 0.35f;
+            const base::Rgba pick = keep ? theme.main_text : contrast_color(s.fill);
+            s.text_color = better_of(pick, keep ? contrast_color(s.fill) : theme.main_text, s.fill);
         } else {
             s.text_color = contrast_color(own);
         }

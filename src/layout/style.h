@@ -30,8 +30,24 @@ struct TopicStyle {
 [[nodiscard]] base::Rgba to_rgba(model::Rgb c);
 // (0.299 R + 0.587 G + 0.114 B) / 255.
 [[nodiscard]] float luminance(base::Rgba c);
-// #222222 on fills lighter than 0.6, else white.
+// #222222 on fills lighter than 0.6, else white; where that pick reads
+// below 3 : 1 on the fill, the one of the two that reads better.
 [[nodiscard]] base::Rgba contrast_color(base::Rgba fill);
+// WCAG relative luminance (linearised sRGB), 0 … 1; alpha is ignored.
+[[nodiscard]] float relative_luminance(base::Rgba c);
+// WCAG contrast ratio of two opaque colours, 1 … 21.
+[[nodiscard]] float contrast_ratio(base::Rgba a, base::Rgba b);
+// The smallest contrast a text, line or mark on the map keeps to what lies under it.
+inline constexpr float MIN_CONTRAST = 3.0f;
+// `preferred` where it reads at least MIN_CONTRAST on `fill`, else whichever of
+// `preferred` and `other` reads better.
+[[nodiscard]] base::Rgba better_of(base::Rgba preferred, base::Rgba other, base::Rgba fill);
+// `c` moved towards black (on light grounds) or white (on dark ones) just far
+// enough to reach MIN_CONTRAST against `ground`; unchanged where it already does.
+[[nodiscard]] base::Rgba readable_on(base::Rgba c, base::Rgba ground);
+// The faded text of an empty topic's placeholder: as faint as it may be while
+// still reaching MIN_CONTRAST on `ground`.
+[[nodiscard]] base::Rgba placeholder_color(base::Rgba text, base::Rgba ground);
 // from + (to − from) × t per colour channel, rounded to nearest, opaque.
 [[nodiscard]] base::Rgba mix(base::Rgba from, base::Rgba to, float t);
 // All four channels × f, rounded.

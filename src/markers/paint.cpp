@@ -127,6 +127,151 @@ void paint_face(ui::Painter& p, base::Vec2 c, float r, int expression) {
     }
 }
 
+// The pictograms of the "Sonstiges" category, as coloured vector signs in
+// the manner of the others: a shape of its own (heart, warning sign) or a
+// white figure on a coloured disc. Coordinates are fractions of r around c.
+struct Sketch {
+    ui::Painter& p;
+    base::Vec2 c;
+    float r;
+    [[nodiscard]] base::Vec2 at(float x, float y) const { return {c.x + x * r, c.y + y * r}; }
+    void disc(base::Rgba color) const { p.circle_filled(c, r, color); }
+    void box(float x0, float y0, float x1, float y1, base::Rgba color, float round = 0.0f) const {
+        p.rect_filled({at(x0, y0), at(x1, y1)}, base::CornerRadius::same(std::round(round * r)), color);
+    }
+    void dot(float x, float y, float radius, base::Rgba color) const { p.circle_filled(at(x, y), radius * r, color); }
+    void ring(float x, float y, float radius, float width, base::Rgba color) const {
+        p.circle_stroke(at(x, y), radius * r, {width * r, color});
+    }
+    void line(float x0, float y0, float x1, float y1, float width, base::Rgba color) const {
+        p.line(at(x0, y0), at(x1, y1), {width * r, color});
+    }
+    template <std::size_t N>
+    void fill(const std::array<base::Vec2, N>& unit, base::Rgba color) const {
+        std::array<base::Vec2, N> pts;
+        for (std::size_t i = 0; i < N; ++i) pts[i] = at(unit[i].x, unit[i].y);
+        p.convex_polygon(pts, color);
+    }
+    template <std::size_t N>
+    void stroke(const std::array<base::Vec2, N>& unit, float width, base::Rgba color) const {
+        std::array<base::Vec2, N> pts;
+        for (std::size_t i = 0; i < N; ++i) pts[i] = at(unit[i].x, unit[i].y);
+        p.polyline(pts, {width * r, color});
+    }
+    // Points on an arc around (x, y), angles in degrees clockwise from +x.
+    template <std::size_t N>
+    [[nodiscard]] std::array<base::Vec2, N> arc(float x, float y, float rx, float ry, float a0, float a1) const {
+        std::array<base::Vec2, N> pts;
+        for (std::size_t i = 0; i < N; ++i) {
+            const float a = radians(a0 + (a1 - a0) * float(i) / float(N - 1));
+            pts[i] = {x + rx * std::cos(a), y + ry * std::sin(a)};
+        }
+        return pts;
+    }
+};
+
+constexpr base::Rgba RED = base::Rgba::rgb(0xE5, 0x48, 0x4D);
+constexpr base::Rgba ORANGE = base::Rgba::rgb(0xF7, 0x68, 0x08);
+constexpr base::Rgba YELLOW = base::Rgba::rgb(0xF5, 0xC4, 0x00);
+constexpr base::Rgba GREEN = base::Rgba::rgb(0x30, 0xA4, 0x6C);
+constexpr base::Rgba BLUE = base::Rgba::rgb(0x3E, 0x63, 0xDD);
+constexpr base::Rgba SKY = base::Rgba::rgb(0x00, 0x91, 0xFF);
+constexpr base::Rgba PURPLE = base::Rgba::rgb(0x8E, 0x4E, 0xC6);
+constexpr base::Rgba TEAL = base::Rgba::rgb(0x12, 0xA5, 0x94);
+constexpr base::Rgba SLATE = base::Rgba::rgb(0x64, 0x6E, 0x7D);
+
+void paint_thumb(const Sketch& s, bool up) {
+    const float f = up ? 1.0f : -1.0f;  // thumbs down is thumbs up upside down
+    s.disc(up ? BLUE : RED);
+    s.box(-0.2f, up ? -0.08f : -0.42f, 0.42f, up ? 0.42f : 0.08f, WHITE, 0.12f);
+    s.fill(std::array<base::Vec2, 4>{{{-0.2f, -0.06f * f}, {-0.06f, -0.56f * f}, {0.14f, -0.52f * f}, {0.1f, -0.06f * f}}}, WHITE);
+    s.box(-0.5f, up ? -0.04f : -0.42f, -0.28f, up ? 0.42f : 0.04f, WHITE, 0.05f);
+}
+
+// True when the marker is one of the pictograms drawn here.
+bool paint_other(ui::Painter& p, base::Vec2 c, float r, std::string_view id) {
+    const Sketch s{p, c, r};
+    if (id == "emo-bulb") {
+        s.disc(YELLOW);
+        s.dot(0.0f, -0.18f, 0.36f, WHITE);
+        s.box(-0.17f, 0.14f, 0.17f, 0.3f, WHITE);
+        s.line(-0.15f, 0.4f, 0.15f, 0.4f, 0.1f, FACE_INK);
+        s.line(-0.1f, 0.52f, 0.1f, 0.52f, 0.08f, FACE_INK);
+        s.stroke(std::array<base::Vec2, 3>{{{-0.1f, 0.1f}, {0.0f, -0.14f}, {0.1f, 0.1f}}}, 0.07f, FACE_INK);
+    } else if (id == "emo-pin") {
+        s.disc(RED);
+        s.line(-0.05f, 0.0f, -0.42f, 0.46f, 0.12f, WHITE);
+        s.dot(0.14f, -0.16f, 0.3f, WHITE);
+        s.dot(0.14f, -0.16f, 0.12f, RED);
+    } else if (id == "emo-clock") {
+        s.disc(BLUE);
+        s.ring(0.0f, 0.0f, 0.56f, 0.12f, WHITE);
+        s.stroke(std::array<base::Vec2, 3>{{{0.0f, -0.36f}, {0.0f, 0.0f}, {0.27f, 0.12f}}}, 0.11f, WHITE);
+    } else if (id == "emo-phone") {
+        s.disc(GREEN);
+        s.stroke(s.arc<9>(0.0f, -0.05f, 0.46f, 0.38f, 200.0f, 340.0f), 0.2f, WHITE);
+        s.box(-0.3f, 0.02f, 0.3f, 0.44f, WHITE, 0.08f);
+        s.dot(0.0f, 0.22f, 0.1f, GREEN);
+    } else if (id == "emo-mail") {
+        s.disc(SKY);
+        s.box(-0.5f, -0.32f, 0.5f, 0.34f, WHITE, 0.06f);
+        s.stroke(std::array<base::Vec2, 3>{{{-0.44f, -0.26f}, {0.0f, 0.08f}, {0.44f, -0.26f}}}, 0.1f, SKY);
+    } else if (id == "emo-person") {
+        s.disc(PURPLE);
+        s.dot(0.0f, -0.24f, 0.22f, WHITE);
+        s.fill(s.arc<12>(0.0f, 0.5f, 0.44f, 0.46f, 180.0f, 360.0f), WHITE);
+    } else if (id == "emo-home") {
+        s.disc(ORANGE);
+        s.fill(std::array<base::Vec2, 3>{{{-0.54f, -0.02f}, {0.0f, -0.52f}, {0.54f, -0.02f}}}, WHITE);
+        s.box(-0.34f, -0.06f, 0.34f, 0.44f, WHITE);
+        s.box(-0.09f, 0.14f, 0.09f, 0.44f, ORANGE);
+    } else if (id == "emo-money") {
+        s.disc(GREEN);
+        s.box(-0.56f, -0.3f, 0.56f, 0.3f, WHITE, 0.06f);
+        s.dot(0.0f, 0.0f, 0.16f, GREEN);
+        s.dot(-0.38f, 0.0f, 0.06f, GREEN);
+        s.dot(0.38f, 0.0f, 0.06f, GREEN);
+    } else if (id == "emo-lock") {
+        s.disc(SLATE);
+        s.stroke(s.arc<9>(0.0f, -0.14f, 0.22f, 0.24f, 180.0f, 360.0f), 0.12f, WHITE);
+        s.line(-0.22f, -0.15f, -0.22f, 0.0f, 0.12f, WHITE);
+        s.line(0.22f, -0.15f, 0.22f, 0.0f, 0.12f, WHITE);
+        s.box(-0.38f, -0.02f, 0.38f, 0.46f, WHITE, 0.08f);
+        s.dot(0.0f, 0.2f, 0.09f, SLATE);
+    } else if (id == "emo-heart") {
+        s.dot(-0.42f, -0.26f, 0.46f, RED);
+        s.dot(0.42f, -0.26f, 0.46f, RED);
+        s.fill(std::array<base::Vec2, 4>{{{-0.86f, -0.14f}, {0.86f, -0.14f}, {0.0f, 0.9f}, {-0.0f, 0.9f}}}, RED);
+        s.fill(std::array<base::Vec2, 3>{{{-0.3f, -0.3f}, {0.3f, -0.3f}, {0.0f, 0.1f}}}, RED);
+    } else if (id == "emo-up" || id == "emo-down") {
+        paint_thumb(s, id == "emo-up");
+    } else if (id == "emo-warn") {
+        s.fill(std::array<base::Vec2, 3>{{{0.0f, -0.92f}, {0.98f, 0.82f}, {-0.98f, 0.82f}}}, YELLOW);
+        s.line(0.0f, -0.36f, 0.0f, 0.28f, 0.17f, FACE_INK);
+        s.dot(0.0f, 0.54f, 0.1f, FACE_INK);
+    } else if (id == "emo-fire") {
+        s.disc(RED);
+        s.fill(std::array<base::Vec2, 3>{{{0.0f, -0.62f}, {0.34f, 0.06f}, {-0.34f, 0.06f}}}, WHITE);
+        s.dot(0.0f, 0.16f, 0.36f, WHITE);
+        s.fill(std::array<base::Vec2, 3>{{{0.02f, -0.16f}, {0.18f, 0.2f}, {-0.16f, 0.2f}}}, YELLOW);
+        s.dot(0.0f, 0.26f, 0.18f, YELLOW);
+    } else if (id == "emo-book") {
+        s.disc(TEAL);
+        s.fill(std::array<base::Vec2, 4>{{{-0.56f, -0.34f}, {-0.04f, -0.24f}, {-0.04f, 0.44f}, {-0.56f, 0.34f}}}, WHITE);
+        s.fill(std::array<base::Vec2, 4>{{{0.04f, -0.24f}, {0.56f, -0.34f}, {0.56f, 0.34f}, {0.04f, 0.44f}}}, WHITE);
+    } else if (id == "emo-calendar") {
+        s.disc(BLUE);
+        s.box(-0.44f, -0.34f, 0.44f, 0.46f, WHITE, 0.1f);
+        s.box(-0.44f, -0.34f, 0.44f, -0.1f, RED, 0.1f);
+        for (int row = 0; row < 2; ++row) {
+            for (int col = 0; col < 3; ++col) s.dot(-0.24f + 0.24f * float(col), 0.06f + 0.22f * float(row), 0.06f, BLUE);
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 //----- [SECTION] Dispatch -----
@@ -139,16 +284,19 @@ void paint(ui::Painter& p, ui::TextSystem& text, base::Rect rect, std::string_vi
     switch (def->kind) {
         case MarkerKind::Priority:
             p.circle_filled(c, r, def->color);
-            centred_text(p, text, std::to_string(def->number), 1.3f * r, WHITE, {c.x, c.y + 0.03f * r});
+            // The digit fills the disc so it stays legible at a topic's marker size.
+            centred_text(p, text, std::to_string(def->number), 1.55f * r, WHITE, {c.x, c.y + 0.03f * r});
             break;
         case MarkerKind::Task: paint_task(p, c, r, def->number); break;
         case MarkerKind::Flag: paint_flag(p, rect, r, def->color, color); break;
         case MarkerKind::Star: paint_star(p, c, r, def->color); break;
         case MarkerKind::Symbol:
             p.circle_filled(c, r, def->color);
-            centred_text(p, text, def->sign, count_code_points(def->sign) < 2 ? 1.25f * r : 0.9f * r, WHITE, c);
+            centred_text(p, text, def->sign, count_code_points(def->sign) < 2 ? 1.45f * r : 1.0f * r, WHITE, c);
             break;
-        case MarkerKind::Emoji: centred_text(p, text, def->sign, 1.7f * r, color, c); break;
+        case MarkerKind::Emoji:
+            if (!paint_other(p, c, r, def->marker_id)) centred_text(p, text, def->sign, 1.7f * r, color, c);
+            break;
         case MarkerKind::Face: paint_face(p, c, r, def->number); break;
     }
 }

@@ -1,18 +1,8 @@
 #include "model/date.h"
 
 #include <cstdio>
-#include <ctime>
 
 namespace model {
-
-Date today_local()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return Date{std::chrono::year{local.tm_year + 1900}, std::chrono::month{unsigned(local.tm_mon + 1)},
-                std::chrono::day{unsigned(local.tm_mday)}};
-}
 
 Date add_days(Date date, int days)
 {

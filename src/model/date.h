@@ -10,9 +10,6 @@ namespace model {
 
 using Date = std::chrono::year_month_day;
 
-// Today in the system's local time zone.
-[[nodiscard]] Date today_local();
-
 // Whole calendar days added (negative: subtracted).
 [[nodiscard]] Date add_days(Date date, int days);
 

@@ -185,8 +185,8 @@ struct Document {
     // every id in use, a positive line width, a valid active index. Idempotent.
     void repair();
 
-    // The example map "Projekt Wohnungsumzug", dates relative to today.
-    [[nodiscard]] static Document sample();
+    // The example map "Projekt Wohnungsumzug", dates relative to `today`
+    // (the caller's clock: the services' today in the editor).
     [[nodiscard]] static Document sample(Date today);
 };
 

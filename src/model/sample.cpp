@@ -6,11 +6,6 @@
 
 namespace model {
 
-Document Document::sample()
-{
-    return sample(today_local());
-}
-
 Document Document::sample(Date today)
 {
     Sheet sheet = Sheet::make("Map 1", "Projekt Wohnungsumzug");

@@ -49,6 +49,8 @@ struct Topic {
     bool collapsed = false;                // children hidden
     bool boundary = false;                 // boundary around this topic and its subtree
     std::string boundary_label;            // caption of that boundary
+    std::vector<std::string> unknown_markers; // other programs' marker ids (XMind) we have no
+                                              // counterpart for: kept for the export, never drawn
 
     bool operator==(const Topic&) const = default;
 };

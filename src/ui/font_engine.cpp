@@ -37,36 +37,50 @@ bool emoji_by_default(char32_t c) {
     return (c >= 0x1F1E6 && c <= 0x1F1FF) || u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_EMOJI_PRESENTATION);
 }
 
-std::string exact_family_file(FcConfig* config, const std::string& family, bool bold, bool italic, int& index) {
+// Every installed face by family, listed once: asking fontconfig to match
+// each family and style one by one costs milliseconds a question.
+struct SystemFace {
     std::string path;
-    if (!config) return path;
+    int index = 0;
+    int weight = FC_WEIGHT_REGULAR;
+    int slant = FC_SLANT_ROMAN;
+    int width = FC_WIDTH_NORMAL;
+};
+using SystemFaces = std::unordered_map<std::string, std::vector<SystemFace>>;
+
+SystemFaces list_system_faces(FcConfig* config) {
+    SystemFaces out;
+    if (!config) return out;
     FcPattern* pat = FcPatternCreate();
-    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pat, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddInteger(pat, FC_WIDTH, FC_WIDTH_NORMAL);
-    FcConfigSubstitute(config, pat, FcMatchPattern);
-    FcDefaultSubstitute(pat);
-    FcResult result = FcResultNoMatch;
-    if (FcPattern* match = FcFontMatch(config, pat, &result)) {
-        FcChar8* got_family = nullptr;
-        FcChar8* file = nullptr;
-        int weight = 0, slant = 0, idx = 0;
-        FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
-        FcPatternGetInteger(match, FC_SLANT, 0, &slant);
-        FcPatternGetInteger(match, FC_INDEX, 0, &idx);
-        const bool weight_ok = bold ? weight >= FC_WEIGHT_DEMIBOLD : weight < FC_WEIGHT_DEMIBOLD;
-        const bool slant_ok = italic ? slant != FC_SLANT_ROMAN : slant == FC_SLANT_ROMAN;
-        if (FcPatternGetString(match, FC_FAMILY, 0, &got_family) == FcResultMatch &&
-            FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
-            family == reinterpret_cast<const char*>(got_family) && weight_ok && slant_ok) {
-            path = reinterpret_cast<const char*>(file);
-            index = idx;
+    FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_WIDTH, FC_SCALABLE, FC_COLOR, nullptr);
+    if (FcFontSet* set = FcFontList(config, pat, os)) {
+        for (int i = 0; i < set->nfont; ++i) {
+            FcPattern* f = set->fonts[i];
+            FcChar8* file = nullptr;
+            FcBool scalable = FcTrue, color = FcFalse;
+            FcPatternGetBool(f, FC_SCALABLE, 0, &scalable);
+            FcPatternGetBool(f, FC_COLOR, 0, &color);
+            if (FcPatternGetString(f, FC_FILE, 0, &file) != FcResultMatch || (!scalable && !color)) continue;
+            SystemFace face{reinterpret_cast<const char*>(file)};
+            FcPatternGetInteger(f, FC_INDEX, 0, &face.index);
+            FcPatternGetInteger(f, FC_WEIGHT, 0, &face.weight);
+            FcPatternGetInteger(f, FC_SLANT, 0, &face.slant);
+            FcPatternGetInteger(f, FC_WIDTH, 0, &face.width);
+            // A face answers to its first family name (its own, not a localised alias).
+            FcChar8* family = nullptr;
+            if (FcPatternGetString(f, FC_FAMILY, 0, &family) == FcResultMatch)
+                out[reinterpret_cast<const char*>(family)].push_back(std::move(face));
         }
-        FcPatternDestroy(match);
+        FcFontSetDestroy(set);
     }
+    FcObjectSetDestroy(os);
     FcPatternDestroy(pat);
-    return path;
+    return out;
+}
+
+const SystemFaces& system_faces() {
+    static const SystemFaces faces = list_system_faces(system_font_config());
+    return faces;
 }
 
 }  // namespace
@@ -78,10 +92,20 @@ FcConfig* system_font_config() {
 }
 
 std::optional<FaceSource> find_system_face(const std::string& family, bool bold, bool italic) {
-    int index = 0;
-    std::string path = exact_family_file(system_font_config(), family, bold, italic, index);
-    if (path.empty()) return std::nullopt;
-    return FaceSource{std::move(path), index, nullptr};
+    const SystemFaces& all = system_faces();
+    auto it = all.find(family);
+    if (it == all.end()) return std::nullopt;
+    // Normal width, the wanted slant, the weight nearest to regular or bold.
+    const int want = bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR;
+    const SystemFace* best = nullptr;
+    for (const SystemFace& f : it->second) {
+        if (f.width != FC_WIDTH_NORMAL) continue;
+        if (italic ? f.slant == FC_SLANT_ROMAN : f.slant != FC_SLANT_ROMAN) continue;
+        if (bold ? f.weight < FC_WEIGHT_DEMIBOLD : f.weight >= FC_WEIGHT_DEMIBOLD) continue;
+        if (!best || std::abs(f.weight - want) < std::abs(best->weight - want)) best = &f;
+    }
+    if (!best) return std::nullopt;
+    return FaceSource{best->path, best->index, nullptr};
 }
 
 Face::~Face() {
@@ -334,19 +358,58 @@ FaceId FontEngine::face_for(char32_t c, FaceId primary, bool emoji_presentation)
     return found;
 }
 
-void FontEngine::shape_piece(std::string_view text, FaceId primary, std::vector<ShapedGlyph>& out) {
-    Impl& d = *impl_;
-    constexpr std::size_t MAX_CACHED = 48;
-    const bool cache = text.size() <= MAX_CACHED;
-    if (cache) {
-        d.key.assign(reinterpret_cast<const char*>(&primary), sizeof primary);
-        d.key.append(text);
-        if (auto it = d.words.find(d.key); it != d.words.end()) {
-            out.insert(out.end(), it->second.begin(), it->second.end());
-            return;
+void FontEngine::Impl::WordCache::clear() {
+    slots.clear();
+    entries.clear();
+    keys.clear();
+    glyphs.clear();
+}
+
+const FontEngine::Impl::Word* FontEngine::Impl::WordCache::find(std::uint64_t hash, std::string_view key) const {
+    if (slots.empty()) return nullptr;
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t s = hash & mask; slots[s] != 0; s = (s + 1) & mask) {
+        const Word& w = entries[slots[s] - 1];
+        if (w.hash == hash && std::string_view(keys).substr(w.key_at, w.key_size) == key) return &w;
+    }
+    return nullptr;
+}
+
+void FontEngine::Impl::WordCache::add(std::uint64_t hash, std::string_view key, const ShapedGlyph* first, std::size_t count) {
+    // Bounded: dropped whole when it holds this many words.
+    if (entries.size() >= 1u << 18) clear();
+    if ((entries.size() + 1) * 2 > slots.size()) {
+        slots.assign(std::max<std::size_t>(1024, slots.size() * 2), 0);
+        const std::size_t mask = slots.size() - 1;
+        for (std::uint32_t i = 0; i < entries.size(); ++i) {
+            std::size_t s = entries[i].hash & mask;
+            while (slots[s] != 0) s = (s + 1) & mask;
+            slots[s] = i + 1;
         }
     }
-    const std::size_t first_out = out.size();
+    entries.push_back({hash, static_cast<std::uint32_t>(keys.size()), static_cast<std::uint32_t>(key.size()),
+                       static_cast<std::uint32_t>(glyphs.size()), static_cast<std::uint32_t>(count)});
+    keys.append(key);
+    glyphs.insert(glyphs.end(), first, first + count);
+    const std::size_t mask = slots.size() - 1;
+    std::size_t s = hash & mask;
+    while (slots[s] != 0) s = (s + 1) & mask;
+    slots[s] = static_cast<std::uint32_t>(entries.size());
+}
+
+std::span<const ShapedGlyph> FontEngine::shape_piece(std::string_view text, FaceId primary) {
+    Impl& d = *impl_;
+    // Words up to this long are remembered: topic texts repeat their words a lot.
+    constexpr std::size_t MAX_CACHED = 48;
+    const bool cache = text.size() <= MAX_CACHED;
+    std::uint64_t hash = 0;
+    if (cache) {
+        hash = std::hash<std::string_view>{}(text) * 0x9E3779B97F4A7C15ull + primary;
+        if (const Impl::Word* w = d.words.find(hash, text)) return {d.words.glyphs.data() + w->glyphs_at, w->glyph_count};
+    }
+    std::vector<ShapedGlyph>& out = d.shaped;
+    out.clear();
+    const std::size_t first_out = 0;
 
     // Characters with the face each is drawn in.
     std::vector<Impl::Char>& chars = d.chars;
@@ -388,7 +451,7 @@ void FontEngine::shape_piece(std::string_view text, FaceId primary, std::vector<
         float pen = out.size() > first_out ? out.back().x + out.back().advance : 0.0f;
         if (!f || !d.buffer) {
             for (std::size_t i = a; i < b; ++i) {
-                out.push_back({0, NO_FACE, pen, 0.0f, 0.55f, chars[i].byte});
+                out.push_back({0, NO_FACE, chars[i].c == ' ', pen, 0.0f, 0.55f, chars[i].byte});
                 pen += 0.55f;
             }
             a = b;
@@ -405,17 +468,17 @@ void FontEngine::shape_piece(std::string_view text, FaceId primary, std::vector<
         const float unit = 1.0f / f->upem;
         for (unsigned i = 0; i < n; ++i) {
             const float adv = static_cast<float>(pos[i].x_advance) * unit;
-            out.push_back({info[i].codepoint, fid, pen + static_cast<float>(pos[i].x_offset) * unit,
+            const char first = info[i].cluster < text.size() ? text[info[i].cluster] : 'x';
+            const bool space = first == ' ' || first == '\t' || text.substr(info[i].cluster).starts_with("\u3000") ||
+                               text.substr(info[i].cluster).starts_with("\u200B");
+            out.push_back({info[i].codepoint, fid, space, pen + static_cast<float>(pos[i].x_offset) * unit,
                            -static_cast<float>(pos[i].y_offset) * unit, adv, info[i].cluster});
             pen += adv;
         }
         a = b;
     }
-    if (cache) {
-        // Topic texts repeat their words a lot; the cache is bounded by dropping it whole.
-        if (d.words.size() > 200000) d.words.clear();
-        d.words.emplace(d.key, std::vector<ShapedGlyph>(out.begin() + static_cast<std::ptrdiff_t>(first_out), out.end()));
-    }
+    if (cache) d.words.add(hash, text, out.data(), out.size());
+    return out;
 }
 
 std::optional<FaceFile> FontEngine::face_file(FaceId face) const {
@@ -423,6 +486,8 @@ std::optional<FaceFile> FontEngine::face_file(FaceId face) const {
     const Face& f = *impl_->faces[face];
     return FaceFile{f.src.bytes ? std::string() : f.src.path, f.src.index, f.ok && f.color, f.src.bytes};
 }
+
+void FontEngine::clear_shape_cache() { impl_->words.clear(); }
 
 std::size_t FontEngine::face_count() const { return impl_->faces.size(); }
 

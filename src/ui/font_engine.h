@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -53,6 +54,7 @@ struct FaceMetrics {
 struct ShapedGlyph {
     std::uint32_t glyph = 0;
     FaceId face = NO_FACE;
+    bool space = false;    // shows white space (takes no width at a row's end)
     float x = 0.0f;        // pen position
     float y = 0.0f;        // offset from the baseline, down positive
     float advance = 0.0f;
@@ -95,10 +97,13 @@ public:
     // NO_FACE when no installed font has it. Remembered per character and face.
     [[nodiscard]] FaceId face_for(char32_t c, FaceId primary, bool emoji_presentation);
 
-    // Shapes text[begin, end) (already split into pieces between break
-    // opportunities) for the primary face; appends glyphs in visual order.
-    // Answers from a cache of shaped words.
-    void shape_piece(std::string_view text, FaceId primary, std::vector<ShapedGlyph>& out);
+    // Shapes a piece of text (text is split into pieces between break
+    // opportunities) for the primary face: its glyphs in visual order, valid
+    // until the next call. Answers from a cache of shaped words.
+    [[nodiscard]] std::span<const ShapedGlyph> shape_piece(std::string_view text, FaceId primary);
+
+    // Forgets the shaped words (for measuring the cost of shaping afresh).
+    void clear_shape_cache();
 
     [[nodiscard]] std::optional<FaceFile> face_file(FaceId face) const;
     [[nodiscard]] std::size_t face_count() const;

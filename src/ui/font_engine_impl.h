@@ -63,8 +63,24 @@ struct FontEngine::Impl {
     std::unordered_map<std::uint64_t, FaceId> fallback_cache;
     std::vector<Fallbacks> sorted;
     hb_buffer_t* buffer = nullptr;
-    std::unordered_map<std::string, std::vector<ShapedGlyph>> words;
-    std::string key;
+    // Shaped words: open addressing over one pool of keys and one of glyphs,
+    // so that a look-up touches a slot, an entry and the key's bytes.
+    struct Word {
+        std::uint64_t hash = 0;
+        std::uint32_t key_at = 0, key_size = 0;
+        std::uint32_t glyphs_at = 0, glyph_count = 0;
+    };
+    struct WordCache {
+        std::vector<std::uint32_t> slots;  // entry index + 1, 0 when empty
+        std::vector<Word> entries;
+        std::string keys;
+        std::vector<ShapedGlyph> glyphs;
+        void clear();
+        [[nodiscard]] const Word* find(std::uint64_t hash, std::string_view key) const;
+        void add(std::uint64_t hash, std::string_view key, const ShapedGlyph* first, std::size_t count);
+    };
+    WordCache words;
+    std::vector<ShapedGlyph> shaped;  // a piece shaped afresh
     struct Char {
         char32_t c;
         std::uint32_t byte;

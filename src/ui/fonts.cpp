@@ -23,10 +23,13 @@ bool is_emoji_key(const std::string& key) { return key.starts_with(kEmojiKeyPref
 }  // namespace
 
 FontBytes read_file_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return nullptr;
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return nullptr;
+    const std::streamoff size = in.tellg();
+    if (size < 0) return nullptr;
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
+    in.seekg(0);
+    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) return nullptr;
     return std::make_shared<const std::vector<unsigned char>>(std::move(bytes));
 }
 
@@ -70,6 +73,7 @@ void install_fonts(const FontDefinitions& defs, TextSystem& text) {
 
     ImFontAtlas* atlas = ImGui::GetIO().Fonts;
     atlas->Clear();
+    std::vector<FontBytes> keep;
     auto build = [&](const std::vector<std::string>& keys, const std::string& name) -> ImFont* {
         ImFont* font = nullptr;
         for (const std::string& key : keys) {
@@ -84,11 +88,11 @@ void install_fonts(const FontDefinitions& defs, TextSystem& text) {
             auto f = defs.files.find(key);
             cfg.FontNo = f != defs.files.end() ? f->second.index : 0;
             std::snprintf(cfg.Name, sizeof(cfg.Name), "%s", (name + ":" + key).c_str());
-            // The atlas owns (and frees) its own copy, so definitions can go away after installing.
+            // The atlas reads the text system's bytes, which live until the next install.
+            cfg.FontDataOwnedByAtlas = false;
+            keep.push_back(data);
             const int size = static_cast<int>(data->size());
-            void* copy = IM_ALLOC(static_cast<std::size_t>(size));
-            std::memcpy(copy, data->data(), static_cast<std::size_t>(size));
-            ImFont* added = atlas->AddFontFromMemoryTTF(copy, size, 14.0f, &cfg);
+            ImFont* added = atlas->AddFontFromMemoryTTF(const_cast<unsigned char*>(data->data()), size, 14.0f, &cfg);
             if (!font) font = added;
         }
         return font;
@@ -103,6 +107,7 @@ void install_fonts(const FontDefinitions& defs, TextSystem& text) {
     }
     ImGui::GetIO().FontDefault = proportional;
     text.set_fonts(proportional, monospace, std::move(named));
+    text.keep_toolkit_data(std::move(keep));
 
     // The text system opens files itself, when a face is first needed.
     FontEngine& fe = text.engine();

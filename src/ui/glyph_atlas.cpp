@@ -167,10 +167,16 @@ bool GlyphAtlas::rasterise(Strike& s, std::uint32_t id, AtlasGlyph& out) {
     return true;
 }
 
-const AtlasGlyph* GlyphAtlas::glyph(Strike& s, std::uint32_t id, bool load) {
+void GlyphAtlas::touch(Strike& s) const {
     // Threads painting at once stamp the same strikes: only a first use in a frame writes.
     std::atomic_ref<std::uint64_t> stamp(s.last_used);
     if (stamp.load(std::memory_order_relaxed) != frame_) stamp.store(frame_, std::memory_order_relaxed);
+}
+
+int GlyphAtlas::current_texture() { return texture_id(ImGui::GetIO().Fonts); }
+
+const AtlasGlyph* GlyphAtlas::glyph(Strike& s, std::uint32_t id, bool load) {
+    touch(s);
     const ImFontAtlas* atlas = ImGui::GetIO().Fonts;
     const int tex = texture_id(atlas);
     if (id < s.index.size() && s.index[id] != 0) {

@@ -44,6 +44,17 @@ public:
     // A glyph of the strike, ready to draw; with `load` false (painting on
     // several threads) only what is ready, else null.
     [[nodiscard]] const AtlasGlyph* glyph(Strike& s, std::uint32_t id, bool load);
+    // The glyph when it is loaded and its coordinates are for `texture`
+    // (the atlas's current one), else null: the painter's fast path.
+    [[nodiscard]] static const AtlasGlyph* ready(const Strike& s, std::uint32_t id, int texture) {
+        if (id >= s.index.size() || s.index[id] == 0) return nullptr;
+        const AtlasGlyph& g = s.glyphs[s.index[id] - 1];
+        return g.rect < 0 || g.texture == texture ? &g : nullptr;
+    }
+    // Counts the strike as used in this frame (safe from several threads).
+    void touch(Strike& s) const;
+    // The atlas texture glyph coordinates are for now.
+    [[nodiscard]] static int current_texture();
 
     // Moves to the next frame and drops strikes unused for a while.
     void end_frame();

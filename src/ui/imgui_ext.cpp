@@ -27,6 +27,13 @@ bool tooltip_covers(base::Vec2 p) {
     return false;
 }
 
+float last_window_height(const char* name) {
+    const ImGuiWindow* w = ImGui::FindWindowByName(name);
+    return w ? w->Size.y : 0.0f;
+}
+
+void bring_current_window_to_front() { ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow()); }
+
 ImGuiID hash_id(const void* data, std::size_t size) { return ImHashData(data, size, ImGui::GetCurrentWindow()->IDStack.back()); }
 
 bool press_item(ImGuiID id, base::Rect r, ItemPress& out) {

@@ -28,6 +28,13 @@ void release_focus();
 // take the hover, so Dear ImGui's hovered window does not know them).
 [[nodiscard]] bool tooltip_covers(base::Vec2 p);
 
+// Height of the window named `name` as it was last drawn (a window that sizes
+// itself to its contents knows it only from the frame before); 0 when none.
+[[nodiscard]] float last_window_height(const char* name);
+// Draws the current window above every other, also above windows that came
+// to the front since it last showed.
+void bring_current_window_to_front();
+
 //----- Hit items -----
 
 // Identity of `size` bytes at `data`, seeded with the current ID stack as

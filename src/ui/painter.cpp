@@ -11,6 +11,7 @@
 #include "imgui.h"
 #include "imgui_internal.h"
 #include "ui/glyph_atlas.h"
+#include "ui/picture.h"
 #include "ui/text.h"
 #include "ui/work_crew.h"
 
@@ -51,6 +52,15 @@ void Painter::record(PaintKind kind, base::Rect bounds, base::Rgba color, float 
     log_->push_back({kind, bounds, color, width, std::string(text), {points.begin(), points.end()}});
 }
 
+void Painter::keep_path(ShapeKind kind, base::Rect b, base::Rgba fill, base::Stroke stroke, std::span<const base::Vec2> points, bool closed, float dash,
+                        float gap) {
+    Shape s = shape_of(kind, b.expand(stroke.width), fill.faded(opacity_), faded(stroke));
+    s.closed = closed;
+    s.dash = dash;
+    s.gap = gap;
+    picture_->add(s, points.data(), points.size());
+}
+
 // Each corner gets its own radius, clamped so that neighbouring arcs never overlap.
 void Painter::path_rounded_rect(base::Rect r, base::CornerRadius rad) {
     const float half = std::min(r.width(), r.height()) * 0.5f;
@@ -69,6 +79,7 @@ void Painter::path_rounded_rect(base::Rect r, base::CornerRadius rad) {
 
 void Painter::rect_filled(base::Rect r, base::CornerRadius radius, base::Rgba fill) {
     record(PaintKind::RectFilled, r, fill, 0.0f);
+    if (picture_) picture_->add(shape_of(ShapeKind::RectFilled, r, fill.faded(opacity_), {0.0f, {}}, radius));
     if (!list_ || fill.a == 0 || !is_visible(r)) return;
     if (radius.is_zero()) {
         list_->AddRectFilled(im(r.min), im(r.max), col(fill));
@@ -84,6 +95,8 @@ void Painter::rect_stroke(base::Rect r, base::CornerRadius radius, base::Stroke 
     auto adjust = [&](float v) { return v > 0.0f ? std::max(0.0f, v + shift) : 0.0f; };
     const base::CornerRadius rad{adjust(radius.nw), adjust(radius.ne), adjust(radius.sw), adjust(radius.se)};
     record(PaintKind::RectStroke, path, stroke.color, stroke.width);
+    if (picture_)
+        picture_->add(shape_of(ShapeKind::RectStroke, path.expand(stroke.width), base::Rgba::transparent(), faded(stroke), rad));
     if (!list_ || !stroke.is_visible() || !is_visible(path.expand(stroke.width))) return;
     path_rounded_rect(path, rad);
     list_->PathStroke(col(stroke.color), ImDrawFlags_Closed, stroke.width);
@@ -92,6 +105,7 @@ void Painter::rect_stroke(base::Rect r, base::CornerRadius radius, base::Stroke 
 void Painter::line(base::Vec2 a, base::Vec2 b, base::Stroke stroke) {
     const base::Vec2 pts[2] = {a, b};
     record(PaintKind::Line, bounds_of(pts), stroke.color, stroke.width, pts);
+    if (picture_) picture_->add(shape_of(ShapeKind::Polyline, bounds_of(pts).expand(stroke.width), base::Rgba::transparent(), faded(stroke)), pts, 2);
     if (!list_ || !stroke.is_visible() || !is_visible(bounds_of(pts).expand(stroke.width))) return;
     list_->AddLine(im(a), im(b), col(stroke.color), stroke.width);
 }
@@ -99,6 +113,8 @@ void Painter::line(base::Vec2 a, base::Vec2 b, base::Stroke stroke) {
 void Painter::polyline(std::span<const base::Vec2> points, base::Stroke stroke, bool closed) {
     const base::Rect b = bounds_of(points);
     record(PaintKind::Polyline, b, stroke.color, stroke.width, points);
+    if (picture_)
+        keep_path(ShapeKind::Polyline, b, base::Rgba::transparent(), stroke, points, closed);
     if (!list_ || points.size() < 2 || !stroke.is_visible() || !is_visible(b.expand(stroke.width))) return;
     for (base::Vec2 p : points) list_->PathLineTo(im(p));
     list_->PathStroke(col(stroke.color), closed ? ImDrawFlags_Closed : ImDrawFlags_None, stroke.width);
@@ -107,6 +123,8 @@ void Painter::polyline(std::span<const base::Vec2> points, base::Stroke stroke, 
 void Painter::convex_polygon(std::span<const base::Vec2> points, base::Rgba fill, base::Stroke stroke) {
     const base::Rect b = bounds_of(points);
     record(PaintKind::ConvexPolygon, b, fill, stroke.width, points);
+    if (picture_)
+        keep_path(ShapeKind::ConvexPolygon, b, fill, stroke, points, true);
     if (!list_ || points.size() < 3 || !is_visible(b.expand(stroke.width))) return;
     if (fill.a > 0) {
         for (base::Vec2 p : points) list_->PathLineTo(im(p));
@@ -122,6 +140,7 @@ void Painter::bezier(base::Vec2 p0, base::Vec2 p1, base::Vec2 p2, base::Vec2 p3,
     const base::Vec2 pts[4] = {p0, p1, p2, p3};
     const base::Rect b = bounds_of(pts);  // the curve lies inside its control polygon
     record(PaintKind::Bezier, b, stroke.color, stroke.width, pts);
+    if (picture_) picture_->add(shape_of(ShapeKind::Bezier, b.expand(stroke.width), base::Rgba::transparent(), faded(stroke)), pts, 4);
     if (!list_ || !stroke.is_visible() || !is_visible(b.expand(stroke.width))) return;
     list_->AddBezierCubic(im(p0), im(p1), im(p2), im(p3), col(stroke.color), stroke.width);
 }
@@ -129,6 +148,8 @@ void Painter::bezier(base::Vec2 p0, base::Vec2 p1, base::Vec2 p2, base::Vec2 p3,
 void Painter::circle_filled(base::Vec2 center, float radius, base::Rgba fill) {
     const base::Rect b = base::Rect::from_center_size(center, {radius * 2, radius * 2});
     record(PaintKind::CircleFilled, b, fill, 0.0f);
+    if (picture_)
+        picture_->add(shape_of(ShapeKind::Circle, b, fill.faded(opacity_), {0.0f, {}}, base::CornerRadius::same(radius)), {center});
     if (!list_ || fill.a == 0 || radius <= 0 || !is_visible(b)) return;
     list_->AddCircleFilled(im(center), radius, col(fill));
 }
@@ -136,6 +157,9 @@ void Painter::circle_filled(base::Vec2 center, float radius, base::Rgba fill) {
 void Painter::circle_stroke(base::Vec2 center, float radius, base::Stroke stroke) {
     const base::Rect b = base::Rect::from_center_size(center, {radius * 2, radius * 2});
     record(PaintKind::CircleStroke, b, stroke.color, stroke.width);
+    if (picture_)
+        picture_->add(shape_of(ShapeKind::Circle, b.expand(stroke.width), base::Rgba::transparent(), faded(stroke), base::CornerRadius::same(radius)),
+                      {center});
     if (!list_ || !stroke.is_visible() || radius <= 0 || !is_visible(b.expand(stroke.width))) return;
     list_->AddCircle(im(center), radius, col(stroke.color), 0, stroke.width);
 }
@@ -178,6 +202,8 @@ base::Rect box_of(base::Vec2 a, base::Vec2 b) { return {{std::min(a.x, b.x), std
 void Painter::dashed(std::span<const base::Vec2> points, base::Stroke stroke, float dash, float gap, bool closed) {
     const base::Rect b = bounds_of(points);
     record(PaintKind::Dashed, b, stroke.color, stroke.width, points);
+    if (picture_)
+        keep_path(ShapeKind::Dashed, b, base::Rgba::transparent(), stroke, points, closed, dash, gap);
     if (!list_ || points.size() < 2 || !stroke.is_visible() || dash <= 0.0f || !is_visible(b.expand(stroke.width))) return;
     // Dash k starts at arc length k × (dash + gap) wherever the polyline
     // bends, so dashes flow around corners, and every dash can be drawn on
@@ -273,6 +299,7 @@ void Painter::text(base::Vec2 pos, const Galley& galley, float scale) { text(pos
 void Painter::text(base::Vec2 pos, const Galley& g, base::Rgba color, float scale) {
     const base::Rect b = base::Rect::from_min_size(pos, g.size * scale);
     record(PaintKind::Text, b, color, 0.0f, {}, g.job.text);
+    if (picture_) add_text(*picture_, pos, g, scale, color.faded(opacity_));
     if (!list_ || !g.engine || color.a == 0 || g.rows.empty() || !(scale > 0.0f) || !is_visible(b)) return;
     // Glyphs are rasterised at the size they cover on the device; at whole
     // device pixels per unit (100 % on a plain screen, 200 %, a doubled
@@ -284,7 +311,14 @@ void Painter::text(base::Vec2 pos, const Galley& g, base::Rgba color, float scal
     const float strike_px = GlyphAtlas::strike_pixels(em_px);
     const float k = em_px / strike_px / density;  // strike pixels to our units
     const bool snap = std::fabs(device - std::round(device)) < 1e-3f;
-    auto to_pixel = [density](float v) { return std::round(v * density) / density; };
+    const float per_pixel = 1.0f / density;
+    auto to_pixel = [density, per_pixel](float v) {
+        // Nearest whole device pixel without a call into the maths library.
+        const float r = v * density + 0.5f;
+        auto i = static_cast<float>(static_cast<std::int64_t>(r));
+        if (i > r) i -= 1.0f;
+        return i * per_pixel;
+    };
     const std::uint32_t c = col(color);
     const std::uint32_t picture = IM_COL32(255, 255, 255, (c >> IM_COL32_A_SHIFT) & 0xFF);
     const float slant = g.slant ? 0.2f : 0.0f;
@@ -296,6 +330,7 @@ void Painter::text(base::Vec2 pos, const Galley& g, base::Rgba color, float scal
 
     GlyphAtlas& glyphs = g.engine->atlas();
     const bool load = shared_ == nullptr;
+    int texture = GlyphAtlas::current_texture();
     FaceId strike_face = NO_FACE;
     Strike* strike = nullptr;
     // Rows outside the clip are skipped without visiting them, and so are
@@ -327,12 +362,17 @@ void Painter::text(base::Vec2 pos, const Galley& g, base::Rgba color, float scal
             if (p->face != strike_face) {
                 strike = glyphs.strike(p->face, strike_px, load);
                 strike_face = p->face;
+                if (strike) glyphs.touch(*strike);
             }
             if (!strike) {
                 missed_ = true;  // creating it would change what the other threads read
                 continue;
             }
-            const AtlasGlyph* gl = glyphs.glyph(*strike, p->glyph, load);
+            const AtlasGlyph* gl = GlyphAtlas::ready(*strike, p->glyph, texture);
+            if (!gl) {
+                gl = glyphs.glyph(*strike, p->glyph, load);
+                texture = GlyphAtlas::current_texture();  // loading may have moved the atlas to a new texture
+            }
             if (!gl) {
                 missed_ = true;
                 continue;
@@ -464,7 +504,8 @@ void splice_mark(const ImDrawList*, const ImDrawCmd*) {}
 // to_vtx and to_idx, every index moved by `shift` (wrapping, so it may move down).
 void copy_part(ImDrawList& to, std::size_t to_vtx, std::size_t to_idx, const ImDrawList& from, unsigned v0, unsigned v1,
                unsigned i0, unsigned i1, ImDrawIdx shift) {
-    std::memcpy(to.VtxBuffer.Data + to_vtx, from.VtxBuffer.Data + v0, sizeof(ImDrawVert) * (v1 - v0));
+    // A run that drew nothing may never have had a buffer: memcpy from null is undefined even for 0 bytes.
+    if (v1 > v0) std::memcpy(to.VtxBuffer.Data + to_vtx, from.VtxBuffer.Data + v0, sizeof(ImDrawVert) * (v1 - v0));
     ImDrawIdx* out = to.IdxBuffer.Data + to_idx;
     const ImDrawIdx* in = from.IdxBuffer.Data + i0;
     for (unsigned i = 0, n = i1 - i0; i < n; ++i) out[i] = in[i] + shift;
@@ -483,7 +524,7 @@ void Painter::fan_out_erased(std::size_t count, std::size_t work, TextSystem* te
     WorkCrew& crew = WorkCrew::shared();
     // One thread when shapes are recorded, when a layer above lives in
     // another list, or from inside a run.
-    if (!list_ || log_ || shared_ || state.busy || (above_ && above_ != list_) || !list_->_Data ||
+    if (!list_ || log_ || picture_ || shared_ || state.busy || (above_ && above_ != list_) || !list_->_Data ||
         list_->_CmdHeader.VtxOffset != 0 || crew.size() < 2) {
         call(paint, *this, 0, 0, count);
         return;

@@ -20,6 +20,8 @@ struct ImFontBaked;
 namespace ui {
 
 struct Galley;
+struct Picture;
+enum class ShapeKind : std::uint8_t;
 class TextSystem;
 
 // What a painter was asked to draw, for tests and for counting work in benchmarks.
@@ -41,6 +43,10 @@ class Painter {
 public:
     // `list` may be null (nothing is drawn; only the log, when given, records).
     Painter(ImDrawList* list, base::Rect clip, PaintLog* log = nullptr, ImDrawList* above = nullptr);
+
+    // Also keeps every shape with all of its data in `picture` (null: none),
+    // to be drawn again into a file; painting then stays on this thread.
+    void set_picture(Picture* picture) { picture_ = picture; }
 
     [[nodiscard]] base::Rect clip() const { return clip_; }
     [[nodiscard]] bool is_visible(const base::Rect& r) const { return clip_.intersects(r); }
@@ -106,10 +112,14 @@ private:
     void record(PaintKind kind, base::Rect bounds, base::Rgba color, float width, std::span<const base::Vec2> points = {},
                 std::string_view text = {});
     void path_rounded_rect(base::Rect r, base::CornerRadius radius);
+    // Keeps a shape made of points in the picture.
+    void keep_path(ShapeKind kind, base::Rect bounds, base::Rgba fill, base::Stroke stroke, std::span<const base::Vec2> points, bool closed, float dash = 0.0f,
+                   float gap = 0.0f);
     // Dashes [first, last) of dashed(), dash k starting at arc length k × period.
     void dash_range(std::span<const base::Vec2> points, bool closed, base::Stroke stroke, float dash, float period, std::size_t first,
                     std::size_t last);
     [[nodiscard]] std::uint32_t col(base::Rgba c) const { return c.faded(opacity_).packed(); }
+    [[nodiscard]] base::Stroke faded(base::Stroke s) const { return {s.width, s.color.faded(opacity_)}; }
     // Set while painting on one of several threads: bakes come only from
     // here, and whatever is missing is noted instead of loaded.
     const SharedBakes* shared_ = nullptr;
@@ -122,6 +132,7 @@ private:
     ImDrawList* above_ = nullptr;
     base::Rect clip_;
     PaintLog* log_ = nullptr;
+    Picture* picture_ = nullptr;
     float opacity_ = 1.0f;
 };
 

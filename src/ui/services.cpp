@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <gtk/gtk.h>
+#include <pwd.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,11 +16,6 @@ extern char** environ;
 namespace ui {
 
 namespace {
-
-std::filesystem::path env_path(const char* name) {
-    const char* v = std::getenv(name);
-    return v && *v ? std::filesystem::path(v) : std::filesystem::path();
-}
 
 bool gtk_ready() {
     static bool tried = false, ok = false;  // GTK is initialised once per process
@@ -75,25 +71,36 @@ std::optional<std::filesystem::path> run_dialog(const DialogRequest& req, bool s
 
 }  // namespace
 
-UserFolders folders_from_environment() {
+UserFolders resolve_folders(const Environment& env) {
+    const auto absolute = [](const std::string& p) { return !p.empty() && p.front() == '/' ? std::filesystem::path(p) : std::filesystem::path(); };
     UserFolders f;
-    f.home = env_path("HOME");
-    f.config = env_path("XDG_CONFIG_HOME");
-    if (f.config.empty() && !f.home.empty()) f.config = f.home / ".config";
-    f.data = env_path("XDG_DATA_HOME");
-    if (f.data.empty() && !f.home.empty()) f.data = f.home / ".local" / "share";
-    f.temp = env_path("TMPDIR");
+    f.home = !env.home.empty() ? std::filesystem::path(env.home) : std::filesystem::path(env.account_home);
+    f.temp = absolute(env.tmpdir);
     if (f.temp.empty()) f.temp = "/tmp";
+#if defined(__APPLE__)
+    if (!f.home.empty()) f.config = f.home / "Library" / "Application Support";
+    if (!f.home.empty()) f.data = f.config;
+#else
+    f.config = absolute(env.xdg_config_home);
+    if (f.config.empty() && !f.home.empty()) f.config = f.home / ".config";
+    f.data = absolute(env.xdg_data_home);
+    if (f.data.empty() && !f.home.empty()) f.data = f.home / ".local" / "share";
+#endif
+    if (f.config.empty()) f.config = f.temp;
     return f;
 }
 
-std::chrono::year_month_day local_today() {
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    return std::chrono::year_month_day{std::chrono::year{tm.tm_year + 1900}, std::chrono::month{static_cast<unsigned>(tm.tm_mon + 1)},
-                                       std::chrono::day{static_cast<unsigned>(tm.tm_mday)}};
+Environment read_environment() {
+    const auto var = [](const char* name) {
+        const char* v = std::getenv(name);
+        return std::string(v ? v : "");
+    };
+    Environment env{var("HOME"), {}, var("XDG_CONFIG_HOME"), var("XDG_DATA_HOME"), var("TMPDIR")};
+    if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir) env.account_home = user->pw_dir;
+    return env;
 }
+
+bool safe_to_hand_over(const std::string& url) { return !url.empty() && url.front() != '-'; }
 
 std::optional<std::filesystem::path> SystemServices::open_dialog(const DialogRequest& request) { return run_dialog(request, false); }
 std::optional<std::filesystem::path> SystemServices::save_dialog(const DialogRequest& request) { return run_dialog(request, true); }
@@ -108,6 +115,7 @@ std::string SystemServices::clipboard_text() {
 void SystemServices::set_clipboard_text(const std::string& text) { SDL_SetClipboardText(text.c_str()); }
 
 bool SystemServices::open_url(const std::string& url) {
+    if (!safe_to_hand_over(url)) return false;
     // Started directly, never through a shell: the link is one argument and
     // nothing in it can become a command. The intermediate child exits at
     // once, so the handler is adopted by init and leaves no zombie behind.
@@ -130,7 +138,16 @@ bool SystemServices::open_url(const std::string& url) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-UserFolders SystemServices::folders() { return folders_from_environment(); }
-std::chrono::year_month_day SystemServices::today() { return local_today(); }
+UserFolders SystemServices::folders() { return resolve_folders(read_environment()); }
+
+std::chrono::year_month_day SystemServices::today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    return std::chrono::year_month_day{std::chrono::year{tm.tm_year + 1900}, std::chrono::month{static_cast<unsigned>(tm.tm_mon + 1)},
+                                       std::chrono::day{static_cast<unsigned>(tm.tm_mday)}};
+}
+
+double SystemServices::now() { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count(); }
 
 }  // namespace ui

@@ -1,5 +1,6 @@
 // Platform services behind one interface, so tests can replace them: file
-// dialogs, clipboard, opening links, the per-user folders and today's date.
+// dialogs, clipboard, opening links, the per-user folders, today's date and
+// the clock.
 #pragma once
 #include <chrono>
 #include <filesystem>
@@ -21,10 +22,20 @@ struct DialogRequest {
 };
 
 struct UserFolders {
-    std::filesystem::path config;  // per-user configuration folder
-    std::filesystem::path data;    // per-user data folder
+    std::filesystem::path config;  // per-user configuration folder; never empty (falls back to home, then temp)
+    std::filesystem::path data;    // per-user data folder; empty when there is no home folder
     std::filesystem::path home;
     std::filesystem::path temp;
+};
+
+// What the per-user folders are resolved from: the environment variables
+// (empty when unset) and the home folder of the user database.
+struct Environment {
+    std::string home;             // HOME
+    std::string account_home;     // the passwd entry's home folder
+    std::string xdg_config_home;  // XDG_CONFIG_HOME
+    std::string xdg_data_home;    // XDG_DATA_HOME
+    std::string tmpdir;           // TMPDIR
 };
 
 class Services {
@@ -35,10 +46,14 @@ public:
     [[nodiscard]] virtual std::optional<std::filesystem::path> save_dialog(const DialogRequest& request) = 0;
     [[nodiscard]] virtual std::string clipboard_text() = 0;
     virtual void set_clipboard_text(const std::string& text) = 0;
-    // Hands a URL or a path to the system's default handler; false when it could not be started.
+    // Hands a URL or a path to the system's default handler; false when it
+    // could not be started or was refused (a link that reads as an option).
     virtual bool open_url(const std::string& url) = 0;
     [[nodiscard]] virtual UserFolders folders() = 0;
     [[nodiscard]] virtual std::chrono::year_month_day today() = 0;
+    // Seconds on the clock of FrameInput::time, read now: a message set after
+    // a dialog that blocked for a while is stamped with the time it was set.
+    [[nodiscard]] virtual double now() = 0;
 };
 
 // The real services of a desktop session (GTK file dialogs, SDL clipboard,
@@ -52,11 +67,20 @@ public:
     bool open_url(const std::string& url) override;
     UserFolders folders() override;
     std::chrono::year_month_day today() override;
+    double now() override;
+
+private:
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
-// Folders as the environment names them (XDG variables, HOME, TMPDIR), with
-// the usual defaults; shared by the real services and the headless tests.
-[[nodiscard]] UserFolders folders_from_environment();
-[[nodiscard]] std::chrono::year_month_day local_today();
+// The per-user folders by the XDG rules (a relative XDG variable is ignored),
+// HOME else the account's home folder, TMPDIR else "/tmp"; on macOS the
+// configuration lives in ~/Library/Application Support. Without a home
+// folder the configuration falls back to the temporary folder.
+[[nodiscard]] UserFolders resolve_folders(const Environment& env);
+[[nodiscard]] Environment read_environment();
+// Whether the system's handler may be given `url` as one argument: never a
+// text that starts with "-" (it would read as an option).
+[[nodiscard]] bool safe_to_hand_over(const std::string& url);
 
 }  // namespace ui

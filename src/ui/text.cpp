@@ -5,24 +5,18 @@
 #include <cstring>
 #include <utility>
 
+#include "base/utf8.h"
 #include "imgui.h"
 #include "ui/glyph_atlas.h"
 
 namespace ui {
 
-// Invalid bytes become U+FFFD, so no input can stall a loop over a text.
+// Invalid bytes become U+FFFD (the decoder's lenient mode), so no input can
+// stall a loop over a text.
 char32_t next_code_point(const char*& p, const char* end) {
-    const auto b0 = static_cast<unsigned char>(*p++);
-    if (b0 < 0x80) return b0;
-    int extra = b0 >= 0xF0 && b0 < 0xF8 ? 3 : b0 >= 0xE0 ? 2 : b0 >= 0xC0 ? 1 : -1;
-    if (extra < 0 || b0 >= 0xF8) return 0xFFFD;
-    char32_t c = b0 & (0x3F >> extra);
-    for (int i = 0; i < extra; ++i) {
-        if (p == end || (static_cast<unsigned char>(*p) & 0xC0) != 0x80) return 0xFFFD;
-        c = (c << 6) | (static_cast<unsigned char>(*p++) & 0x3F);
-    }
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0xFFFD;
-    return c;
+    const base::CodePoint c = base::decode_utf8({p, static_cast<std::size_t>(end - p)}, 0, base::Utf8Mode::Lenient);
+    p += c.length;
+    return c.value;
 }
 
 namespace {
@@ -31,6 +25,7 @@ bool is_space(char32_t c) { return c == ' ' || c == '\t' || c == 0x3000 || c == 
 
 // Scripts written without spaces: a row may break between any two of their characters.
 bool breaks_around(char32_t c) {
+    if (c < 0x2E80) return false;
     return (c >= 0x2E80 && c <= 0x2FFF) || (c >= 0x3040 && c <= 0x30FF) || (c >= 0x3100 && c <= 0x31FF) ||
            (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) ||
            (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF) ||
@@ -48,13 +43,6 @@ bool no_break_after(char32_t c) {
 bool is_mark_like(char32_t c) {
     return c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0x0300 && c <= 0x036F) || (c >= 0x1F3FB && c <= 0x1F3FF) ||
            c == 0x20E3 || (c >= 0xE0020 && c <= 0xE007F) || (c >= 0x3099 && c <= 0x309A);
-}
-
-// Whether the character at a byte offset is white space (the glyphs of trailing white space take no width in a row).
-bool space_at(std::string_view text, std::uint32_t byte) {
-    if (byte >= text.size()) return false;
-    const char* p = text.data() + byte;
-    return is_space(next_code_point(p, text.data() + text.size()));
 }
 
 std::uint64_t hash_job(const TextJob& j) {
@@ -117,7 +105,7 @@ Galley TextSystem::layout_uncached(const TextJob& job) const {
         row.count = end - row.first;
         float w = 0.0f;
         for (std::uint32_t i = row.first; i < end; ++i) {
-            if (!space_at(text, g.glyphs[i].cluster)) w = std::max(w, g.glyphs[i].x + g.glyphs[i].advance);
+            if (!g.glyphs[i].space) w = std::max(w, g.glyphs[i].x + g.glyphs[i].advance);
         }
         row.width = w;
         g.rows.push_back(row);
@@ -128,17 +116,15 @@ Galley TextSystem::layout_uncached(const TextJob& job) const {
         row_has_ink = false;
     };
 
-    std::vector<ShapedGlyph> piece;
     // A piece runs from one break opportunity to the next: a word with the
     // white space after it, or one character of a script without spaces.
     auto place_piece = [&](std::uint32_t from, std::uint32_t to) {
         if (from >= to) return;
-        piece.clear();
-        fe.shape_piece(text.substr(from, to - from), primary.face, piece);
+        const std::span<const ShapedGlyph> piece = fe.shape_piece(text.substr(from, to - from), primary.face);
         float ink = 0.0f, total = 0.0f;
         for (const ShapedGlyph& s : piece) {
             total = std::max(total, s.x + s.advance);
-            if (!space_at(text, from + s.cluster)) ink = std::max(ink, s.x + s.advance);
+            if (!s.space) ink = std::max(ink, s.x + s.advance);
         }
         ink *= size;
         total *= size;
@@ -150,18 +136,21 @@ Galley TextSystem::layout_uncached(const TextJob& job) const {
                 const ShapedGlyph& s = piece[k];
                 const bool starts_cluster = k == 0 || s.cluster != piece[k - 1].cluster;
                 const float right = origin + (s.x + s.advance) * size;
-                if (right > wrap && starts_cluster && row_has_ink && !space_at(text, from + s.cluster)) {
+                if (right > wrap && starts_cluster && row_has_ink && !s.space) {
                     finish_row();
                     origin = -s.x * size;
                 }
-                g.glyphs.push_back({s.glyph, s.face, origin + s.x * size, s.y * size, s.advance * size, from + s.cluster});
+                g.glyphs.push_back({s.glyph, s.face, s.space, origin + s.x * size, s.y * size, s.advance * size, from + s.cluster});
                 row_has_ink = true;
             }
             x = origin + total;
             return;
         }
+        const std::size_t at = g.glyphs.size();
+        g.glyphs.resize(at + piece.size());
+        PlacedGlyph* out = g.glyphs.data() + at;
         for (const ShapedGlyph& s : piece)
-            g.glyphs.push_back({s.glyph, s.face, origin + s.x * size, s.y * size, s.advance * size, from + s.cluster});
+            *out++ = {s.glyph, s.face, s.space, origin + s.x * size, s.y * size, s.advance * size, from + s.cluster};
         x = origin + total;
         row_has_ink = row_has_ink || ink > 0.0f;
     };

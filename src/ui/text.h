@@ -54,6 +54,7 @@ struct TextJob {
 struct PlacedGlyph {
     std::uint32_t glyph = 0;     // glyph id in its face
     FaceId face = NO_FACE;       // see face_file(); NO_FACE: nothing to draw
+    bool space = false;          // shows white space
     float x = 0.0f;              // pen position on the baseline, from the row's left edge
     float y = 0.0f;              // offset from the baseline, down positive
     float advance = 0.0f;
@@ -105,6 +106,8 @@ public:
     // The size to give Dear ImGui for an em size: the toolkit's sizes are line heights.
     [[nodiscard]] float toolkit_size(float em) const { return em * toolkit_ratio_; }
     void set_toolkit_ratio(float r) { toolkit_ratio_ = r > 0.0f ? r : 1.0f; }
+    // The font bytes Dear ImGui's atlas reads without a copy of its own: kept until fonts are installed again.
+    void keep_toolkit_data(std::vector<FontBytes> data) { toolkit_data_ = std::move(data); }
 
     // Resolves families to installed fonts. Families that were never installed
     // fall back to the proportional family.
@@ -172,6 +175,7 @@ private:
 
     std::unique_ptr<FontEngine> engine_;
     float toolkit_ratio_ = 1.0f;
+    std::vector<FontBytes> toolkit_data_;
     ImFont* proportional_ = nullptr;
     ImFont* monospace_ = nullptr;
     std::unordered_map<std::string, ImFont*> named_;

@@ -59,6 +59,9 @@ int field_callback(ImGuiInputTextCallbackData* d) {
     } else if (rq.caret_end) {
         set(len, len);
         w.requests_done = true;
+    } else if (rq.select) {
+        set(at(rq.select->first), at(rq.select->second));
+        w.requests_done = true;
     }
     if (w.select) set(at(w.select->first), at(w.select->second));
     else if (w.click) set(w.click_extend ? anchor_of(d) : at(*w.click), at(*w.click));
@@ -279,6 +282,16 @@ TextFieldResult text_field(const char* id, std::string& text, const TextFieldLoo
         p.text(o, ts.layout(hint));
     } else {
         p.text(o, shown);
+        for (const auto& [from, to] : look.muted) {
+            auto it = std::lower_bound(stops.begin(), stops.end(), from, [](const TextStop& s, std::size_t b) { return s.byte < b; });
+            for (; it + 1 < stops.end() && it->byte < to; ++it) {
+                const TextStop& a = *it;
+                const TextStop& b = *(it + 1);
+                if (a.row != b.row || b.x <= a.x) continue;
+                const float top = o.y + static_cast<float>(a.row) * rh;
+                p.rect_filled({{o.x + a.x, top}, {o.x + b.x, top + rh}}, {}, look.muted_veil);
+            }
+        }
     }
     if (cursor >= 0) {
         const ImGuiInputTextState* st = ImGui::GetInputTextState(iid);

@@ -12,6 +12,7 @@
 #pragma once
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -31,6 +32,10 @@ struct TextFieldLook {
     base::Rgba hint_color = {255, 255, 255, 110};
     base::Rgba caret = base::Rgba::rgb(255, 255, 255);
     base::Rgba selection = {66, 150, 250, 110};
+    // Byte ranges of the text shown fainter (formatting marks), veiled with `muted_veil`,
+    // the field's background at partial opacity.
+    std::span<const std::pair<std::size_t, std::size_t>> muted;
+    base::Rgba muted_veil = {0, 0, 0, 0};
 };
 
 // One-shot wishes of the caller for this frame.
@@ -39,6 +44,7 @@ struct TextFieldRequests {
     bool hold_focus = false;   // take it back in every frame in which it was neither held nor lost
     bool select_all = false;   // once the field holds the focus: everything selected
     bool caret_end = false;    // once the field holds the focus: caret after the last character
+    std::optional<std::pair<std::size_t, std::size_t>> select;  // once the field holds the focus: anchor and caret, bytes
     int row_move = 0;          // Up (-1) or Down (+1), taken out of the input by the caller
     bool row_extend = false;   // the move extends the selection (Shift)
 };

@@ -1,5 +1,6 @@
 #include "ui/widgets.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "imgui.h"
@@ -28,17 +29,44 @@ std::string format_date(year_month_day d) {
     return buf;
 }
 
+base::Rect place_beside(base::Rect field, base::Vec2 size, base::Rect window) {
+    constexpr float kGap = 6.0f, kMargin = 4.0f;
+    base::Vec2 at{field.min.x - kGap - size.x, field.min.y};  // left of the field, level with it
+    if (at.x < window.min.x + kMargin) {
+        // No room on the left: under the field, its right edges aligned; above it when the bottom is too near.
+        at = {field.max.x - size.x, field.max.y + kGap};
+        if (at.y + size.y > window.max.y - kMargin) at.y = field.min.y - kGap - size.y;
+    }
+    at.x = std::clamp(at.x, window.min.x + kMargin, std::max(window.min.x + kMargin, window.max.x - kMargin - size.x));
+    at.y = std::clamp(at.y, window.min.y + kMargin, std::max(window.min.y + kMargin, window.max.y - kMargin - size.y));
+    return base::Rect::from_min_size(at, size);
+}
+
 bool date_picker(const char* id, year_month_day& date, year_month_day today) {
     bool changed = false;
     ImGui::PushID(id);
     const std::string label = format_date(date) + "  📅";
+    ImGuiStorage* store = ImGui::GetStateStorage();
     if (ImGui::Button(label.c_str())) {
         ImGui::OpenPopup("##date_picker");
         // The grid opens on the month of the current date; the shown month
         // lives in Dear ImGui's per-window storage, not in a static.
-        ImGui::GetStateStorage()->SetInt(ImGui::GetID("##shown"), static_cast<int>(date.year()) * 12 + static_cast<int>(static_cast<unsigned>(date.month())) - 1);
+        store->SetInt(ImGui::GetID("##shown"), static_cast<int>(date.year()) * 12 + static_cast<int>(static_cast<unsigned>(date.month())) - 1);
     }
+    // Beside the field and inside the window, at the size it had last time (a first guess before).
+    const ImGuiID w_key = ImGui::GetID("##popup_w"), h_key = ImGui::GetID("##popup_h");
+    const base::Vec2 size{store->GetFloat(w_key, 290.0f), store->GetFloat(h_key, 260.0f)};
+    const ImVec2 fmin = ImGui::GetItemRectMin(), fmax = ImGui::GetItemRectMax();
+    const ImGuiViewport* vp = ImGui::GetMainViewport();
+    const base::Rect place = place_beside({{fmin.x, fmin.y}, {fmax.x, fmax.y}}, size,
+                                    base::Rect::from_min_size({vp->Pos.x, vp->Pos.y}, {vp->Size.x, vp->Size.y}));
+    ImGui::SetNextWindowPos({place.min.x, place.min.y});
     if (ImGui::BeginPopup("##date_picker")) {
+        // Its first frame measures the content at an arbitrary size: keep the size it settles at.
+        if (!ImGui::IsWindowAppearing()) {
+            store->SetFloat(w_key, std::min(ImGui::GetWindowSize().x, 400.0f));
+            store->SetFloat(h_key, std::min(ImGui::GetWindowSize().y, 400.0f));
+        }
         ImGuiStorage* st = ImGui::GetStateStorage();
         const ImGuiID key = ImGui::GetID("##shown");
         int shown = st->GetInt(key, static_cast<int>(date.year()) * 12 + static_cast<int>(static_cast<unsigned>(date.month())) - 1);
@@ -56,9 +84,20 @@ bool date_picker(const char* id, year_month_day& date, year_month_day today) {
         if (ImGui::ArrowButton("##next", ImGuiDir_Right)) ++shown;
         st->SetInt(key, shown);
 
+        // Saturdays and Sundays in a warm tone, today ringed in the accent colour, numbers centred in their cells.
+        const ImVec4 weekend{0.93f, 0.55f, 0.50f, 1.0f};
+        const ImU32 ring = ImGui::GetColorU32(ImGuiCol_PlotLinesHovered);
+        ImGui::PushStyleVar(ImGuiStyleVar_SelectableTextAlign, {0.5f, 0.5f});
         if (ImGui::BeginTable("##grid", 7, ImGuiTableFlags_SizingFixedSame)) {
             for (int c = 0; c < 7; ++c) ImGui::TableSetupColumn(kWeekdayShort[c], ImGuiTableColumnFlags_WidthFixed, 30.0f);
-            ImGui::TableHeadersRow();
+            ImGui::TableNextRow(ImGuiTableRowFlags_Headers);
+            for (int c = 0; c < 7; ++c) {
+                ImGui::TableNextColumn();
+                const float w = ImGui::CalcTextSize(kWeekdayShort[c]).x;
+                ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, (30.0f - w) * 0.5f));
+                if (c >= 5) ImGui::TextColored(weekend, "%s", kWeekdayShort[c]);
+                else ImGui::TextDisabled("%s", kWeekdayShort[c]);
+            }
             const sys_days first{ym / 1};
             const unsigned lead = monday_index(weekday{first});
             const unsigned days = static_cast<unsigned>((ym / last).day());
@@ -69,18 +108,24 @@ bool date_picker(const char* id, year_month_day& date, year_month_day today) {
                 char txt[8];
                 std::snprintf(txt, sizeof txt, "%u", cell - lead + 1);
                 const bool is_selected = d == date;
-                if (d == today) ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_PlotLinesHovered));
+                const bool is_weekend = cell % 7 >= 5;
+                if (is_weekend && !is_selected) ImGui::PushStyleColor(ImGuiCol_Text, weekend);
                 ImGui::PushID(static_cast<int>(cell));
                 if (ImGui::Selectable(txt, is_selected, ImGuiSelectableFlags_None, {30.0f, 0.0f})) {
                     date = d;
                     changed = true;
                     ImGui::CloseCurrentPopup();
                 }
+                if (d == today) {
+                    const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+                    ImGui::GetWindowDrawList()->AddRect(a, b, ring, 5.0f, 0, 1.5f);
+                }
                 ImGui::PopID();
-                if (d == today) ImGui::PopStyleColor();
+                if (is_weekend && !is_selected) ImGui::PopStyleColor();
             }
             ImGui::EndTable();
         }
+        ImGui::PopStyleVar();
         ImGui::EndPopup();
     }
     ImGui::PopID();

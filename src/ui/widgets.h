@@ -15,7 +15,12 @@ namespace ui {
 // "%d.%m.%Y"
 [[nodiscard]] std::string format_date(std::chrono::year_month_day d);
 
-// A button showing the date; clicking it opens a month grid to pick another.
+// Where a pop-up of `size` opens for a field: left of it and level with it,
+// else under (or over) it with the right edges aligned; always inside `window`.
+[[nodiscard]] base::Rect place_beside(base::Rect field, base::Vec2 size, base::Rect window);
+
+// A button showing the date; clicking it opens a month grid (next to the
+// button, inside the window) to pick another.
 // Returns true in the frame the date changed.
 bool date_picker(const char* id, std::chrono::year_month_day& date, std::chrono::year_month_day today);
 

@@ -14,6 +14,12 @@
 #include "ui/painter.h"
 #include "ui/soft_render.h"
 
+// Sets the UTF-8 window title that window managers read (window_net_name.cpp,
+// apart because Xlib's macros clash with our names).
+namespace ui {
+void set_net_wm_name(SDL_Window* window, const std::string& title);
+}
+
 // Defined by Dear ImGui's SDL2 backend without a header declaration.
 ImGuiKey ImGui_ImplSDL2_KeyEventToImGuiKey(SDL_Keycode keycode, SDL_Scancode scancode);
 
@@ -248,7 +254,7 @@ Frame Window::wait_frame() {
     SDL_GL_GetDrawableSize(sdl_, &dw, &dh);
     input_.screen_size = {static_cast<float>(w), static_cast<float>(h)};
     input_.pixels_per_point = w > 0 ? static_cast<float>(dw) / static_cast<float>(w) : 1.0f;
-    input_.time = seconds_since(start_);
+    input_.time = services_.now();  // the clock messages are stamped with, too
     return Frame{input_, commands_, text_, services_, this};
 }
 
@@ -317,7 +323,10 @@ void Window::finish_frame(Frame& frame) {
     }
     SDL_GL_SwapWindow(sdl_);
 
-    if (commands_.title) SDL_SetWindowTitle(sdl_, commands_.title->c_str());
+    if (commands_.title) {
+        SDL_SetWindowTitle(sdl_, commands_.title->c_str());
+        set_net_wm_name(sdl_, *commands_.title);
+    }
     if (commands_.exit_code) {
         exit_code_ = *commands_.exit_code;
         open_ = false;

@@ -86,9 +86,8 @@ private:
     FrameInput input_;
     WindowCommands commands_;
     std::optional<Image> pending_screenshot_;
-    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     std::optional<std::chrono::steady_clock::time_point> repaint_at_;
-    std::chrono::steady_clock::time_point last_input_ = start_;
+    std::chrono::steady_clock::time_point last_input_ = std::chrono::steady_clock::now();
     int settle_frames_ = 2;  // frames still to run after input, so hover and layout settle
     PointerShape pointer_ = PointerShape::Default;  // shape shown now
     void* pointer_cursors_[3] = {};  // SDL cursors by PointerShape, made when first needed

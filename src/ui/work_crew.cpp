@@ -60,12 +60,9 @@ void WorkCrew::loop() {
     std::size_t seen = 0;
     for (;;) {
         // A frame asks for a few runs in quick succession: watch for the
-        // next one a little while before going to sleep, since waking a
-        // sleeping thread takes tens of microseconds, sometimes far more.
-        // While a Hold lives, keep watching.
-        const auto news = [&] { return job_.load(std::memory_order_acquire) != seen; };
-        while (!watch_for(news, std::chrono::microseconds(300)) && holds_.load(std::memory_order_relaxed) > 0) {
-        }
+        // next one a moment before going to sleep, since waking a sleeping
+        // thread takes tens of microseconds.
+        (void)watch_for([&] { return job_.load(std::memory_order_acquire) != seen; }, WATCH);
         {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [&] { return stopping_ || job_.load(std::memory_order_relaxed) != seen; });
@@ -98,7 +95,7 @@ void WorkCrew::run_erased(std::size_t pieces, void* work, Call call) {
     take_pieces();
     // The last pieces are mostly only moments from done: waking up from
     // sleep would take longer.
-    (void)watch_for([&] { return unfinished_.load(std::memory_order_acquire) == 0; }, std::chrono::microseconds(200));
+    (void)watch_for([&] { return unfinished_.load(std::memory_order_acquire) == 0; }, WATCH);
     std::unique_lock lock(mutex_);
     done_.wait(lock, [&] { return unfinished_.load(std::memory_order_relaxed) == 0; });
     work_ = nullptr;

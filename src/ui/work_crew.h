@@ -1,9 +1,12 @@
 // A small crew of threads for work that splits into independent pieces
 // within one frame (painting a large map). The calling thread takes a piece
 // too and returns when every piece is done, so a caller sees the work as one
-// ordinary call. Nothing is allocated per call.
+// ordinary call. Nothing is allocated per call. No thread watches for work
+// longer than WATCH before it sleeps: an idle or panning editor must not
+// burn cores waiting.
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
@@ -23,6 +26,9 @@ public:
     // Painting a fully visible large map still gains up to about a dozen
     // threads; past that, memory is what it waits for.
     static constexpr std::size_t MAX_THREADS = 12;
+    // How long a thread looks for the next run (or the caller for the last
+    // pieces) before it sleeps on a condition variable.
+    static constexpr std::chrono::microseconds WATCH{50};
 
     // Threads that take pieces, the caller included.
     [[nodiscard]] std::size_t size() const { return workers_.size() + 1; }
@@ -38,21 +44,6 @@ public:
 
     // The crew shared by the whole program, started on first use.
     [[nodiscard]] static WorkCrew& shared();
-
-    // While one lives, the threads watch for the next run instead of going
-    // to sleep: for work that asks for several runs with a little work of
-    // its own in between, which would otherwise wait for the threads to
-    // wake each time.
-    class Hold {
-    public:
-        explicit Hold(WorkCrew& crew) : crew_(crew) { crew_.holds_.fetch_add(1, std::memory_order_relaxed); }
-        ~Hold() { crew_.holds_.fetch_sub(1, std::memory_order_relaxed); }
-        Hold(const Hold&) = delete;
-        Hold& operator=(const Hold&) = delete;
-
-    private:
-        WorkCrew& crew_;
-    };
 
 private:
     using Call = void (*)(void*, std::size_t);
@@ -73,7 +64,6 @@ private:
     Call call_ = nullptr;
     bool stopping_ = false;
     std::atomic<bool> busy_ = false;  // a run is in flight
-    std::atomic<int> holds_ = 0;      // Holds alive
 };
 
 }  // namespace ui

@@ -193,13 +193,13 @@ TEST_F(Actions, NoteRelationAndViewToggles) {
     EXPECT_EQ(a.reveal, t) << "leaving the outline reveals the selection";
 
     a.panel = true;
-    a.panel_tab = 0;
-    run({Act::show_panel(0)});
+    a.panel_tab = app::PanelTab::Style;
+    run({Act::show_panel(app::PanelTab::Style)});
     EXPECT_FALSE(a.panel) << "the shown tab hides the panel";
-    run({Act::show_panel(2)});
+    run({Act::show_panel(app::PanelTab::Details)});
     EXPECT_TRUE(a.panel);
-    EXPECT_EQ(a.panel_tab, 2);
-    run({Act::show_panel(255)});
+    EXPECT_EQ(a.panel_tab, app::PanelTab::Details);
+    run({Act::toggle_panel()});
     EXPECT_FALSE(a.panel);
     run(ActKind::ToggleSearch);
     EXPECT_TRUE(a.search && a.search_focus);
@@ -278,6 +278,12 @@ TEST(NormalizeUrl, Cases) {
         {"mailto:a@b.de", "mailto:a@b.de"},
         {"C:\\Users\\me\\a.txt", "file:///C:/Users/me/a.txt"},
         {" /home/me/a b.txt", "file:///home/me/a b.txt"},
+        // No scheme starts with "-": these get one and never reach the handler as an option.
+        {"-x://y", "https://-x://y"},
+        {"--help://x", "https://--help://x"},
+        {"-", "https://-"},
+        {"1a://b", "https://1a://b"},
+        {"svn+ssh://h/r", "svn+ssh://h/r"},
     };
     for (auto [in, out] : cases) EXPECT_EQ(app::normalize_url(in), out) << in;
 }

@@ -8,9 +8,14 @@ namespace support {
 
 struct AppFixture {
     Headless h;
-    app::App a{h.text, std::nullopt, ui::FontDefinitions{}};  // Dear ImGui's own font: fast, enough for behaviour tests
+    app::App a{h.text, h.services, std::nullopt, ui::FontDefinitions{}};  // Dear ImGui's own font: fast, enough for behaviour tests
 
-    AppFixture() { a.doc = model::Document::make_default(); }
+    AppFixture() {
+        a.doc = model::Document::make_default();
+        // Not a first start's state: each test chooses its selection and panel itself.
+        a.selection.reset();
+        a.panel_by_width = false;
+    }
     model::Sheet& sheet() { return a.sheet(); }
     model::TopicId root() { return a.sheet().root; }
     model::TopicId add(model::TopicId parent, const std::string& text) { return a.sheet().add_child(parent, text); }

@@ -10,10 +10,8 @@ namespace {
 
 struct BarsReview : ::testing::Test {
     support::Headless h;
-    app::App a{h.text, std::nullopt, support::default_fonts()};
+    app::App a{h.text, h.services, std::nullopt, support::default_fonts()};
     BarsReview() {
-        setenv("XDG_CONFIG_HOME", (h.dir.path / "config").c_str(), 1);
-        setenv("HOME", (h.dir.path / "home").c_str(), 1);
         a.doc = model::Document::sample(model::Date{std::chrono::year{2026}, std::chrono::month{12}, std::chrono::day{18}});
     }
     std::optional<model::TopicId> context;  // shown the way the canvas shows it

@@ -59,11 +59,11 @@ TEST_F(TopBar, ButtonsQueueTheirActions) {
         EXPECT_EQ(a.*t.flag, before) << t.at.x;
     }
     a.panel = true;
-    a.panel_tab = 0;
+    a.panel_tab = app::PanelTab::Style;
     click(button(kPanelGroup, 0));
-    EXPECT_EQ(a.panel_tab, 1) << "Symbole";
+    EXPECT_EQ(a.panel_tab, app::PanelTab::Markers) << "Symbole";
     click(button(kEditGroup, 3));
-    EXPECT_EQ(a.panel_tab, 2) << "Datum festlegen";
+    EXPECT_EQ(a.panel_tab, app::PanelTab::Details) << "Datum festlegen";
     a.selection = root();
     click(button(kEditGroup, 1));
     EXPECT_TRUE(topic(root()).boundary) << "Umrandung";
@@ -113,6 +113,7 @@ TEST_F(TopBar, MainMenuRunsItsEntries) {
     EXPECT_FALSE(top_popup()) << "choosing closes the menu";
 
     a.md_dialog.reset();
+    frame();  // the dialog's dimmed backdrop holds the pointer for the frame it was last shown in
     a.zoom = 1.7f;
     open_main_menu();
     ASSERT_TRUE(choose("Originalgröße"));

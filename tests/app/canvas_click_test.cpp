@@ -160,6 +160,13 @@ TEST_F(CanvasClick, TheLinkIconOpensTheNormalizedLink) {
     click(g.parts.link_icon->center());
     ASSERT_EQ(h.services.opened_urls.size(), 1u);
     EXPECT_EQ(h.services.opened_urls[0], "https://example.org/seite");
+    EXPECT_FALSE(a.status);
+
+    // A handler that cannot be started (a link too long for exec, no xdg-open) is no silent click.
+    h.services.open_url_works = false;
+    click(g.parts.link_icon->center());
+    ASSERT_TRUE(a.status);
+    EXPECT_EQ(a.status->first, "Link konnte nicht geöffnet werden");
 }
 
 TEST_F(CanvasClick, ADoubleClickOpensTheEditorWithEverythingSelected) {

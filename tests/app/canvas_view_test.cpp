@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "app/view/canvas_parts.h"
 #include "canvas_fixture.h"
 #include "imgui.h"
 #include "imgui_internal.h"
@@ -102,6 +103,37 @@ TEST_F(CanvasView, ZoomAndPanNeverLayTheMapOutAgain) {
     EXPECT_EQ(a.map_layout.runs, runs + 1) << "an edit lays it out once";
     frames(3);
     EXPECT_EQ(a.map_layout.runs, runs + 1);
+}
+
+// The overview: toggled by its shortcut; a press in it centres the canvas on
+// that point of the map, and a drag follows the pointer; the map is not laid
+// out again for it.
+TEST_F(CanvasView, TheOverviewMovesTheViewWhereItIsPressed) {
+    h.key(ImGuiKey_M, ui::Modifiers{.command = true, .shift = true});
+    frame();
+    ASSERT_TRUE(a.overview);
+    const std::uint64_t runs = a.map_layout.runs;
+    const base::Rect box = app::overview_box(a);
+    ASSERT_TRUE(a.canvas_rect.contains(box.min) && a.canvas_rect.contains(box.max));
+    // The plate's centre is the map's centre.
+    h.move(box.center());
+    frame();
+    h.press(box.center());
+    frames(2);
+    EXPECT_NEAR(a.map_view.to_screen(a.map_layout.bounds.center()).x, a.canvas_rect.center().x, 1.0f);
+    EXPECT_NEAR(a.map_view.to_screen(a.map_layout.bounds.center()).y, a.canvas_rect.center().y, 1.0f);
+    const base::Vec2 pan = a.pan;
+    h.move(box.center() + base::Vec2{20.0f, 10.0f});
+    frames(2);
+    EXPECT_LT(a.pan.x, pan.x) << "dragging right shows what lies to the right";
+    EXPECT_LT(a.pan.y, pan.y);
+    h.release(box.center() + base::Vec2{20.0f, 10.0f});
+    frames(2);
+    EXPECT_FALSE(a.selection && a.editing) << "a press in the overview is no click on the map";
+    EXPECT_EQ(a.map_layout.runs, runs);
+    h.key(ImGuiKey_M, ui::Modifiers{.command = true, .shift = true});
+    frame();
+    EXPECT_FALSE(a.overview);
 }
 
 TEST_F(CanvasView, WheelPansTheMap) {

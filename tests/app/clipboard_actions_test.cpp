@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app_fixture.h"
+#include "io/native_file.h"
 #include "io/xmind_import.h"
 
 namespace {
@@ -43,6 +44,22 @@ TEST_F(ClipboardActions, OtherTextBecomesTopicsUnderTheTarget) {
     ASSERT_EQ(topic(kids[1]).children.size(), 1u);
     EXPECT_EQ(topic(topic(kids[1]).children[0]).text, "Zwei a");
     EXPECT_EQ(a.selection, kids[1]) << "the last pasted top topic";
+    EXPECT_EQ(a.undo.size(), 1u);
+}
+
+TEST_F(ClipboardActions, MarkdownTextIsReadAsMarkdown) {
+    const TopicId target = add(root(), "Ziel");
+    sheet().get_mut(target)->note = "alt";
+    a.selection = target;
+    run({Act::paste_text("Vorweg\n\n# Kopf\n\nText mit *Stern*\n\n## Unter\n- [a](https://a.org)\n")});
+    const auto& kids = topic(target).children;
+    ASSERT_EQ(kids.size(), 1u);
+    EXPECT_EQ(topic(kids[0]).text, "Kopf");
+    EXPECT_EQ(topic(kids[0]).note, "Text mit *Stern*");
+    const TopicId unter = topic(kids[0]).children.at(0);
+    EXPECT_EQ(topic(unter).text, "Unter");
+    EXPECT_EQ(topic(topic(unter).children.at(0)).link, "https://a.org");
+    EXPECT_EQ(topic(target).note, "alt\n\nVorweg") << "what stood before the first heading belongs to the target";
     EXPECT_EQ(a.undo.size(), 1u);
 }
 
@@ -91,6 +108,29 @@ TEST_F(ClipboardActions, XmindExportWritesTheFileOrSaysWhyNot) {
     h.services.save_answers.push_back(h.dir.path / "fehlt" / "x.xmind");
     run(ActKind::ExportXmind);
     EXPECT_TRUE(a.status->first.starts_with("Export fehlgeschlagen: "));
+}
+
+TEST_F(ClipboardActions, FreemindAndOpmlExportsWriteTheActiveSheet) {
+    add(root(), "Export");
+    struct Case {
+        ActKind kind;
+        const char* file;
+        const char* title;
+        const char* status;
+    };
+    for (const Case& c : {Case{ActKind::ExportFreemind, "karte.mm", "Als FreeMind/Freeplane-Datei exportieren", "FreeMind-Datei exportiert"},
+                          Case{ActKind::ExportOpml, "karte.opml", "Als OPML exportieren", "OPML-Datei exportiert"}}) {
+        h.services.save_answers.push_back(h.dir.path / c.file);
+        run(c.kind);
+        EXPECT_EQ(h.services.dialogs.back().title, c.title);
+        EXPECT_EQ(a.status->first, c.status);
+        auto back = io::load_any(h.dir.path / c.file);
+        ASSERT_TRUE(back) << back.error();
+        EXPECT_EQ(back->sheets[0].topics.size(), 2u);
+        h.services.save_answers.push_back(h.dir.path / "fehlt" / c.file);
+        run(c.kind);
+        EXPECT_TRUE(a.status->first.starts_with("Export fehlgeschlagen: "));
+    }
 }
 
 TEST_F(ClipboardActions, EditTopicRecordsAStepAndSelects) {

@@ -2,6 +2,7 @@
 // dialog, the unsaved-changes question and the shortcut overview.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -120,6 +121,43 @@ TEST_F(Dialogs, PreviewEqualsWhatIsSavedAndWhatIsCopied) {
     EXPECT_EQ(a.status->first, "Markdown exportiert");
 }
 
+// The preview follows every option and document change, but is not built
+// again in frames where neither changed; a large map shows its first lines.
+TEST_F(Dialogs, PreviewIsBuiltWhenSomethingChangedAndShowsTheFirstLines) {
+    open_export();
+    const std::string built = a.md_preview.text;
+    sheet().get_mut(root())->text = "Ohne Revision";  // a change the revision does not know: stays unseen
+    step();
+    EXPECT_EQ(a.md_preview.text, built) << "not built again without a change";
+    a.md_dialog->with_notes = false;
+    step();
+    EXPECT_NE(a.md_preview.text.find("# Ohne Revision"), std::string::npos) << "an option changed";
+
+    for (int i = 0; i < 3000; ++i) add(root(), "Thema " + std::to_string(i));
+    ++a.revision;
+    step();
+    EXPECT_NE(a.md_preview.text.find("Thema 2999"), std::string::npos) << "the document changed";
+    EXPECT_TRUE(a.md_preview.cut);
+    EXPECT_LE(std::count(a.md_preview.head.begin(), a.md_preview.head.end(), '\n'), 2000);
+    EXPECT_TRUE(a.md_preview.text.starts_with(a.md_preview.head));
+    h.services.save_answers.push_back(h.dir.path / "gross.md");
+    click(button_in_last_row("Als Markdown exportieren", kExportButtons, 0));
+    EXPECT_EQ(read_all(h.dir.path / "gross.md"), a.md_preview.text) << "the file gets everything";
+}
+
+// The export replaces the chosen file; it never writes through a link
+// planted there or leaves a half-written file.
+TEST_F(Dialogs, ExportReplacesALinkInsteadOfWritingThroughIt) {
+    std::ofstream(h.dir.path / "fremd.txt") << "fremd";
+    std::filesystem::create_symlink(h.dir.path / "fremd.txt", h.dir.path / "export.md");
+    open_export();
+    h.services.save_answers.push_back(h.dir.path / "export.md");
+    click(button_in_last_row("Als Markdown exportieren", kExportButtons, 0));
+    EXPECT_EQ(read_all(h.dir.path / "fremd.txt"), "fremd");
+    EXPECT_FALSE(std::filesystem::is_symlink(h.dir.path / "export.md"));
+    EXPECT_EQ(read_all(h.dir.path / "export.md"), io::doc_to_markdown(a.doc, *a.md_preview.options));
+}
+
 TEST_F(Dialogs, CancelledOrFailedSavesKeepTheDialogOpen) {
     open_export();
     h.services.save_answers.push_back(std::nullopt);
@@ -169,7 +207,7 @@ TEST_F(Dialogs, TheCloseButtonKeepsTheHeadingDepthForTheNextStart) {
     // The settings file receives it with its next write.
     a.checkpoint();
     h.frame([&](ui::Frame& f) { a.autosave(true, f); });
-    const io::Settings stored = io::load_settings();
+    const io::Settings stored = io::load_settings(a.app_folder);
     ASSERT_TRUE(stored.md);
     EXPECT_EQ(stored.md->heading_levels, 5u);
     open_export();
@@ -248,9 +286,11 @@ TEST_F(Dialogs, TheQuestionAnsweredEachWay) {
         step();
         step();
         ASSERT_TRUE(window("Ungespeicherte Änderungen"));
-        // Map keys are off while the question is up; only the buttons end it.
-        press(ImGuiKey_Escape);
+        // Map keys are off while the question is up.
+        const std::size_t topics = sheet().topics.size();
+        press(ImGuiKey_Tab);
         EXPECT_TRUE(a.pending);
+        EXPECT_EQ(sheet().topics.size(), topics);
         h.click(button_in_last_row("Ungespeicherte Änderungen", kQuestionButtons, c.button));
         step();  // the press
         const ui::WindowCommands& cmd = h.frame([&](ui::Frame& f) { a.update(f); });  // the release answers
@@ -260,6 +300,55 @@ TEST_F(Dialogs, TheQuestionAnsweredEachWay) {
         const bool on_disk = read_all(file).find("Geändert " + std::to_string(c.button)) != std::string::npos;
         EXPECT_EQ(on_disk, c.saved) << c.button;
     }
+}
+
+// Enter gives the default answer "Speichern", Escape the answer "Abbrechen".
+TEST_F(Dialogs, TheQuestionAnswersEnterAndEscape) {
+    const std::filesystem::path file = h.dir.path / "Plan.mindmap";
+    h.frame([&](ui::Frame& f) { ASSERT_TRUE(a.save_to(file, f)); });
+    struct Case {
+        ImGuiKey key;
+        bool closes;
+        bool saved;
+    };
+    const Case cases[] = {{ImGuiKey_Escape, false, false}, {ImGuiKey_Enter, true, true}};
+    for (const Case& c : cases) {
+        a.quitting = false;
+        a.checkpoint();
+        const std::string text = "Geändert " + std::to_string(int(c.key));
+        sheet().get_mut(root())->text = text;
+        a.pending = app::Pending{app::PendingKind::Quit, std::nullopt};
+        step();
+        step();
+        ASSERT_TRUE(window("Ungespeicherte Änderungen"));
+        h.key(c.key);
+        const ui::WindowCommands& cmd = h.frame([&](ui::Frame& f) { a.update(f); });
+        EXPECT_FALSE(a.pending) << c.key;
+        EXPECT_EQ(cmd.close, c.closes) << c.key;
+        EXPECT_EQ(read_all(file).find(text) != std::string::npos, c.saved) << c.key;
+    }
+}
+
+// Behind a modal window the map is dimmed and takes no clicks.
+TEST_F(Dialogs, ModalWindowsDimTheMapBehindThem) {
+    a.pending = app::Pending{app::PendingKind::New, std::nullopt};
+    step();
+    step();
+    ImGuiWindow* backdrop = window("##modal_backdrop");
+    ASSERT_TRUE(backdrop);
+    EXPECT_TRUE(backdrop->Active);
+    ImGuiWindow* question = window("Ungespeicherte Änderungen");
+    ASSERT_TRUE(question);
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    const auto order = [&](ImGuiWindow* w) { return std::find(g.Windows.begin(), g.Windows.end(), w) - g.Windows.begin(); };
+    EXPECT_LT(order(backdrop), order(question)) << "the question lies above the backdrop";
+    h.click({20.0f, 400.0f});  // on the dimmed map
+    step();
+    step();
+    EXPECT_EQ(g.HoveredWindow ? g.HoveredWindow->RootWindow : nullptr, backdrop);
+    a.pending.reset();
+    step();
+    EXPECT_FALSE(window("##modal_backdrop")->Active);
 }
 
 //----- shortcut overview

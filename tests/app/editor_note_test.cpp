@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/view/note_format.h"
+#include "app/view/note_popup.h"
 #include "canvas_fixture.h"
 #include "imgui.h"
 #include "imgui_internal.h"
@@ -116,6 +117,29 @@ TEST_F(NotePopup, TheBoldButtonFormatsTheSelectedCharacters) {
     EXPECT_EQ(topic(m).note, "Ärger 😀 Welt") << "formatting is an undoable change";
 }
 
+// After a formatting button the field has the keyboard again: what is typed
+// next goes into the note, never into the topic's text or the shortcuts.
+TEST_F(NotePopup, TheFieldKeepsTheKeyboardAfterAFormattingButton) {
+    open();
+    h.type("hello");
+    frames(2);
+    ImGuiWindow* w = popup();
+    ASSERT_TRUE(w);
+    const base::Vec2 bold{w->Pos.x + 16.0f + 72.0f + 16.0f, w->Pos.y + 10.0f + 16.0f};
+    click(bold);
+    frames(2);
+    EXPECT_EQ(topic(m).note, "hello**Text**");
+    EXPECT_TRUE(a.note_field_focus) << "the field took the keyboard back";
+    EXPECT_EQ(a.note_selection, (std::pair<std::size_t, std::size_t>{13, 13})) << "the caret after what the button wrote";
+    h.type("XYZ");
+    frames(2);
+    h.key(ImGuiKey_Enter);
+    frames(2);
+    EXPECT_EQ(topic(m).note, "hello**Text**XYZ\n");
+    EXPECT_EQ(topic(m).text, "Mit Notiz") << "the topic is not renamed";
+    EXPECT_EQ(sheet().get(root())->children.size(), 1u) << "Enter adds no sibling";
+}
+
 TEST_F(NotePopup, EscapeClosesItAndKeepsTheNote) {
     open();
     h.type("bleibt");
@@ -135,6 +159,64 @@ TEST_F(NotePopup, ClosesWhenItsTopicIsFoldedAway) {
     sheet().get_mut(m)->collapsed = true;
     frames(2);
     EXPECT_FALSE(a.note_popup);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NoteFormat, MarksShownFainterAreTheFormattingOnly) {
+    struct Case {
+        const char* note;
+        std::vector<std::pair<std::size_t, std::size_t>> marks;
+    };
+    const Case cases[] = {
+        {"# Titel", {{0, 2}}},
+        {"**fett** und *kursiv*", {{0, 2}, {6, 8}, {13, 14}, {20, 21}}},
+        {"- Liste\na * b", {}},              // a bullet and a lone star format nothing
+        {"snake_case ~~weg~~", {{11, 13}, {16, 18}}},
+        {"kein#Titel\n## Zwei", {{11, 14}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<std::size_t, std::size_t>> out;
+        app::markdown_marks(c.note, out);
+        EXPECT_EQ(out, c.marks) << c.note;
+    }
+}
+
+layout::Geom placed(base::Rect r) {
+    layout::Geom g;
+    g.rect = r;
+    return g;
+}
+
+// The popup sits beside its topic, inside the canvas, clear of the topic and of its neighbours where it can.
+TEST(NotePopupPlace, InsideTheCanvasClearOfTheTopicAndItsNeighbours) {
+    const base::Rect canvas{{0, 54}, {1140, 862}};
+    const base::Vec2 size{380, 250};
+    const base::Rect topics[] = {
+        base::Rect::from_min_size({500, 400}, {180, 30}),  // the middle
+        base::Rect::from_min_size({900, 820}, {180, 30}),  // the bottom right corner
+        base::Rect::from_min_size({5, 60}, {180, 30}),     // the top left corner
+        base::Rect::from_min_size({300, 440}, {600, 60}),  // a wide one
+    };
+    for (const base::Rect& topic : topics) {
+        const base::Rect r = app::place_note_popup(topic, size, canvas, {});
+        EXPECT_GE(r.min.x, canvas.min.x);
+        EXPECT_GE(r.min.y, canvas.min.y);
+        EXPECT_LE(r.max.x, canvas.max.x);
+        EXPECT_LE(r.max.y, canvas.max.y);
+        EXPECT_FALSE(r.intersects(topic)) << topic.min.x << "," << topic.min.y;
+    }
+    // Neighbours below the topic ("Neue Wohnung" under "Umzugsfirma vergleichen"): it goes elsewhere.
+    const base::Rect topic = base::Rect::from_min_size({700, 400}, {200, 30});
+    const std::vector<layout::Geom> around = {placed(topic), placed(base::Rect::from_min_size({600, 460}, {180, 30})),
+                                              placed(base::Rect::from_min_size({800, 520}, {200, 30})),
+                                              placed(base::Rect::from_min_size({800, 580}, {200, 30}))};
+    int side = -1;
+    const base::Rect r = app::place_note_popup(topic, size, canvas, around, {}, &side);
+    EXPECT_NE(side, 0);
+    for (const layout::Geom& g : around) EXPECT_FALSE(r.intersects(g.rect));
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 // One frame end to end: the unsaved-changes flows, saving, the recent list,
-// the autosave, the close request, the title and the picture export.
+// the autosave, the close request and the title.
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "app_fixture.h"
-#include "io/app_dir.h"
+#include "io/settings.h"
 #include "io/native_file.h"
 
 namespace {
@@ -19,13 +19,14 @@ struct FrameCycle : support::AppFixture, ::testing::Test {
         a.actions.push_back(std::move(act));
         return frame();
     }
-    void answer(int n) {
+    void answer(app::Answer n) {
         h.frame([&](ui::Frame& f) {
             ui::begin_gui(f);
             a.answer_question(n, f);
         });
     }
-    std::filesystem::path autosave_file() { return io::app_dir() / "autosave.mindmap"; }
+    std::filesystem::path autosave_file() { return a.app_folder / "autosave.mindmap"; }
+    io::Settings stored() { return io::load_settings(a.app_folder); }
 };
 
 TEST_F(FrameCycle, NewAndOpenWaitForTheQuestionWhenDirty) {
@@ -34,19 +35,19 @@ TEST_F(FrameCycle, NewAndOpenWaitForTheQuestionWhenDirty) {
     act(Act::make(ActKind::NewDocument));
     ASSERT_TRUE(a.pending);
     EXPECT_EQ(a.pending->kind, app::PendingKind::New);
-    answer(2);
+    answer(app::Answer::Cancel);
     EXPECT_FALSE(a.pending);
     EXPECT_EQ(sheet().topics.size(), 2u) << "Abbrechen keeps everything";
 
     act(Act::make(ActKind::NewDocument));
     h.services.save_answers.push_back(std::nullopt);  // "Speichern", then the dialog is cancelled
-    answer(0);
+    answer(app::Answer::First);
     EXPECT_FALSE(a.pending);
     EXPECT_EQ(sheet().topics.size(), 2u);
     EXPECT_TRUE(a.dirty);
 
     act(Act::make(ActKind::NewDocument));
-    answer(1);
+    answer(app::Answer::Second);
     EXPECT_EQ(sheet().topics.size(), 1u);
     EXPECT_FALSE(a.dirty);
     EXPECT_TRUE(a.undo.empty());
@@ -74,7 +75,7 @@ TEST_F(FrameCycle, SavingAddsTheExtensionAndKeepsTheRecentListShort) {
     }
     ASSERT_EQ(a.settings.recent.size(), 10u);
     EXPECT_EQ(a.settings.recent.front(), h.dir.path / "m10.mindmap");
-    EXPECT_EQ(io::load_settings().recent, a.settings.recent) << "written to the settings file";
+    EXPECT_EQ(stored().recent, a.settings.recent) << "written to the settings file";
 }
 
 TEST_F(FrameCycle, SaveFailureKeepsDirtyAndSaysWhy) {
@@ -100,9 +101,25 @@ TEST_F(FrameCycle, OpeningAnImportLeavesNoPathAndMarksDirty) {
     EXPECT_EQ(a.status->first, "Geöffnet");
 
     act(Act::open_path(h.dir.path / "fehlt.mindmap"));  // dirty now: it waits for the question
-    answer(1);
+    answer(app::Answer::Second);
     EXPECT_TRUE(a.status->first.starts_with("Öffnen fehlgeschlagen: "));
     EXPECT_EQ(sheet().get(sheet().root)->text, "Einkauf") << "the document stays";
+}
+
+TEST_F(FrameCycle, OpeningSaysWhatTheImportLeftBehind) {
+    const auto mm = h.dir.path / "Karte.mm";
+    std::ofstream(mm) << R"(<map><node TEXT="R"><node TEXT="a"><icon BUILTIN="penguin"/><icon BUILTIN="wizard"/>)"
+                         R"(<arrowlink DESTINATION="fehlt"/></node></node></map>)";
+    act(Act::open_path(mm));
+    EXPECT_EQ(sheet().get(sheet().root)->text, "R");
+    EXPECT_EQ(a.status->first, "Geöffnet – nicht übernommen: 2 Symbole, 1 Beziehung");
+    EXPECT_FALSE(a.path) << "an import";
+
+    const auto opml = h.dir.path / "Liste.opml";
+    std::ofstream(opml) << R"(<opml><body><outline text="O"/></body></opml>)";
+    a.dirty = false;
+    act(Act::open_path(opml));
+    EXPECT_EQ(a.status->first, "Geöffnet") << "nothing lost, nothing reported";
 }
 
 TEST_F(FrameCycle, TitleNamesTheFileOrTheFirstLineOfTheRoot) {
@@ -128,13 +145,15 @@ TEST_F(FrameCycle, AutosaveRunsAtMostEveryTwoSecondsWhileChanging) {
     a.autosave_writer.wait_idle();
     ASSERT_TRUE(std::filesystem::exists(autosave_file()));
     EXPECT_EQ(a.autosaved_revision, a.revision);
-    EXPECT_TRUE(io::load_settings().autosave_dirty);
+    frame();
+    EXPECT_TRUE(stored().autosave_dirty);
 }
 
 TEST_F(FrameCycle, AnUnsavedChangeWakesTheLoopWhenItsAutosaveFallsDue) {
     a.checkpoint();
     h.time = 5.0;
     frame();  // autosaved at 5.0
+    a.autosave_writer.wait_idle();
     a.checkpoint();
     h.time = 5.5;
     const auto& c = frame();
@@ -149,7 +168,7 @@ TEST_F(FrameCycle, ClosingUnsavedWorkKeepsItAndASavedMapAsks) {
     EXPECT_TRUE(frame().close) << "never saved: closes without a question";
     ASSERT_TRUE(std::filesystem::exists(autosave_file()));
     {
-        app::App again(h.text, std::nullopt, ui::FontDefinitions{});
+        app::App again(h.text, h.services, std::nullopt, ui::FontDefinitions{});
         EXPECT_EQ(again.sheet().topics.size(), 2u);
         EXPECT_TRUE(again.dirty);
         EXPECT_FALSE(again.path);
@@ -163,10 +182,10 @@ TEST_F(FrameCycle, ClosingUnsavedWorkKeepsItAndASavedMapAsks) {
     EXPECT_TRUE(c.cancel_close);
     ASSERT_TRUE(a.pending);
     EXPECT_EQ(a.pending->kind, app::PendingKind::Quit);
-    answer(1);
+    answer(app::Answer::Second);
     EXPECT_TRUE(a.quitting);
     EXPECT_FALSE(std::filesystem::exists(autosave_file())) << "the thrown-away changes do not come back";
-    EXPECT_FALSE(io::load_settings().autosave_path);
+    EXPECT_FALSE(stored().autosave_path);
 }
 
 TEST_F(FrameCycle, NoAutosaveInScreenshotMode) {
@@ -178,22 +197,142 @@ TEST_F(FrameCycle, NoAutosaveInScreenshotMode) {
     EXPECT_FALSE(std::filesystem::exists(autosave_file()));
 }
 
-TEST_F(FrameCycle, PictureExportWaitsFourFramesAndKeepsOnlyTheCanvas) {
-    const auto png = h.dir.path / "bild.png";
-    h.services.save_answers.push_back(png);
-    act(Act::make(ActKind::ExportPng));
-    EXPECT_EQ(h.services.dialogs.back().title, "Als Bild exportieren");
-    EXPECT_FALSE(frame().screenshot);
-    EXPECT_FALSE(frame().screenshot);
-    EXPECT_FALSE(frame().screenshot);
-    EXPECT_TRUE(frame().screenshot) << "the fourth frame asks for the picture";
-    h.deliver_screenshot(ui::Image::filled(1440, 900, 9, 9, 9, 255));
+// A full disk (here: a folder where the autosave goes) must not pass as
+// saved: the settings keep naming the last good autosave, and the user hears
+// of it once per streak of failures.
+TEST_F(FrameCycle, FailedAutosaveSaysSoOnceAndIsNotRecorded) {
+    const auto autosave_round = [&](double at) {
+        a.checkpoint();
+        h.time = at;
+        frame();
+        a.autosave_writer.wait_idle();
+        frame();
+    };
+    std::filesystem::create_directories(autosave_file() / "blockiert");
+    a.path = h.dir.path / "karte.mindmap";
+    autosave_round(3.0);
+    ASSERT_TRUE(a.status);
+    EXPECT_TRUE(a.status->first.starts_with("Autosicherung fehlgeschlagen: ")) << a.status->first;
+    EXPECT_FALSE(stored().autosave_path) << "no record of a file that was never written";
+    EXPECT_NE(a.autosaved_revision, a.revision) << "tried again later";
+    a.status.reset();
+    autosave_round(6.0);
+    EXPECT_FALSE(a.status) << "once per streak";
+
+    std::filesystem::remove_all(autosave_file());
+    autosave_round(9.0);
+    EXPECT_FALSE(a.status);
+    EXPECT_EQ(stored().autosave_path, a.path);
+    EXPECT_TRUE(stored().autosave_dirty);
+    std::filesystem::remove(autosave_file());
+    std::filesystem::create_directories(autosave_file());  // a folder in its place again: the next write fails
+    autosave_round(12.0);
+    ASSERT_TRUE(a.status) << "a new streak speaks again";
+    EXPECT_TRUE(a.status->first.starts_with("Autosicherung fehlgeschlagen: "));
+}
+
+// A message set after a dialog that kept the frame waiting is stamped with
+// the time it was set: it stays for its four seconds after the dialog.
+TEST_F(FrameCycle, MessagesAfterASlowDialogAreStampedWhenSet) {
+    std::ofstream(h.dir.path / "kaputt.mindmap") << "{ kaputt";
+    h.services.dialog_seconds = 6.0;
+    h.services.open_answers.push_back(h.dir.path / "kaputt.mindmap");
+    const double before = h.time;
+    act(Act::make(ActKind::Open));
+    ASSERT_TRUE(a.status);
+    EXPECT_TRUE(a.status->first.starts_with("Öffnen fehlgeschlagen: "));
+    EXPECT_GE(a.status->second, before + 6.0);
     frame();
-    auto img = ui::read_png(png.string());
-    ASSERT_TRUE(img);
-    EXPECT_EQ(img->width, static_cast<int>(a.canvas_rect.width()));
-    EXPECT_EQ(img->height, static_cast<int>(a.canvas_rect.height()));
-    EXPECT_EQ(a.status->first, "Bild exportiert");
+    EXPECT_LT(h.time - a.status->second, 4.0) << "still shown in the next frame";
+}
+
+// Strg+S over a file someone else changed since we read or wrote it asks
+// first; each answer does what it says.
+TEST_F(FrameCycle, SavingOverAFileChangedOnDiskAsksFirst) {
+    struct Case {
+        int answer;             // 0 "Überschreiben", 1 "Speichern unter…", 2 "Abbrechen"
+        bool overwritten;       // the changed file is replaced by ours
+        bool saved_elsewhere;   // the save dialog was used
+    };
+    for (const Case c : {Case{0, true, false}, Case{1, false, true}, Case{2, false, false}}) {
+        const auto target = h.dir.path / ("geteilt" + std::to_string(c.answer) + ".mindmap");
+        const auto other = h.dir.path / ("anders" + std::to_string(c.answer) + ".mindmap");
+        h.services.save_answers.push_back(target);
+        act(Act::make(ActKind::SaveAs));
+        ASSERT_EQ(a.path, target);
+        act(Act::make(ActKind::Save));
+        EXPECT_FALSE(a.save_conflict) << "our own last write is no conflict";
+
+        std::ofstream(target, std::ios::trunc) << "{\"sheets\": []}";  // a sync tool brings another version
+        a.dirty = true;
+        const std::size_t dialogs = h.services.dialogs.size();
+        act(Act::make(ActKind::Save));
+        ASSERT_TRUE(a.save_conflict) << c.answer;
+        EXPECT_EQ(*io::read_file(target), "{\"sheets\": []}") << "nothing written before the answer";
+        h.services.save_answers.push_back(other);
+        h.frame([&](ui::Frame& f) {
+            ui::begin_gui(f);
+            a.answer_save_conflict(static_cast<app::Answer>(c.answer + 1), f);  // 0 is the first button
+        });
+        EXPECT_FALSE(a.save_conflict);
+        EXPECT_EQ(*io::read_file(target) != "{\"sheets\": []}", c.overwritten) << c.answer;
+        EXPECT_EQ(h.services.dialogs.size() > dialogs, c.saved_elsewhere) << c.answer;
+        EXPECT_EQ(std::filesystem::exists(other), c.saved_elsewhere) << c.answer;
+        if (!c.saved_elsewhere) h.services.save_answers.clear();
+    }
+}
+
+// A second editor on the same application folder neither restores nor
+// overwrites the first one's autosave: it keeps its own, says so once, and an
+// autosave left by a second editor that died comes back at the next start.
+TEST_F(FrameCycle, ASecondEditorKeepsAnAutosaveOfItsOwn) {
+    const auto root_text = [](const app::App& x) { return x.sheet().get(x.sheet().root)->text; };
+    const auto autosaved_root = [](const std::filesystem::path& file) {
+        const auto d = io::load_any(file);
+        return d ? d->sheets[0].get(d->sheets[0].root)->text : std::string("(keine)");
+    };
+    sheet().get_mut(root())->text = "Erstes";
+    a.checkpoint();
+    h.frame([&](ui::Frame& f) { a.autosave(true, f); });
+    ASSERT_EQ(a.instance.slot, 1);
+    const auto second_file = a.app_folder / "autosave-2.mindmap";
+    {
+        app::App b(h.text, h.services, std::nullopt, ui::FontDefinitions{});
+        EXPECT_EQ(b.instance.slot, 2);
+        EXPECT_NE(root_text(b), "Erstes") << "the first editor's autosave stays its own";
+        ASSERT_TRUE(b.status);
+        EXPECT_NE(b.status->first.find("autosave-2.mindmap"), std::string::npos) << b.status->first;
+        b.sheet().get_mut(b.sheet().root)->text = "Zweites";
+        b.checkpoint();
+        h.frame([&](ui::Frame& f) { b.autosave(true, f); });
+        EXPECT_EQ(autosaved_root(second_file), "Zweites");
+        EXPECT_EQ(autosaved_root(autosave_file()), "Erstes");
+
+        // Both add to the recent list; neither drops the other's entry.
+        a.add_recent(h.dir.path / "von-a.mindmap");
+        b.add_recent(h.dir.path / "von-b.mindmap");
+        a.add_recent(h.dir.path / "noch-von-a.mindmap");
+        const std::vector<std::filesystem::path> expected{h.dir.path / "noch-von-a.mindmap", h.dir.path / "von-b.mindmap",
+                                                          h.dir.path / "von-a.mindmap"};
+        EXPECT_EQ(stored().recent, expected);
+        // b ends without closing (killed): its lock goes with it.
+    }
+    {
+        app::App c(h.text, h.services, std::nullopt, ui::FontDefinitions{});
+        EXPECT_EQ(c.instance.slot, 2);
+        EXPECT_EQ(root_text(c), "Zweites") << "the next second editor continues where the dead one stopped";
+        EXPECT_TRUE(c.dirty);
+    }
+    // The first editor quits without keeping its work; a new start adopts the orphan.
+    std::filesystem::remove(autosave_file());
+    io::release(a.instance);
+    app::App d(h.text, h.services, std::nullopt, ui::FontDefinitions{});
+    EXPECT_EQ(d.instance.slot, 1);
+    EXPECT_EQ(root_text(d), "Zweites");
+    EXPECT_TRUE(std::filesystem::exists(autosave_file()));
+    EXPECT_FALSE(std::filesystem::exists(second_file));
+    ASSERT_TRUE(d.status);
+    EXPECT_EQ(d.status->first, "Autosicherung einer beendeten Sitzung wiederhergestellt");
 }
 
 }  // namespace

@@ -51,4 +51,43 @@ TEST_F(History, OtherKeysAndPlainCheckpointsBreakTheChain) {
     EXPECT_EQ(a.undo.size(), 5u);
 }
 
+// Edits as the editor records them (F2 then typing; typing over a
+// selection) can leave a step equal to the state after it; Strg+Z and
+// Strg+Y skip such steps instead of seeming to do nothing.
+TEST_F(History, StepsThatChangeNothingAreSkipped) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> texts;  // the root's text after each checkpoint; repeats are steps without change
+    };
+    for (const Case& c : {Case{"F2, then typing", {"Start", "StartX"}}, Case{"typing twice the same", {"a", "a", "b"}},
+                          Case{"typing back to the start", {"Start", "b", "Start"}}}) {
+        a.undo.clear();
+        a.redo.clear();
+        sheet().get_mut(root())->text = "Start";
+        for (const std::string& text : c.texts) {
+            a.checkpoint();
+            sheet().get_mut(root())->text = text;
+        }
+        std::vector<std::string> seen{topic(root()).text};
+        while (true) {
+            const model::Document before = a.doc;
+            run(app::ActKind::Undo);
+            if (a.doc == before) break;
+            seen.push_back(topic(root()).text);
+        }
+        EXPECT_TRUE(a.undo.empty()) << c.name << ": every step that is left changes something";
+        for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_NE(seen[i], seen[i - 1]) << c.name;
+        EXPECT_EQ(seen.back(), "Start") << c.name;
+        while (!a.redo.empty()) {
+            const model::Document before = a.doc;
+            run(app::ActKind::Redo);
+            if (a.doc == before) {
+                EXPECT_TRUE(a.redo.empty()) << c.name << ": a redo that changes nothing is the last";
+                break;
+            }
+        }
+        EXPECT_EQ(topic(root()).text, c.texts.back()) << c.name;
+    }
+}
+
 }  // namespace

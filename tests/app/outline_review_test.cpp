@@ -14,11 +14,9 @@ using model::TopicId;
 
 struct Review : ::testing::Test {
     support::Headless h{{1440, 900}};
-    app::App a{h.text, std::nullopt, support::default_fonts()};
+    app::App a{h.text, h.services, std::nullopt, support::default_fonts()};
 
     Review() {
-        setenv("XDG_CONFIG_HOME", (h.dir.path / "config").c_str(), 1);
-        setenv("HOME", (h.dir.path / "home").c_str(), 1);
         a.doc = model::Document::sample(model::Date{std::chrono::year{2026}, std::chrono::month{12}, std::chrono::day{18}});
     }
     void step() {
@@ -44,6 +42,7 @@ TEST_F(Review, OutlineViewOfTheSampleMap) {
     sh.show_notes = true;
     step();
     a.outline_focus_request = sh.get(sh.root)->children.front();
+    a.selection = sh.get(sh.get(sh.root)->children.front())->children.front();  // the selected row is marked
     step();
     step();
     keep("outline_view");

@@ -168,7 +168,7 @@ TEST_F(DetailsTab, NewRelationAndNoteButtonsQueueTheirActions) {
 
 TEST_F(DetailsTab, AMissingTopicShowsThePlaceholderAndChangesNothing) {
     const model::Document before = a.doc;
-    a.panel_tab = 2;
+    a.panel_tab = app::PanelTab::Details;
     a.selection = 999;
     frames(3);
     EXPECT_EQ(a.doc, before);

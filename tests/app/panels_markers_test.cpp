@@ -48,4 +48,17 @@ TEST_F(MarkersTab, RemoveAllIsOneStepAndOnlyThereWithMarkers) {
     EXPECT_EQ(topic(child).markers.size(), 3u);
 }
 
+TEST_F(MarkersTab, UnknownMarkersAreListedAndRemovedOneByOne) {
+    sheet().get_mut(child)->unknown_markers = {"people-red", "c_simbol-x"};
+    frames(2);
+    press(item({"people-red", "Entfernen"}));
+    EXPECT_EQ(topic(child).unknown_markers, (std::vector<std::string>{"c_simbol-x"}));
+    EXPECT_EQ(a.undo.size(), 1u);
+    press(item({"Alle Symbole entfernen"}));
+    EXPECT_TRUE(topic(child).unknown_markers.empty()) << "the button is there for unknown markers alone, and takes them";
+    run(app::ActKind::Undo);
+    run(app::ActKind::Undo);
+    EXPECT_EQ(topic(child).unknown_markers.size(), 2u);
+}
+
 }  // namespace

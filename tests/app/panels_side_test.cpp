@@ -28,7 +28,7 @@ TEST_F(SidePanel, TabButtonsSwitchTheTab) {
     for (std::uint8_t tab : {3, 2, 1, 0}) {
         h.click({1140.0f + 12.0f + 3.0f + tab * 68.0f + 33.0f, top});
         frames(3);
-        EXPECT_EQ(a.panel_tab, tab);
+        EXPECT_EQ(a.panel_tab, static_cast<app::PanelTab>(tab));
     }
 }
 
@@ -60,9 +60,7 @@ TEST_F(SidePanel, ASecondClickOnAColourChoiceClosesItsPopup) {
 // Real fonts, real glyphs: one picture per tab and one of the colour pop-up.
 TEST(SidePanelPictures, EveryTab) {
     support::Headless h;
-    app::App a{h.text, std::nullopt, support::default_fonts()};
-    setenv("XDG_CONFIG_HOME", (h.dir.path / "config").c_str(), 1);
-    setenv("HOME", (h.dir.path / "home").c_str(), 1);
+    app::App a{h.text, h.services, std::nullopt, support::default_fonts()};
     a.doc = model::Document::sample(h.services.fixed_today);
     a.panel = true;
     const model::Sheet& s = a.sheet();
@@ -81,12 +79,12 @@ TEST(SidePanelPictures, EveryTab) {
     };
     for (const Shot& shot : {Shot{0, s.root, "panel_style_root.png"}, Shot{0, sub, "panel_style_level2.png"},
                              Shot{1, main, "panel_markers.png"}, Shot{2, sub, "panel_details.png"}, Shot{3, 0, "panel_map.png"}}) {
-        a.panel_tab = shot.tab;
+        a.panel_tab = static_cast<app::PanelTab>(shot.tab);
         a.selection = shot.topic ? std::optional(shot.topic) : std::nullopt;
         frames(4);
         shoot(shot.file);
     }
-    a.panel_tab = 0;
+    a.panel_tab = app::PanelTab::Style;
     a.selection = main;
     frames(3);
     ImGui::ActivateItemByID(PanelFixture::path(PanelFixture::body(), {"##form", "fill", "##choice"}));

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "app/app.h"
-#include "io/app_dir.h"
+#include "io/settings.h"
 #include "io/native_file.h"
 #include "support/headless.h"
 
@@ -14,9 +14,9 @@ namespace {
 
 struct StartUp : ::testing::Test {
     support::Headless h;
-    std::filesystem::path dir = io::app_dir();
+    std::filesystem::path dir = io::app_folder(h.services.user_folders.config);
     void TearDown() override { unsetenv("MINDMAP_DEMO"); }
-    app::App start() { return app::App(h.text, std::nullopt, ui::FontDefinitions{}); }
+    app::App start() { return app::App(h.text, h.services, std::nullopt, ui::FontDefinitions{}); }
     static model::Document named(const std::string& root_text) {
         model::Document d;
         d.sheets[0].get_mut(1)->text = root_text;
@@ -24,7 +24,7 @@ struct StartUp : ::testing::Test {
     }
     static std::string root_text(const app::App& a) { return a.sheet().get(a.sheet().root)->text; }
     static std::string root_text_of_sample() {
-        const model::Document d = model::Document::sample();
+        const model::Document d = model::Document::sample(model::Date{std::chrono::year{2026}, std::chrono::month{12}, std::chrono::day{18}});
         return d.sheets[0].get(d.sheets[0].root)->text;
     }
 };
@@ -43,7 +43,7 @@ TEST_F(StartUp, AutosaveWinsWithItsPathAndDirtyFlag) {
     s.autosave_path = "/irgendwo/karte.mindmap";
     s.autosave_dirty = true;
     s.recent = {"/irgendwo/karte.mindmap"};
-    io::save_settings(s);
+    ASSERT_TRUE(io::save_settings(dir, s, {}));
     app::App a = start();
     EXPECT_EQ(root_text(a), "Autosave");
     EXPECT_EQ(a.path, std::filesystem::path("/irgendwo/karte.mindmap"));
@@ -59,7 +59,7 @@ TEST_F(StartUp, BrokenAutosaveFallsThroughToTheRecentFileThenToTheSample) {
     ASSERT_TRUE(io::save_doc(named("Zuletzt"), recent));
     io::Settings s;
     s.recent = {recent, h.dir.path / "anderes.mindmap"};
-    io::save_settings(s);
+    ASSERT_TRUE(io::save_settings(dir, s, {}));
     app::App a = start();
     EXPECT_EQ(root_text(a), "Zuletzt");
     EXPECT_EQ(a.path, recent);
@@ -77,14 +77,14 @@ TEST_F(StartUp, DemoSwitch) {
         const char* value;
         model::LayoutKind layout;
         bool panel;
-        std::uint8_t tab;
+        app::PanelTab tab;
     };
     const Case cases[] = {
-        {"", model::LayoutKind::Mindmap, true, 0},
-        {"layout=down,tab=map", model::LayoutKind::Down, true, 3},
-        {"layout,tab=markers", model::LayoutKind::Mindmap, true, 1},
-        {"layout=tree,,bogus=1,tab=details", model::LayoutKind::Tree, true, 2},
-        {"layout=RIGHT,tab=x", model::LayoutKind::Mindmap, true, 0},
+        {"", model::LayoutKind::Mindmap, true, app::PanelTab::Style},
+        {"layout=down,tab=map", model::LayoutKind::Down, true, app::PanelTab::Map},
+        {"layout,tab=markers", model::LayoutKind::Mindmap, true, app::PanelTab::Markers},
+        {"layout=tree,,bogus=1,tab=details", model::LayoutKind::Tree, true, app::PanelTab::Details},
+        {"layout=RIGHT,tab=x", model::LayoutKind::Mindmap, true, app::PanelTab::Style},
     };
     ASSERT_TRUE(io::save_doc(named("Autosave"), dir / "autosave.mindmap"));
     for (const Case& c : cases) {

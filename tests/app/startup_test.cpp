@@ -184,7 +184,7 @@ TEST(WindowIcon, UndecodablePictureGivesTheDrawnFallback) {
 struct ScreenshotMode : ::testing::Test {
     support::Headless h;
     std::filesystem::path target = h.dir.path / "shots" / "out.png";
-    app::App a{h.text, target, support::default_fonts()};
+    app::App a{h.text, h.services, target, support::default_fonts()};
     ui::WindowCommands& frame() { return h.frame([&](ui::Frame& f) { a.update(f); }); }
 };
 
@@ -224,7 +224,7 @@ TEST(SavePng, RejectsShortBuffersAndCreatesFolders) {
 
 TEST(FirstFrame, ShowsTheInterfaceInItsColours) {
     support::Headless h;
-    app::App a(h.text, std::nullopt, support::default_fonts());
+    app::App a(h.text, h.services, std::nullopt, support::default_fonts());
     for (int i = 0; i < 3; ++i) h.frame([&](ui::Frame& f) { a.update(f); });
     EXPECT_EQ(a.last_title, a.window_title());
     const ui::Image img = h.render();

@@ -185,3 +185,28 @@ visibly() {
   wait_for 20 "the window to show the effect of '$*'" picture_differs "$before"
   wait_for 20 "the window to settle after '$*'" picture_still
 }
+
+# The UTF-8 title window managers and task bars read (_NET_WM_NAME).
+net_wm_name() {
+  xprop -id "$1" _NET_WM_NAME 2>/dev/null | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p'
+}
+
+# Runs the command until it succeeds, every 0.1 s, for at most $1 seconds.
+wait_until() {
+  local limit=$1
+  shift
+  local tries=$((limit * 10))
+  for _ in $(seq 1 "$tries"); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits until the editor of window $1 ran its first frame: from then on the
+# title names the map ("… – Zindrel:Mind") instead of the bare program name.
+wait_first_frame() {
+  local wid=$1
+  first_frame_done() { case "$(net_wm_name "$wid")" in *" – Zindrel:Mind") return 0 ;; esac; return 1; }
+  wait_until 60 first_frame_done || fail "window $wid never showed its first frame"
+}

@@ -67,7 +67,7 @@ EOF
 }
 
 #----- a double click edits the text; Enter ends editing
-key Right  # nothing selected: the arrow selects the root
+# A first start has the root selected already.
 read -r rx ry <<<"$(centre_of_selection)" || fail "root not found"
 double_click "$rx" "$ry"
 type_text "Hallo Welt"

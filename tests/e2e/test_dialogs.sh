@@ -33,7 +33,17 @@ choose_file() {
   wait_for 30 "$2 to be written" test -f "$2"
 }
 # The question about unsaved changes, asked when the window is closed.
-ask_to_close() { visibly request_close; }
+# It takes clicks once it is drawn: its default button "Speichern" shows in the accent colour.
+ask_to_close() {
+  request_close
+  wait_for 30 "the question about unsaved changes" question_shown
+}
+question_shown() {
+  case "$(import -window "$WID" png:- 2>/dev/null | convert - -format '%[pixel:p{546,475}]' info: 2>/dev/null)" in
+    *"29,111,196"*) return 0 ;;
+  esac
+  return 1
+}
 
 #----- Markdown export through the dialog
 start_editor

@@ -24,6 +24,8 @@ kill_editor
 
 start_editor
 wait_for 30 "a dirty unsaved map after the restart (title '$(window_title "$WID")')" title_dirty
+# What task bars show is the same title from the first frame on, not the name the window was created with.
+[ "$(net_wm_name "$WID")" = "$(window_title "$WID")" ] || fail "_NET_WM_NAME is '$(net_wm_name "$WID")', the title '$(window_title "$WID")'"
 
 #----- Strg+S through the real save dialog
 xdotool key ctrl+s
@@ -36,6 +38,7 @@ xdotool key Return
 wait_for 30 "a file written through the dialog" test -f "$target"
 wait_for 10 "the saved file to hold the typed topic" grep -q "Hallo Welt" "$target"
 wait_for 30 "the title of the saved map" title_is "Gespeichert – Zindrel:Mind"
+[ "$(net_wm_name "$WID")" = "Gespeichert – Zindrel:Mind" ] || fail "_NET_WM_NAME after saving is '$(net_wm_name "$WID")'"
 wait_for 10 "the saved file in the recent list" grep -q "Gespeichert.mindmap" "$APPDIR/settings.json"
 kill_editor
 

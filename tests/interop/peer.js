@@ -2,6 +2,7 @@
 //   node peer.js make FILE      writes a workbook made with the SDK
 //   node peer.js read FILE      checks the native JSON (stdin) our import made of it
 //   node peer.js export FILE    checks a workbook our export wrote
+//   node peer.js again FILE     checks the peer's workbook after our import and export
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -107,9 +108,11 @@ async function exported(file) {
                    { creator: { name: 'Zindrel:Mind', version: '1.0' } });
   assert.deepEqual(JSON.parse(await zip.file('manifest.json').async('string')),
                    { 'file-entries': { 'content.json': {}, 'metadata.json': {} } });
-  // The SDK's bundled schema rejects the SDK's own workbooks (it wants labels
-  // as one string and control points on every relationship), so the check is
-  // the peer's model reading the workbook, not its validator.
+  // The SDK's bundled schema wants labels as one string, which rejects the
+  // SDK's own workbooks too; every other rule of it (control points on each
+  // relationship, ids and ranges of boundaries, …) our export must meet.
+  const checked = Core.validator(content);
+  assert.deepEqual((checked.errors || []).filter(e => !e.dataPath.endsWith('.labels')).map(e => [e.dataPath, e.message]), []);
   // Read back through the peer's own model, as XMind would.
   const wb = new Core.Workbook(content);
   const sheets = wb.getSheets();
@@ -134,6 +137,20 @@ async function exported(file) {
   assert.deepEqual(relations, [[details.getId(), kind, 'mit Titel'], [all.getId(), details.getId(), '']]);
   assert.equal(sheets[1].getRootTopic().getTitle(), 'Zwei');
   assert.equal(content[1].relationships, undefined);
+  // Markers of XMind's own that we have no counterpart for go back unchanged,
+  // boundaries sit on the parent of their branch.
+  assert.deepEqual(details.getMarkers().map(m => m.toJSON().markerId), ['people-red', 'c_simbol-custom']);
+  assert.deepEqual(content[0].rootTopic.boundaries.map(b => [b.range, b.title]), [['(1,1)', 'Rahmen']]);
+}
+
+// Our import and export of the peer's workbook: its markers come back,
+// including those we only keep.
+async function again(file) {
+  const zip = await JSZip.loadAsync(fs.readFileSync(file));
+  const content = JSON.parse(await zip.file('content.json').async('string'));
+  const b = content[1].rootTopic.children.attached[0];
+  assert.equal(b.title, 'B');
+  assert.deepEqual(b.markers.map(m => m.markerId), ['priority-6', 'people-red']);
 }
 
 async function main() {
@@ -141,7 +158,8 @@ async function main() {
   if (command === 'make') await make(file);
   else if (command === 'read') read(fs.readFileSync(0, 'utf8'));
   else if (command === 'export') await exported(file);
-  else throw new Error('usage: peer.js make|read|export FILE');
+  else if (command === 'again') await again(file);
+  else throw new Error('usage: peer.js make|read|export|again FILE');
   console.log(`peer ${command}: ok`);
 }
 

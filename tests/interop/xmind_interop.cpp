@@ -2,6 +2,7 @@
 //   xmind_interop read FILE   prints the document our import makes of FILE
 //                             as native JSON (the peer's workbook)
 //   xmind_interop write FILE  exports the fixed map below for the peer to check
+//   xmind_interop again IN OUT  imports IN and exports it as OUT
 
 #include <cstdio>
 #include <string>
@@ -32,6 +33,9 @@ model::Document fixture()
     d.date = model::Date{std::chrono::year{2025}, std::chrono::month{3}, std::chrono::day{7}};
     d.link = "https://example.org";
     d.collapsed = true;
+    d.unknown_markers = {"people-red", "c_simbol-custom"};
+    d.boundary = true;
+    d.boundary_label = "Rahmen";
     (void)first.add_relation(details, kind);
     first.relations.back().label = "mit Titel";
     (void)first.add_relation(all, details);
@@ -44,8 +48,21 @@ model::Document fixture()
 
 int main(int argc, char** argv)
 {
+    if (argc == 4 && std::string_view(argv[1]) == "again") {
+        const auto doc = io::load_any(argv[2]);
+        if (!doc) {
+            std::fprintf(stderr, "import failed: %s\n", doc.error().c_str());
+            return 1;
+        }
+        const auto written = io::export_xmind(*doc, argv[3]);
+        if (!written) {
+            std::fprintf(stderr, "export failed: %s\n", written.error().c_str());
+            return 1;
+        }
+        return 0;
+    }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: xmind_interop read|write FILE\n");
+        std::fprintf(stderr, "usage: xmind_interop read|write FILE, xmind_interop again IN OUT\n");
         return 2;
     }
     const std::string_view command = argv[1];

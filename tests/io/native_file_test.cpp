@@ -3,11 +3,16 @@
 
 #include <fstream>
 
+#include <csignal>
+#include <iterator>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include "io/load_any.h"
 #include "io/native_file.h"
 #include "temp_dir.h"
 
@@ -44,7 +49,7 @@ TEST_F(NativeFile, SaveAndLoadGiveAnEqualDocument)
     const auto back = io::load_any(path);
     ASSERT_TRUE(back.has_value()) << back.error();
     EXPECT_EQ(*back, doc);
-    EXPECT_FALSE(std::filesystem::exists(dir / "Umzug.tmp~"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "no temporary file left";
 
     const std::string text = read_text(path);
     EXPECT_TRUE(text.starts_with("{\n  \"format\": \"mindmap\",\n  \"version\": 1,\n  \"sheets\": [\n"));
@@ -62,11 +67,51 @@ TEST_F(NativeFile, SaveReplacesAnExistingFile)
     EXPECT_EQ(io::load_any(path)->sheets[0].title, "neu");
 }
 
-TEST_F(NativeFile, TemporaryPathReplacesTheExtension)
+TEST_F(NativeFile, PlantedLinkAtAGuessableNameIsNeverWrittenThrough)
 {
-    EXPECT_EQ(io::temp_path_for("/a/Umzug.mindmap"), std::filesystem::path("/a/Umzug.tmp~"));
-    EXPECT_EQ(io::temp_path_for("/a/Karte"), std::filesystem::path("/a/Karte.tmp~"));
-    EXPECT_EQ(io::temp_path_for("/a/b.c.json"), std::filesystem::path("/a/b.c.tmp~"));
+    // Links at every name an attacker could guess; the save must go through
+    // a fresh temporary file and leave their target alone.
+    write_text(dir / "geheim", "unberührt");
+    for (const char* name : {"Karte.tmp~", ".Karte.mindmap.tmp~", "Karte.mindmap.tmp~"})
+        std::filesystem::create_symlink(dir / "geheim", dir / name);
+    ASSERT_TRUE(io::save_doc(Document{}, dir / "Karte.mindmap").has_value());
+    EXPECT_EQ(read_text(dir / "geheim"), "unberührt");
+    EXPECT_TRUE(io::load_any(dir / "Karte.mindmap").has_value());
+}
+
+TEST_F(NativeFile, ReplacedFileKeepsItsPermissions)
+{
+    const auto path = dir / "Karte.mindmap";
+    write_text(path, "alt");
+    ::chmod(path.c_str(), 0640);
+    ASSERT_TRUE(io::save_doc(Document{}, path).has_value());
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+// The disk filling up mid-write, as a file size limit: the write fails with
+// EFBIG, like ENOSPC, after part of the bytes went out.
+TEST_F(NativeFile, FullDiskLeavesTheTargetAndNoTemporaryFile)
+{
+    const auto path = dir / "Karte.mindmap";
+    write_text(path, "alt");
+    Document big;
+    for (int i = 0; i < 2000; ++i)
+        big.sheets[0].add_child(1, "ein Thema mit etwas Text");
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    const auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const auto result = io::save_doc(big, path);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    ::signal(SIGXFSZ, old_handler);
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error(), "File too large");
+    EXPECT_EQ(read_text(path), "alt");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "no temporary file left";
 }
 
 TEST_F(NativeFile, FileKindByExtensionInAnyCase)
@@ -80,7 +125,8 @@ TEST_F(NativeFile, FileKindByExtensionInAnyCase)
                           Case{"Karte.", io::FileKind::Native}, Case{"Karte.XMind", io::FileKind::XMind},
                           Case{".xmind", io::FileKind::XMind}, Case{"Notizen.TXT", io::FileKind::Markdown},
                           Case{"a.md", io::FileKind::Markdown}, Case{"a.Markdown", io::FileKind::Markdown},
-                          Case{"x.md/Karte", io::FileKind::Native}, Case{"Karte.mdx", io::FileKind::Native}})
+                          Case{"x.md/Karte", io::FileKind::Native}, Case{"Karte.mdx", io::FileKind::Native},
+                          Case{"Karte.MM", io::FileKind::FreeMind}, Case{"Liste.Opml", io::FileKind::Opml}})
         EXPECT_EQ(io::classify_path(dir / c.name), c.kind) << c.name;
 }
 
@@ -162,7 +208,7 @@ TEST_F(NativeFile, SystemErrorsAreReported)
     EXPECT_EQ(read_text(path), "alt");
 }
 
-TEST_F(NativeFile, FailedRenameKeepsTheTargetAndTheTemporaryFile)
+TEST_F(NativeFile, FailedRenameKeepsTheTargetAndRemovesTheTemporaryFile)
 {
     // A folder in the target's place makes the rename fail after the
     // temporary file is written.
@@ -171,7 +217,7 @@ TEST_F(NativeFile, FailedRenameKeepsTheTargetAndTheTemporaryFile)
     const auto result = io::save_doc(Document{}, target);
     ASSERT_FALSE(result.has_value());
     EXPECT_TRUE(std::filesystem::is_directory(target / "inhalt"));
-    EXPECT_TRUE(std::filesystem::exists(dir / "Ordner.tmp~"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "no temporary file left";
 }
 
 TEST_F(NativeFile, WriteFailureLeavesTheTargetUnchanged)
@@ -211,4 +257,39 @@ TEST_F(NativeFile, ChainOfAHundredThousandTopicsLoads)
     EXPECT_EQ(sheet.next_id, count + 1);
     const Document copy = *doc;  // NOLINT(performance-unnecessary-copy-initialization): the copy is what is tested
     EXPECT_EQ(copy, *doc);
+}
+
+TEST_F(NativeFile, UnknownExtensionsAreRecognisedByTheirFirstBytes)
+{
+    struct Case {
+        const char* bytes;
+        io::FileKind kind;
+    };
+    for (const Case& c : {Case{"PK\x03\x04rest", io::FileKind::XMind}, Case{"<map version=\"1.0.1\">", io::FileKind::FreeMind},
+                          Case{"\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- a <map> -->\n<!DOCTYPE x>\n<map>", io::FileKind::FreeMind},
+                          Case{"  <opml version=\"2.0\">", io::FileKind::Opml}, Case{"<mapping/>", io::FileKind::Native},
+                          Case{"{\"sheets\": []}", io::FileKind::Native}, Case{"", io::FileKind::Native},
+                          Case{"<!-- never closed", io::FileKind::Native}})
+        EXPECT_EQ(io::sniff_kind(c.bytes), c.kind) << c.bytes;
+
+    write_text(dir / "Karte.backup", "<map><node TEXT=\"aus FreeMind\"/></map>");
+    write_text(dir / "Liste", "<opml><body><outline text=\"aus OPML\"/></body></opml>");
+    EXPECT_EQ(io::load_any(dir / "Karte.backup")->sheets[0].get(1)->text, "aus FreeMind");
+    EXPECT_EQ(io::load_any(dir / "Liste")->sheets[0].get(1)->text, "aus OPML");
+    // A known extension is trusted: an outline named .mindmap is no native map.
+    write_text(dir / "falsch.mindmap", "<opml/>");
+    EXPECT_FALSE(io::load_any(dir / "falsch.mindmap").has_value());
+}
+
+TEST_F(NativeFile, UnknownMarkersAreWrittenOnlyWhenThereAreSome)
+{
+    Document doc = Document::sample(Date{std::chrono::year{2025}, std::chrono::March, std::chrono::day{7}});
+    ASSERT_TRUE(io::save_doc(doc, dir / "ohne.mindmap").has_value());
+    EXPECT_EQ(read_text(dir / "ohne.mindmap").find("unknown_markers"), std::string::npos);
+    EXPECT_EQ(read_text(dir / "ohne.mindmap").find("\"boundary_label\": \"\","), std::string::npos)
+        << "the last member of a topic still ends without a comma";
+    doc.sheets[0].get_mut(1)->unknown_markers = {"people-red", "c_simbol-x"};
+    ASSERT_TRUE(io::save_doc(doc, dir / "mit.mindmap").has_value());
+    EXPECT_NE(read_text(dir / "mit.mindmap").find("\"unknown_markers\": [\n"), std::string::npos);
+    EXPECT_EQ(io::load_any(dir / "mit.mindmap"), doc);
 }

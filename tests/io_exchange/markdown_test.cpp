@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "io/markdown_read.h"
 #include "io/markdown_write.h"
 #include "io/md_options.h"
+#include "io/outline_read.h"
 #include "io/outline_text.h"
 
 namespace {
@@ -150,7 +152,7 @@ const ReadCase READ_CASES[] = {
 
 class MarkdownRead : public testing::TestWithParam<ReadCase> {};
 
-TEST_P(MarkdownRead, Tree) { EXPECT_EQ(shape(io::markdown_to_sheet(GetParam().text, "T")), GetParam().tree); }
+TEST_P(MarkdownRead, Tree) { EXPECT_EQ(shape(io::outline_to_sheet(GetParam().text, "T")), GetParam().tree); }
 
 INSTANTIATE_TEST_SUITE_P(Lines, MarkdownRead, testing::ValuesIn(READ_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -314,8 +316,29 @@ TEST(MarkdownDeep, LongChainWithoutRecursion)
     // A hundred thousand levels of headings are linear in size.
     std::string headings;
     for (int i = 0; i < 100000; ++i)
-        headings += std::string(i % 7 + 1, '#') + " h\n";
+        headings += std::string(i % 6 + 1, '#') + " h\n";
     EXPECT_EQ(io::markdown_to_sheet(headings, "x").topics.size(), 100000u);
+}
+
+// Repair keeps a child listed twice and a cycle below the root (2→3→2); the
+// text writers must write each topic once and end.
+TEST(TextWriters, EachTopicOnceInCyclesAndSharedChildren)
+{
+    Sheet s = Sheet::make("M", "R");
+    const TopicId a = s.add_child(1, "a");
+    const TopicId b = s.add_child(a, "b");
+    s.get_mut(b)->children.push_back(a); // a → b → a
+    s.get_mut(1)->children.push_back(b); // b also listed under the root
+    EXPECT_EQ(io::outline_text(s, 1), "R\n  - a\n    - b\n");
+    EXPECT_EQ(io::outline_text(s, a), "a\n  - b\n");
+    io::MdOptions two;
+    two.heading_levels = 2;
+    EXPECT_EQ(io::sheet_to_markdown(s, 1, two), "# R\n\n## a\n\n- b\n");
+    model::Document doc;
+    doc.sheets = {s, s};
+    two.all_maps = true;
+    const std::string md = io::doc_to_markdown(doc, two);
+    EXPECT_EQ(std::count(md.begin(), md.end(), 'b'), 2);
 }
 
 TEST(OutlineText, IndentsAndKeepsText)

@@ -55,7 +55,8 @@ Document small_doc()
 TEST(XmindExport, ContentJsonExactly)
 {
     EXPECT_EQ(io::compact_json(io::xmind_content(small_doc())),
-              R"([{"class":"sheet","id":"mm0sheet","relationships":[{"end1Id":"mm0t00000002","end2Id":"mm0t00000003",)"
+              R"([{"class":"sheet","id":"mm0sheet","relationships":[{"controlPoints":{"0":{"amount":0.3,"angle":0.0},)"
+              R"("1":{"amount":0.3,"angle":0.0}},"end1Id":"mm0t00000002","end2Id":"mm0t00000003",)"
               R"("id":"mm0r15","title":""}],"rootTopic":{"children":{"attached":[{"branch":"folded","children":)"
               R"({"attached":[{"branch":"folded","class":"topic","id":"mm0t00000003","labels":["l1","l2"],)"
               R"("title":"B\n\"zitiert\""}]},"class":"topic","href":" x ","id":"mm0t00000002",)"
@@ -172,7 +173,8 @@ TEST(XmindExport, WritesAtomically)
     const std::filesystem::path target = dir / "Karte.xmind";
     ASSERT_TRUE(io::export_xmind(small_doc(), target));
     EXPECT_EQ(*io::read_file(target), *io::xmind_archive(small_doc()));
-    EXPECT_FALSE(std::filesystem::exists(dir / "Karte.tmp~"));
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        EXPECT_EQ(entry.path().filename(), "Karte.xmind") << "no temporary file left";
 
     // A target that cannot be replaced stays as it was.
     const std::filesystem::path blocked = dir / "Ordner.xmind";

@@ -75,7 +75,7 @@ TEST(XmindImport, ReadingTable)
     const Topic& root = *s.get(s.root);
     EXPECT_EQ(root.text, "Wurzel");
     EXPECT_EQ(root.note, "Notiz");
-    EXPECT_EQ(s.layout, model::LayoutKind::Mindmap); // the structure is not taken over
+    EXPECT_EQ(s.layout, model::LayoutKind::Right); // the root's structure class
     ASSERT_EQ(root.children.size(), 4u);
 
     const Topic& a = child(s, s.root, 0);
@@ -83,6 +83,7 @@ TEST(XmindImport, ReadingTable)
     EXPECT_EQ(a.link, "https://example.org");
     EXPECT_EQ(a.labels, (Strings{"x", "y"}));
     EXPECT_EQ(a.markers, (Strings{"prio-1", "flag-green"})); // same category: the later wins
+    EXPECT_EQ(a.unknown_markers, (Strings{"star-pink", "unknown"})); // kept for the export, not drawn
     EXPECT_TRUE(a.collapsed);                                 // folded with children stays folded
     EXPECT_EQ(child(s, a.id, 0).text, "A1");
 
@@ -174,7 +175,7 @@ TEST(XmindImport, ArchiveErrors)
         {"empty file", "", "Keine gültige XMind-Datei: "},
         {"not a zip", "PK\x03\x04 definitely not an archive", "Keine gültige XMind-Datei: "},
         {"text file", std::string(5000, 'x'), "Keine gültige XMind-Datei: "},
-        {"xmind 8", fixture::make_zip({{"content.xml", "<xmap-content/>"}, {"META-INF/manifest.xml", ""}}), OLD_FORMAT},
+        {"neither content file", fixture::make_zip({{"META-INF/manifest.xml", ""}}), OLD_FORMAT},
         {"name differs in case", fixture::make_zip({{"Content.json", "[]"}}), OLD_FORMAT},
         {"name in a folder", fixture::make_zip({{"x/content.json", "[]"}}), OLD_FORMAT},
         {"not utf-8", fixture::make_zip({{"content.json", "[{\"title\": \"\xC3\x28\"}]"}}),

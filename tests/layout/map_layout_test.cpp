@@ -352,11 +352,14 @@ void expect_same_layout(const layout::MapLayout& a, const layout::MapLayout& b) 
         EXPECT_EQ(x.style, y.style);
         EXPECT_EQ(x.level, y.level);
         EXPECT_EQ(x.side, y.side);
-        layout_test::expect_near(x.parts.text_pos, y.parts.text_pos);
+        // Pieces taken over are moved by a difference of positions: far from
+        // the centre that rounds to within a float step of the fresh place.
+        const float tol = 1e-3f + 1e-6f * (std::abs(y.rect.max.x) + std::abs(y.rect.max.y));
+        layout_test::expect_near(x.parts.text_pos, y.parts.text_pos, tol);
         ASSERT_EQ(x.parts.markers.size(), y.parts.markers.size());
         ASSERT_EQ(x.parts.metas.size(), y.parts.metas.size());
         for (std::size_t k = 0; k < x.parts.metas.size(); ++k) {
-            layout_test::expect_near(x.parts.metas[k].rect.min, y.parts.metas[k].rect.min);
+            layout_test::expect_near(x.parts.metas[k].rect.min, y.parts.metas[k].rect.min, tol);
             EXPECT_EQ(x.parts.metas[k].galley->job.text, y.parts.metas[k].galley->job.text);
         }
         ASSERT_EQ(x.parts.note.has_value(), y.parts.note.has_value());

@@ -109,7 +109,7 @@ TEST_F(Measure, NotesShowAsSymbolOrAsTextUnderTheTopic) {
     ASSERT_TRUE(on.parts.note.has_value());
     const ui::Galley& note = *on.parts.note->galley;
     EXPECT_EQ(note.job.text, "Anbieter vergleichen");  // trimmed
-    const float mf = std::max(0.72f * 14, 8.0f);
+    const float mf = std::max(0.8f * 14, 9.0f);
     EXPECT_NEAR(note.job.size, mf, 1e-4f);
     const theme::Theme& t = current_theme();
     EXPECT_EQ(note.job.color, layout::mix(t.sub_text, t.background, 0.25f));
@@ -125,7 +125,7 @@ TEST_F(Measure, DatePillFirstThenLabels) {
     t.date = model::Date{std::chrono::year{2025}, std::chrono::month{3}, std::chrono::day{5}};
     t.labels = {"Pflicht", "B"};
     const layout::Measured m = measure(sub);
-    const float mf = std::max(0.72f * 14, 8.0f), g = 5;
+    const float mf = std::max(0.8f * 14, 9.0f), g = 5;
     ASSERT_EQ(m.parts.metas.size(), 3u);
     EXPECT_EQ(m.parts.metas[0].kind, layout::MetaKind::Date);
     EXPECT_EQ(m.parts.metas[0].galley->job.text, "📅 05.03.2025");
@@ -168,7 +168,12 @@ TEST_F(Measure, TextJobCarriesTheTopicsTextStyle) {
     t.italic = t.strike = t.underline_text = true;
     t.align = model::Align::Right;
     const ui::TextJob& job = measure(sub, 1.5f).galley->job;
-    EXPECT_TRUE(job.italic && job.strike && job.underline);
+    EXPECT_TRUE(job.italic && job.strike);
+    // The sub-topic's own underline shape already underlines the text: one line, not two.
+    EXPECT_FALSE(job.underline);
+    t.shape = model::Shape::Rounded;
+    EXPECT_TRUE(measure(sub, 1.5f).galley->job.underline);
+    t.shape = model::Shape::Auto;
     EXPECT_EQ(job.align, ui::TextAlign::Right);
     EXPECT_NEAR(job.size, 14 * 1.5f, 1e-4f);
     EXPECT_NEAR(job.wrap_width, 260 * 1.5f, 1e-3f);

@@ -48,7 +48,8 @@ TEST_F(Paint, OneOutlineMarkByPrecedence) {
         float grow;
     };
     const Case cases[] = {
-        {{.selected = true, .hovered = true, .highlighted = true, .target = true}, 2.5f, t.accent, 4},
+        // The drop target in a colour of its own, never the selection's.
+        {{.selected = true, .hovered = true, .highlighted = true, .target = true}, 2.5f, canvas::DROP_TARGET, 4},
         {{.selected = true, .hovered = true, .highlighted = true}, 2.0f, t.accent, 3},
         {{.hovered = true, .highlighted = true}, 2.0f, canvas::HIGHLIGHT, 3},
         {{.hovered = true}, 1.0f, layout::scaled(t.accent, 0.6f), 3},
@@ -102,7 +103,9 @@ TEST_F(Paint, PlaceholderForEmptyTopicsUnlessEditing) {
     auto texts = ops(PaintKind::Text);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].text, "Thema");
-    EXPECT_EQ(texts[0].color, layout::scaled(Rgba::rgb(200, 200, 200), 0.35f));
+    // Faded, yet readable on what lies under it.
+    EXPECT_NE(texts[0].color, Rgba::rgb(200, 200, 200));
+    EXPECT_EQ(texts[0].color.a, 255);
     log.clear();
     node(box(model::Shape::Rounded), {.editing = true});
     EXPECT_TRUE(ops(PaintKind::Text).empty());
@@ -188,17 +191,18 @@ TEST_F(Paint, ElbowBranchesFromTheRoot) {
     int straight = 0, through_edge = 0;
     for (const ui::PaintOp& op : log) {
         if (op.kind == PaintKind::Line) {
-            // Level with the root: straight out of its right edge.
-            EXPECT_EQ(op.points[0].x, root.max.x);
+            // Level with the root: straight out of its right edge (on the pixel grid).
+            EXPECT_NEAR(op.points[0].x, root.max.x, 0.5f);
             EXPECT_NEAR(op.points[0].y, op.points[1].y, 1e-4f);
             ++straight;
         } else {
             ASSERT_EQ(op.kind, PaintKind::Polyline);
             ASSERT_EQ(op.points.size(), 3u);
             const float y0 = op.points[0].y;
-            EXPECT_TRUE(y0 == root.min.y || y0 == root.max.y);
-            EXPECT_EQ(y0 == root.min.y, op.points[2].y < root.center().y);
-            EXPECT_NEAR(op.points[0].x, root.max.x - std::min(80.0f, 0.17f * root.width()), 1e-3f);
+            const bool top = std::fabs(y0 - root.min.y) <= 0.5f;
+            EXPECT_TRUE(top || std::fabs(y0 - root.max.y) <= 0.5f);
+            EXPECT_EQ(top, op.points[2].y < root.center().y);
+            EXPECT_NEAR(op.points[0].x, root.max.x - std::min(80.0f, 0.17f * root.width()), 0.5f);
             ++through_edge;
         }
     }
@@ -219,7 +223,7 @@ TEST_F(Paint, ElbowBetweenTopicsAtTheSameHeightIsStraight) {
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[1].kind, PaintKind::Line);
     EXPECT_EQ(log[1].width, 1.2f);
-    EXPECT_EQ(log[1].points[1].x, geom(l, b).rect.min.x);
+    EXPECT_NEAR(log[1].points[1].x, geom(l, b).rect.min.x, 0.5f);  // on the pixel grid
 }
 
 TEST_F(Paint, BranchShapesPerStyleAndSide) {
@@ -344,20 +348,28 @@ TEST_F(Paint, NestedBoundariesOuterFirstWithReadableTitles) {
     const auto texts = ops(PaintKind::Text);
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0].text, "Außen");
-    EXPECT_EQ(texts[0].color, Rgba::rgb(0x22, 0x22, 0x22));  // light pastel branch
     EXPECT_EQ(texts[1].text, "Innen");
-    EXPECT_EQ(texts[1].color, Rgba::rgb(255, 255, 255));
+    EXPECT_EQ(texts[1].color, Rgba::rgb(255, 255, 255));  // dark own branch colour
     const auto fills = ops(PaintKind::RectFilled);
     ASSERT_EQ(fills.size(), 4u);  // frame fill and title plate, twice
+    // Each title reads on its plate.
+    EXPECT_GE(layout::contrast_ratio(texts[0].color, fills[1].color), layout::MIN_CONTRAST);
+    EXPECT_GE(layout::contrast_ratio(texts[1].color, fills[3].color), layout::MIN_CONTRAST);
     EXPECT_EQ(fills[0].color, layout::scaled(geom(l, a).style.branch_color, 0.1f));
     EXPECT_TRUE(fills[0].bounds.contains(fills[2].bounds.min));
-    EXPECT_EQ(fills[0].bounds, geom(l, a).rect.united(geom(l, b).rect).united(l.geoms[3].rect).expand(10));
+    // The frame stands 10 around the boxes, and higher at the top where its title needs room inside.
+    const base::Rect boxes = geom(l, a).rect.united(geom(l, b).rect).united(l.geoms[3].rect).expand(10);
+    EXPECT_EQ(fills[0].bounds.max, boxes.max);
+    EXPECT_EQ(fills[0].bounds.min.x, boxes.min.x);
+    EXPECT_LT(fills[0].bounds.min.y, boxes.min.y);
+    EXPECT_LE(fills[1].bounds.max.y, boxes.min.y + 10.0f) << "the outer title plate clears the first box";
     // A collapsed topic's boundary frames only itself.
     sheet.get_mut(a)->collapsed = true;
     const layout::MapLayout folded = lay();
     log.clear();
     in_frame([&] { canvas::draw_boundaries(painter, h.text, sheet, folded, 1.0f); });
-    EXPECT_EQ(ops(PaintKind::RectFilled)[0].bounds, geom(folded, a).rect.expand(10));
+    EXPECT_EQ(ops(PaintKind::RectFilled)[0].bounds.max, geom(folded, a).rect.expand(10).max);
+    EXPECT_EQ(ops(PaintKind::RectFilled)[0].bounds.min.x, geom(folded, a).rect.expand(10).min.x);
 }
 
 TEST_F(Paint, MapCountsHiddenTopicsForKnobs) {

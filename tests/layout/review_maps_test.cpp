@@ -126,7 +126,7 @@ TEST(ReviewMaps, SampleInEveryStructureAndTheme) {
             const layout::Geom* b = layout::find(l, rel.to);
             if (!a || !b) continue;
             for (int k = 0; k <= 16; ++k) {
-                const base::Vec2 p = canvas::bezier_point(canvas::relation_points(a->rect, b->rect), float(k) / 16.0f);
+                const base::Vec2 p = canvas::bezier_point(canvas::relation_points(a->rect, b->rect, l.geoms), float(k) / 16.0f);
                 area = area.united({p, p});
             }
         }

@@ -16,9 +16,10 @@ TEST(Colours, ConversionLuminanceAndContrast) {
     EXPECT_EQ(layout::to_rgba(Rgb{0, 0, 0}), Rgba::rgb(0, 0, 0));
     EXPECT_NEAR(layout::luminance(Rgba::rgb(255, 255, 255)), 1.0f, 1e-6f);
     EXPECT_NEAR(layout::luminance(Rgba::rgb(0, 255, 0)), 0.587f, 1e-6f);
-    // Just above and at the 0.6 threshold.
+    // Just above and below the 0.6 threshold; at 152 white would read at 2.9 : 1, so the dark text stays.
     EXPECT_EQ(layout::contrast_color(Rgba::rgb(154, 154, 154)), Rgba::rgb(0x22, 0x22, 0x22));
-    EXPECT_EQ(layout::contrast_color(Rgba::rgb(152, 152, 152)), Rgba::rgb(255, 255, 255));
+    EXPECT_EQ(layout::contrast_color(Rgba::rgb(152, 152, 152)), Rgba::rgb(0x22, 0x22, 0x22));
+    EXPECT_EQ(layout::contrast_color(Rgba::rgb(110, 110, 110)), Rgba::rgb(255, 255, 255));
     EXPECT_EQ(layout::mix(Rgba::rgb(0, 100, 200), Rgba::rgb(100, 100, 0), 0.25f), Rgba::rgb(25, 100, 150));
     EXPECT_EQ(layout::scaled(Rgba{200, 100, 50, 255}, 0.35f), (Rgba{70, 35, 18, 89}));
 }
@@ -41,10 +42,14 @@ struct Style : MapTest {
 TEST_F(Style, BranchColourTakesTheFirstRuleThatApplies) {
     const theme::Theme& klassisch = theme_named("Klassisch");
     const theme::Theme& graphit = theme_named("Graphit");
-    // Rainbow (Klassisch): the main ancestor's index picks the palette entry, for the whole branch.
-    EXPECT_EQ(style(b, "Klassisch").branch_color, klassisch.palette[1]);
-    EXPECT_EQ(style(a11, "Klassisch").branch_color, klassisch.palette[0]);
-    EXPECT_EQ(style(1, "Klassisch").branch_color, klassisch.palette[0]);
+    // Rainbow (Klassisch): the main ancestor's index picks the palette entry, for the whole branch,
+    // as a line deepened where it would stand out less than 3 : 1 from the background.
+    const auto line = [](const theme::Theme& th, Rgba c) { return layout::readable_on(c, th.background); };
+    EXPECT_EQ(style(b, "Klassisch").branch_color, line(klassisch, klassisch.palette[1]));
+    EXPECT_NE(style(b, "Klassisch").branch_color, klassisch.palette[1]) << "orange on near-white reads at 2 : 1";
+    EXPECT_EQ(style(b, "Klassisch").fill, klassisch.palette[1]) << "the main topic keeps the palette's own hue";
+    EXPECT_EQ(style(a11, "Klassisch").branch_color, line(klassisch, klassisch.palette[0]));
+    EXPECT_EQ(style(1, "Klassisch").branch_color, line(klassisch, klassisch.palette[0]));
     // Graphit: no rainbow, the theme's branch line; its underline colour goes with it.
     EXPECT_EQ(style(a1).branch_color, *graphit.branch_line);
     EXPECT_EQ(style(a1).line_color, *graphit.underline);
@@ -52,7 +57,7 @@ TEST_F(Style, BranchColourTakesTheFirstRuleThatApplies) {
     sheet.rainbow = true;
     for (int i = 0; i < 8; ++i) sheet.add_child(1, "X");
     const model::TopicId tenth = sheet.get(1)->children[9];
-    EXPECT_EQ(style(tenth).branch_color, graphit.palette[9 % graphit.palette.size()]);
+    EXPECT_EQ(style(tenth).branch_color, line(graphit, graphit.palette[9 % graphit.palette.size()]));
     // The sheet's colour, when rainbow is off; the underline follows the branch then.
     sheet.rainbow = false;
     sheet.branch_color = Rgb{10, 20, 30};
@@ -63,7 +68,7 @@ TEST_F(Style, BranchColourTakesTheFirstRuleThatApplies) {
     sheet.get_mut(a)->branch_color = Rgb{200, 0, 0};
     EXPECT_EQ(style(a11).branch_color, Rgba::rgb(200, 0, 0));
     EXPECT_EQ(style(a11).line_color, Rgba::rgb(200, 0, 0));
-    EXPECT_EQ(style(b).branch_color, graphit.palette[1]);
+    EXPECT_EQ(style(b).branch_color, line(graphit, graphit.palette[1]));
 }
 
 TEST_F(Style, OwnBranchColourDisablesTheThemesUnderline) {
@@ -170,6 +175,57 @@ TEST_F(Style, TheLayoutResolvesLikeTheWalkUp) {
         const layout::MapLayout l = lay();
         for (model::TopicId id : l.order) {
             EXPECT_EQ(layout_test::geom(l, id).style, style(id, name)) << name << " topic " << id;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Colours, WcagRatioDecidesWhereTheLuminanceSplitMisjudges) {
+    EXPECT_NEAR(layout::contrast_ratio(Rgba::rgb(0, 0, 0), Rgba::rgb(255, 255, 255)), 21.0f, 0.01f);
+    EXPECT_NEAR(layout::contrast_ratio(Rgba::rgb(0x77, 0x77, 0x77), Rgba::rgb(255, 255, 255)), 4.48f, 0.02f);
+    // A bright orange is darker than 0.6 by the simple split, yet white reads at barely 2 : 1 on it.
+    const Rgba orange = Rgba::rgb(0xE8, 0x84, 0x12);
+    EXPECT_LT(layout::luminance(orange), 0.6f);
+    EXPECT_EQ(layout::contrast_color(orange), Rgba::rgb(0x22, 0x22, 0x22));
+    // Where the split's pick reads, it stays.
+    EXPECT_EQ(layout::contrast_color(Rgba::rgb(0x24, 0x36, 0x4A)), Rgba::rgb(255, 255, 255));
+    // Lines reach the minimum on light and on dark grounds, keeping their alpha.
+    for (Rgba ground : {Rgba::rgb(0xFD, 0xFB, 0xF7), Rgba::rgb(0x0F, 0x16, 0x26)}) {
+        for (Rgba c : {Rgba::rgb(0xFF, 0xC4, 0xD6), Rgba::rgb(0x24, 0x36, 0x4A), Rgba{0xB9, 0xB4, 0xC7, 128}}) {
+            const Rgba r = layout::readable_on(c, ground);
+            EXPECT_GE(layout::contrast_ratio(r, ground), layout::MIN_CONTRAST);
+            EXPECT_EQ(r.a, c.a);
+        }
+    }
+    EXPECT_EQ(layout::readable_on(Rgba::rgb(0x33, 0x33, 0x33), Rgba::rgb(255, 255, 255)), Rgba::rgb(0x33, 0x33, 0x33));
+}
+
+// Every theme, every depth, every palette colour: the text reads on its box,
+// the branch line and the empty topic's placeholder on what lies under them.
+TEST(Colours, EveryThemeReachesThreeToOne) {
+    for (const theme::Theme& th : theme::all_themes()) {
+        model::Sheet sheet = model::Sheet::make("Map 1", "Wurzel");
+        sheet.theme = th.name;
+        std::vector<model::TopicId> mains;
+        for (std::size_t i = 0; i < std::max<std::size_t>(th.palette.size(), 1); ++i) {
+            const model::TopicId m = sheet.add_child(sheet.root, "Haupt");
+            sheet.add_child(m, "Unter");
+            mains.push_back(m);
+        }
+        const Rgba bg = layout::background(sheet, th);
+        for (const auto& [id, topic] : sheet.topics) {
+            const std::size_t level = sheet.level(id);
+            const layout::TopicStyle s = layout::style_for(sheet, th, topic, level);
+            const Rgba under = s.fill.a != 0 ? s.fill : bg;
+            SCOPED_TRACE(th.name + " level " + std::to_string(level));
+            EXPECT_GE(layout::contrast_ratio(s.text_color, under), layout::MIN_CONTRAST);
+            EXPECT_GE(layout::contrast_ratio(layout::placeholder_color(s.text_color, under), under), layout::MIN_CONTRAST);
+            if (level > 0) {
+                EXPECT_GE(layout::contrast_ratio(s.branch_color, bg), layout::MIN_CONTRAST);
+            }
         }
     }
 }

@@ -172,6 +172,7 @@ TEST(Sample, HasFourteenTopicsInFiveBranches)
 
 TEST(Sample, DatesAreRelativeToToday)
 {
-    const Document doc = Document::sample();
-    EXPECT_EQ(doc.sheets[0].get(6)->date, add_days(today_local(), -5));
+    const Date today{std::chrono::year{2026}, std::chrono::month{2}, std::chrono::day{3}};
+    const Document doc = Document::sample(today);
+    EXPECT_EQ(doc.sheets[0].get(6)->date, add_days(today, -5));
 }

@@ -107,7 +107,7 @@ TEST(TopicMapSharing, BehavesLikeAnOrderedMapUnderRandomChanges) {
 }
 
 TEST(TopicMapSharing, RepairSkipsCheckedTablesAndStillMendsChangedOnes) {
-    model::Document doc = model::Document::sample();
+    model::Document doc = model::Document::sample(model::Date{std::chrono::year{2026}, std::chrono::month{1}, std::chrono::day{2}});
     doc.repair();
     model::Document snapshot = doc;
     EXPECT_TRUE(snapshot.sheets[0].topics.checked()) << "the memo travels with the shared storage";

@@ -45,7 +45,7 @@ TEST_F(MarkerPaint, EachKindDrawsItsShapesInOrder) {
         {"flag-red", {K::Line, K::ConvexPolygon}},
         {"star-red", {K::ConvexPolygon, K::ConvexPolygon, K::ConvexPolygon, K::ConvexPolygon, K::ConvexPolygon, K::ConvexPolygon}},
         {"sym-check", {K::CircleFilled, K::Text}},
-        {"emo-bulb", {K::Text}},
+        {"emo-bulb", {K::CircleFilled, K::CircleFilled, K::RectFilled, K::Line, K::Line, K::Polyline}},
         {"emo-smile", {K::CircleFilled, K::CircleFilled, K::CircleFilled, K::Polyline}},
         {"emo-laugh", {K::CircleFilled, K::Polyline, K::Polyline, K::Polyline}},
         {"emo-neutral", {K::CircleFilled, K::CircleFilled, K::CircleFilled, K::Line}},
@@ -82,7 +82,7 @@ TEST_F(MarkerPaint, PriorityDigitIsWhiteOnTheColouredDisc) {
     EXPECT_FLOAT_EQ(log[0].bounds.width(), 2 * R);
     EXPECT_EQ(log[1].text, "2");
     EXPECT_EQ(log[1].color, WHITE);
-    EXPECT_NEAR(log[1].bounds.height(), line_height(1.3f * R), 1e-3f);
+    EXPECT_NEAR(log[1].bounds.height(), line_height(1.55f * R), 1e-3f);  // large enough to read at a topic's marker size
     expect_near(log[1].bounds.center(), {C.x, C.y + 0.03f * R});
 }
 
@@ -168,8 +168,8 @@ TEST_F(MarkerPaint, SymbolSignsShrinkWhenTheyHaveTwoCharacters) {
         const char* sign;
         float size;
     };
-    const Case cases[] = {{"sym-check", "✔", 1.25f * R}, {"sym-minus", "−", 1.25f * R}, {"sym-info", "i", 1.25f * R},
-                          {"sym-pause", "❚❚", 0.9f * R}};
+    const Case cases[] = {{"sym-check", "✔", 1.45f * R}, {"sym-minus", "−", 1.45f * R}, {"sym-info", "i", 1.45f * R},
+                          {"sym-pause", "❚❚", 1.0f * R}};
     for (const auto& c : cases) {
         log.clear();
         paint(c.id);
@@ -182,13 +182,19 @@ TEST_F(MarkerPaint, SymbolSignsShrinkWhenTheyHaveTwoCharacters) {
     }
 }
 
-TEST_F(MarkerPaint, EmojiSignIsLargeInTheCallersColour) {
-    paint("emo-phone");
-    ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0].text, "☎");
-    EXPECT_EQ(log[0].color, CALLER);
-    EXPECT_NEAR(log[0].bounds.height(), line_height(1.7f * R), 1e-3f);
-    expect_near(log[0].bounds.center(), C);
+// The "Sonstiges" pictograms are coloured vector signs like the other
+// categories: no font glyph, not the caller's text colour.
+TEST_F(MarkerPaint, OtherPictogramsAreColouredVectorSigns) {
+    for (const auto& d : markers::CATALOG) {
+        if (d.kind != markers::MarkerKind::Emoji) continue;
+        log.clear();
+        paint(std::string(d.marker_id).c_str());
+        ASSERT_GE(log.size(), 2u) << d.marker_id;
+        for (const auto& op : log) {
+            EXPECT_NE(op.kind, K::Text) << d.marker_id;
+            EXPECT_NE(op.color, CALLER) << d.marker_id;
+        }
+    }
 }
 
 TEST_F(MarkerPaint, OnlyTheAngryFaceIsOrange) {

@@ -1,5 +1,6 @@
 #include "support/headless.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <random>
@@ -29,12 +30,8 @@ Headless::Headless(base::Vec2 screen) {
     services.user_folders = {dir.path / "config", dir.path / "data", dir.path / "home", dir.path / "tmp"};
     for (const auto& p : {services.user_folders.config, services.user_folders.data, services.user_folders.home, services.user_folders.temp})
         std::filesystem::create_directories(p);
-    // The program's own files (settings, autosave) are found through the
-    // environment; point it at the scratch folders so no test ever sees or
-    // writes the user's real configuration.
-    setenv("XDG_CONFIG_HOME", services.user_folders.config.c_str(), 1);
-    setenv("XDG_DATA_HOME", services.user_folders.data.c_str(), 1);
-    setenv("HOME", services.user_folders.home.c_str(), 1);
+    // The program finds its own files (settings, autosave) through the
+    // services' folders: no test ever sees or writes the user's real configuration.
     ctx_ = ImGui::CreateContext();
     ImGui::SetCurrentContext(ctx_);
     ImGuiIO& io = ImGui::GetIO();
@@ -80,6 +77,7 @@ void Headless::prepare() {
     input.events = std::move(queued_);
     queued_.clear();
     input.time = time;
+    services.clock = time;
     input.close_requested = std::exchange(close_next_, false);
     input.screenshots.clear();
     if (screenshot_next_) {
@@ -91,6 +89,7 @@ void Headless::prepare() {
 
 void Headless::finish(ui::Frame& f) {
     if (!f.gui_started) ui::begin_gui(f);
+    time = std::max(time, services.clock);
     ImGui::Render();
     ui::splice_runs(ImGui::GetDrawData());
     ui::serve_texture_requests();

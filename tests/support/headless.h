@@ -43,18 +43,26 @@ public:
     std::vector<std::string> opened_urls;
     ui::UserFolders user_folders;
     std::chrono::year_month_day fixed_today{std::chrono::year{2026}, std::chrono::month{12}, std::chrono::day{18}};
+    double clock = 0.0;           // now(); the driver sets it to the input time at each frame's start
+    double dialog_seconds = 0.0;  // how long each dialog keeps the user (advances the clock)
+    bool open_url_works = true;   // what open_url answers
 
     std::optional<std::filesystem::path> open_dialog(const ui::DialogRequest& r) override { return answer(open_answers, r); }
     std::optional<std::filesystem::path> save_dialog(const ui::DialogRequest& r) override { return answer(save_answers, r); }
     std::string clipboard_text() override { return clipboard; }
     void set_clipboard_text(const std::string& text) override { clipboard = text; }
-    bool open_url(const std::string& url) override { opened_urls.push_back(url); return true; }
+    bool open_url(const std::string& url) override {
+        opened_urls.push_back(url);
+        return open_url_works;
+    }
     ui::UserFolders folders() override { return user_folders; }
     std::chrono::year_month_day today() override { return fixed_today; }
+    double now() override { return clock; }
 
 private:
     std::optional<std::filesystem::path> answer(std::deque<std::optional<std::filesystem::path>>& q, const ui::DialogRequest& r) {
         dialogs.push_back(r);
+        clock += dialog_seconds;
         if (q.empty()) return std::nullopt;
         auto a = q.front();
         q.pop_front();
@@ -101,12 +109,12 @@ public:
     // The last frame, rasterised on the CPU.
     [[nodiscard]] ui::Image render(base::Rgba clear = base::Rgba::rgb(42, 44, 48)) const;
 
-    TempDir dir;                 // HOME, XDG folders and the application folder live in here
+    TempDir dir;                 // the fake services' home, XDG folders and application folder live in here
     ui::TextSystem text;
     FakeServices services;
     ui::FrameInput input;        // the frame being built
     ui::WindowCommands commands; // what the last frame asked for
-    double time = 0.0;           // input time, advanced 1/60 s a frame
+    double time = 0.0;           // input time, advanced 1/60 s a frame (and past the time a dialog took)
 
 private:
     void prepare();

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <optional>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "ui/work_crew.h"
@@ -13,15 +14,15 @@ namespace {
 TEST(WorkCrew, RunsEveryPieceOnceAndWaitsForAll) {
     ui::WorkCrew crew(4);
     EXPECT_EQ(crew.size(), 4u);
-    for (const bool held : {false, true}) {
-        // Held, the threads keep watching between runs instead of sleeping.
-        std::optional<ui::WorkCrew::Hold> hold;
-        if (held) hold.emplace(crew);
+    for (const int pause_us : {0, 200}) {
+        // Runs in quick succession meet threads still watching; runs far
+        // apart meet threads that went to sleep.
         for (std::size_t pieces : {0u, 1u, 3u, 4u, 17u, 64u}) {
             for (int call = 0; call < 50; ++call) {
                 std::vector<std::atomic<int>> runs(pieces);
                 crew.run(pieces, [&](std::size_t i) { runs[i].fetch_add(1); });
-                for (std::size_t i = 0; i < pieces; ++i) ASSERT_EQ(runs[i].load(), 1) << pieces << " pieces, call " << call << ", held " << held;
+                for (std::size_t i = 0; i < pieces; ++i) ASSERT_EQ(runs[i].load(), 1) << pieces << " pieces, call " << call;
+                if (pause_us > 0) std::this_thread::sleep_for(std::chrono::microseconds(pause_us));
             }
         }
     }

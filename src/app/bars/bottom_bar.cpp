@@ -106,8 +106,12 @@ void App::bottom_bar(ui::Frame& frame) {
         centre_next(row_top, row_h, 32.0f);
         if (icons::button(frame, icons::PLUS, "Neue Map (Blatt)", false).clicked) actions.push_back(Act::make(ActKind::AddSheet));
 
-        // 3. The status message, for four seconds after it was set.
-        if (status && frame.input.time - status->second < kStatusSeconds) {
+        // 3. A long picture export's progress, else the status message, for four seconds after it was set.
+        if (picture_progress_due(frame)) {
+            ImGui::SameLine(0.0f, 12.0f);
+            centre_next(row_top, row_h, ImGui::GetFrameHeight());
+            picture_progress(frame);
+        } else if (status && frame.input.time - status->second < kStatusSeconds) {
             ImGui::SameLine(0.0f, 12.0f);
             centre_next(row_top, row_h, ImGui::GetTextLineHeight());
             ImGui::TextUnformatted(status->first.data(), status->first.data() + status->first.size());

@@ -10,7 +10,7 @@ namespace app {
 
 namespace {
 
-enum class Line : std::uint8_t { Heading, Entry, Separator, Recent, ViewSwitch };
+enum class Line : std::uint8_t { Heading, Entry, Separator, Recent, ViewSwitch, Overview };
 
 struct MenuLine {
     Line line = Line::Entry;
@@ -19,7 +19,7 @@ struct MenuLine {
     ActKind act = ActKind::AddChild;
 };
 
-constexpr std::array<MenuLine, 31> kMainMenu = {{
+constexpr std::array<MenuLine, 36> kMainMenu = {{
     {Line::Heading, "Datei"},
     {Line::Entry, "Neue Mindmap", "Strg+N", ActKind::NewDocument},
     {Line::Entry, "Öffnen… (auch XMind, Markdown)", "Strg+O", ActKind::Open},
@@ -30,7 +30,11 @@ constexpr std::array<MenuLine, 31> kMainMenu = {{
     {Line::Heading, "Exportieren"},
     {Line::Entry, "Als Markdown…", "Strg+E", ActKind::ExportMarkdown},
     {Line::Entry, "Als Bild (PNG)…", nullptr, ActKind::ExportPng},
+    {Line::Entry, "Als SVG…", nullptr, ActKind::ExportSvg},
+    {Line::Entry, "Als PDF…", nullptr, ActKind::ExportPdf},
     {Line::Entry, "Als XMind-Datei…", nullptr, ActKind::ExportXmind},
+    {Line::Entry, "Als FreeMind/Freeplane (.mm)…", nullptr, ActKind::ExportFreemind},
+    {Line::Entry, "Als OPML…", nullptr, ActKind::ExportOpml},
     {Line::Separator},
     {Line::Heading, "Bearbeiten"},
     {Line::Entry, "Rückgängig", "Strg+Z", ActKind::Undo},
@@ -46,6 +50,7 @@ constexpr std::array<MenuLine, 31> kMainMenu = {{
     {Line::Entry, "Hauptzweige einklappen", nullptr, ActKind::CollapseMainBranches},
     {Line::Entry, "Map einpassen", "Strg+Umschalt+F", ActKind::FitMap},
     {Line::Entry, "Originalgröße", "Strg+0", ActKind::ZoomTo},
+    {Line::Overview, "Übersicht", "Strg+Umschalt+M", ActKind::ToggleOverview},
     {Line::ViewSwitch, "Gliederung", nullptr, ActKind::ToggleOutline},
     {Line::Entry, "Ablenkungsfreier Modus", "F11", ActKind::ToggleFocusMode},
     {Line::Separator},
@@ -86,6 +91,9 @@ void App::main_menu(ui::Frame&) {
         case Line::Entry:
             if (ImGui::MenuItem(m.text, m.hint)) actions.push_back(act_of(m.act));
             break;
+        case Line::Overview:
+            if (ImGui::MenuItem(m.text, m.hint, overview)) actions.push_back(act_of(m.act));
+            break;
         }
     }
 }
@@ -105,8 +113,8 @@ void App::insert_menu(ui::Frame& frame) {
         {"Übergeordnetes Thema", "Strg+Enter", Act::make(ActKind::AddParent)},
         {"Notiz", "Strg+Umschalt+N", Act::make(ActKind::ToggleNote)},
         {"Datum: heute", "Strg+Umschalt+D", Act::set_date(today)},
-        {"Symbol…", nullptr, Act::show_panel(1)},
-        {"Label / Link…", nullptr, Act::show_panel(2)},
+        {"Symbol…", nullptr, Act::show_panel(PanelTab::Markers)},
+        {"Label / Link…", nullptr, Act::show_panel(PanelTab::Details)},
         {"Beziehung", "Strg+Umschalt+R", Act::make(ActKind::StartRelation)},
         {"Umrandung", "Strg+Umschalt+B", Act::make(ActKind::ToggleBoundary)},
     }};

@@ -40,7 +40,7 @@ void date_menu(app::App& a, ui::Frame& frame, const model::Topic& t) {
     for (const Offset o : {Offset{"Heute", 0}, Offset{"Morgen", 1}, Offset{"In einer Woche", 7}, Offset{"In einem Monat", 30}}) {
         entry(a, o.text, nullptr, app::Act::set_date(model::add_days(today, o.days)));
     }
-    entry(a, "Anderes Datum…", nullptr, app::Act::show_panel(2));
+    entry(a, "Anderes Datum…", nullptr, app::Act::show_panel(app::PanelTab::Details));
     if (t.date) entry(a, "Datum entfernen", nullptr, app::Act::set_date(std::nullopt));
     ImGui::EndMenu();
 }

@@ -360,6 +360,8 @@ void paint_theme_thumb(ui::Painter& p, base::Rect rect, const theme::Theme& th) 
     const float reach = rect.width() * 0.5f - kBox - 3.0f;  // centre to the branch ends; the boxes stay inside the card
     const float rows[3] = {-rect.height() * 0.3f, 0.0f, rect.height() * 0.3f};
     const bool lined = th.main_shape == model::Shape::Underline || th.main_shape == model::Shape::NoBorder;
+    // A hairline in the theme's text tone keeps a box seen where its fill is the background's (white on white).
+    const base::Rgba hairline = layout::mix(th.background, th.main_text, 0.3f).faded(0.8f);
     std::size_t n = 0;
     for (const float side : {1.0f, -1.0f}) {
         for (const float dy : rows) {
@@ -371,11 +373,17 @@ void paint_theme_thumb(ui::Painter& p, base::Rect rect, const theme::Theme& th) 
             p.bezier(start, {mid, start.y}, {mid, end.y}, end, {0.8f, branch});
             const float box_x = side > 0 ? end.x : end.x - kBox;
             const base::Rect box = base::Rect::from_min_size({box_x, end.y - 3.0f}, {kBox, 6.0f});
-            if (lined) p.line({box.min.x, box.max.y}, box.max, {1.8f, th.underline.value_or(branch)});
-            else p.rect_filled(box, base::CornerRadius::same(2.0f), th.main_fill.value_or(branch));
+            if (lined) {
+                p.line({box.min.x, box.max.y}, box.max, {1.8f, th.underline.value_or(branch)});
+            } else {
+                p.rect_filled(box, base::CornerRadius::same(2.0f), th.main_fill.value_or(branch));
+                p.rect_stroke(box, base::CornerRadius::same(2.0f), {1.0f, hairline}, base::StrokeKind::Inside);
+            }
         }
     }
-    p.rect_filled(base::Rect::from_center_size(c, {20.0f, 9.0f}), base::CornerRadius::same(3.0f), th.root_fill);
+    const base::Rect root = base::Rect::from_center_size(c, {20.0f, 9.0f});
+    p.rect_filled(root, base::CornerRadius::same(3.0f), th.root_fill);
+    p.rect_stroke(root, base::CornerRadius::same(3.0f), {1.0f, hairline}, base::StrokeKind::Inside);
 }
 
 void paint_structure_thumb(ui::Painter& p, base::Rect rect, model::LayoutKind structure) {

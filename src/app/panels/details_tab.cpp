@@ -26,6 +26,7 @@ struct RelationEdit {
 // Everything one frame of the tab collects besides the topic copy.
 struct DetailsFrame {
     model::Topic topic;                  // the edited copy
+    bool open_link = false;              // "Öffnen" was clicked
     model::Date today;
     bool focus = false;                  // one of the tab's text fields has the keyboard
     bool start_relation = false;         // "Neue Beziehung…" was clicked
@@ -88,13 +89,13 @@ void labels_section(DetailsFrame& d, std::string& new_label) {
     if (add || entered) panels::add_labels(d.topic.labels, new_label);
 }
 
-void link_section(DetailsFrame& d, ui::Frame& frame) {
+void link_section(DetailsFrame& d) {
     panels::text_field("##link", d.topic.link, "https://… oder Dateipfad", 150.0f, d.focus);
     ImGui::SameLine();
     const bool blank = io::is_blank(d.topic.link);
     ImGui::BeginDisabled(blank);
     // Keyboard navigation can still press a disabled button; a blank link must never open "https://".
-    if (ImGui::Button("Öffnen") && !blank) frame.services.open_url(normalize_url(d.topic.link));
+    if (ImGui::Button("Öffnen") && !blank) d.open_link = true;
     ImGui::EndDisabled();
 }
 
@@ -147,7 +148,8 @@ void App::details_tab(ui::Frame& frame) {
     panels::separator(6.0f);
     if (panels::section("Labels")) labels_section(d, new_label);
     panels::separator(6.0f);
-    if (panels::section("Link")) link_section(d, frame);
+    if (panels::section("Link")) link_section(d);
+    if (d.open_link) open_link(d.topic.link, frame);
     panels::separator(6.0f);
     if (panels::section("Umrandung")) boundary_section(d);
     panels::separator(6.0f);

@@ -2,6 +2,9 @@
 // question and the shortcut overview, drawn in that order. Each is centred in
 // the application window, anchored there and cannot be collapsed.
 #include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
 
 #include "app/app.h"
 #include "app/keyboard.h"
@@ -9,6 +12,7 @@
 #include "io/file_access.h"
 #include "io/markdown_write.h"
 #include "layout/font_list.h"
+#include "ui/imgui_ext.h"
 #include "ui/widgets.h"
 
 namespace app {
@@ -16,6 +20,7 @@ namespace app {
 namespace {
 
 constexpr float kPreviewMaxHeight = 330.0f;  // the preview scrolls beyond this
+constexpr std::size_t kPreviewLines = 2000;  // lines the preview shows at most; the file gets all
 constexpr unsigned kMinHeadingLevels = 1;
 constexpr unsigned kMaxHeadingLevels = 6;
 
@@ -25,6 +30,98 @@ void center_next_window() {
 }
 
 constexpr ImGuiWindowFlags kDialogFlags = ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
+
+// Dims everything behind a modal window: a window over the whole viewport,
+// shown just before the modal one, that takes the pointer so nothing behind
+// it reacts and that never comes to the front when clicked.
+void dim_backdrop() {
+    const ImGuiViewport* vp = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(vp->Pos);
+    ImGui::SetNextWindowSize(vp->Size);
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(0, 0, 0, 110));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
+    ImGui::Begin("##modal_backdrop", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                     ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoFocusOnAppearing);
+    // Above whatever came to the front since it last showed; the modal window then goes above it.
+    ui::bring_current_window_to_front();
+    ImGui::End();
+    ImGui::PopStyleVar(2);
+    ImGui::PopStyleColor();
+}
+
+// The answer a dialog gives to Enter: drawn in the selection colour.
+bool default_button(const char* label) {
+    const ImVec4 sel = ImGui::GetStyleColorVec4(ImGuiCol_Header);
+    ImGui::PushStyleColor(ImGuiCol_Button, sel);
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImVec4{sel.x * 1.15f, sel.y * 1.15f, sel.z * 1.15f, 1.0f});
+    ImGui::PushStyleColor(ImGuiCol_ButtonActive, ImVec4{sel.x * 0.85f, sel.y * 0.85f, sel.z * 0.85f, 1.0f});
+    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4{1.0f, 1.0f, 1.0f, 1.0f});
+    const bool clicked = ImGui::Button(label);
+    ImGui::PopStyleColor(4);
+    return clicked;
+}
+
+// The preview's monospace face draws a keycap ("1" + U+FE0F + U+20E3) as
+// a digit over a box; the circled digit reads as the same mark.
+constexpr std::string_view KEYCAP = "\xEF\xB8\x8F\xE2\x83\xA3";  // U+FE0F U+20E3
+constexpr const char* CIRCLED[10] = {"0", "①", "②", "③", "④", "⑤", "⑥", "⑦", "⑧", "⑨"};
+
+void circle_keycaps(std::string& s) {
+    for (std::size_t at = s.find(KEYCAP); at != std::string::npos; at = s.find(KEYCAP, at)) {
+        if (at == 0 || s[at - 1] < '0' || s[at - 1] > '9') {
+            at += KEYCAP.size();
+            continue;
+        }
+        const char* circled = CIRCLED[s[at - 1] - '0'];
+        s.replace(at - 1, 1 + KEYCAP.size(), circled);
+        at += std::char_traits<char>::length(circled) - 1;
+    }
+}
+
+// Soft line breaks for a read-only monospace field, which never wraps by
+// itself: a line longer than `columns` characters breaks at its last space
+// before them (or at the limit, inside a word without one).
+std::string wrap_columns(std::string_view text, std::size_t columns) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    columns = std::max<std::size_t>(columns, 8);
+    std::size_t line_start = 0;       // in out
+    std::size_t chars = 0;            // code points since line_start
+    std::size_t last_space = std::string::npos;
+    std::size_t chars_at_space = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
+        out += ch;
+        if (ch == '\n') {
+            line_start = out.size();
+            chars = 0;
+            last_space = std::string::npos;
+            continue;
+        }
+        if ((static_cast<unsigned char>(ch) & 0xC0) == 0x80) continue;  // inside a character
+        ++chars;
+        if (ch == ' ') {
+            last_space = out.size() - 1;
+            chars_at_space = chars;
+        }
+        if (chars < columns) continue;
+        // The next character would pass the limit: break now.
+        if (i + 1 < text.size() && text[i + 1] == '\n') continue;
+        if (last_space != std::string::npos && last_space > line_start) {
+            out[last_space] = '\n';
+            line_start = last_space + 1;
+            chars -= chars_at_space;
+        } else {
+            out += '\n';
+            line_start = out.size();
+            chars = 0;
+        }
+        last_space = std::string::npos;
+    }
+    return out;
+}
 
 // A check box placed on the wrapping row of the export options.
 void option_box(const char* label, bool& value, bool first) {
@@ -36,6 +133,37 @@ void option_box(const char* label, bool& value, bool first) {
 
 //----- Markdown export ("Als Markdown exportieren")
 
+// Builds the export text again only when an option, the document or its
+// active sheet changed since the last frame.
+const MdPreview& markdown_preview(App& a, const io::MdOptions& options) {
+    MdPreview& p = a.md_preview;
+    if (p.options == options && p.revision == a.revision && p.sheet == a.doc.active) return p;
+    p.options = options;
+    p.revision = a.revision;
+    p.sheet = a.doc.active;
+    p.text = io::doc_to_markdown(a.doc, options);
+    std::size_t end = 0;
+    for (std::size_t line = 0; line < kPreviewLines && end != std::string::npos; ++line) {
+        end = p.text.find('\n', end);
+        if (end != std::string::npos) ++end;
+    }
+    p.cut = end != std::string::npos && end < p.text.size();
+    p.head = p.cut ? p.text.substr(0, end) : p.text;
+    p.columns = 0;
+    return p;
+}
+
+// The preview's first lines as the field shows them, wrapped again only when
+// they or the field's width changed.
+std::string& wrapped_preview(MdPreview& p, std::size_t columns) {
+    if (p.columns != columns) {
+        p.columns = columns;
+        p.shown = wrap_columns(p.head, columns);
+        circle_keycaps(p.shown);
+    }
+    return p.shown;
+}
+
 void markdown_dialog(App& a, ui::Frame& frame) {
     io::MdOptions options = *a.md_dialog;
     bool open = true;
@@ -43,7 +171,9 @@ void markdown_dialog(App& a, ui::Frame& frame) {
 
     center_next_window();
     ImGui::SetNextWindowSize({620.0f, 520.0f}, ImGuiCond_Appearing);
-    if (ImGui::Begin("Als Markdown exportieren", &open, kDialogFlags)) {
+    const bool shown = ImGui::Begin("Als Markdown exportieren", &open, kDialogFlags);
+    ui::bring_current_window_to_front();  // above the backdrop
+    if (shown) {
         // A depth from an old or edited settings file lands on the slider's
         // range, so the preview never uses a depth the slider does not show.
         int levels = static_cast<int>(std::clamp(options.heading_levels, kMinHeadingLevels, kMaxHeadingLevels));
@@ -51,8 +181,11 @@ void markdown_dialog(App& a, ui::Frame& frame) {
         ImGui::TextUnformatted("Überschriften bis Ebene");
         ImGui::SameLine();
         ImGui::SetNextItemWidth(160.0f);
-        ImGui::SliderInt("##heading_levels", &levels, static_cast<int>(kMinHeadingLevels), static_cast<int>(kMaxHeadingLevels), "%d",
+        // The value stands beside the slider: on it the handle would cover it at every step.
+        ImGui::SliderInt("##heading_levels", &levels, static_cast<int>(kMinHeadingLevels), static_cast<int>(kMaxHeadingLevels), "",
                          ImGuiSliderFlags_AlwaysClamp);
+        ImGui::SameLine();
+        ImGui::Text("%d", levels);
         options.heading_levels = static_cast<unsigned>(levels);
 
         option_box("Notizen", options.with_notes, true);
@@ -62,17 +195,26 @@ void markdown_dialog(App& a, ui::Frame& frame) {
         option_box("Links", options.with_links, false);
         if (a.doc.sheets.size() >= 2) option_box("Alle Maps", options.all_maps, false);
 
-        // Made anew every frame, so every option and every change of the map shows at once.
-        std::string preview = io::doc_to_markdown(a.doc, options);
+        // Every option and every change of the map shows at once.
+        const MdPreview& preview_text = markdown_preview(a, options);
+        const std::string& preview = preview_text.text;
 
         ImGui::Separator();
-        ImGui::TextDisabled("Vorschau");
+        if (preview_text.cut) ImGui::TextDisabled("Vorschau (die ersten %zu Zeilen)", kPreviewLines);
+        else ImGui::TextDisabled("Vorschau");
         // Read-only: the text can be selected and copied, but typing never
         // changes it — the next frame would show the generated text anyway.
         ImGui::PushFont(frame.text.font_for(ui::FontFamily::monospace()), 0.0f);
-        const float text_h = ImGui::CalcTextSize(preview.c_str(), preview.c_str() + preview.size()).y;
-        const float field_h = std::min(text_h + ImGui::GetStyle().FramePadding.y * 2.0f + ImGui::GetTextLineHeight(), kPreviewMaxHeight);
-        ImGui::InputTextMultiline("##preview", preview.data(), preview.size() + 1, {-FLT_MIN, field_h}, ImGuiInputTextFlags_ReadOnly);
+        // Shown wrapped to the field's width (the field does not wrap); what is
+        // saved or copied is the export itself.
+        const ImGuiStyle& style = ImGui::GetStyle();
+        const float column_w = std::max(ImGui::CalcTextSize("M").x, 1.0f);
+        const float inner_w = ImGui::GetContentRegionAvail().x - style.FramePadding.x * 2.0f - style.ScrollbarSize;
+        std::string& shown = wrapped_preview(a.md_preview, static_cast<std::size_t>(std::max(inner_w / column_w, 8.0f)));
+        const float line_h = ImGui::GetTextLineHeight();
+        const float text_h = preview_text.cut ? kPreviewMaxHeight : ImGui::CalcTextSize(shown.c_str(), shown.c_str() + shown.size()).y;
+        const float field_h = std::min(text_h + style.FramePadding.y * 2.0f + line_h, kPreviewMaxHeight);
+        ImGui::InputTextMultiline("##preview", shown.data(), shown.size() + 1, {-FLT_MIN, field_h}, ImGuiInputTextFlags_ReadOnly);
         if (ImGui::IsItemActive()) a.text_focus = true;
         ImGui::PopFont();
 
@@ -80,7 +222,7 @@ void markdown_dialog(App& a, ui::Frame& frame) {
         if (ImGui::Button("Speichern…")) {
             ui::DialogRequest req{"Markdown speichern", {{"Markdown", {"md"}}}, a.file_name() + ".md"};
             if (std::optional<std::filesystem::path> chosen = frame.services.save_dialog(req)) {
-                if (auto written = io::write_file(*chosen, preview)) {
+                if (auto written = io::replace_file(*chosen, preview)) {
                     a.set_status("Markdown exportiert", frame);
                     close = true;
                 } else {
@@ -106,20 +248,29 @@ void markdown_dialog(App& a, ui::Frame& frame) {
     else a.md_dialog = options;
 }
 
-//----- Unsaved changes ("Ungespeicherte Änderungen")
+//----- Questions: unsaved changes ("Ungespeicherte Änderungen") and a file
+// changed on disk since it was read or saved ("Datei geändert")
 
-int unsaved_question(App& a) {
-    int answer = -1;
+// A message and three answers, the last of them "Abbrechen"; the button
+// clicked (or `enter` for Enter), None for none.
+Answer question(const char* title, const std::string& message, const std::array<const char*, 3>& answers, Answer enter) {
+    Answer answer = Answer::None;
     center_next_window();
-    if (ImGui::Begin("Ungespeicherte Änderungen", nullptr, kDialogFlags | ImGuiWindowFlags_AlwaysAutoResize)) {
-        const std::string message = a.unsaved_message();
+    const bool shown = ImGui::Begin(title, nullptr, kDialogFlags | ImGuiWindowFlags_AlwaysAutoResize);
+    ui::bring_current_window_to_front();  // above the backdrop
+    if (shown) {
         ImGui::TextUnformatted(message.c_str(), message.c_str() + message.size());
         ImGui::Dummy({0.0f, 8.0f});
-        if (ImGui::Button("Speichern")) answer = 0;
-        ImGui::SameLine();
-        if (ImGui::Button("Nicht speichern")) answer = 1;
-        ImGui::SameLine();
-        if (ImGui::Button("Abbrechen")) answer = 2;
+        for (int i = 0; i < 3; ++i) {
+            if (i > 0) ImGui::SameLine();
+            const char* label = answers[static_cast<std::size_t>(i)];
+            const auto button = static_cast<Answer>(i + 1);
+            if (button == enter ? default_button(label) : ImGui::Button(label)) answer = button;
+        }
+        // Enter gives the default answer, Escape the last ("Abbrechen"), as in
+        // every desktop dialog of this kind.
+        if (answer == Answer::None && (ImGui::IsKeyPressed(ImGuiKey_Enter, false) || ImGui::IsKeyPressed(ImGuiKey_KeypadEnter, false))) answer = enter;
+        if (answer == Answer::None && ImGui::IsKeyPressed(ImGuiKey_Escape, false)) answer = Answer::Cancel;
     }
     ImGui::End();
     return answer;
@@ -160,9 +311,18 @@ void shortcuts_window(App& a, ui::Frame& frame) {
 
 std::string App::unsaved_message() const { return "Möchtest du die Änderungen an „" + file_name() + "“ speichern?"; }
 
-int App::dialogs(ui::Frame& frame) {
+Answer App::dialogs(ui::Frame& frame) {
+    if (md_dialog || pending || save_conflict || picture_dialog) dim_backdrop();
     if (md_dialog) markdown_dialog(*this, frame);
-    const int answer = pending ? unsaved_question(*this) : -1;
+    if (save_conflict) {
+        answer_save_conflict(question("Datei geändert", "Die Datei wurde außerhalb von Zindrel:Mind geändert.",
+                                      {"Überschreiben", "Speichern unter…", "Abbrechen"}, Answer::Second),
+                             frame);
+    }
+    if (picture_dialog) picture_dialog_ui(frame);
+    const Answer answer = pending && !save_conflict
+                              ? question("Ungespeicherte Änderungen", unsaved_message(), {"Speichern", "Nicht speichern", "Abbrechen"}, Answer::First)
+                              : Answer::None;
     if (shortcuts) shortcuts_window(*this, frame);
     return answer;
 }

@@ -38,10 +38,31 @@ void App::markers_tab(ui::Frame& frame) {
         }
         ImGui::PopStyleVar();
     }
+    // Markers of other programs that we keep for their export but cannot draw.
+    const std::vector<std::string> unknown = sheet().get(id)->unknown_markers;
+    if (!unknown.empty()) {
+        ImGui::Dummy({0.0f, 6.0f});
+        panels::strong_text(frame, fonts, "Andere Programme");
+    }
+    for (std::size_t i = 0; i < unknown.size(); ++i) {
+        ImGui::PushID(unknown[i].c_str());
+        ImGui::AlignTextToFramePadding();
+        ImGui::Text("Unbekannt: %s", unknown[i].c_str());
+        ImGui::SameLine();
+        if (ImGui::SmallButton("Entfernen")) {
+            checkpoint();
+            if (model::Topic* t = sheet().get_mut(id)) std::erase(t->unknown_markers, unknown[i]);
+        }
+        ImGui::SetItemTooltip("Nur in XMind sichtbar; wird beim XMind-Export mitgeschrieben.");
+        ImGui::PopID();
+    }
     ImGui::Dummy({0.0f, 10.0f});
-    if (!current.empty() && ImGui::Button("Alle Symbole entfernen")) {
+    if ((!current.empty() || !unknown.empty()) && ImGui::Button("Alle Symbole entfernen")) {
         checkpoint();
-        if (model::Topic* t = sheet().get_mut(id)) t->markers.clear();
+        if (model::Topic* t = sheet().get_mut(id)) {
+            t->markers.clear();
+            t->unknown_markers.clear();
+        }
     }
     ImGui::Dummy({0.0f, 6.0f});
     panels::weak_text("Tipp: Strg+1 … Strg+6 setzt die Priorität.");

@@ -119,11 +119,10 @@ void reveal_topic(App& app, base::Rect rect) {
 void paint(App& app, ui::Frame& frame, ui::Painter& painter, const theme::Theme& theme, const CanvasFrame& cf,
            std::span<const TopicId> hits) {
     canvas::MapMarks marks;
-    marks.exporting = app.png_path.has_value();
     marks.selected = app.selection;
     if (!app.dragging) marks.hovered = cf.hovered_topic;
     marks.hovered_knob = cf.hovered_knob;
-    if (app.drop_mode == 0) marks.target = app.drop_target;
+    if (app.drop_mode == DropMode::Into) marks.target = app.drop_target;
     marks.editing = app.editing;
     marks.selected_relation = app.selected_relation;
     marks.dragged = app.dragging;
@@ -134,11 +133,11 @@ void paint(App& app, ui::Frame& frame, ui::Painter& painter, const theme::Theme&
 
 // Step 15: where a "before" or "after" drop would insert.
 void paint_drop_line(const App& app, ui::Painter& painter, const theme::Theme& theme) {
-    if (app.drop_mode != 1 && app.drop_mode != 2) return;
+    if (app.drop_mode != DropMode::Before && app.drop_mode != DropMode::After) return;
     const layout::Geom* g = layout::find(app.map_layout, app.drop_target);
     if (!g) return;
     const base::Rect r = app.map_view.to_screen(g->rect);
-    const bool after = app.drop_mode == 2;
+    const bool after = app.drop_mode == DropMode::After;
     const base::Stroke s{3.0f, theme.accent};
     if (app.sheet().layout == model::LayoutKind::Down) {
         const float x = after ? r.max.x + 5.0f : r.min.x - 5.0f;
@@ -285,7 +284,8 @@ void App::canvas(ui::Frame& frame) {
 
     // steps 11 and 12: hit areas of topics, icons and knobs, then the empty
     // canvas behind them all, then the relation under a click on it
-    topic_hit_areas(*this, frame, cf);
+    const bool on_overview = overview_input(*this, cf);
+    if (!on_overview) topic_hit_areas(*this, frame, cf);
     const Hit bgh = hit_area(canvas_id, canvas_rect);
     cf.bg_clicked = bgh.clicked;
     cf.bg_secondary = bgh.secondary;
@@ -297,7 +297,7 @@ void App::canvas(ui::Frame& frame) {
         dragging = cf.drag_candidate;
         selection = cf.drag_candidate;
     }
-    drop_mode = 255;
+    drop_mode = DropMode::None;
     if (dragging && cf.hover) {
         if (const auto t = drop_target_at(sheet(), map_layout, map_view, *dragging, *cf.hover)) {
             drop_target = t->target;
@@ -311,6 +311,7 @@ void App::canvas(ui::Frame& frame) {
     // is borrowed instead of copied.
     paint(*this, frame, painter, theme, cf, hits);
     ui::Painter above = painter.on_layer(ui::Layer::Above);
+    paint_overview(*this, above, theme);
     paint_drop_line(*this, above, theme);
     if (dragging && cf.hover) paint_drag_label(*this, frame, above, theme, *cf.hover);
     if (relation_from && cf.hover) {
@@ -336,7 +337,7 @@ void App::canvas(ui::Frame& frame) {
     if (dragging && !io.MouseDown[ImGuiMouseButton_Left]) {
         (void)drop_topic(*this, *dragging, drop_target, drop_mode);
         dragging.reset();
-        drop_mode = 255;
+        drop_mode = DropMode::None;
     }
 
     // steps 20 and 21: clicks, then a double click

@@ -23,26 +23,26 @@ std::optional<DropTarget> drop_target_at(const model::Sheet& sheet, const layout
         const layout::Geom& g = layout.geoms[i];
         const base::Rect r = view.to_screen(g.rect);
         if (!r.expand(6.0f).contains(pointer)) continue;
-        DropTarget t{g.id, 0};
+        DropTarget t{g.id, DropMode::Into};
         if (g.parent != layout::NO_POS) {
             const float f = across ? (pointer.x - r.min.x) / r.width() : (pointer.y - r.min.y) / r.height();
-            t.mode = f < 0.25f ? 1 : f > 0.75f ? 2 : 0;
+            t.mode = f < 0.25f ? DropMode::Before : f > 0.75f ? DropMode::After : DropMode::Into;
         }
         found = t;  // the last one in order wins
     }
     return found;
 }
 
-bool drop_topic(App& app, TopicId dragged, TopicId target, std::uint8_t mode) {
-    if (mode == 255 || target == dragged) return false;
+bool drop_topic(App& app, TopicId dragged, TopicId target, DropMode mode) {
+    if (mode == DropMode::None || target == dragged) return false;
     // Its own snapshot path, as for MoveBy: no undo entry when move_to refuses.
     model::Document before = app.doc;
     model::Sheet& sh = app.sheet();
     bool moved = false;
-    if (mode == 1 || mode == 2) {
+    if (mode == DropMode::Before || mode == DropMode::After) {
         if (const auto place = sh.index_in_parent(target)) {
             const auto [parent, i] = *place;
-            std::size_t at = mode == 2 ? i + 1 : i;
+            std::size_t at = mode == DropMode::After ? i + 1 : i;
             // move_to counts positions without the moved topic: a topic that
             // sits above the place under the same parent makes the place one smaller.
             if (const auto own = sh.index_in_parent(dragged); own && own->first == parent && own->second < at) --at;

@@ -92,7 +92,7 @@ std::optional<TopicId> hit_relation(const model::Sheet& sheet, const layout::Map
         const layout::Geom* a = layout::find(layout, rel.from);
         const layout::Geom* b = layout::find(layout, rel.to);
         if (!a || !b) continue;
-        const auto pts = canvas::relation_points(view.to_screen(a->rect), view.to_screen(b->rect));
+        const auto pts = canvas::relation_points(layout, view, *a, *b);
         for (int i = 0; i <= 40; ++i) {
             const base::Vec2 q = canvas::bezier_point(pts, static_cast<float>(i) / 40.0f);
             const float dx = q.x - p.x, dy = q.y - p.y;
@@ -183,7 +183,7 @@ void topic_hit_areas(App& app, ui::Frame& frame, CanvasFrame& cf) {
         }
     }
     if (link_to_open) {
-        if (const model::Topic* t = sh.get(*link_to_open)) (void)frame.services.open_url(normalize_url(t->link));
+        if (const model::Topic* t = sh.get(*link_to_open)) app.open_link(t->link, frame);
     }
 }
 

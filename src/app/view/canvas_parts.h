@@ -10,7 +10,9 @@
 
 #include "app/app.h"
 #include "layout/map_layout.h"
+#include "theme/themes.h"
 #include "base/geometry.h"
+#include "ui/painter.h"
 
 namespace app {
 
@@ -66,12 +68,19 @@ void topic_hit_areas(App& app, ui::Frame& frame, CanvasFrame& cf);
 // Step 13's drop target for a pointer position: (target, mode) or none.
 struct DropTarget {
     TopicId target = 0;
-    std::uint8_t mode = 255;  // 0 into, 1 before, 2 after
+    DropMode mode = DropMode::None;
 };
 [[nodiscard]] std::optional<DropTarget> drop_target_at(const model::Sheet& sheet, const layout::MapLayout& layout,
                                                       const layout::View& view, TopicId dragged, base::Vec2 pointer);
+// The overview (view/overview.cpp): its place in the canvas's corner; its
+// hit area, registered before the topics' (true while the pointer is on it
+// or drags in it, which moves the view); its painting above the map.
+[[nodiscard]] base::Rect overview_box(const App& app);
+bool overview_input(App& app, const CanvasFrame& cf);
+void paint_overview(App& app, ui::Painter& painter, const theme::Theme& theme);
+
 // Step 19: moves the dragged topic to the drop place with its own undo
 // snapshot; true when the document changed.
-bool drop_topic(App& app, TopicId dragged, TopicId target, std::uint8_t mode);
+bool drop_topic(App& app, TopicId dragged, TopicId target, DropMode mode);
 
 }  // namespace app

@@ -74,12 +74,23 @@ void App::inline_editor(ui::Frame& frame, ui::Painter& painter, const layout::Ge
     const base::Vec2 text_size = g.galley ? g.galley->size * map_view.zoom : base::Vec2{};  // laid out in map units
     ui::TextFieldLook look;
     look.size = {std::max(text_size.x, 30.0f * zoom) + 6.0f, std::max(text_size.y, 1.2f * f)};
-    look.job.family = layout::family(fonts, sheet().font, g.style.bold);
-    look.job.size = f;
+    if (g.galley) {
+        // The very job the topic's text was laid out with (family, size,
+        // wrapping, alignment, slant and strokes), so the rows while editing
+        // are the rows after Enter and nothing moves on commit.
+        // It was laid out in map units; the field shows it at the view's zoom.
+        look.job = g.galley->job;
+        look.job.text.clear();
+        look.job.size *= map_view.zoom;
+        look.job.wrap_width *= map_view.zoom;
+    } else {
+        look.job.family = layout::family(fonts, sheet().font, g.style.bold);
+        look.job.size = f;
+        look.job.wrap_width = w * zoom;
+        look.job.align = ui::TextAlign::Left;
+        look.job.italic = t->italic;
+    }
     look.job.color = g.style.text_color;
-    look.job.wrap_width = w * zoom;
-    look.job.align = ui::TextAlign::Left;
-    look.job.italic = t->italic;
     look.caret = g.style.text_color;
     look.selection = g.style.text_color.faded(0.28f);  // readable on dark and light fills alike
 

@@ -64,4 +64,36 @@ void apply_note_format(std::string& note, std::size_t start, std::size_t end, st
     note = out + after;
 }
 
+void markdown_marks(std::string_view note, std::vector<std::pair<std::size_t, std::size_t>>& out) {
+    out.clear();
+    auto word = [](char c) { return c != ' ' && c != '\t' && c != '\n'; };
+    bool line_start = true;
+    for (std::size_t i = 0; i < note.size();) {
+        const char c = note[i];
+        if (line_start && c == '#') {
+            std::size_t e = i;
+            while (e < note.size() && note[e] == '#' && e - i < 6) ++e;
+            if (e < note.size() && note[e] == ' ') {
+                out.emplace_back(i, e + 1);
+                i = e + 1;
+                line_start = false;
+                continue;
+            }
+        }
+        line_start = c == '\n';
+        if (c == '*' || c == '~' || c == '_') {
+            std::size_t e = i;
+            while (e < note.size() && note[e] == c) ++e;
+            // A mark touches a word on one side: "**fett**", not "a * b" nor a "- " list bullet.
+            const bool before = i > 0 && word(note[i - 1]);
+            const bool after = e < note.size() && word(note[e]);
+            const bool intraword_underscore = c == '_' && before && after;
+            if ((before || after) && !intraword_underscore && (c != '~' || e - i >= 2)) out.emplace_back(i, e);
+            i = e;
+            continue;
+        }
+        ++i;
+    }
+}
+
 }  // namespace app

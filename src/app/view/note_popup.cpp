@@ -1,13 +1,19 @@
 // The note popup: a dark floating panel under a topic with six
 // Markdown formatting buttons, the note field and a close button. Every
 // change is written straight into the document behind a coalesced checkpoint.
+#include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/app.h"
 #include "app/view/note_format.h"
+#include "app/view/note_popup.h"
 #include "icons/icons.h"
 #include "imgui.h"
+#include "ui/imgui_ext.h"
 #include "ui/input.h"
 #include "ui/text_field.h"
 
@@ -45,12 +51,65 @@ void paint_shadow(ui::Painter& p, base::Rect r, float radius) {
     }
 }
 
+// A place the pop-up may take and the side of the topic it is on.
+struct Placement {
+    base::Rect rect;
+    int side = 0;
+};
+
+float overlap(base::Rect a, base::Rect b) {
+    const float w = std::min(a.max.x, b.max.x) - std::max(a.min.x, b.min.x);
+    const float h = std::min(a.max.y, b.max.y) - std::max(a.min.y, b.min.y);
+    return w > 0.0f && h > 0.0f ? w * h : 0.0f;
+}
+
 }  // namespace
+
+base::Rect place_note_popup(base::Rect topic, base::Vec2 size, base::Rect canvas, std::span<const layout::Geom> around,
+                          const layout::View& view, int* side_out) {
+    constexpr float kGap = 14.0f;  // between the topic and the pop-up, room for the triangle
+    auto clamp_into = [&](base::Rect r) {
+        const base::Vec2 d{std::clamp(r.min.x, canvas.min.x + 4.0f, std::max(canvas.min.x + 4.0f, canvas.max.x - 4.0f - size.x)) - r.min.x,
+                         std::clamp(r.min.y, canvas.min.y + 4.0f, std::max(canvas.min.y + 4.0f, canvas.max.y - 4.0f - size.y)) - r.min.y};
+        return r.translate(d);
+    };
+    const base::Vec2 c = topic.center();
+    const Placement candidates[4] = {
+        {base::Rect::from_min_size({c.x - size.x / 2.0f, topic.max.y + kGap}, size), 0},
+        {base::Rect::from_min_size({c.x - size.x / 2.0f, topic.min.y - kGap - size.y}, size), 1},
+        {base::Rect::from_min_size({topic.max.x + kGap, c.y - size.y / 2.0f}, size), 2},
+        {base::Rect::from_min_size({topic.min.x - kGap - size.x, c.y - size.y / 2.0f}, size), 3},
+    };
+    Placement best = candidates[0];
+    float best_cost = INFINITY;
+    for (const Placement& cand : candidates) {
+        const base::Rect r = clamp_into(cand.rect);
+        // Pushed back into the canvas over the topic: that side has no room.
+        float cost = overlap(r, topic.expand(4.0f)) > 0.0f ? 1e9f : 0.0f;
+        // FIXME-PERF: every placed topic is looked at while the popup is open; the layout's box index would answer this.
+        for (const layout::Geom& g : around) {
+            const base::Rect box = view.to_screen(g.rect);
+            if (box.intersects(r) && !(box == topic)) cost += overlap(r, box);
+        }
+        // Whatever the canvas cuts off is not seen either.
+        cost += size.x * size.y - overlap(cand.rect, canvas);
+        if (cost < best_cost - 1.0f) {
+            best_cost = cost;
+            best = {r, cand.side};
+        }
+    }
+    if (side_out) *side_out = best.side;
+    return best.rect;
+}
 
 base::Rect App::note_popup_ui(ui::Frame& frame, ui::Painter& painter, base::Rect topic) {
     const TopicId id = *note_popup;
-    const float cx = topic.center().x;
-    ImGui::SetNextWindowPos({cx - kWidth / 2.0f, topic.max.y + 14.0f});
+    // Last frame's height (the window sizes itself to its content); a first guess before that.
+    const float before = ui::last_window_height("##note_popup");
+    const float height = before > 1.0f ? before : 250.0f;
+    int side = 0;
+    const base::Rect place = place_note_popup(topic, {kWidth, height}, canvas_rect, map_layout.geoms, map_view, &side);
+    ImGui::SetNextWindowPos({place.min.x, place.min.y});
     ImGui::SetNextWindowSize({kWidth, 0.0f});  // height: what the content needs
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {16.0f, 10.0f});
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 14.0f);
@@ -82,8 +141,18 @@ base::Rect App::note_popup_ui(ui::Frame& frame, ui::Painter& painter, base::Rect
         const model::Topic* t = sheet().get(id);
         std::string note = t ? t->note : std::string();
         if (command) {
+            const std::string before = note;
+            const bool had_selection = note_selection.first != note_selection.second;
             apply_note_format(note, note_selection.first, note_selection.second, command);
-            note_focus = true;
+            // The field gets the keyboard back, with what the command rewrote
+            // selected (or the caret after it when nothing was selected).
+            std::size_t head = 0;
+            while (head < before.size() && head < note.size() && before[head] == note[head]) ++head;
+            std::size_t tail = 0;
+            while (tail < before.size() - head && tail < note.size() - head && before[before.size() - 1 - tail] == note[note.size() - 1 - tail])
+                ++tail;
+            const std::size_t end = note.size() - tail;
+            note_reselect = std::pair{had_selection ? head : end, end};
         }
 
         //----- the field: 9 rows, with a frame of its own
@@ -100,8 +169,16 @@ base::Rect App::note_popup_ui(ui::Frame& frame, ui::Painter& painter, base::Rect
         look.hint = "Notiz eingeben…";
         look.hint_color = base::Rgba{230, 232, 235, 110};
         look.caret = base::Rgba::rgb(230, 232, 235);
+        // Formatting marks fainter than the words they format: the field's own
+        // ground (the popup's fill under a 70-alpha black) laid over them.
+        std::vector<std::pair<std::size_t, std::size_t>> marks;
+        markdown_marks(note, marks);
+        look.muted = marks;
+        look.muted_veil = base::Rgba{34, 37, 40, 150};
         ui::TextFieldRequests rq;
-        rq.focus = note_focus;
+        rq.focus = note_focus || note_reselect.has_value();
+        rq.hold_focus = note_reselect.has_value();  // until it holds: nothing in between may take the keyboard
+        rq.select = note_reselect;
         note_focus = false;
         rq.row_move = field_keys.rows < 0 ? -1 : field_keys.rows > 0 ? 1 : 0;
         rq.row_extend = field_keys.extend;
@@ -110,6 +187,7 @@ base::Rect App::note_popup_ui(ui::Frame& frame, ui::Painter& painter, base::Rect
         const ui::TextFieldResult r = ui::text_field(label.c_str(), note, look, rq, inside, frame.text);
         ImGui::SetCursorScreenPos({top.x, frame_rect.max.y + ImGui::GetStyle().ItemSpacing.y});
         note_field_focus = r.active;
+        if (r.requests_done) note_reselect.reset();
         if (r.active) text_focus = true;
         if (r.range) note_selection = {chars_before(note, r.range->first), chars_before(note, r.range->second)};
 
@@ -139,7 +217,17 @@ base::Rect App::note_popup_ui(ui::Frame& frame, ui::Painter& painter, base::Rect
 
     // Above the map and under the popup: its shadow and the triangle that points at the topic.
     if (area.width() > 0.0f && area.height() > 0.0f) paint_shadow(painter, area, 14.0f);
-    const base::Vec2 tri[3] = {{cx, topic.max.y + 5.0f}, {cx + 10.0f, topic.max.y + 15.0f}, {cx - 10.0f, topic.max.y + 15.0f}};
+    const base::Vec2 c = topic.center();
+    // The triangle's tip 5 off the topic, its base on the pop-up's edge, where the pop-up runs along the topic.
+    const float tx = std::clamp(c.x, place.min.x + 24.0f, place.max.x - 24.0f);
+    const float ty = std::clamp(c.y, place.min.y + 24.0f, place.max.y - 24.0f);
+    base::Vec2 tri[3];
+    switch (side) {
+    case 1: tri[0] = {tx, topic.min.y - 5.0f}, tri[1] = {tx - 10.0f, place.max.y + 1.0f}, tri[2] = {tx + 10.0f, place.max.y + 1.0f}; break;
+    case 2: tri[0] = {topic.max.x + 5.0f, ty}, tri[1] = {place.min.x - 1.0f, ty - 10.0f}, tri[2] = {place.min.x - 1.0f, ty + 10.0f}; break;
+    case 3: tri[0] = {topic.min.x - 5.0f, ty}, tri[1] = {place.max.x + 1.0f, ty + 10.0f}, tri[2] = {place.max.x + 1.0f, ty - 10.0f}; break;
+    default: tri[0] = {tx, topic.max.y + 5.0f}, tri[1] = {tx + 10.0f, place.min.y - 1.0f}, tri[2] = {tx - 10.0f, place.min.y - 1.0f}; break;
+    }
     painter.on_layer(ui::Layer::Above).convex_polygon(tri, kFill);
     return area;
 }

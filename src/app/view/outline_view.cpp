@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <span>
 
 #include "app/app.h"
 #include "app/startup.h"
+#include "app/view/outline_view.h"
 #include "canvas/draw_node.h"
 #include "imgui.h"
 #include "layout/font_list.h"
@@ -33,7 +35,6 @@ constexpr float kFoldHeight = 22.0f;
 constexpr float kMarkerSize = 18.0f;
 constexpr float kNoteIconWidth = 16.0f;
 constexpr float kNoteIconHeight = 18.0f;
-constexpr float kFieldReserve = 170.0f;   // what the field leaves of the list width for fold, markers, date, note
 constexpr float kMinFieldWidth = 120.0f;
 constexpr float kNoteIndent = 24.0f;      // the note line starts this far right of its row
 constexpr float kHintSpace = 40.0f;       // between the last row and the hint line
@@ -41,6 +42,10 @@ constexpr float kItemGap = 6.0f;          // between the parts of one row
 constexpr float kRowGap = 4.0f;           // between rows
 constexpr float kFieldPadY = 2.0f;        // the field has no frame; this keeps the caret off the row edges
 constexpr float kTooltipWidth = 320.0f;
+constexpr float kFieldReserve = 170.0f;   // what the field leaves of the list width for fold, date and note
+constexpr float kDateWidth = 116.0f;      // the date column, right-aligned before the note column
+constexpr float kPillPadX = 6.0f;         // label pills: room beside the text
+constexpr float kPillGap = 4.0f;          // between two pills
 
 [[nodiscard]] float field_font_size(std::uint32_t depth) { return depth == 0 ? 24.0f : depth == 1 ? 17.0f : 15.0f; }
 
@@ -147,26 +152,22 @@ void run_outline_keys(App& a, ui::Frame& frame) {
 
 //----- [SECTION] Rows -----
 
-struct Row {
-    TopicId id = 0;
-    std::uint32_t depth = 0;
-    float y = 0.0f;       // top, in the list's content coordinates
-    float height = 0.0f;  // the row line
-    float note_height = 0.0f;  // the note line under it; 0 when there is none
-};
+using Row = OutlineRow;
 
 // Pre-order from the root with an explicit stack: a chain of a hundred
 // thousand topics must not exhaust the call stack. Folded topics are listed,
 // their children are not.
-void walk_rows(const model::Sheet& sh, std::vector<Row>& rows) {
-    rows.clear();
-    std::vector<std::pair<TopicId, std::uint32_t>> stack{{sh.root, 0u}};
-    while (!stack.empty()) {
+void walk_rows(const model::Sheet& sh, OutlineRows& out) {
+    out.rows.clear();
+    auto& stack = out.stack;
+    stack.assign(1, {sh.root, 0u});
+    // A damaged file may list a topic twice: never more rows than topics.
+    while (!stack.empty() && out.rows.size() < sh.topics.size()) {
         const auto [id, depth] = stack.back();
         stack.pop_back();
         const model::Topic* t = sh.get(id);
         if (!t) continue;
-        rows.push_back({id, depth});
+        out.rows.push_back({id, depth});
         if (t->collapsed && depth > 0) continue;
         for (auto c = t->children.rbegin(); c != t->children.rend(); ++c) stack.emplace_back(*c, depth + 1);
     }
@@ -181,6 +182,7 @@ struct ListFrame {
     float margin = 0.0f;    // M
     float width = 0.0f;     // W
     base::Rgba text;          // the theme's sub-topic text colour
+    base::Rgba accent;        // the theme's selection colour
     ui::Painter* painter = nullptr;
     ui::TextSystem* text_system = nullptr;
     ImFont* regular = nullptr;
@@ -230,9 +232,9 @@ void draw_fold_mark(App& a, const ListFrame& lf, const model::Topic& t, std::uin
 
 // The one-line field; writes the text back into the document under a
 // coalesced checkpoint. Returns the field's right edge.
-float draw_field(App& a, const ListFrame& lf, TopicId id, std::uint32_t depth, std::string text, ImVec2 pos, float row_h) {
+float draw_field(App& a, const ListFrame& lf, TopicId id, std::uint32_t depth, std::string text, ImVec2 pos, float row_h,
+                 float width) {
     const float size = field_font_size(depth);
-    const float width = std::max(lf.width - kIndentStep * static_cast<float>(depth) - kFieldReserve, kMinFieldWidth);
     char label[40];
     std::snprintf(label, sizeof label, "##outline%llu", static_cast<unsigned long long>(id));
 
@@ -270,16 +272,47 @@ float draw_field(App& a, const ListFrame& lf, TopicId id, std::uint32_t depth, s
     return pos.x + width;
 }
 
+// The labels of a row as pills ending at `right`; returns where they begin.
+float draw_labels(const ListFrame& lf, const model::Topic& t, float right, float row_y, float row_h) {
+    if (t.labels.empty()) return right;
+    const float line_h = ImGui::GetTextLineHeight();
+    const float h = line_h + 2.0f;
+    float x = right;
+    const ImVec2 origin{ImGui::GetCursorScreenPos().x - ImGui::GetCursorPos().x, ImGui::GetCursorScreenPos().y - ImGui::GetCursorPos().y};
+    const float y = centred(row_y, row_h, h);
+    for (auto it = t.labels.rbegin(); it != t.labels.rend(); ++it) {
+        const std::string_view label = trim(*it);
+        if (label.empty()) continue;
+        const float w = ImGui::CalcTextSize(label.data(), label.data() + label.size()).x + 2.0f * kPillPadX;
+        x -= w;
+        const base::Rect pill{{origin.x + x, origin.y + y}, {origin.x + x + w, origin.y + y + h}};
+        lf.painter->rect_filled(pill, base::CornerRadius::same(std::floor(h / 2.0f)), lf.text.faded(0.16f));
+        ImGui::SetCursorPos({x + kPillPadX, y + 1.0f});
+        ImGui::PushStyleColor(ImGuiCol_Text, to_vec4(lf.text.faded(0.9f)));
+        ImGui::TextUnformatted(label.data(), label.data() + label.size());
+        ImGui::PopStyleColor();
+        x -= kPillGap;
+    }
+    return x;
+}
+
 void draw_row(App& a, const ListFrame& lf, const Row& row) {
     const model::Topic* t = a.sheet().get(row.id);
     if (!t) return;
     const float indent = std::round((lf.margin + kIndentStep * static_cast<float>(row.depth)) * 32.0f) / 32.0f;
+    const float window_x = ImGui::GetCursorScreenPos().x - ImGui::GetCursorPos().x;
+    const float window_y = ImGui::GetCursorScreenPos().y - ImGui::GetCursorPos().y;
+    // The selected topic's row is marked across the list.
+    if (a.selection == row.id) {
+        const base::Rect band{{window_x + indent - 4.0f, window_y + row.y - kRowGap / 2.0f},
+                            {window_x + lf.margin + lf.width, window_y + row.y + row.height + kRowGap / 2.0f}};
+        lf.painter->rect_filled(band, base::CornerRadius::same(5.0f), lf.accent.faded(0.22f));
+        lf.painter->rect_stroke(band, base::CornerRadius::same(5.0f), {1.0f, lf.accent.faded(0.6f)}, base::StrokeKind::Inside);
+    }
     float x = indent;
     draw_fold_mark(a, lf, *t, row.depth, {x, centred(row.y, row.height, kFoldHeight)});
     x += kFoldWidth + kItemGap;
 
-    const float window_x = ImGui::GetCursorScreenPos().x - ImGui::GetCursorPos().x;
-    const float window_y = ImGui::GetCursorScreenPos().y - ImGui::GetCursorPos().y;
     const float marker_y = centred(row.y, row.height, kMarkerSize);
     for (const std::string& m : t->markers) {
         const base::Rect r{{window_x + x, window_y + marker_y}, {window_x + x + kMarkerSize, window_y + marker_y + kMarkerSize}};
@@ -287,21 +320,29 @@ void draw_row(App& a, const ListFrame& lf, const Row& row) {
         x += kMarkerSize + kItemGap;
     }
 
-    x = draw_field(a, lf, row.id, row.depth, t->text, {x, row.y}, row.height) + kItemGap;
+    // The field ends at the same place in every row of a depth, however many
+    // markers it has, and the date and note columns follow it there; labels
+    // are pills at the field's right end.
+    const float field_end = std::max(lf.margin + lf.width - kFieldReserve + kFoldWidth + kItemGap, x + kMinFieldWidth);
+    const float labels_left = draw_labels(lf, *t, field_end, row.y, row.height);
+    const float field_width = std::max(labels_left - (labels_left < field_end ? kItemGap : 0.0f) - x, kMinFieldWidth);
+    const float end = std::max(field_end, x + field_width);
+    (void)draw_field(a, lf, row.id, row.depth, t->text, {x, row.y}, row.height, field_width);
+    const float date_x = end + kItemGap, note_x = date_x + kDateWidth + kItemGap;
     t = a.sheet().get(row.id);  // the write-back may have changed the table
+    if (!t) return;
 
     const float line_h = ImGui::GetTextLineHeight();
     if (t->date) {
         const std::string label = "📅 " + ui::format_date(*t->date);
-        ImGui::SetCursorPos({x, centred(row.y, row.height, line_h)});
+        ImGui::SetCursorPos({date_x, centred(row.y, row.height, line_h)});
         ImGui::PushStyleColor(ImGuiCol_Text, to_vec4(lf.text.faded(0.8f)));
         ImGui::TextUnformatted(label.c_str(), label.c_str() + label.size());
         ImGui::PopStyleColor();
-        x += ImGui::CalcTextSize(label.c_str(), label.c_str() + label.size()).x + kItemGap;
     }
     const std::string_view note = trim(t->note);
     if (!note.empty()) {
-        ImGui::SetCursorPos({x, centred(row.y, row.height, kNoteIconHeight)});
+        ImGui::SetCursorPos({note_x, centred(row.y, row.height, kNoteIconHeight)});
         const ImVec2 p = ImGui::GetCursorScreenPos();
         ImGui::Dummy({kNoteIconWidth, kNoteIconHeight});
         canvas::draw_note_icon(*lf.painter, {{p.x, p.y}, {p.x + kNoteIconWidth, p.y + kNoteIconHeight}}, lf.text.faded(0.7f));
@@ -324,6 +365,40 @@ void draw_row(App& a, const ListFrame& lf, const Row& row) {
     }
 }
 
+// The rows with their places, worked out again only when something they
+// depend on changed.
+const OutlineRows& rows_of(App& a, const ListFrame& lf) {
+    OutlineRows& o = a.outline_rows;
+    const model::Sheet& sh = a.sheet();
+    if (o.root == sh.root && o.source.shares_with(sh.topics) && o.show_notes == sh.show_notes && o.margin == lf.margin &&
+        o.width == lf.width && !o.rows.empty()) {
+        return o;
+    }
+    walk_rows(sh, o);
+    float y = kTopSpace;
+    for (Row& r : o.rows) {
+        r.y = y;
+        r.height = row_height(r.depth);
+        r.note_height = 0.0f;
+        if (sh.show_notes) {
+            const std::string_view note = trim(sh.get(r.id)->note);
+            if (!note.empty()) {
+                const float nx = lf.margin + kIndentStep * static_cast<float>(r.depth) + kNoteIndent;
+                const float wrap = std::max(lf.margin + lf.width, nx + kMinFieldWidth) - nx;
+                r.note_height = ImGui::CalcTextSize(note.data(), note.data() + note.size(), false, wrap).y + kRowGap;
+            }
+        }
+        y += r.height + r.note_height + kRowGap;
+    }
+    o.bottom = y;
+    o.source = sh.topics;
+    o.root = sh.root;
+    o.show_notes = sh.show_notes;
+    o.margin = lf.margin;
+    o.width = lf.width;
+    return o;
+}
+
 }  // namespace
 
 void App::outline_view(ui::Frame& frame) {
@@ -334,7 +409,8 @@ void App::outline_view(ui::Frame& frame) {
     if (outline_focus_request) text_focus = true;
 
     const model::Sheet& sh = sheet();
-    const base::Rgba text = theme::select(themes, sh.theme).sub_text;
+    const theme::Theme& th = theme::select(themes, sh.theme);
+    const base::Rgba text = th.sub_text;
     if (begin_panel("##outline", canvas_rect, {0, 0}, bg())) {
         ImGui::PushStyleColor(ImGuiCol_ChildBg, IM_COL32(0, 0, 0, 0));
         // No keyboard navigation inside the list: Tab and Enter belong to the outliner.
@@ -347,6 +423,7 @@ void App::outline_view(ui::Frame& frame) {
             lf.width = std::min(avail, kMaxListWidth);
             lf.margin = std::max((avail - lf.width) * 0.5f, kMinMargin);
             lf.text = text;
+            lf.accent = th.accent;
             lf.regular = frame.text.font_for(layout::family(fonts, sh.font, false));
             lf.bold = frame.text.font_for(layout::family(fonts, sh.font, true));
             lf.time = frame.input.time;
@@ -355,23 +432,9 @@ void App::outline_view(ui::Frame& frame) {
             ui::Painter painter(dl, {{dl->GetClipRectMin().x, dl->GetClipRectMin().y}, {dl->GetClipRectMax().x, dl->GetClipRectMax().y}});
             lf.painter = &painter;
 
-            std::vector<Row> rows;
-            walk_rows(sh, rows);
-            float y = kTopSpace;
-            for (Row& r : rows) {
-                r.y = y;
-                r.height = row_height(r.depth);
-                r.note_height = 0.0f;
-                if (sh.show_notes) {
-                    const std::string_view note = trim(sh.get(r.id)->note);
-                    if (!note.empty()) {
-                        const float nx = lf.margin + kIndentStep * static_cast<float>(r.depth) + kNoteIndent;
-                        const float wrap = std::max(lf.margin + lf.width, nx + kMinFieldWidth) - nx;
-                        r.note_height = ImGui::CalcTextSize(note.data(), note.data() + note.size(), false, wrap).y + kRowGap;
-                    }
-                }
-                y += r.height + r.note_height + kRowGap;
-            }
+            const OutlineRows& kept = rows_of(*this, lf);
+            const std::vector<Row>& rows = kept.rows;
+            const float y = kept.bottom;
 
             // Only the rows on screen are drawn, plus the row that takes the
             // focus and the one that holds it: a field that is not drawn loses it.
@@ -383,7 +446,7 @@ void App::outline_view(ui::Frame& frame) {
                 if (!present) outline_focus_request.reset();  // its topic is gone or folded away
             }
             for (auto it = first; it != rows.end() && it->y <= bottom; ++it) draw_row(*this, lf, *it);
-            for (const Row& r : rows) {
+            for (const Row& r : outline_focus_request || focused_before ? std::span<const Row>(rows) : std::span<const Row>()) {
                 const bool on_screen = r.y + r.height + r.note_height >= top && r.y <= bottom;
                 if (on_screen) continue;
                 if ((outline_focus_request && r.id == *outline_focus_request) || r.id == focused_before) {

@@ -1,0 +1,1 @@
+<?xml version="1.0" encoding="ISO-8859-1"?><map version="0.9.0"><node TEXT="Grüß" ID="ID_1"><node TEXT="a" POSITION="left" FOLDED="true"><node TEXT="b"/></node></node></map>

@@ -1,0 +1,50 @@
+// The command-line converter: `zindrel-mind --convert IN OUT` reads any file
+// the editor opens and writes the kind that OUT's extension names, without a
+// window or a display (pictures are drawn through cairo).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "io/import_report.h"
+#include "io/md_options.h"
+
+namespace app {
+
+// What the converter writes; one case per kind in convert().
+enum class OutputKind : std::uint8_t { Native, XMind, Markdown, FreeMind, Opml, Png, Svg, Pdf };
+
+struct ConvertRequest {
+    std::filesystem::path in;
+    std::filesystem::path out;
+    OutputKind kind = OutputKind::Native;
+    io::MdOptions md;       // Markdown: the options of "Als Markdown kopieren" unless changed
+    bool all_maps = false;  // Markdown and OPML: every sheet instead of the active one
+    std::optional<float> scale;        // pictures: per cent / 100; none: the format's default
+    std::optional<std::size_t> sheet;  // pictures: 0-based; none: the sheet the file shows
+};
+
+// The kind for an output path by its extension, in any letter case.
+[[nodiscard]] std::optional<OutputKind> output_kind(const std::filesystem::path& out);
+
+// The request of the arguments after "--convert", or what is wrong with them.
+[[nodiscard]] std::expected<ConvertRequest, std::string> parse_convert(std::span<const std::string_view> args);
+
+// Reads, converts and writes atomically; the report says what the import
+// left behind, the error is the reader's or writer's message.
+[[nodiscard]] std::expected<io::ImportReport, std::string> convert(const ConvertRequest& request);
+
+// The usage text of the command line.
+[[nodiscard]] std::string_view usage();
+
+// Handles "--convert" and "--help" before anything else of the program
+// starts: the exit code (0 done, 1 reading or writing failed, 2 a wrong
+// command line), or none when the editor should start.
+[[nodiscard]] std::optional<int> run_command_line(int argc, const char* const* argv);
+
+}  // namespace app

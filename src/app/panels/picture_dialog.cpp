@@ -1,0 +1,147 @@
+// Picture export from the menu: a small window asks for the scale (PNG) and
+// whether notes are shown, then the native save dialog for the file. The
+// active sheet is recorded on this thread (the text system lives here) and
+// rendered on the export's own thread; the status area shows the progress
+// of an export that takes longer than half a second, with a cancel button.
+#include <cmath>
+#include <cstdio>
+
+#include "app/app.h"
+#include "app/picture_export.h"
+#include "imgui.h"
+
+namespace app {
+
+namespace {
+
+struct FormatTexts {
+    const char* title;   // of the export window and the save dialog
+    const char* filter;  // name of the save dialog's filter
+    const char* ext;     // without the dot
+    const char* done;    // status after success
+};
+
+FormatTexts texts_of(ui::PictureFormat f) {
+    switch (f) {
+    case ui::PictureFormat::Png: return {"Als Bild exportieren", "PNG-Bild", "png", "Bild exportiert"};
+    case ui::PictureFormat::Svg: return {"Als SVG exportieren", "SVG-Grafik", "svg", "SVG exportiert"};
+    case ui::PictureFormat::Pdf: return {"Als PDF exportieren", "PDF-Dokument", "pdf", "PDF exportiert"};
+    }
+    return {"Als Bild exportieren", "PNG-Bild", "png", "Bild exportiert"};
+}
+
+// Exports that end sooner than this show no progress.
+constexpr double kProgressAfter = 0.5;
+
+}  // namespace
+
+void App::open_picture_dialog(ui::PictureFormat format, ui::Frame& frame) {
+    if (picture_job) {
+        set_status("Ein Export läuft noch", frame);
+        return;
+    }
+    PictureDialog d;
+    d.format = format;
+    d.percent = static_cast<int>(std::lround(default_picture_scale(format) * 100.0f));
+    d.notes = sheet().show_notes;
+    picture_dialog = d;
+}
+
+bool App::start_picture_export(const PictureDialog& d, const std::filesystem::path& path, ui::Frame& frame) {
+    PictureRequest request;
+    request.format = d.format;
+    request.scale = static_cast<float>(d.percent) / 100.0f;
+    request.notes = d.notes;
+    const ui::PictureOptions options = picture_options(sheet(), themes, request);
+    ui::Picture picture = record_sheet(frame.text, sheet(), themes, fonts, frame.services.today(), d.notes);
+    if (d.format == ui::PictureFormat::Png) {
+        if (std::string too_big = ui::check_png_size(picture, options); !too_big.empty()) {
+            set_status("Bild-Export fehlgeschlagen: " + too_big, frame);
+            return false;
+        }
+    }
+    picture_job = std::make_unique<PictureJob>(std::move(picture), d.format, options, path, frame.input.time);
+    frame.commands.request_repaint_after(0.05);
+    return true;
+}
+
+void App::poll_picture_export(ui::Frame& frame) {
+    if (!picture_job) return;
+    if (!picture_job->finished()) {
+        // Frames keep coming so the progress moves and the end is noticed.
+        frame.commands.request_repaint_after(0.1);
+        return;
+    }
+    const std::expected<void, std::string> result = picture_job->result();
+    const ui::PictureFormat format = picture_job->format;
+    picture_job.reset();
+    if (result) set_status(texts_of(format).done, frame);
+    else if (result.error() == ui::kPictureCancelled) set_status("Export abgebrochen", frame);
+    else set_status("Bild-Export fehlgeschlagen: " + result.error(), frame);
+}
+
+bool App::picture_progress_due(const ui::Frame& frame) const {
+    return picture_job && !picture_job->finished() && frame.input.time - picture_job->started >= kProgressAfter;
+}
+
+void App::picture_progress(ui::Frame& frame) {
+    if (!picture_progress_due(frame)) return;
+    char label[64];
+    std::snprintf(label, sizeof label, "Export %d %%", static_cast<int>(picture_job->done() * 100.0f));
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(picture_job->cancelling() ? "Wird abgebrochen…" : "Exportiere…");
+    ImGui::SameLine();
+    ImGui::ProgressBar(picture_job->done(), {140.0f, 0.0f}, label);
+    ImGui::SameLine();
+    ImGui::BeginDisabled(picture_job->cancelling());
+    if (ImGui::SmallButton("Abbrechen##picture")) picture_job->cancel();
+    ImGui::EndDisabled();
+}
+
+void App::picture_dialog_ui(ui::Frame& frame) {
+    PictureDialog d = *picture_dialog;
+    const FormatTexts t = texts_of(d.format);
+    bool open = true;
+    bool close = false;
+    const ImGuiViewport* vp = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(vp->GetCenter(), ImGuiCond_Always, {0.5f, 0.5f});
+    constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                                       ImGuiWindowFlags_AlwaysAutoResize;
+    if (ImGui::Begin(t.title, &open, flags)) {
+        if (d.format == ui::PictureFormat::Png) {
+            ImGui::AlignTextToFramePadding();
+            ImGui::TextUnformatted("Maßstab");
+            for (int p : {100, 200, 300}) {
+                ImGui::SameLine();
+                char name[16];
+                std::snprintf(name, sizeof name, "%d %%", p);
+                if (ImGui::RadioButton(name, d.percent == p)) d.percent = p;
+            }
+            // The map as laid out on screen, in map units: the picture's size before it is recorded.
+            const base::Rect b = map_layout.bounds;
+            if (b.max.x > b.min.x && zoom > 0.0f) {
+                const double s = d.percent / 100.0;
+                const long w = std::lround((b.width() / zoom + 100.0) * s), h = std::lround((b.height() / zoom + 100.0) * s);
+                ImGui::TextDisabled("Etwa %ld × %ld Pixel", w, h);
+            }
+        } else {
+            ImGui::TextDisabled("Vektorgrafik: scharf in jeder Größe");
+        }
+        ImGui::Checkbox("Alle Notizen anzeigen", &d.notes);
+        ImGui::Separator();
+        if (ImGui::Button("Speichern…")) {
+            ui::DialogRequest req{t.title, {{t.filter, {t.ext}}}, file_name() + "." + t.ext};
+            if (std::optional<std::filesystem::path> chosen = frame.services.save_dialog(req)) {
+                // A size that cannot be written keeps the window for a lower scale.
+                close = start_picture_export(d, *chosen, frame);
+            }
+        }
+        ImGui::SameLine();
+        if (ImGui::Button("Abbrechen")) close = true;
+    }
+    ImGui::End();
+    if (!open || close) picture_dialog.reset();
+    else picture_dialog = d;
+}
+
+}  // namespace app

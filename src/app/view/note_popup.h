@@ -1,0 +1,18 @@
+// Placing the note popup beside its topic.
+#pragma once
+#include <span>
+
+#include "layout/map_layout.h"
+#include "base/geometry.h"
+
+namespace app {
+
+// The popup's rectangle of `size` for a topic box: beside the topic on the
+// side where it covers the least of the other placed topics, inside the
+// canvas and clear of the topic; below it where all sides are alike.
+// `topic` and `canvas` are screen rectangles, `around` is shown through `view`.
+// `side` (when given) learns where it went: 0 below, 1 above, 2 right, 3 left.
+[[nodiscard]] base::Rect place_note_popup(base::Rect topic, base::Vec2 size, base::Rect canvas, std::span<const layout::Geom> around,
+                                        const layout::View& view = {}, int* side = nullptr);
+
+}  // namespace app

@@ -1,0 +1,29 @@
+#pragma once
+// Opening any file the editor reads, with what the import left behind.
+
+#include <expected>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "io/import_report.h"
+#include "io/native_file.h"
+
+namespace io {
+
+// The file name's own last extension in ASCII lower case ("" for none), also
+// for names like ".xmind" that the standard library treats as having none.
+[[nodiscard]] std::string extension_of(const std::filesystem::path& path);
+
+// The kind of a file whose extension says nothing (or is not ours): a ZIP
+// archive is an XMind workbook, XML with a <map> or <opml> root a FreeMind
+// map or an OPML outline, anything else a native map.
+[[nodiscard]] FileKind sniff_kind(std::string_view first_bytes);
+
+// load_any with the import report (empty for native and Markdown files).
+[[nodiscard]] std::expected<Loaded, std::string> load_reported(const std::filesystem::path& path);
+
+// The same for bytes already read, named by their path.
+[[nodiscard]] std::expected<Loaded, std::string> read_reported(std::string bytes, const std::filesystem::path& path);
+
+} // namespace io

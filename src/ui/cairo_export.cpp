@@ -1,0 +1,520 @@
+// Index
+//   [SECTION] Font faces for cairo
+//   [SECTION] Playing shapes back
+//   [SECTION] PNG in bands
+//   [SECTION] SVG and PDF
+#include "ui/cairo_export.h"
+
+#include <cairo-ft.h>
+#include <cairo-pdf.h>
+#include <cairo-svg.h>
+#include <cairo.h>
+#include <png.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <numbers>
+#include <vector>
+
+namespace ui {
+
+namespace {
+
+//----- [SECTION] Font faces for cairo -----
+
+// cairo keeps fonts in caches of its own beyond any one file, so a face
+// handed to it lives as long as the process: one per font, made on first use.
+struct CairoFace {
+    std::string path;
+    const void* bytes = nullptr;
+    int index = 0;
+    std::shared_ptr<const std::vector<unsigned char>> keep;  // the face reads these bytes
+    cairo_font_face_t* face = nullptr;
+};
+
+struct CairoFaces {
+    std::mutex mutex;
+    FT_Library library = nullptr;
+    std::deque<CairoFace> faces;
+};
+
+CairoFaces& cairo_faces() {
+    static CairoFaces table;  // never torn down: cairo's caches may hold the faces until exit
+    return table;
+}
+
+cairo_font_face_t* cairo_face_for(const PictureFace& f) {
+    CairoFaces& t = cairo_faces();
+    std::lock_guard lock(t.mutex);
+    const void* bytes = f.bytes ? f.bytes->data() : nullptr;
+    for (const CairoFace& c : t.faces) {
+        if (c.path == f.path && c.bytes == bytes && c.index == f.index) return c.face;
+    }
+    if (!t.library && FT_Init_FreeType(&t.library) != 0) return nullptr;
+    FT_Face ft = nullptr;
+    const FT_Error err = f.bytes ? FT_New_Memory_Face(t.library, f.bytes->data(), static_cast<FT_Long>(f.bytes->size()), f.index, &ft)
+                                 : FT_New_Face(t.library, f.path.c_str(), f.index, &ft);
+    if (err != 0) return nullptr;
+    // Colour faces (emoji) are loaded in colour; outlines without hinting,
+    // so glyphs keep the shapes and places the layout gave them at any scale.
+    const int flags = FT_LOAD_NO_HINTING | (f.color ? FT_LOAD_COLOR : 0);
+    cairo_font_face_t* face = cairo_ft_font_face_create_for_ft_face(ft, flags);
+    if (cairo_font_face_status(face) != CAIRO_STATUS_SUCCESS) {
+        cairo_font_face_destroy(face);
+        FT_Done_Face(ft);
+        return nullptr;
+    }
+    t.faces.push_back({f.path, bytes, f.index, f.bytes, face});
+    return face;
+}
+
+//----- [SECTION] Playing shapes back -----
+
+void set_color(cairo_t* cr, base::Rgba c) { cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0); }
+
+// The same corners as the screen: each radius clamped to half the shorter side.
+void rounded_rect(cairo_t* cr, base::Rect r, base::CornerRadius rad) {
+    const float half = std::min(r.width(), r.height()) * 0.5f;
+    auto clamp_r = [&](float v) { return std::clamp(v, 0.0f, std::max(half, 0.0f)); };
+    const double nw = clamp_r(rad.nw), ne = clamp_r(rad.ne), se = clamp_r(rad.se), sw = clamp_r(rad.sw);
+    constexpr double pi = std::numbers::pi;
+    cairo_new_sub_path(cr);
+    auto corner = [&](double cx, double cy, double radius, double a0) {
+        if (radius <= 0.0) cairo_line_to(cr, cx, cy);
+        else cairo_arc(cr, cx, cy, radius, a0, a0 + pi * 0.5);
+    };
+    corner(r.min.x + nw, r.min.y + nw, nw, pi);
+    corner(r.max.x - ne, r.min.y + ne, ne, pi * 1.5);
+    corner(r.max.x - se, r.max.y - se, se, 0.0);
+    corner(r.min.x + sw, r.max.y - sw, sw, pi * 0.5);
+    cairo_close_path(cr);
+}
+
+void path_points(cairo_t* cr, const base::Vec2* p, std::uint32_t n, bool closed) {
+    cairo_new_path(cr);
+    for (std::uint32_t i = 0; i < n; ++i) cairo_line_to(cr, p[i].x, p[i].y);
+    if (closed) cairo_close_path(cr);
+}
+
+void stroke_path(cairo_t* cr, base::Stroke s) {
+    set_color(cr, s.color);
+    cairo_set_line_width(cr, s.width);
+    cairo_stroke(cr);
+}
+
+struct Player {
+    cairo_t* cr = nullptr;
+    bool with_clusters = false;  // PDF: text that readers can copy and search
+    std::vector<cairo_font_face_t*> faces;  // by picture face
+    std::vector<cairo_glyph_t> glyphs;
+    std::vector<cairo_text_cluster_t> clusters;
+};
+
+void play_text(Player& pl, const PictureText& t) {
+    cairo_t* cr = pl.cr;
+    set_color(cr, t.color);
+    for (const GlyphRun& run : t.runs) {
+        if (run.face >= pl.faces.size() || !pl.faces[run.face] || run.glyphs.empty()) continue;
+        cairo_matrix_t m;
+        // Slanted like the screen: the top of a glyph moves right by a fifth of its height.
+        cairo_matrix_init(&m, run.size, 0.0, t.italic ? -0.2 * run.size : 0.0, run.size, 0.0, 0.0);
+        cairo_set_font_face(cr, pl.faces[run.face]);
+        cairo_set_font_matrix(cr, &m);
+        pl.glyphs.clear();
+        for (const PictureGlyph& g : run.glyphs) pl.glyphs.push_back({g.id, g.pos.x, g.pos.y});
+        if (pl.with_clusters && !run.clusters.empty()) {
+            pl.clusters.clear();
+            for (auto [bytes, count] : run.clusters) pl.clusters.push_back({bytes, count});
+            cairo_show_text_glyphs(cr, run.utf8.data(), static_cast<int>(run.utf8.size()), pl.glyphs.data(),
+                                   static_cast<int>(pl.glyphs.size()), pl.clusters.data(), static_cast<int>(pl.clusters.size()),
+                                   cairo_text_cluster_flags_t{});
+        } else {
+            cairo_show_glyphs(cr, pl.glyphs.data(), static_cast<int>(pl.glyphs.size()));
+        }
+    }
+}
+
+void play_shape(Player& pl, const Picture& pic, const Shape& s) {
+    cairo_t* cr = pl.cr;
+    const base::Vec2* p = pic.points.data() + s.first;
+    switch (s.kind) {
+    case ShapeKind::RectFilled:
+        if (s.fill.a == 0) return;
+        cairo_new_path(cr);
+        if (s.radius.is_zero()) cairo_rectangle(cr, s.bounds.min.x, s.bounds.min.y, s.bounds.width(), s.bounds.height());
+        else rounded_rect(cr, s.bounds, s.radius);
+        set_color(cr, s.fill);
+        cairo_fill(cr);
+        return;
+    case ShapeKind::RectStroke: {
+        if (!s.stroke.is_visible()) return;
+        const base::Rect r = s.bounds.expand(-s.stroke.width);
+        cairo_new_path(cr);
+        rounded_rect(cr, r, s.radius);
+        stroke_path(cr, s.stroke);
+        return;
+    }
+    case ShapeKind::Polyline:
+        if (!s.stroke.is_visible() || s.count < 2) return;
+        path_points(cr, p, s.count, s.closed);
+        stroke_path(cr, s.stroke);
+        return;
+    case ShapeKind::ConvexPolygon:
+        if (s.count < 3) return;
+        if (s.fill.a > 0) {
+            path_points(cr, p, s.count, true);
+            set_color(cr, s.fill);
+            cairo_fill(cr);
+        }
+        if (s.stroke.is_visible()) {
+            path_points(cr, p, s.count, true);
+            stroke_path(cr, s.stroke);
+        }
+        return;
+    case ShapeKind::Bezier:
+        if (!s.stroke.is_visible() || s.count < 4) return;
+        cairo_new_path(cr);
+        cairo_move_to(cr, p[0].x, p[0].y);
+        cairo_curve_to(cr, p[1].x, p[1].y, p[2].x, p[2].y, p[3].x, p[3].y);
+        stroke_path(cr, s.stroke);
+        return;
+    case ShapeKind::Circle:
+        if (s.count < 1 || s.radius.nw <= 0.0f) return;
+        cairo_new_path(cr);
+        cairo_arc(cr, p[0].x, p[0].y, s.radius.nw, 0.0, 2.0 * std::numbers::pi);
+        if (s.fill.a > 0) {
+            set_color(cr, s.fill);
+            cairo_fill_preserve(cr);
+        }
+        if (s.stroke.is_visible()) stroke_path(cr, s.stroke);
+        cairo_new_path(cr);
+        return;
+    case ShapeKind::Dashed: {
+        if (!s.stroke.is_visible() || s.count < 2 || s.dash <= 0.0f) return;
+        // Dashes flow around corners, as on the screen.
+        const double pattern[2] = {s.dash, std::max(s.gap, 0.0f)};
+        path_points(cr, p, s.count, s.closed);
+        cairo_set_dash(cr, pattern, 2, 0.0);
+        stroke_path(cr, s.stroke);
+        cairo_set_dash(cr, nullptr, 0, 0.0);
+        return;
+    }
+    case ShapeKind::Text:
+        if (s.text < pic.texts.size()) play_text(pl, pic.texts[s.text]);
+        return;
+    }
+}
+
+// How far beyond its box a shape may draw: glyphs reach past their text's box.
+base::Rect reach_of(const Picture& pic, const Shape& s) {
+    if (s.kind == ShapeKind::Text && s.text < pic.texts.size()) return s.bounds.expand(pic.texts[s.text].size);
+    return s.bounds.expand(1.0f);
+}
+
+void set_font_options(cairo_t* cr) {
+    cairo_font_options_t* fo = cairo_font_options_create();
+    cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_GRAY);
+    cairo_set_font_options(cr, fo);
+    cairo_font_options_destroy(fo);
+}
+
+Player make_player(cairo_t* cr, const Picture& pic, bool clusters) {
+    Player pl;
+    pl.cr = cr;
+    pl.with_clusters = clusters;
+    pl.faces.reserve(pic.faces.size());
+    for (const PictureFace& f : pic.faces) pl.faces.push_back(cairo_face_for(f));
+    set_font_options(cr);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    return pl;
+}
+
+bool cancelled(PictureProgress* progress) { return progress && progress->cancel.load(std::memory_order_relaxed); }
+void report(PictureProgress* progress, double fraction) {
+    if (progress) progress->done.store(static_cast<float>(std::clamp(fraction, 0.0, 1.0)), std::memory_order_relaxed);
+}
+
+// The map point at the file's top-left corner.
+base::Vec2 origin_of(const Picture& pic, const PictureOptions& o) {
+    return pic.bounds.min.x <= pic.bounds.max.x ? pic.bounds.min - base::Vec2{o.margin, o.margin} : base::Vec2{-o.margin, -o.margin};
+}
+
+std::string status_text(cairo_status_t s) { return cairo_status_to_string(s); }
+
+//----- [SECTION] PNG in bands -----
+
+struct PngOut {
+    std::string bytes;
+};
+
+void png_write(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<PngOut*>(png_get_io_ptr(png));
+    out->bytes.append(reinterpret_cast<const char*>(data), length);
+}
+void png_flush(png_structp) {}
+
+struct PngWriter {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    ~PngWriter() { png_destroy_write_struct(&png, &info); }
+};
+
+std::expected<std::string, std::string> render_png(const Picture& pic, const PictureOptions& o, PictureProgress* progress) {
+    if (std::string err = check_png_size(pic, o); !err.empty()) return std::unexpected(err);
+    const PictureSize size = picture_size(pic, o);
+    const int w = size.width, h = size.height;
+    const int band_h = static_cast<int>(std::clamp<std::size_t>(o.band_bytes / (std::size_t(w) * 4), 1, 4096));
+    // A band wider than a tile is drawn in tiles side by side.
+    const int tile_w = std::clamp(o.tile_width, 1, 16384);
+    const int bands = (h + band_h - 1) / band_h;
+    const base::Vec2 origin = origin_of(pic, o);
+
+    // Which shapes reach into each band, so that a band draws only its own.
+    std::vector<std::vector<std::uint32_t>> in_band(static_cast<std::size_t>(bands));
+    for (std::uint32_t i = 0; i < pic.shapes.size(); ++i) {
+        const base::Rect r = reach_of(pic, pic.shapes[i]);
+        const int b0 = std::clamp(static_cast<int>(std::floor((r.min.y - origin.y) * o.scale / band_h)), 0, bands - 1);
+        const int b1 = std::clamp(static_cast<int>(std::floor((r.max.y - origin.y) * o.scale / band_h)), 0, bands - 1);
+        for (int b = b0; b <= b1; ++b) in_band[static_cast<std::size_t>(b)].push_back(i);
+    }
+
+    PngOut out;
+    PngWriter wr;
+    wr.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!wr.png) return std::unexpected(std::string("PNG-Encoder nicht verfügbar"));
+    wr.info = png_create_info_struct(wr.png);
+    if (!wr.info) return std::unexpected(std::string("PNG-Encoder nicht verfügbar"));
+    std::vector<cairo_surface_t*> tiles;
+    auto free_tiles = [&] {
+        for (cairo_surface_t* t : tiles) cairo_surface_destroy(t);
+        tiles.clear();
+    };
+    if (setjmp(png_jmpbuf(wr.png))) {
+        free_tiles();
+        return std::unexpected(std::string("PNG-Kodierung fehlgeschlagen"));
+    }
+    png_set_write_fn(wr.png, &out, png_write, png_flush);
+    // Maps are mostly flat colour: fast compression loses little.
+    png_set_compression_level(wr.png, 2);
+    png_set_filter(wr.png, 0, PNG_FILTER_SUB);
+    png_set_IHDR(wr.png, wr.info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(wr.png, wr.info);
+
+    const int tile_count = (w + tile_w - 1) / tile_w;
+    for (int t = 0; t < tile_count; ++t) {
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::min(tile_w, w - t * tile_w), band_h);
+        tiles.push_back(s);
+        if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+            const std::string err = status_text(cairo_surface_status(s));
+            free_tiles();
+            return std::unexpected(err);
+        }
+    }
+    std::vector<png_byte> row(static_cast<std::size_t>(w) * 3);
+    const base::Rgba bg = o.background;
+    for (int b = 0; b < bands; ++b) {
+        if (cancelled(progress)) {
+            free_tiles();
+            return std::unexpected(std::string(kPictureCancelled));
+        }
+        const int y0 = b * band_h;
+        const int rows = std::min(band_h, h - y0);
+        for (int t = 0; t < tile_count; ++t) {
+            cairo_t* cr = cairo_create(tiles[static_cast<std::size_t>(t)]);
+            cairo_set_source_rgb(cr, bg.r / 255.0, bg.g / 255.0, bg.b / 255.0);
+            cairo_paint(cr);
+            cairo_translate(cr, -double(t) * tile_w, -double(y0));
+            cairo_scale(cr, o.scale, o.scale);
+            cairo_translate(cr, -origin.x, -origin.y);
+            Player pl = make_player(cr, pic, false);
+            const base::Rect tile{{origin.x + float(t) * tile_w / o.scale, origin.y + float(y0) / o.scale},
+                            {origin.x + float(t + 1) * tile_w / o.scale, origin.y + float(y0 + band_h) / o.scale}};
+            for (std::uint32_t i : in_band[static_cast<std::size_t>(b)]) {
+                const Shape& s = pic.shapes[i];
+                if (tile_count > 1 && !reach_of(pic, s).intersects(tile)) continue;
+                play_shape(pl, pic, s);
+            }
+            cairo_destroy(cr);
+            cairo_surface_flush(tiles[static_cast<std::size_t>(t)]);
+        }
+        for (int y = 0; y < rows; ++y) {
+            png_byte* o_px = row.data();
+            for (int t = 0; t < tile_count; ++t) {
+                cairo_surface_t* s = tiles[static_cast<std::size_t>(t)];
+                const unsigned char* data = cairo_image_surface_get_data(s);
+                const int stride = cairo_image_surface_get_stride(s);
+                const int tw = cairo_image_surface_get_width(s);
+                const auto* px = reinterpret_cast<const std::uint32_t*>(data + std::size_t(y) * stride);
+                for (int x = 0; x < tw; ++x) {
+                    const std::uint32_t v = px[x];  // x RRGGBB in the machine's byte order
+                    o_px[0] = static_cast<png_byte>(v >> 16);
+                    o_px[1] = static_cast<png_byte>(v >> 8);
+                    o_px[2] = static_cast<png_byte>(v);
+                    o_px += 3;
+                }
+            }
+            png_write_row(wr.png, row.data());
+        }
+        report(progress, double(b + 1) / bands);
+    }
+    free_tiles();
+    png_write_end(wr.png, nullptr);
+    return std::move(out.bytes);
+}
+
+//----- [SECTION] SVG and PDF -----
+
+cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+void append_xml_escaped(std::string& out, std::string_view text) {
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default:
+            // Control characters have no place in XML 1.0.
+            if (static_cast<unsigned char>(c) >= 0x20 || c == '\t') out += c;
+        }
+    }
+}
+
+// cairo draws SVG glyphs as outlines (the same shapes in every viewer);
+// the text itself goes on top in transparent text elements, row by row,
+// stretched over the drawn glyphs, so it can be selected and searched.
+std::string svg_text_layer(const Picture& pic, const PictureOptions& o) {
+    const base::Vec2 origin = origin_of(pic, o);
+    std::string layer = "<g id=\"text\" fill-opacity=\"0\" font-family=\"sans-serif\" xml:space=\"preserve\">\n";
+    char buf[160];
+    for (const PictureText& t : pic.texts) {
+        for (const PictureText::Row& r : t.rows) {
+            if (r.text.empty() || r.width <= 0.0f) continue;
+            const double x = (r.baseline.x - origin.x) * o.scale, y = (r.baseline.y - origin.y) * o.scale;
+            std::snprintf(buf, sizeof buf, "<text x=\"%.2f\" y=\"%.2f\" font-size=\"%.2f\" textLength=\"%.2f\" lengthAdjust=\"spacingAndGlyphs\">",
+                          x, y, t.size * o.scale, r.width * o.scale);
+            layer += buf;
+            append_xml_escaped(layer, r.text);
+            layer += "</text>\n";
+        }
+    }
+    layer += "</g>\n";
+    return layer;
+}
+
+std::expected<std::string, std::string> render_vector(const Picture& pic, PictureFormat format, const PictureOptions& o,
+                                                      PictureProgress* progress) {
+    const PictureSize size = picture_size(pic, o);
+    const base::Vec2 origin = origin_of(pic, o);
+    std::string bytes;
+    cairo_surface_t* surface = nullptr;
+    const double w = (pic.bounds.max.x >= pic.bounds.min.x ? pic.bounds.width() : 0.0f) * o.scale + 2.0 * o.margin * o.scale;
+    const double h = (pic.bounds.max.y >= pic.bounds.min.y ? pic.bounds.height() : 0.0f) * o.scale + 2.0 * o.margin * o.scale;
+    (void)size;
+    if (format == PictureFormat::Svg) {
+        surface = cairo_svg_surface_create_for_stream(append_bytes, &bytes, w, h);
+    } else {
+        surface = cairo_pdf_surface_create_for_stream(append_bytes, &bytes, w, h);
+        if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
+            cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Zindrel:Mind");
+            if (!o.title.empty()) cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, o.title.c_str());
+        }
+    }
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        const std::string err = status_text(cairo_surface_status(surface));
+        cairo_surface_destroy(surface);
+        return std::unexpected(err);
+    }
+    cairo_t* cr = cairo_create(surface);
+    const base::Rgba bg = o.background;
+    cairo_set_source_rgb(cr, bg.r / 255.0, bg.g / 255.0, bg.b / 255.0);
+    cairo_paint(cr);
+    cairo_scale(cr, o.scale, o.scale);
+    cairo_translate(cr, -origin.x, -origin.y);
+    Player pl = make_player(cr, pic, format == PictureFormat::Pdf);
+    bool stopped = false;
+    const std::size_t n = pic.shapes.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if ((i & 1023) == 0) {
+            if (cancelled(progress)) {
+                stopped = true;
+                break;
+            }
+            report(progress, 0.9 * double(i) / double(n));
+        }
+        play_shape(pl, pic, pic.shapes[i]);
+    }
+    const cairo_status_t drawn = cairo_status(cr);
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    const cairo_status_t finished = cairo_surface_status(surface);
+    cairo_surface_destroy(surface);
+    if (stopped) return std::unexpected(std::string(kPictureCancelled));
+    if (drawn != CAIRO_STATUS_SUCCESS) return std::unexpected(status_text(drawn));
+    if (finished != CAIRO_STATUS_SUCCESS) return std::unexpected(status_text(finished));
+    if (format == PictureFormat::Svg) {
+        const std::size_t end = bytes.rfind("</svg>");
+        if (end == std::string::npos) return std::unexpected(std::string("SVG unvollständig"));
+        bytes.insert(end, svg_text_layer(pic, o));
+    }
+    report(progress, 1.0);
+    return bytes;
+}
+
+}  // namespace
+
+PictureSize picture_size(const Picture& pic, const PictureOptions& o) {
+    const bool empty = !(pic.bounds.max.x >= pic.bounds.min.x && pic.bounds.max.y >= pic.bounds.min.y);
+    const double w = (empty ? 0.0 : double(pic.bounds.width())) + 2.0 * o.margin;
+    const double h = (empty ? 0.0 : double(pic.bounds.height())) + 2.0 * o.margin;
+    auto px = [&](double v) { return static_cast<int>(std::min(std::ceil(v * o.scale), 2.0e9)); };
+    return {std::max(1, px(w)), std::max(1, px(h))};
+}
+
+std::string check_png_size(const Picture& pic, const PictureOptions& o) {
+    const PictureSize s = picture_size(pic, o);
+    if (s.width <= kMaxPictureSide && s.height <= kMaxPictureSide) return {};
+    // The largest whole ten per cent at which the longer side fits.
+    const double longer = std::max(s.width, s.height) / std::max(o.scale, 0.001f);
+    const int fits = static_cast<int>(std::floor(kMaxPictureSide / longer * 10.0)) * 10;
+    char buf[320];
+    if (fits >= 10) {
+        std::snprintf(buf, sizeof buf,
+                      "Das Bild wäre %d × %d Pixel groß, erlaubt sind höchstens %d Pixel je Seite. "
+                      "Bitte einen kleineren Maßstab wählen (höchstens %d %%) oder als SVG oder PDF exportieren.",
+                      s.width, s.height, kMaxPictureSide, fits);
+    } else {
+        std::snprintf(buf, sizeof buf,
+                      "Das Bild wäre %d × %d Pixel groß, erlaubt sind höchstens %d Pixel je Seite. "
+                      "Die Map ist auch bei 10 %% zu groß: bitte als SVG oder PDF exportieren.",
+                      s.width, s.height, kMaxPictureSide);
+    }
+    return buf;
+}
+
+std::expected<std::string, std::string> render_picture(const Picture& picture, PictureFormat format, const PictureOptions& options,
+                                                       PictureProgress* progress) {
+    if (!(options.scale > 0.0f) || !std::isfinite(options.scale)) return std::unexpected(std::string("Maßstab ungültig"));
+    switch (format) {
+    case PictureFormat::Png: return render_png(picture, options, progress);
+    case PictureFormat::Svg:
+    case PictureFormat::Pdf: return render_vector(picture, format, options, progress);
+    }
+    return std::unexpected(std::string("Format unbekannt"));
+}
+
+}  // namespace ui

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# The command-line converter as a real process, without any display: every
+# output kind from one map, the chain .mindmap → .mm → .mindmap and
+# → .opml →, the import report on stderr and the exit codes 0, 1 and 2.
+# Usage: test_convert.sh BINARY OUTDIR
+source "$(dirname "$0")/lib.sh"
+bin=$1
+out=$2
+rm -rf "$out/convert"
+mkdir -p "$out/convert"
+cd "$out/convert"
+scratch_home
+unset DISPLAY WAYLAND_DISPLAY
+export ASAN_OPTIONS="${ASAN_OPTIONS}:detect_leaks=1"
+
+run() { # expected-exit args…
+  local want=$1
+  shift
+  set +e
+  "$bin" "$@" >stdout.txt 2>stderr.txt
+  local got=$?
+  set -e
+  [ "$got" = "$want" ] || fail "$* exited $got, expected $want; stderr: $(cat stderr.txt)"
+}
+
+cat > start.md <<'MD'
+# Umzug
+
+> Plan
+
+## 1️⃣ Packen
+
+- Kartons — *📅 07.03.2025 · 🔗 <https://example.org>*
+  - Klebeband
+## Einladen
+MD
+
+run 0 --help
+grep -q -- "--convert EINGABE AUSGABE" stdout.txt || fail "usage lacks --convert"
+
+run 0 --convert start.md map.mindmap
+[ ! -s stderr.txt ] || fail "nothing was lost, yet stderr says: $(cat stderr.txt)"
+grep -q '"text": "Kartons"' map.mindmap || fail "map.mindmap lacks a topic"
+for kind in xmind mm opml md; do
+  run 0 --convert map.mindmap "out.$kind"
+  [ -s "out.$kind" ] || fail "no out.$kind"
+done
+head -c 21 out.mm | grep -q '<map version="1.0.1">' || fail "out.mm does not start as FreeMind expects"
+xmllint --noout out.mm out.opml || fail "the XML outputs are not well-formed"
+grep -q '1️⃣ Packen' out.md || fail "Markdown lacks the marker"
+
+# Round trips through the XML formats keep the tree and its texts.
+tree() { python3 -c 'import json,sys
+d=json.load(open(sys.argv[1])); s=d["sheets"][0]; t=s["topics"]
+def walk(i, depth):
+  print("  "*depth + t[str(i)]["text"] + " | " + t[str(i)]["note"] + " | " + t[str(i)]["link"])
+  for c in t[str(i)]["children"]: walk(c, depth+1)
+walk(s["root"], 0)' "$1"; }
+run 0 --convert out.mm back-mm.mindmap
+run 0 --convert out.opml back-opml.mindmap
+run 0 --convert out.xmind back-xmind.mindmap
+tree map.mindmap > want.txt
+for f in back-mm back-opml back-xmind; do
+  tree "$f.mindmap" > "$f.txt"
+  diff -u want.txt "$f.txt" || fail "$f lost something"
+done
+
+# A FreeMind map with an icon we have no marker for: reported on stderr.
+printf '<map><node TEXT="R"><node TEXT="a"><icon BUILTIN="penguin"/><arrowlink DESTINATION="nirgends"/></node></node></map>' > lossy.mm
+run 0 --convert lossy.mm lossy.opml
+grep -qx 'Nicht übernommen: 1 Symbol, 1 Beziehung' stderr.txt || fail "report: $(cat stderr.txt)"
+
+# Failures: exit 1 with the reader's or writer's message, nothing written.
+printf 'kein xml' > broken.mm
+run 1 --convert broken.mm broken.mindmap
+grep -q 'Öffnen fehlgeschlagen: Die Datei ist kein gültiges XML' stderr.txt || fail "message: $(cat stderr.txt)"
+[ ! -e broken.mindmap ] || fail "a failed conversion wrote its output"
+run 1 --convert missing.mindmap x.mm
+run 1 --convert map.mindmap no/such/folder/x.mm
+grep -q 'Schreiben fehlgeschlagen: ' stderr.txt || fail "message: $(cat stderr.txt)"
+
+# A wrong command line: exit 2 with the usage.
+run 2 --convert map.mindmap
+run 2 --convert map.mindmap out.pdf.unknown
+run 2 --convert map.mindmap x.md --levels 9
+run 2 --convert map.mindmap x.md --frobnicate
+run 2 map.mindmap --convert x.md
+grep -q "Aufruf:" stderr.txt || fail "no usage on stderr"
+echo "convert: passed"
