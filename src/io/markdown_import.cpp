@@ -42,8 +42,8 @@ std::expected<model::Document, std::string> read_markdown(std::string_view bytes
         at += n;
     }
     model::Document doc;
-    doc.sheets.assign(1, kind == TextKind::Outline ? outline_to_sheet(bytes, std::move(title))
-                                                   : markdown_to_sheet(bytes, std::move(title)));
+    doc.sheets.assign(1, kind == TextKind::Outline ? outline_to_sheet(bytes, title)
+                                                   : markdown_to_sheet(bytes, title));
     return doc;
 }
 

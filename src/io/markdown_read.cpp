@@ -282,7 +282,7 @@ struct Reader {
     // begins like a list mark), parent and item are one topic with that text;
     // so is a whole chain of such items ("- - - x"), which is why a hundred
     // thousand marks on one line give one topic, not a tree that deep.
-    model::TopicId add_item(std::string head, std::vector<std::string> markers)
+    model::TopicId add_item(const std::string& head, std::vector<std::string> markers)
     {
         const std::size_t last = items.size() - 1;
         std::size_t top = last;
