@@ -29,7 +29,7 @@ TextKind text_kind(const std::filesystem::path& path)
     return ext == ".txt" ? TextKind::Outline : TextKind::Markdown;
 }
 
-std::expected<model::Document, std::string> read_markdown(std::string_view bytes, std::string title, TextKind kind)
+std::expected<model::Document, std::string> read_markdown(std::string_view bytes, const std::string& title, TextKind kind)
 {
     // Editors on Windows still start UTF-8 files with a byte order mark; left
     // in, it would hide a first "# " heading.

@@ -36,7 +36,7 @@ struct PictureTest : ::testing::Test {
         h.frame([&](ui::Frame& f) { p = app::record_sheet(f.text, s, themes, fonts, TODAY, std::nullopt); });
         return p;
     }
-    ui::Image png(const ui::Picture& p, ui::PictureOptions o) {
+    ui::Image png(const ui::Picture& p, const ui::PictureOptions& o) {
         auto bytes = ui::render_picture(p, ui::PictureFormat::Png, o);
         EXPECT_TRUE(bytes) << (bytes ? "" : bytes.error());
         if (!bytes) return {};
@@ -59,7 +59,8 @@ double differing(const ui::Image& a, const ui::Image& b, int tolerance) {
         for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])));
         if (d > tolerance) ++n;
     }
-    return double(n) / double(a.rgba.size() / 4);
+    const std::size_t pixels = a.rgba.size() / 4;
+    return double(n) / double(pixels);
 }
 
 double share_unlike(const ui::Image& img, base::Rgba bg) {
@@ -67,7 +68,8 @@ double share_unlike(const ui::Image& img, base::Rgba bg) {
     for (std::size_t i = 0; i + 3 < img.rgba.size(); i += 4) {
         if (std::abs(img.rgba[i] - bg.r) + std::abs(img.rgba[i + 1] - bg.g) + std::abs(img.rgba[i + 2] - bg.b) > 30) ++n;
     }
-    return double(n) / double(img.rgba.size() / 4);
+    const std::size_t pixels = img.rgba.size() / 4;
+    return double(n) / double(pixels);
 }
 
 TEST_F(PictureTest, PngThroughCairoMatchesTheScreen) {
