@@ -35,7 +35,7 @@ struct Canvas {
 };
 
 void run(benchmark::State& state, Canvas& c) {
-    c.h.move(c.a.canvas_rect.center() + ui::Vec2{37.0f, 21.0f});
+    c.h.move(c.a.canvas_rect.center() + base::Vec2{37.0f, 21.0f});
     for (int i = 0; i < 3; ++i) c.frame();  // warm: text cache, layout storage
     for (auto _ : state) c.frame();
     state.counters["topics"] = static_cast<double>(c.a.map_layout.order.size());
@@ -61,11 +61,11 @@ void BM_CanvasZoomedIn(benchmark::State& state) {
     c.frame();
     // Centre the topic whose surroundings come closest to 200 topics on the canvas.
     const layout::MapLayout& ml = c.a.map_layout;
-    const ui::Rect view = c.a.canvas_rect;
-    ui::Vec2 best_shift;
+    const base::Rect view = c.a.canvas_rect;
+    base::Vec2 best_shift;
     std::size_t best = 0;
     for (std::size_t i = 0; i < ml.geoms.size(); i += std::max<std::size_t>(1, ml.geoms.size() / 400)) {
-        const ui::Vec2 shift = view.center() - ml.geoms[i].rect.center();
+        const base::Vec2 shift = view.center() - ml.geoms[i].rect.center();
         std::size_t n = 0;
         for (const layout::Geom& g : ml.geoms) n += g.rect.translate(shift).intersects(view) ? 1 : 0;
         const auto off = [](std::size_t v) { return v > 200 ? v - 200 : 200 - v; };
@@ -87,7 +87,7 @@ void BM_CanvasZoomedInEdited(benchmark::State& state) {
     c.a.zoom = 0.3f;
     c.frame();
     const model::TopicId id = c.a.map_layout.order.back();
-    c.h.move(c.a.canvas_rect.center() + ui::Vec2{37.0f, 21.0f});
+    c.h.move(c.a.canvas_rect.center() + base::Vec2{37.0f, 21.0f});
     for (int i = 0; i < 3; ++i) c.frame();
     int n = 0;
     for (auto _ : state) {

@@ -33,7 +33,7 @@ struct Editor {
         }
     }
     void frame() { h.frame([&](ui::Frame& f) { a.update(f); }); }
-    [[nodiscard]] ui::Vec2 centre() const { return a.canvas_rect.center() + ui::Vec2{37.0f, 21.0f}; }
+    [[nodiscard]] base::Vec2 centre() const { return a.canvas_rect.center() + base::Vec2{37.0f, 21.0f}; }
     // At zoom 1 over the middle of the map, with the pointer resting on the canvas.
     void at_full_size() {
         a.fit = false;

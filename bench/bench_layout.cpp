@@ -126,7 +126,7 @@ enum class Target { OwnList, WindowList };
 // into a draw list clipped to `clip` (the whole map when empty). Counters:
 // heap allocations of one steady-state paint and the vertices it made.
 template <class Paint>
-void time_painting(benchmark::State& state, const model::Sheet& sheet, std::optional<ui::Rect> clip, Paint&& paint,
+void time_painting(benchmark::State& state, const model::Sheet& sheet, std::optional<base::Rect> clip, Paint&& paint,
                    Target target = Target::OwnList) {
     World& w = world();
     const theme::Theme& theme = theme::select(w.themes, sheet.theme);
@@ -138,7 +138,7 @@ void time_painting(benchmark::State& state, const model::Sheet& sheet, std::opti
         ImDrawList list(ImGui::GetDrawListSharedData());
         if (target == Target::WindowList) list._OwnerName = "##canvas";
         ImDrawData data;
-        const ui::Rect area = clip.value_or(l.bounds.expand(100));
+        const base::Rect area = clip.value_or(l.bounds.expand(100));
         auto once = [&] {
             list._ResetForNewFrame();
             list.PushClipRect({area.min.x, area.min.y}, {area.max.x, area.max.y});
@@ -186,7 +186,7 @@ void BM_Paint(benchmark::State& state, MapShape shape, Target target) {
 void BM_PaintCulled(benchmark::State& state) {
     const model::Sheet sheet = make_sheet(MapShape::Realistic, int(state.range(0)));
     canvas::PaintScratch scratch;
-    time_painting(state, sheet, ui::Rect::from_center_size({0, 0}, {1440, 800}),
+    time_painting(state, sheet, base::Rect::from_center_size({0, 0}, {1440, 800}),
                   [&](ui::Painter& p, ui::TextSystem& text, const theme::Theme& theme, const layout::MapLayout& l) {
                       canvas::paint_map(p, text, sheet, theme, l, 1.0f, kToday, {}, scratch);
                   });
@@ -200,7 +200,7 @@ void BM_PaintPieces(benchmark::State& state) {
     state.SetLabel(piece == 0 ? "branches" : piece == 1 ? "topics" : "topic texts");
     time_painting(state, sheet, std::nullopt,
                   [&](ui::Painter& p, ui::TextSystem& text, const theme::Theme& theme, const layout::MapLayout& l) {
-                      const ui::Rgba bg = layout::background(sheet, theme);
+                      const base::Rgba bg = layout::background(sheet, theme);
                       if (piece == 0) canvas::draw_branches(p, sheet, theme, l, 1.0f);
                       for (const layout::Geom& g : l.geoms) {
                           if (piece == 1) canvas::draw_node(p, text, g, theme, bg, {}, kToday, *sheet.get(g.id), 1.0f);

@@ -1,6 +1,8 @@
-// Every user command as a value: menus, keys, buttons and canvas gestures all
+// Every user command as a value: menus, keys, buttons and clicks on the canvas
 // append an Act to App::actions, and App::run carries them out at the end of
-// the frame, in order.
+// the frame, in order. Edits made inside a widget (the text fields, the side
+// panel's controls, the outline's rows, a drop on the canvas) change the
+// document where they happen, right behind App::checkpoint (history.cpp).
 #pragma once
 #include <cstdint>
 #include <filesystem>
@@ -13,6 +15,9 @@
 namespace app {
 
 using model::TopicId;
+
+// The side panel's tabs, in the order they are shown.
+enum class PanelTab : std::uint8_t { Style, Markers, Details, Map };
 
 // The order is fixed; it is also the order of the switch in App::run.
 enum class ActKind : std::uint8_t {
@@ -50,7 +55,10 @@ struct Act {
     [[nodiscard]] static Act set_date(std::optional<model::Date> d) { Act a = make(ActKind::SetDate); a.date = d; return a; }
     [[nodiscard]] static Act zoom_by(float f) { Act a = make(ActKind::ZoomBy); a.factor = f; return a; }
     [[nodiscard]] static Act zoom_to(float z) { Act a = make(ActKind::ZoomTo); a.factor = z; return a; }
-    [[nodiscard]] static Act show_panel(std::uint8_t tab) { Act a = make(ActKind::ShowPanel); a.number = tab; return a; }
+    // Shows the side panel at `tab`, or hides it when it shows that tab already.
+    [[nodiscard]] static Act show_panel(PanelTab tab) { Act a = make(ActKind::ShowPanel); a.number = static_cast<std::int64_t>(tab); return a; }
+    // Shows or hides the side panel, on the tab it had.
+    [[nodiscard]] static Act toggle_panel() { Act a = make(ActKind::ShowPanel); a.number = -1; return a; }
     [[nodiscard]] static Act delete_sheet(std::size_t i) { Act a = make(ActKind::DeleteSheet); a.number = static_cast<std::int64_t>(i); return a; }
     [[nodiscard]] static Act duplicate_sheet(std::size_t i) { Act a = make(ActKind::DuplicateSheet); a.number = static_cast<std::int64_t>(i); return a; }
     [[nodiscard]] static Act switch_sheet(std::size_t i) { Act a = make(ActKind::SwitchSheet); a.number = static_cast<std::int64_t>(i); return a; }

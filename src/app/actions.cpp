@@ -39,16 +39,16 @@ void App::open_link(std::string_view link, ui::Frame& frame) {
     if (!frame.services.open_url(normalize_url(link))) set_status("Link konnte nicht geöffnet werden", frame);
 }
 
-ui::Rgba App::bg() const {
+base::Rgba App::bg() const {
     if (const auto& c = sheet().bg) {
-        if (*c == model::NO_COLOR) return ui::Rgba::transparent();
-        return ui::Rgba::rgb(c->r, c->g, c->b);
+        if (*c == model::NO_COLOR) return base::Rgba::transparent();
+        return base::Rgba::rgb(c->r, c->g, c->b);
     }
     return theme::select(themes, sheet().theme).background;
 }
 
 std::string normalize_url(std::string_view text) {
-    const std::string t(io::trim(text));
+    std::string t(io::trim(text));
     // A scheme starts with a letter; "-x://y" or "--help://x" has none and
     // gets one, so the system's handler never reads the link as an option.
     const std::size_t scheme_end = t.find("://");
@@ -309,9 +309,12 @@ void App::run(const Act& act, ui::Frame& frame) {
         break;
     }
     case ActKind::ShowPanel: {
-        const auto tab = static_cast<std::uint8_t>(act.number);
-        if (tab == 255) panel = !panel;
-        else if (panel && panel_tab == tab) panel = false;
+        if (act.number < 0) {
+            panel = !panel;
+            break;
+        }
+        const auto tab = static_cast<PanelTab>(act.number);
+        if (panel && panel_tab == tab) panel = false;
         else {
             panel = true;
             panel_tab = tab;

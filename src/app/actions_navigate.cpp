@@ -14,12 +14,12 @@ void App::navigate(std::uint8_t direction) {
         selection = sheet().root;
         return;
     }
-    const ui::Vec2 c = from->rect.center();
+    const base::Vec2 c = from->rect.center();
     float best = std::numeric_limits<float>::infinity();
     std::optional<TopicId> winner;
     for (const layout::Geom& g : laid.geoms) {
         if (&g == from) continue;
-        const ui::Vec2 d = g.rect.center() - c;
+        const base::Vec2 d = g.rect.center() - c;
         float along = 0.0f, across = 0.0f;
         switch (direction) {
         case kNavDown: along = d.y; across = d.x; break;

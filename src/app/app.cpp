@@ -50,7 +50,7 @@ App::App(ui::TextSystem& text, ui::Services& services, std::optional<std::filesy
 }
 
 // A full-width or full-height panel window without decorations.
-bool begin_panel(const char* id, ui::Rect r, ui::Vec2 margin, ui::Rgba fill) {
+bool begin_panel(const char* id, base::Rect r, base::Vec2 margin, base::Rgba fill) {
     ImGui::SetNextWindowPos({r.min.x, r.min.y});
     ImGui::SetNextWindowSize({r.width(), r.height()});
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {margin.x, margin.y});

@@ -27,15 +27,15 @@
 #include "model/document.h"
 #include "theme/themes.h"
 #include "ui/fonts.h"
-#include "ui/geometry.h"
+#include "base/geometry.h"
 #include "ui/painter.h"
 #include "ui/window.h"
 
 namespace app {
 
 // Colours of the frame around the map.
-inline constexpr ui::Rgba kPanelFill = ui::Rgba::rgb(42, 44, 48);   // bars and side panel
-inline constexpr ui::Rgba kClearColor = ui::Rgba::rgb(42, 44, 48);  // what the window shows before the first frame
+inline constexpr base::Rgba kPanelFill = base::Rgba::rgb(42, 44, 48);   // bars and side panel
+inline constexpr base::Rgba kClearColor = base::Rgba::rgb(42, 44, 48);  // what the window shows before the first frame
 // The canvas zoom's range, for every rule that sets it: at 2 % fit shows a map of 100 000 topics whole.
 inline constexpr float kMinZoom = 0.02f;
 inline constexpr float kMaxZoom = 4.0f;
@@ -71,6 +71,12 @@ struct MdPreview {
     std::size_t columns = 0;               // width `shown` was wrapped to; 0: not yet
     std::string shown;                     // `head` wrapped, what the preview field holds
 };
+
+// The answer to a question with three buttons, the last of them "Abbrechen".
+enum class Answer : std::uint8_t { None, First, Second, Cancel };
+
+// Where a dragged topic would land on the one under the pointer.
+enum class DropMode : std::uint8_t { None, Into, Before, After };
 
 struct App {
     //----- selection and editing
@@ -120,15 +126,15 @@ struct App {
     std::string last_title;                    // window title last sent, empty at start
     AutosaveWriter autosave_writer;            // writes autosave snapshots off the frame
     //----- canvas
-    TopicId drop_target = 0;                   // topic under the pointer while dragging; meaningless while drop_mode is 255
-    std::uint8_t drop_mode = 255;              // 0 into, 1 before, 2 after, 255 none
+    TopicId drop_target = 0;                   // topic under the pointer while dragging; meaningless while drop_mode is None
+    DropMode drop_mode = DropMode::None;       // how the drag would land on drop_target
     std::uint64_t revision = 0;                // change counter, grows with every document change
     std::uint64_t autosaved_revision = 0;      // revision covered by the last autosave
     double autosave_time = 0.0;                // input time of the last autosave
     bool autosave_failed = false;              // the last autosave failed and said so; the next failure stays quiet
-    ui::Vec2 pan;                              // canvas offset of the map origin from the canvas centre
+    base::Vec2 pan;                              // canvas offset of the map origin from the canvas centre
     std::size_t search_index = 0;              // current search hit
-    ui::Rect canvas_rect{{INFINITY, INFINITY}, {-INFINITY, -INFINITY}};  // canvas of the last frame; also the PNG crop
+    base::Rect canvas_rect{{INFINITY, INFINITY}, {-INFINITY, -INFINITY}};  // canvas of the last frame; also the PNG crop
     std::uint64_t frame_count = 0;             // frames since start
     float zoom = 1.0f;                         // canvas zoom, 0.02 … 4.0
     std::uint32_t note_popup_frames = 0;       // frames since the note popup opened
@@ -149,7 +155,7 @@ struct App {
     bool shortcuts = false;                    // the shortcuts window is shown
     bool focus_mode = false;                   // distraction-free: top bar and side panel hidden
     bool overview = false;                     // the overview of the whole sheet shows in the canvas's corner
-    std::uint8_t panel_tab = 0;                // side panel tab: 0 style, 1 markers, 2 details, 3 map
+    PanelTab panel_tab = PanelTab::Style;      // the side panel's tab
     std::optional<TopicId> outline_focus;      // outline row whose field had the focus last frame
     std::optional<TopicId> outline_focus_request;  // outline row whose field takes the focus next frame
     std::string new_label;                     // text typed into "Neues Label", kept between frames
@@ -183,7 +189,7 @@ struct App {
     void set_status(std::string text, const ui::Frame& frame);
     // Hands a topic's link to the system; says so when that fails.
     void open_link(std::string_view link, ui::Frame& frame);
-    [[nodiscard]] ui::Rgba bg() const;
+    [[nodiscard]] base::Rgba bg() const;
 
     //----- keyboard (keyboard.cpp)
     void keyboard(ui::Frame& frame, std::vector<Act>& out, bool typing, bool modal, bool in_outline);
@@ -193,7 +199,7 @@ struct App {
     //----- files (file_commands.cpp)
     void do_pending(const Pending& p, ui::Frame& frame);
     // Acts on the changed-file question: 0 "Überschreiben", 1 "Speichern unter…", 2 "Abbrechen", -1 none.
-    void answer_save_conflict(int answer, ui::Frame& frame);
+    void answer_save_conflict(Answer answer, ui::Frame& frame);
     bool save(bool save_as, ui::Frame& frame);
     bool save_to(std::filesystem::path target, ui::Frame& frame);
     [[nodiscard]] std::string file_name() const;
@@ -214,9 +220,9 @@ struct App {
     // The inline topic editor over a topic's text, run by the canvas.
     void inline_editor(ui::Frame& frame, ui::Painter& painter, const layout::Geom& geom);
     // The note popup under a topic's rectangle; returns the popup's area.
-    ui::Rect note_popup_ui(ui::Frame& frame, ui::Painter& painter, ui::Rect topic);
-    // Acts on the unsaved-changes answer: 0 "Speichern", 1 "Nicht speichern", 2 "Abbrechen", -1 none.
-    void answer_question(int answer, ui::Frame& frame);
+    base::Rect note_popup_ui(ui::Frame& frame, ui::Painter& painter, base::Rect topic);
+    // Acts on the unsaved-changes answer: First "Speichern", Second "Nicht speichern", Cancel "Abbrechen".
+    void answer_question(Answer answer, ui::Frame& frame);
 
     //----- start-up (startup_state.cpp)
     void restore_state(ui::Services& services);
@@ -232,7 +238,7 @@ struct App {
     //----- bars (bars/…)
     void main_menu(ui::Frame& frame);    // the drop-down of the "☰" button (main_menu.cpp)
     void insert_menu(ui::Frame& frame);  // the pop-up of the toolbar's "Einfügen" (main_menu.cpp)
-    void search_bar(ui::Frame& frame, ui::Rect area);
+    void search_bar(ui::Frame& frame, base::Rect area);
     // Topics of the active sheet whose text, note or a label holds the query, in
     // full pre-order (folded branches too); empty while the bar is hidden or the
     // query is blank. Valid until the next call.
@@ -273,12 +279,12 @@ private:
     void handle_close_request(ui::Frame& frame);
     void panels(ui::Frame& frame);
     void release_stray_focus();
-    // The windows above the map; returns the unsaved-changes answer of this frame (-1: none).
-    int dialogs(ui::Frame& frame);
+    // The windows above the map; returns the unsaved-changes answer of this frame.
+    Answer dialogs(ui::Frame& frame);
     //----- the panels' slots, one file each (bars/, panels/, view/)
     void top_bar(ui::Frame& frame);
     void bottom_bar(ui::Frame& frame);
-    void side_panel(ui::Frame& frame, ui::Rect area);
+    void side_panel(ui::Frame& frame, base::Rect area);
     void canvas(ui::Frame& frame);
     void outline_view(ui::Frame& frame);
     //----- side panel (panels/side_panel.cpp and one file per tab)
@@ -300,7 +306,7 @@ inline constexpr float kSidePanelWidth = 300.0f;
 inline constexpr float kPanelMinWindowWidth = 1100.0f;
 
 // A panel window without decorations at a fixed place, filled with `fill`.
-bool begin_panel(const char* id, ui::Rect r, ui::Vec2 margin, ui::Rgba fill);
+bool begin_panel(const char* id, base::Rect r, base::Vec2 margin, base::Rgba fill);
 
 // Reads the command line; "--screenshot PATH" turns on screenshot mode (a later pair wins).
 [[nodiscard]] std::optional<std::filesystem::path> parse_screenshot_arg(int argc, const char* const* argv);

@@ -134,15 +134,16 @@ bool App::save(bool save_as, ui::Frame& frame) {
     return save_to(target, frame);
 }
 
-void App::answer_save_conflict(int answer, ui::Frame& frame) {
-    if (answer < 0) return;
+void App::answer_save_conflict(Answer answer, ui::Frame& frame) {
+    if (answer == Answer::None) return;
     save_conflict = false;
     switch (answer) {
-    case 0:
+    case Answer::First:  // "Überschreiben"
         if (path) (void)save_to(*path, frame);
         break;
-    case 1: (void)save(true, frame); break;
-    default: break;
+    case Answer::Second: (void)save(true, frame); break;  // "Speichern unter…"
+    case Answer::None:
+    case Answer::Cancel: break;
     }
 }
 

@@ -8,8 +8,8 @@
 
 #include "app/app.h"
 #include "imgui.h"
-#include "imgui_internal.h"
 #include "io/settings.h"
+#include "ui/imgui_ext.h"
 
 namespace app {
 
@@ -53,7 +53,7 @@ void App::handle_close_request(ui::Frame& frame) {
 }
 
 void App::panels(ui::Frame& frame) {
-    const ui::Vec2 screen = frame.input.screen_size;
+    const base::Vec2 screen = frame.input.screen_size;
     float top = 0.0f;
     if (!focus_mode) {
         top_bar(frame);
@@ -76,15 +76,15 @@ void App::panels(ui::Frame& frame) {
     else canvas(frame);
 }
 
-void App::answer_question(int answer, ui::Frame& frame) {
-    if (answer < 0 || !pending) return;
+void App::answer_question(Answer answer, ui::Frame& frame) {
+    if (answer == Answer::None || !pending) return;
     const Pending p = *pending;
     pending.reset();
     switch (answer) {
-    case 0:
+    case Answer::First:  // "Speichern"
         if (save(false, frame)) do_pending(p, frame);
         break;
-    case 1:
+    case Answer::Second:  // "Nicht speichern"
         if (p.kind == PendingKind::Quit) {
             // The user threw the changes away: the next start must not bring them back.
             autosave_writer.wait_idle();  // a write still under way would bring the file back
@@ -102,7 +102,8 @@ void App::answer_question(int answer, ui::Frame& frame) {
         dirty = false;
         do_pending(p, frame);
         break;
-    default: break;
+    case Answer::None:
+    case Answer::Cancel: break;
     }
 }
 
@@ -112,13 +113,12 @@ void App::release_stray_focus() {
     // Nor while the note field waits for the keyboard it asked for after a
     // formatting button: releasing now would cancel that request.
     if (text_focus || editing || note_reselect) return;
-    ImGuiContext& g = *ImGui::GetCurrentContext();
     // Something held (a button being pressed, a topic or the map being
     // dragged, a text field) or an open pop-up keeps the focus: taking it
     // would cancel the press, and it closes every pop-up (a menu or colour
     // pop-up opened by this click would vanish in the next frame).
-    if (g.ActiveId != 0 || !g.OpenPopupStack.empty()) return;
-    if (g.NavId != 0) ImGui::SetWindowFocus(nullptr);
+    if (ImGui::IsAnyItemActive() || ui::any_popup_open()) return;
+    ui::release_focus();
 }
 
 std::string App::window_title() const { return file_name() + (dirty ? " •" : "") + " – Zindrel:Mind"; }

@@ -146,7 +146,7 @@ void App::apply_demo(std::string_view items, model::Date today) {
             s.theme = std::string(value);
         } else if (key == "tab") {
             panel = true;
-            panel_tab = value == "map" ? 3 : value == "markers" ? 1 : value == "details" ? 2 : 0;
+            panel_tab = value == "map" ? PanelTab::Map : value == "markers" ? PanelTab::Markers : value == "details" ? PanelTab::Details : PanelTab::Style;
         }
     }
 }

@@ -11,7 +11,7 @@ namespace canvas {
 
 float anchor_y(const layout::Geom& g, float z) { return anchor_y(g, g.rect, z); }
 
-float anchor_y(const layout::Geom& g, ui::Rect rect, float z) {
+float anchor_y(const layout::Geom& g, base::Rect rect, float z) {
     if (g.style.shape == model::Shape::Underline && g.level > 0) {
         return rect.max.y - std::max(z, 0.6f) * g.style.line_width / 2.0f;
     }
@@ -20,7 +20,7 @@ float anchor_y(const layout::Geom& g, ui::Rect rect, float z) {
 
 namespace {
 
-ui::Vec2 unit_or_same(ui::Vec2 v) {
+base::Vec2 unit_or_same(base::Vec2 v) {
     const float len = std::hypot(v.x, v.y);
     return len > 0.0f ? v / len : v;
 }
@@ -35,14 +35,14 @@ float snap(float v, float w) {
 
 }  // namespace
 
-std::size_t clean_elbow(std::span<const ui::Vec2> pts, float width, std::span<ui::Vec2> out) {
+std::size_t clean_elbow(std::span<const base::Vec2> pts, float width, std::span<base::Vec2> out) {
     std::size_t n = 0;
-    for (ui::Vec2 v : pts) {
+    for (base::Vec2 v : pts) {
         if (n == out.size()) break;
         v = {snap(v.x, width), snap(v.y, width)};
         if (n > 0 && out[n - 1] == v) continue;  // a repeated corner pinches the stroke's joint
         if (n >= 2) {
-            const ui::Vec2 a = out[n - 2], b = out[n - 1];
+            const base::Vec2 a = out[n - 2], b = out[n - 1];
             if ((a.x == b.x && b.x == v.x) || (a.y == b.y && b.y == v.y)) {
                 out[n - 1] = v;  // a corner on a straight run is none
                 continue;
@@ -56,10 +56,10 @@ std::size_t clean_elbow(std::span<const ui::Vec2> pts, float width, std::span<ui
 namespace {
 
 // Elbow or rounded polyline of horizontal and vertical runs; segments are plain lines.
-void paint_poly(ui::Painter& p, std::span<const ui::Vec2> raw, ui::Stroke stroke, bool rounded, float z) {
-    std::array<ui::Vec2, 4> clean;
+void paint_poly(ui::Painter& p, std::span<const base::Vec2> raw, base::Stroke stroke, bool rounded, float z) {
+    std::array<base::Vec2, 4> clean;
     const std::size_t m = clean_elbow(raw, stroke.width, clean);
-    const std::span<const ui::Vec2> pts(clean.data(), m);
+    const std::span<const base::Vec2> pts(clean.data(), m);
     if (pts.size() < 2) return;
     if (pts.size() == 2) {
         p.line(pts[0], pts[1], stroke);
@@ -69,22 +69,22 @@ void paint_poly(ui::Painter& p, std::span<const ui::Vec2> raw, ui::Stroke stroke
         p.polyline(pts, stroke);
         return;
     }
-    std::array<ui::Vec2, rounded_poly_capacity(4)> buf;
+    std::array<base::Vec2, rounded_poly_capacity(4)> buf;
     const std::size_t n = rounded_poly(10.0f * z, pts, buf);
-    p.polyline(std::span<const ui::Vec2>(buf.data(), n), stroke);
+    p.polyline(std::span<const base::Vec2>(buf.data(), n), stroke);
 }
 
 // pr and cr are P's and C's boxes where they are shown.
-void paint_branch(ui::Painter& p, model::BranchStyle style, const layout::Geom& P, ui::Rect pr, const layout::Geom& C, ui::Rect cr,
-                  bool parent_is_root, ui::Stroke stroke, float level_gap, float z) {
+void paint_branch(ui::Painter& p, model::BranchStyle style, const layout::Geom& P, base::Rect pr, const layout::Geom& C, base::Rect cr,
+                  bool parent_is_root, base::Stroke stroke, float level_gap, float z) {
     using model::BranchStyle;
     const bool rounded = style == BranchStyle::Rounded;
     switch (C.side) {
     case layout::Side::Right:
     case layout::Side::Left: {
         const float d = C.side == layout::Side::Right ? 1.0f : -1.0f;
-        ui::Vec2 s{d > 0 ? pr.max.x : pr.min.x, anchor_y(P, pr, z)};
-        const ui::Vec2 e{d > 0 ? cr.min.x : cr.max.x, anchor_y(C, cr, z)};
+        base::Vec2 s{d > 0 ? pr.max.x : pr.min.x, anchor_y(P, pr, z)};
+        const base::Vec2 e{d > 0 ? cr.min.x : cr.max.x, anchor_y(C, cr, z)};
         switch (style) {
         case BranchStyle::Curve: {
             // From inside the root, so the main branches grow out of it.
@@ -99,12 +99,12 @@ void paint_branch(ui::Painter& p, model::BranchStyle style, const layout::Geom& 
         if (!parent_is_root) {
             if (std::fabs(e.y - s.y) < 2.0f) {
                 // Level within a pixel or two: one straight run at the child's height, no step.
-                const ui::Vec2 pts[2] = {{s.x, e.y}, e};
+                const base::Vec2 pts[2] = {{s.x, e.y}, e};
                 paint_poly(p, pts, stroke, false, z);
                 return;
             }
             const float a = std::min(level_gap / 2.0f, std::fabs(e.x - s.x) / 2.0f);
-            const ui::Vec2 pts[4] = {s, {s.x + d * a, s.y}, {s.x + d * a, e.y}, e};
+            const base::Vec2 pts[4] = {s, {s.x + d * a, s.y}, {s.x + d * a, e.y}, e};
             paint_poly(p, pts, stroke, rounded, z);
             return;
         }
@@ -116,18 +116,18 @@ void paint_branch(ui::Painter& p, model::BranchStyle style, const layout::Geom& 
         }
         const float x0 = s.x - d * std::min(80.0f * z, 0.17f * pr.width());
         const float y0 = e.y < cy ? pr.min.y : pr.max.y;
-        const ui::Vec2 pts[3] = {{x0, y0}, {x0, e.y}, e};
+        const base::Vec2 pts[3] = {{x0, y0}, {x0, e.y}, e};
         paint_poly(p, pts, stroke, rounded, z);
         return;
     }
     case layout::Side::Down: {
-        const ui::Vec2 s{pr.center().x, pr.max.y}, e{cr.center().x, cr.min.y};
+        const base::Vec2 s{pr.center().x, pr.max.y}, e{cr.center().x, cr.min.y};
         const float mid = s.y + (e.y - s.y) / 2.0f;
         switch (style) {
         case BranchStyle::Curve: p.bezier(s, {s.x, mid}, {e.x, mid}, e, stroke); return;
         case BranchStyle::Straight: p.line(s, e, stroke); return;
         default: {
-            const ui::Vec2 pts[4] = {s, {s.x, mid}, {e.x, mid}, e};
+            const base::Vec2 pts[4] = {s, {s.x, mid}, {e.x, mid}, e};
             paint_poly(p, pts, stroke, rounded, z);
             return;
         }
@@ -135,13 +135,13 @@ void paint_branch(ui::Painter& p, model::BranchStyle style, const layout::Geom& 
     }
     case layout::Side::Tree:
     case layout::Side::Center: {
-        const ui::Vec2 s{pr.min.x + std::min(16.0f * z, 0.3f * pr.width()), pr.max.y};
-        const ui::Vec2 e{cr.min.x, anchor_y(C, cr, z)};
+        const base::Vec2 s{pr.min.x + std::min(16.0f * z, 0.3f * pr.width()), pr.max.y};
+        const base::Vec2 e{cr.min.x, anchor_y(C, cr, z)};
         switch (style) {
         case BranchStyle::Curve: p.bezier(s, {s.x, e.y}, {s.x, e.y}, e, stroke); return;
         case BranchStyle::Straight: p.line(s, e, stroke); return;
         default: {
-            const ui::Vec2 pts[3] = {s, {s.x, e.y}, e};
+            const base::Vec2 pts[3] = {s, {s.x, e.y}, e};
             paint_poly(p, pts, stroke, rounded, z);
             return;
         }
@@ -164,7 +164,7 @@ void draw_branches(ui::Painter& painter, const model::Sheet& sheet, const theme:
     const bool rainbow = sheet.rainbow.value_or(theme.rainbow);
     const float base = std::clamp(z, 0.6f, 2.0f) * sheet.line_width;
     const float root_k = style == model::BranchStyle::Curve && rainbow ? 3.0f : 1.6f;
-    const ui::Rect clip = painter.clip();
+    const base::Rect clip = painter.clip();
     // The branches of the children `kids`, in their order.
     painter.fan_out(kids.size(), kids.size(), [&](ui::Painter& p, std::size_t, std::size_t begin, std::size_t end) {
         for (std::size_t j = begin; j < end; ++j) {
@@ -174,7 +174,7 @@ void draw_branches(ui::Painter& painter, const model::Sheet& sheet, const theme:
             const layout::Geom& P = layout.geoms[C.parent];
             const bool root = P.parent == layout::NO_POS;
             const float w = base * (root ? root_k : 1.2f);
-            const ui::Rect pr = view.to_screen(P.rect), cr = view.to_screen(C.rect);
+            const base::Rect pr = view.to_screen(P.rect), cr = view.to_screen(C.rect);
             // Every branch shape stays inside the two boxes' hull.
             if (!pr.united(cr).expand(w).intersects(clip)) continue;
             paint_branch(p, style, P, pr, C, cr, root, {w, C.style.branch_color}, layout.level_gap * view.zoom, z);
@@ -182,7 +182,7 @@ void draw_branches(ui::Painter& painter, const model::Sheet& sheet, const theme:
     });
 }
 
-std::size_t rounded_poly(float radius, std::span<const ui::Vec2> pts, std::span<ui::Vec2> out) {
+std::size_t rounded_poly(float radius, std::span<const base::Vec2> pts, std::span<base::Vec2> out) {
     const std::size_t n = pts.size();
     if (n < 3) {
         const std::size_t m = std::min<std::size_t>(n, 2);
@@ -192,15 +192,15 @@ std::size_t rounded_poly(float radius, std::span<const ui::Vec2> pts, std::span<
     std::size_t o = 0;
     out[o++] = pts[0];
     for (std::size_t i = 1; i + 1 < n; ++i) {
-        const ui::Vec2 prev = pts[i - 1], p = pts[i], next = pts[i + 1];
+        const base::Vec2 prev = pts[i - 1], p = pts[i], next = pts[i + 1];
         const float r = std::min({radius, std::hypot(p.x - prev.x, p.y - prev.y) / 2.0f,
                                   std::hypot(next.x - p.x, next.y - p.y) / 2.0f});
         if (r < 0.5f) {
             out[o++] = p;
             continue;
         }
-        const ui::Vec2 a = p + unit_or_same(prev - p) * r;
-        const ui::Vec2 c = p + unit_or_same(next - p) * r;
+        const base::Vec2 a = p + unit_or_same(prev - p) * r;
+        const base::Vec2 c = p + unit_or_same(next - p) * r;
         for (int k = 0; k <= 6; ++k) {
             const float t = float(k) / 6.0f, u = 1.0f - t;
             out[o++] = a * (u * u) + p * (2.0f * u * t) + c * (t * t);
@@ -210,8 +210,8 @@ std::size_t rounded_poly(float radius, std::span<const ui::Vec2> pts, std::span<
     return o;
 }
 
-std::vector<ui::Vec2> rounded_poly(float radius, std::span<const ui::Vec2> points) {
-    std::vector<ui::Vec2> out(rounded_poly_capacity(points.size()));
+std::vector<base::Vec2> rounded_poly(float radius, std::span<const base::Vec2> points) {
+    std::vector<base::Vec2> out(rounded_poly_capacity(points.size()));
     out.resize(rounded_poly(radius, points, out));
     return out;
 }

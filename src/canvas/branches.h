@@ -8,7 +8,7 @@
 #include "layout/map_layout.h"
 #include "model/document.h"
 #include "theme/themes.h"
-#include "ui/geometry.h"
+#include "base/geometry.h"
 #include "ui/painter.h"
 
 namespace canvas {
@@ -17,7 +17,7 @@ namespace canvas {
 // other than the root, else the box's vertical centre.
 [[nodiscard]] float anchor_y(const layout::Geom& g, float z);
 // The same for the box where it is shown.
-[[nodiscard]] float anchor_y(const layout::Geom& g, ui::Rect rect, float z);
+[[nodiscard]] float anchor_y(const layout::Geom& g, base::Rect rect, float z);
 
 
 // Paints every branch of a laid-out map in the sheet's (or the theme's) branch style.
@@ -30,7 +30,7 @@ void draw_branches(ui::Painter& painter, const model::Sheet& sheet, const theme:
 // An elbow's points as painted: each on the pixel grid for a stroke of
 // `width`, without repeated corners and without corners on a straight run.
 // Writes at most out.size() points and returns the count.
-std::size_t clean_elbow(std::span<const ui::Vec2> points, float width, std::span<ui::Vec2> out);
+std::size_t clean_elbow(std::span<const base::Vec2> points, float width, std::span<base::Vec2> out);
 
 // Points the rounded version of a polyline can have at most.
 [[nodiscard]] constexpr std::size_t rounded_poly_capacity(std::size_t n) { return n < 3 ? n : 2 + 7 * (n - 2); }
@@ -38,7 +38,7 @@ std::size_t clean_elbow(std::span<const ui::Vec2> points, float width, std::span
 // quadratic Bézier sampled at 7 points; corners on segments too short for
 // half a point of radius stay sharp. Writes into `out` (at least
 // rounded_poly_capacity(points.size()) long) and returns the count.
-std::size_t rounded_poly(float radius, std::span<const ui::Vec2> points, std::span<ui::Vec2> out);
-[[nodiscard]] std::vector<ui::Vec2> rounded_poly(float radius, std::span<const ui::Vec2> points);
+std::size_t rounded_poly(float radius, std::span<const base::Vec2> points, std::span<base::Vec2> out);
+[[nodiscard]] std::vector<base::Vec2> rounded_poly(float radius, std::span<const base::Vec2> points);
 
 }  // namespace canvas

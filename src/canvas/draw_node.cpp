@@ -13,12 +13,11 @@ namespace canvas {
 
 namespace {
 
-constexpr ui::Rgba WHITE = ui::Rgba::rgb(255, 255, 255);
 
-ui::CornerRadius corners(float r) { return ui::CornerRadius::same(std::round(r)); }
+base::CornerRadius corners(float r) { return base::CornerRadius::same(std::round(r)); }
 
 // A one-line text in the proportional family; short texts stay in the string's own buffer.
-const ui::Galley& plain_text(ui::TextSystem& text, std::string_view t, float size, ui::Rgba color) {
+const ui::Galley& plain_text(ui::TextSystem& text, std::string_view t, float size, base::Rgba color) {
     ui::TextJob job;
     ui::assign_shown(job.text, t);
     job.size = size;
@@ -26,18 +25,18 @@ const ui::Galley& plain_text(ui::TextSystem& text, std::string_view t, float siz
     return text.layout(job);
 }
 
-void paint_centred(ui::Painter& p, ui::Rect r, const ui::Galley& g, float zoom) { p.text(r.center() - g.size * zoom / 2.0f, g, zoom); }
+void paint_centred(ui::Painter& p, base::Rect r, const ui::Galley& g, float zoom) { p.text(r.center() - g.size * zoom / 2.0f, g, zoom); }
 
 }  // namespace
 
-ui::Rgba date_pill_color(model::Date date, model::Date today, const model::Topic& topic) {
+base::Rgba date_pill_color(model::Date date, model::Date today, const model::Topic& topic) {
     if (std::find(topic.markers.begin(), topic.markers.end(), "task-100") != topic.markers.end()) {
-        return ui::Rgba::rgb(0x30, 0xA4, 0x6C);
+        return base::Rgba::rgb(0x30, 0xA4, 0x6C);
     }
     const auto days = (std::chrono::sys_days(date) - std::chrono::sys_days(today)).count();
-    if (days < 0) return ui::Rgba::rgb(0xE5, 0x48, 0x4D);
-    if (std::int64_t(days) * 86400 < 259200) return ui::Rgba::rgb(0xE8, 0x84, 0x12);
-    return ui::Rgba::rgb(0x3E, 0x63, 0xDD);
+    if (days < 0) return base::Rgba::rgb(0xE5, 0x48, 0x4D);
+    if (std::int64_t(days) * 86400 < 259200) return base::Rgba::rgb(0xE8, 0x84, 0x12);
+    return base::Rgba::rgb(0x3E, 0x63, 0xDD);
 }
 
 const model::Topic* topic_for_node(const model::Sheet& sheet, const layout::Geom& g) {
@@ -61,9 +60,9 @@ float box_radius(const layout::Geom& g, float z) {
     return std::round(std::min({r, h / 2.0f, 127.0f}));
 }
 
-void draw_node(ui::Painter& p, ui::TextSystem& text, const layout::Geom& g, const theme::Theme& theme, ui::Rgba bg,
+void draw_node(ui::Painter& p, ui::TextSystem& text, const layout::Geom& g, const theme::Theme& theme, base::Rgba bg,
                NodeFlags flags, model::Date today, const model::Topic& topic, float z) {
-    const ui::Rect r = g.rect;
+    const base::Rect r = g.rect;
     if (!r.expand(8.0f).intersects(p.clip())) return;
     const layout::TopicStyle& s = g.style;
     const float radius = box_radius(g, z);
@@ -75,13 +74,13 @@ void draw_node(ui::Painter& p, ui::TextSystem& text, const layout::Geom& g, cons
     case model::Shape::Rect:
     case model::Shape::Pill:
         p.rect_filled(r, corners(radius), s.fill);
-        if (s.border) p.rect_stroke(r, corners(radius), {border_w, *s.border}, ui::StrokeKind::Inside);
+        if (s.border) p.rect_stroke(r, corners(radius), {border_w, *s.border}, base::StrokeKind::Inside);
         break;
     case model::Shape::Auto:
     case model::Shape::Underline:
     case model::Shape::NoBorder:
         if (s.fill.a != 0) p.rect_filled(r, corners(6.0f * z), s.fill);
-        if (s.border) p.rect_stroke(r, corners(6.0f * z), {border_w, *s.border}, ui::StrokeKind::Inside);
+        if (s.border) p.rect_stroke(r, corners(6.0f * z), {border_w, *s.border}, base::StrokeKind::Inside);
         if (s.shape == model::Shape::Underline && g.level > 0) {
             const float u = std::max(z, 0.6f) * s.line_width;
             const float y = r.max.y - u / 2.0f;
@@ -93,23 +92,23 @@ void draw_node(ui::Painter& p, ui::TextSystem& text, const layout::Geom& g, cons
     // 4. One outline mark, the most important one.
     if (flags.target) {
         // Its own colour, so "drops in here" never reads as "selected".
-        p.rect_stroke(r.expand(4.0f), ui::CornerRadius::same(6.0f), {2.5f, layout::readable_on(DROP_TARGET, bg)},
-                      ui::StrokeKind::Outside);
+        p.rect_stroke(r.expand(4.0f), base::CornerRadius::same(6.0f), {2.5f, layout::readable_on(DROP_TARGET, bg)},
+                      base::StrokeKind::Outside);
     } else if (flags.selected || flags.highlighted || flags.hovered) {
-        const ui::CornerRadius mark = ui::CornerRadius::same(std::max(radius, 4.0f) + 2.0f);
-        const ui::Stroke stroke = flags.selected      ? ui::Stroke{2.0f, theme.accent}
-                                  : flags.highlighted ? ui::Stroke{2.0f, HIGHLIGHT}
-                                                      : ui::Stroke{1.0f, layout::scaled(theme.accent, 0.6f)};
-        p.rect_stroke(r.expand(3.0f), mark, stroke, ui::StrokeKind::Outside);
+        const base::CornerRadius mark = base::CornerRadius::same(std::max(radius, 4.0f) + 2.0f);
+        const base::Stroke stroke = flags.selected      ? base::Stroke{2.0f, theme.accent}
+                                  : flags.highlighted ? base::Stroke{2.0f, HIGHLIGHT}
+                                                      : base::Stroke{1.0f, layout::scaled(theme.accent, 0.6f)};
+        p.rect_stroke(r.expand(3.0f), mark, stroke, base::StrokeKind::Outside);
     }
 
     // Too small to read: the text is a bar in its colour, and nothing else shows.
     const float tz = flags.text_zoom;
     const float opacity = p.opacity();
     if (flags.detail < 1.0f && g.galley && !g.text_empty && !flags.editing) {
-        const ui::Vec2 size = g.galley->size * tz;
-        const ui::Rect bar = ui::Rect::from_min_size(g.parts.text_pos + ui::Vec2{0.0f, size.y * 0.2f}, {size.x, size.y * 0.6f});
-        p.rect_filled(bar, ui::CornerRadius::same(0.0f), s.text_color.faded(0.45f * (1.0f - flags.detail)));
+        const base::Vec2 size = g.galley->size * tz;
+        const base::Rect bar = base::Rect::from_min_size(g.parts.text_pos + base::Vec2{0.0f, size.y * 0.2f}, {size.x, size.y * 0.6f});
+        p.rect_filled(bar, base::CornerRadius::same(0.0f), s.text_color.faded(0.45f * (1.0f - flags.detail)));
     }
     if (flags.detail <= 0.0f) return;
     p.set_opacity(opacity * flags.detail);
@@ -118,18 +117,18 @@ void draw_node(ui::Painter& p, ui::TextSystem& text, const layout::Geom& g, cons
     for (const layout::MarkerBox& m : g.parts.markers) markers::paint(p, text, m.rect, m.marker_id, s.text_color);
 
     // 6. Text, or the placeholder of an empty topic.
-    const ui::Rgba base = s.fill.a != 0 ? s.fill : bg;
+    const base::Rgba base = s.fill.a != 0 ? s.fill : bg;
     if (!flags.editing) {
         if (g.text_empty) {
             // The empty topic's box is only as wide as a short word: the placeholder shrinks to fit it.
-            const ui::Rgba faint = layout::placeholder_color(s.text_color, base);
+            const base::Rgba faint = layout::placeholder_color(s.text_color, base);
             const float room = r.max.x - g.parts.text_pos.x - (g.parts.text_pos.x - r.min.x);
             const ui::Galley& hint = plain_text(text, "Thema", s.font_size * z, faint);
             const float fit = hint.size.x > room && room > 0.0f ? room / hint.size.x : 1.0f;
             if (fit < 1.0f) {
                 const float full_h = hint.size.y;  // the next layout may move the cache's galleys
                 const ui::Galley& small = plain_text(text, "Thema", s.font_size * z * fit, faint);
-                p.text(g.parts.text_pos + ui::Vec2{0.0f, (full_h - small.size.y) / 2.0f}, small);
+                p.text(g.parts.text_pos + base::Vec2{0.0f, (full_h - small.size.y) / 2.0f}, small);
             } else {
                 p.text(g.parts.text_pos, hint);
             }
@@ -139,7 +138,7 @@ void draw_node(ui::Painter& p, ui::TextSystem& text, const layout::Geom& g, cons
     }
 
     // 7. Note and link symbols in a colour between the text and what lies under it.
-    const ui::Rgba muted = layout::mix(s.text_color, base, 0.25f);
+    const base::Rgba muted = layout::mix(s.text_color, base, 0.25f);
     if (g.parts.note_icon) draw_note_icon(p, *g.parts.note_icon, muted);
     if (g.parts.link_icon) draw_link_icon(p, *g.parts.link_icon, muted);
 
@@ -148,7 +147,7 @@ void draw_node(ui::Painter& p, ui::TextSystem& text, const layout::Geom& g, cons
         if (m.kind == layout::MetaKind::Label) {
             p.rect_filled(m.rect, corners(4.0f * z), layout::mix(base, s.text_color, 0.16f));
         } else {
-            const ui::Rgba color = topic.date ? date_pill_color(*topic.date, today, topic) : ui::Rgba::rgb(0x3E, 0x63, 0xDD);
+            const base::Rgba color = topic.date ? date_pill_color(*topic.date, today, topic) : base::Rgba::rgb(0x3E, 0x63, 0xDD);
             p.rect_filled(m.rect, corners(m.rect.height() / 2.0f), color);
         }
         if (m.galley) paint_centred(p, m.rect, *m.galley, tz);
@@ -160,13 +159,13 @@ void draw_node(ui::Painter& p, ui::TextSystem& text, const layout::Geom& g, cons
 }
 
 void draw_knob(ui::Painter& p, ui::TextSystem& text, const layout::Geom& g, bool collapsed, std::size_t descendants,
-               ui::Rgba bg, bool shown, float z) {
+               base::Rgba bg, bool shown, float z) {
     if (!collapsed && !shown) return;
-    const ui::Vec2 c = knob_center(g, g.rect, z);
+    const base::Vec2 c = knob_center(g, g.rect, z);
     // A folded knob fills its hit square so that its count reads.
     const float k = collapsed ? knob_half_size(z) : 8.0f * std::clamp(z, 0.7f, 1.4f);
-    if (!ui::Rect::from_center_size(c, {2 * k + 4, 2 * k + 4}).intersects(p.clip())) return;
-    const ui::Rgba color = g.style.branch_color;
+    if (!base::Rect::from_center_size(c, {2 * k + 4, 2 * k + 4}).intersects(p.clip())) return;
+    const base::Rgba color = g.style.branch_color;
     p.circle_filled(c, k, bg);
     p.circle_stroke(c, k, {1.3f * std::clamp(z, 0.8f, 2.0f), color});
     if (collapsed) {
@@ -187,7 +186,7 @@ float knob_half_size(float z) { return 9.0f * std::clamp(z, 0.7f, 1.4f); }
 
 float topic_reach(float z) { return 10.0f * std::max(z, 0.7f) + knob_half_size(z) + 4.0f; }
 
-ui::Vec2 knob_center(const layout::Geom& g, ui::Rect r, float z) {
+base::Vec2 knob_center(const layout::Geom& g, base::Rect r, float z) {
     const float d = 10.0f * std::max(z, 0.7f);
     switch (g.side) {
     case layout::Side::Right: return {r.max.x + d, anchor_y(g, r, z)};
@@ -199,22 +198,22 @@ ui::Vec2 knob_center(const layout::Geom& g, ui::Rect r, float z) {
     return {r.min.x - d, r.center().y};
 }
 
-void draw_link_icon(ui::Painter& p, ui::Rect rect, ui::Rgba color) {
+void draw_link_icon(ui::Painter& p, base::Rect rect, base::Rgba color) {
     // The toolbar's chain (two links across the diagonal of a 20-unit grid),
     // with strokes that follow the size within limits like the note symbol's.
     const float u = rect.width() / 20.0f;
     const float k = std::clamp(rect.width() / 14.0f, 0.65f, 2.6f);
-    for (ui::Vec2 c : {ui::Vec2{7.5f, 12.5f}, {12.5f, 7.5f}}) {
-        const ui::Rect r = ui::Rect::from_center_size(rect.min + c * u, {9.0f * u, 5.0f * u});
-        p.rect_stroke(r, ui::CornerRadius::same(std::round(2.5f * u)), {1.4f * k, color}, ui::StrokeKind::Middle);
+    for (base::Vec2 c : {base::Vec2{7.5f, 12.5f}, {12.5f, 7.5f}}) {
+        const base::Rect r = base::Rect::from_center_size(rect.min + c * u, {9.0f * u, 5.0f * u});
+        p.rect_stroke(r, base::CornerRadius::same(std::round(2.5f * u)), {1.4f * k, color}, base::StrokeKind::Middle);
     }
 }
 
-void draw_note_icon(ui::Painter& p, ui::Rect rect, ui::Rgba color) {
+void draw_note_icon(ui::Painter& p, base::Rect rect, base::Rgba color) {
     // Strokes follow the symbol's size within limits: no blob when small, no hairline when large.
     const float k = std::clamp(rect.width() / 14.0f, 0.65f, 2.6f);
-    const ui::Rect page = ui::Rect::from_center_size(rect.center(), {rect.width() * 0.72f, rect.height() * 0.86f});
-    p.rect_stroke(page, ui::CornerRadius::same(std::round(2.0f * k)), {1.3f * k, color}, ui::StrokeKind::Middle);
+    const base::Rect page = base::Rect::from_center_size(rect.center(), {rect.width() * 0.72f, rect.height() * 0.86f});
+    p.rect_stroke(page, base::CornerRadius::same(std::round(2.0f * k)), {1.3f * k, color}, base::StrokeKind::Middle);
     const float x0 = page.min.x + page.width() * 0.22f, x1 = page.max.x - page.width() * 0.22f;
     // Two lines where three would run together.
     const bool small = page.height() < 10.0f;

@@ -7,7 +7,7 @@
 #include "layout/map_layout.h"
 #include "model/document.h"
 #include "theme/themes.h"
-#include "ui/geometry.h"
+#include "base/geometry.h"
 #include "ui/painter.h"
 #include "ui/text.h"
 
@@ -29,12 +29,12 @@ struct NodeFlags {
 // threshold never flickers.
 [[nodiscard]] float text_detail(float px);
 
-inline constexpr ui::Rgba HIGHLIGHT = ui::Rgba::rgb(0xFF, 0xC4, 0x00);
-inline constexpr ui::Rgba DROP_TARGET = ui::Rgba::rgb(0x2F, 0xB3, 0x6B);  // outline of the topic a drag drops into
+inline constexpr base::Rgba HIGHLIGHT = base::Rgba::rgb(0xFF, 0xC4, 0x00);
+inline constexpr base::Rgba DROP_TARGET = base::Rgba::rgb(0x2F, 0xB3, 0x6B);  // outline of the topic a drag drops into
 
 // Colour of a due-date pill: green once the task is done, red when overdue,
 // orange from today until less than three days ahead, blue beyond.
-[[nodiscard]] ui::Rgba date_pill_color(model::Date date, model::Date today, const model::Topic& topic);
+[[nodiscard]] base::Rgba date_pill_color(model::Date date, model::Date today, const model::Topic& topic);
 
 // Corner radius of a topic box, as handed to the painter.
 [[nodiscard]] float box_radius(const layout::Geom& g, float z);
@@ -45,24 +45,24 @@ inline constexpr ui::Rgba DROP_TARGET = ui::Rgba::rgb(0x2F, 0xB3, 0x6B);  // out
 [[nodiscard]] const model::Topic* topic_for_node(const model::Sheet& sheet, const layout::Geom& g);
 
 // `bg` is the opaque map background; `topic` supplies the date and markers.
-void draw_node(ui::Painter& painter, ui::TextSystem& text, const layout::Geom& g, const theme::Theme& theme, ui::Rgba bg,
+void draw_node(ui::Painter& painter, ui::TextSystem& text, const layout::Geom& g, const theme::Theme& theme, base::Rgba bg,
                NodeFlags flags, model::Date today, const model::Topic& topic, float z);
 
 // The fold knob of a topic with children: with the hidden count when
 // collapsed ("99+" from 100), a minus when shown (hovered or selected), else nothing.
 void draw_knob(ui::Painter& painter, ui::TextSystem& text, const layout::Geom& g, bool collapsed, std::size_t descendants,
-               ui::Rgba bg, bool shown, float z);
+               base::Rgba bg, bool shown, float z);
 
 // How far outside its box a topic's drawing reaches at zoom z (the fold knob), in screen points.
 [[nodiscard]] float topic_reach(float z);
 // The fold knob: its centre beside the box `rect` (where the topic is shown),
 // and half the side of its hit square.
-[[nodiscard]] ui::Vec2 knob_center(const layout::Geom& g, ui::Rect rect, float z);
+[[nodiscard]] base::Vec2 knob_center(const layout::Geom& g, base::Rect rect, float z);
 [[nodiscard]] float knob_half_size(float z);
 
 // The link symbol inside a topic.
-void draw_link_icon(ui::Painter& painter, ui::Rect rect, ui::Rgba color);
+void draw_link_icon(ui::Painter& painter, base::Rect rect, base::Rgba color);
 // A small page with three lines, centred in `rect`.
-void draw_note_icon(ui::Painter& painter, ui::Rect rect, ui::Rgba color);
+void draw_note_icon(ui::Painter& painter, base::Rect rect, base::Rgba color);
 
 }  // namespace canvas

@@ -39,10 +39,10 @@ void paint_map(ui::Painter& painter, ui::TextSystem& text, const model::Sheet& s
                const layout::MapLayout& layout, const layout::View& view, model::Date today, const MapMarks& marks,
                PaintScratch& scratch) {
     const float z = layout.zoom * view.zoom;
-    const ui::Rgba bg = layout::background(sheet, theme);
-    const ui::Rect clip = painter.clip();
+    const base::Rgba bg = layout::background(sheet, theme);
+    const base::Rect clip = painter.clip();
     // What lies in view, in map units; topics a knob's reach around it.
-    const ui::Rect seen = view.to_map(clip);
+    const base::Rect seen = view.to_map(clip);
     scratch.branches.clear();
     layout::query(layout.branches, seen, scratch.branches);
     scratch.topics.clear();
@@ -56,11 +56,11 @@ void paint_map(ui::Painter& painter, ui::TextSystem& text, const model::Sheet& s
     for (std::size_t r = 0; r < routes.size(); ++r) {
         if (!routes[r].shown) continue;
         const model::Relation& rel = sheet.relations[r];
-        std::array<ui::Vec2, 4> pts = routes[r].points;
+        std::array<base::Vec2, 4> pts = routes[r].points;
         // Scaling and moving a cubic curve is scaling and moving its four points.
-        for (ui::Vec2& p : pts) p = view.to_screen(p);
-        ui::Rect hull{pts[0], pts[0]};
-        for (ui::Vec2 p : pts) hull = hull.united({p, p});
+        for (base::Vec2& p : pts) p = view.to_screen(p);
+        base::Rect hull{pts[0], pts[0]};
+        for (base::Vec2 p : pts) hull = hull.united({p, p});
         // Room for the arrow head and a label plate sticking out of the hull.
         if (!hull.expand(120.0f * zz).intersects(clip)) continue;
         draw_relation(painter, text, pts, theme.accent, rel.label, !marks.exporting && marks.selected_relation == rel.id, bg, z);

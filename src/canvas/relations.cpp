@@ -10,31 +10,31 @@ namespace canvas {
 
 namespace {
 
-using Curve = std::array<ui::Vec2, 4>;
+using Curve = std::array<base::Vec2, 4>;
 
 // Where the ray from the centre of r towards `toward` leaves r.
-ui::Vec2 exit_point(ui::Rect r, ui::Vec2 toward) {
-    const ui::Vec2 c = r.center();
-    const ui::Vec2 d = toward - c;
+base::Vec2 exit_point(base::Rect r, base::Vec2 toward) {
+    const base::Vec2 c = r.center();
+    const base::Vec2 d = toward - c;
     if (std::hypot(d.x, d.y) < 0.01f) return c;
     const float tx = d.x != 0.0f ? r.width() / 2.0f / std::fabs(d.x) : INFINITY;
     const float ty = d.y != 0.0f ? r.height() / 2.0f / std::fabs(d.y) : INFINITY;
     return c + d * std::min(tx, ty);
 }
 
-Curve plain_curve(ui::Rect a, ui::Rect b, float bow) {
-    const ui::Vec2 s = exit_point(a, b.center());
-    const ui::Vec2 e = exit_point(b, a.center());
-    const ui::Vec2 v = e - s;
-    const ui::Vec2 n = ui::Vec2{-v.y, v.x} * bow;
+Curve plain_curve(base::Rect a, base::Rect b, float bow) {
+    const base::Vec2 s = exit_point(a, b.center());
+    const base::Vec2 e = exit_point(b, a.center());
+    const base::Vec2 v = e - s;
+    const base::Vec2 n = base::Vec2{-v.y, v.x} * bow;
     return {s, s + v * 0.25f + n, s + v * 0.75f + n, e};
 }
 
 // Out of the middle of one side of each box (0 right, 1 left, 2 bottom,
 // 3 top), the control points pushed outwards from those sides.
-Curve side_curve(ui::Rect a, ui::Rect b, int side_a, int side_b, float stretch) {
-    auto anchor = [](ui::Rect r, int side) -> std::pair<ui::Vec2, ui::Vec2> {
-        const ui::Vec2 c = r.center();
+Curve side_curve(base::Rect a, base::Rect b, int side_a, int side_b, float stretch) {
+    auto anchor = [](base::Rect r, int side) -> std::pair<base::Vec2, base::Vec2> {
+        const base::Vec2 c = r.center();
         switch (side) {
         case 0: return {{r.max.x, c.y}, {1, 0}};
         case 1: return {{r.min.x, c.y}, {-1, 0}};
@@ -51,10 +51,10 @@ Curve side_curve(ui::Rect a, ui::Rect b, int side_a, int side_b, float stretch) 
 }
 
 // A point strictly inside r, shrunk by a little so that touching an edge is no crossing.
-bool inside(ui::Rect r, ui::Vec2 p, float shrink) { return r.expand(-shrink).contains(p); }
+bool inside(base::Rect r, base::Vec2 p, float shrink) { return r.expand(-shrink).contains(p); }
 
 // Whether the segment p → q passes through r (clipping the segment's parameter range to the slab of each axis).
-bool crosses(ui::Rect r, ui::Vec2 p, ui::Vec2 q) {
+bool crosses(base::Rect r, base::Vec2 p, base::Vec2 q) {
     float t0 = 0.0f, t1 = 1.0f;
     const float d[2] = {q.x - p.x, q.y - p.y};
     const float lo[2] = {r.min.x - p.x, r.min.y - p.y};
@@ -76,14 +76,14 @@ bool crosses(ui::Rect r, ui::Vec2 p, ui::Vec2 q) {
 // What lies near a relation: topic boxes and the strips their branch lines run in.
 struct Near {
     static constexpr std::size_t MOST = 256;
-    std::array<ui::Rect, MOST> boxes;
-    std::array<ui::Rect, MOST> lanes;
+    std::array<base::Rect, MOST> boxes;
+    std::array<base::Rect, MOST> lanes;
     std::size_t n_boxes = 0, n_lanes = 0;
 };
 
 // The strip between a parent and a child that their branch crosses.
-ui::Rect branch_lane(const layout::Geom& p, const layout::Geom& c) {
-    const ui::Rect P = p.rect, C = c.rect;
+base::Rect branch_lane(const layout::Geom& p, const layout::Geom& c) {
+    const base::Rect P = p.rect, C = c.rect;
     switch (c.side) {
     case layout::Side::Right: return {{P.max.x, std::min(P.center().y, C.center().y)}, {C.min.x, std::max(P.center().y, C.max.y)}};
     case layout::Side::Left: return {{C.max.x, std::min(P.center().y, C.center().y)}, {P.min.x, std::max(P.center().y, C.max.y)}};
@@ -96,13 +96,13 @@ ui::Rect branch_lane(const layout::Geom& p, const layout::Geom& c) {
 // How badly a curve runs through things: its own boxes weigh most, then
 // other topics, then the label's place on them, then branch lines; longer
 // detours cost a little, so the plain curve wins where all else is equal.
-float cost(const Curve& c, ui::Rect a, ui::Rect b, const Near& near, float dist) {
+float cost(const Curve& c, base::Rect a, base::Rect b, const Near& near, float dist) {
     constexpr int SAMPLES = 24;
     float penalty = 0.0f;
     float length = 0.0f;
-    ui::Vec2 prev = c[0];
+    base::Vec2 prev = c[0];
     for (int k = 1; k < SAMPLES; ++k) {
-        const ui::Vec2 p = bezier_point(c, float(k) / SAMPLES);
+        const base::Vec2 p = bezier_point(c, float(k) / SAMPLES);
         length += std::hypot(p.x - prev.x, p.y - prev.y);
         if (inside(a, p, 1.0f) || inside(b, p, 1.0f)) penalty += 100.0f;
         for (std::size_t i = 0; i < near.n_boxes; ++i) penalty += crosses(near.boxes[i].expand(3.0f), prev, p) ? 12.0f : 0.0f;
@@ -110,9 +110,9 @@ float cost(const Curve& c, ui::Rect a, ui::Rect b, const Near& near, float dist)
         for (std::size_t i = 0; i < near.n_lanes; ++i) penalty += near.lanes[i].contains(p) ? 2.0f : 0.0f;
     }
     // The label plate sits at the middle: on a topic or a branch it floats in the way.
-    const ui::Vec2 mid = bezier_point(c, 0.5f);
+    const base::Vec2 mid = bezier_point(c, 0.5f);
     const float h = std::min(a.height(), b.height());
-    const ui::Rect label = ui::Rect::from_center_size(mid, {1.6f * h, 0.6f * h});
+    const base::Rect label = base::Rect::from_center_size(mid, {1.6f * h, 0.6f * h});
     for (std::size_t i = 0; i < near.n_boxes; ++i) penalty += near.boxes[i].intersects(label) ? 20.0f : 0.0f;
     for (std::size_t i = 0; i < near.n_lanes; ++i) penalty += near.lanes[i].intersects(label) ? 8.0f : 0.0f;
     penalty += (a.intersects(label) ? 30.0f : 0.0f) + (b.intersects(label) ? 30.0f : 0.0f);
@@ -120,12 +120,12 @@ float cost(const Curve& c, ui::Rect a, ui::Rect b, const Near& near, float dist)
 }
 
 // Only what lies within the candidates' reach can be in their way.
-ui::Rect reach_of(ui::Rect a, ui::Rect b, float dist) {
+base::Rect reach_of(base::Rect a, base::Rect b, float dist) {
     const float reach = 1.8f * std::max(1.6f * std::min(a.height(), b.height()), 0.3f * dist) + 0.5f * dist;
     return a.united(b).expand(reach);
 }
 
-Curve best_route(ui::Rect a, ui::Rect b, float dist, const Curve& plain, const Near& near) {
+Curve best_route(base::Rect a, base::Rect b, float dist, const Curve& plain, const Near& near) {
     Curve best = plain;
     float best_cost = cost(plain, a, b, near, dist) - 1.0f;  // the plain curve wins near ties
     auto consider = [&](const Curve& c) {
@@ -145,20 +145,20 @@ Curve best_route(ui::Rect a, ui::Rect b, float dist, const Curve& plain, const N
     return best;
 }
 
-float centre_distance(ui::Rect a, ui::Rect b) { return std::hypot(b.center().x - a.center().x, b.center().y - a.center().y); }
+float centre_distance(base::Rect a, base::Rect b) { return std::hypot(b.center().x - a.center().x, b.center().y - a.center().y); }
 
 // The route among the layout's topics, asking its indexes for what lies near:
 // both list by position, ascending, so `near` fills as a scan of the geoms would.
-Curve indexed_route(const layout::MapLayout& layout, ui::Rect a, ui::Rect b, std::vector<std::uint32_t>& found) {
+Curve indexed_route(const layout::MapLayout& layout, base::Rect a, base::Rect b, std::vector<std::uint32_t>& found) {
     const Curve plain = plain_curve(a, b, 0.25f);
     const float dist = centre_distance(a, b);
     if (dist < 0.01f) return plain;
     Near near;
-    const ui::Rect hull = reach_of(a, b, dist);
+    const base::Rect hull = reach_of(a, b, dist);
     found.clear();
     layout::query(layout.boxes, hull, found);
     for (const std::uint32_t i : found) {
-        const ui::Rect& r = layout.geoms[i].rect;
+        const base::Rect& r = layout.geoms[i].rect;
         if (r != a && r != b && r.intersects(hull) && near.n_boxes < Near::MOST) near.boxes[near.n_boxes++] = r;
     }
     // Every lane lies within the hull of its two boxes, which the branch index holds.
@@ -167,7 +167,7 @@ Curve indexed_route(const layout::MapLayout& layout, ui::Rect a, ui::Rect b, std
     for (const std::uint32_t i : found) {
         const layout::Geom& g = layout.geoms[i];
         if (g.parent >= layout.geoms.size()) continue;
-        const ui::Rect lane = branch_lane(layout.geoms[g.parent], g);
+        const base::Rect lane = branch_lane(layout.geoms[g.parent], g);
         if (lane.intersects(hull) && near.n_lanes < Near::MOST) near.lanes[near.n_lanes++] = lane;
     }
     return best_route(a, b, dist, plain, near);
@@ -175,16 +175,16 @@ Curve indexed_route(const layout::MapLayout& layout, ui::Rect a, ui::Rect b, std
 
 }  // namespace
 
-std::array<ui::Vec2, 4> relation_points(ui::Rect a, ui::Rect b, std::span<const layout::Geom> around) {
+std::array<base::Vec2, 4> relation_points(base::Rect a, base::Rect b, std::span<const layout::Geom> around) {
     const Curve plain = plain_curve(a, b, 0.25f);
     const float dist = centre_distance(a, b);
     if (dist < 0.01f) return plain;
     Near near;
-    const ui::Rect hull = reach_of(a, b, dist);
+    const base::Rect hull = reach_of(a, b, dist);
     for (const layout::Geom& g : around) {
         if (g.rect != a && g.rect != b && g.rect.intersects(hull) && near.n_boxes < Near::MOST) near.boxes[near.n_boxes++] = g.rect;
         if (g.parent >= around.size()) continue;
-        const ui::Rect lane = branch_lane(around[g.parent], g);
+        const base::Rect lane = branch_lane(around[g.parent], g);
         if (lane.intersects(hull) && near.n_lanes < Near::MOST) near.lanes[near.n_lanes++] = lane;
     }
     return best_route(a, b, dist, plain, near);
@@ -215,45 +215,45 @@ std::span<const RouteCache::Route> relation_routes(RouteCache& cache, const layo
     return cache.routes;
 }
 
-ui::Vec2 bezier_point(const std::array<ui::Vec2, 4>& p, float t) {
+base::Vec2 bezier_point(const std::array<base::Vec2, 4>& p, float t) {
     const float u = 1.0f - t;
     return p[0] * (u * u * u) + p[1] * (3 * u * u * t) + p[2] * (3 * u * t * t) + p[3] * (t * t * t);
 }
 
-void draw_relation(ui::Painter& painter, ui::TextSystem& text, const std::array<ui::Vec2, 4>& pts, ui::Rgba color,
-                   std::string_view label, bool selected, ui::Rgba bg, float z) {
+void draw_relation(ui::Painter& painter, ui::TextSystem& text, const std::array<base::Vec2, 4>& pts, base::Rgba color,
+                   std::string_view label, bool selected, base::Rgba bg, float z) {
     const float zz = std::max(z, 0.5f);
-    std::array<ui::Vec2, 49> line;
+    std::array<base::Vec2, 49> line;
     for (int k = 0; k <= 48; ++k) line[std::size_t(k)] = bezier_point(pts, float(k) / 48.0f);
     painter.dashed(line, {selected ? 2.4f : 1.5f, color}, 7.0f * zz, 4.0f * zz);
 
     // The arrow head points along the curve's last stretch.
-    const ui::Vec2 e = pts[3];
-    ui::Vec2 u = e - bezier_point(pts, 0.94f);
+    const base::Vec2 e = pts[3];
+    base::Vec2 u = e - bezier_point(pts, 0.94f);
     const float len = std::hypot(u.x, u.y);
     if (len > 0.0f) u = u / len;
     const float l = 9.0f * std::clamp(z, 0.6f, 1.5f);
-    const ui::Vec2 side = ui::Vec2{-u.y, u.x} * (l / 2.0f);
-    const ui::Vec2 head[3] = {e, e - u * l + side, e - u * l - side};
+    const base::Vec2 side = base::Vec2{-u.y, u.x} * (l / 2.0f);
+    const base::Vec2 head[3] = {e, e - u * l + side, e - u * l - side};
     painter.convex_polygon(head, color);
 
     if (layout::trimmed(label).empty()) return;
     // A plate a shade off the background, framed by a hairline in the
     // relation's colour; the text in that colour wherever it still reads on it.
     const bool dark = layout::relative_luminance(bg) < 0.18f;
-    const ui::Rgba plate_fill = layout::mix(bg, dark ? ui::Rgba::rgb(255, 255, 255) : ui::Rgba::rgb(0, 0, 0), dark ? 0.10f : 0.05f);
+    const base::Rgba plate_fill = layout::mix(bg, dark ? base::Rgba::rgb(255, 255, 255) : base::Rgba::rgb(0, 0, 0), dark ? 0.10f : 0.05f);
     // FIXME-PERF: a label longer than the string's own buffer is copied into the text job every frame.
     ui::TextJob job;
     ui::assign_shown(job.text, label);
     job.size = 12.0f * zz;
     job.color = layout::readable_on(color, plate_fill);
     const ui::Galley& g = text.layout(job);
-    const ui::Vec2 m = pts[0] * 0.125f + pts[1] * 0.375f + pts[2] * 0.375f + pts[3] * 0.125f;
-    const ui::Vec2 pad{7.0f * zz, 3.0f * zz};
-    const ui::Rect plate = ui::Rect::from_center_size(m, g.size + pad * 2.0f);
-    const ui::CornerRadius round = ui::CornerRadius::same(std::round(std::min(plate.height() / 2.0f, 6.0f * zz)));
+    const base::Vec2 m = pts[0] * 0.125f + pts[1] * 0.375f + pts[2] * 0.375f + pts[3] * 0.125f;
+    const base::Vec2 pad{7.0f * zz, 3.0f * zz};
+    const base::Rect plate = base::Rect::from_center_size(m, g.size + pad * 2.0f);
+    const base::CornerRadius round = base::CornerRadius::same(std::round(std::min(plate.height() / 2.0f, 6.0f * zz)));
     painter.rect_filled(plate, round, plate_fill);
-    painter.rect_stroke(plate, round, {1.0f, color.faded(0.8f)}, ui::StrokeKind::Inside);
+    painter.rect_stroke(plate, round, {1.0f, color.faded(0.8f)}, base::StrokeKind::Inside);
     painter.text(plate.min + pad, g);
 }
 

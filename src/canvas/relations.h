@@ -10,7 +10,7 @@
 
 #include "layout/map_layout.h"
 #include "model/document.h"
-#include "ui/geometry.h"
+#include "base/geometry.h"
 #include "ui/painter.h"
 #include "ui/text.h"
 
@@ -23,7 +23,7 @@ namespace canvas {
 // placed topics `around`) through other topics, branch lines or its label on
 // them, a route that leaves and enters on a free side is taken instead.
 // Everything that paints or hits a relation asks here, so all agree.
-[[nodiscard]] std::array<ui::Vec2, 4> relation_points(ui::Rect from, ui::Rect to,
+[[nodiscard]] std::array<base::Vec2, 4> relation_points(base::Rect from, base::Rect to,
                                                       std::span<const layout::Geom> around = {});
 
 // The routes of a sheet's relations on one layout, kept from frame to frame:
@@ -31,7 +31,7 @@ namespace canvas {
 // or a changed relation can change, never zooming or panning.
 struct RouteCache {
     struct Route {
-        std::array<ui::Vec2, 4> points;  // map units of the layout
+        std::array<base::Vec2, 4> points;  // map units of the layout
         bool shown = false;              // both ends are placed and differ
     };
     std::uint64_t revision = 0;  // the layout's revision the routes belong to
@@ -46,10 +46,10 @@ struct RouteCache {
 
 // `bg` is the opaque map background; the label plate is a shade off it with
 // a hairline in the relation's colour, so it reads as part of the line.
-void draw_relation(ui::Painter& painter, ui::TextSystem& text, const std::array<ui::Vec2, 4>& pts, ui::Rgba color,
-                   std::string_view label, bool selected, ui::Rgba bg, float z);
+void draw_relation(ui::Painter& painter, ui::TextSystem& text, const std::array<base::Vec2, 4>& pts, base::Rgba color,
+                   std::string_view label, bool selected, base::Rgba bg, float z);
 
 // The point of the cubic Bézier at t.
-[[nodiscard]] ui::Vec2 bezier_point(const std::array<ui::Vec2, 4>& pts, float t);
+[[nodiscard]] base::Vec2 bezier_point(const std::array<base::Vec2, 4>& pts, float t);
 
 }  // namespace canvas

@@ -30,33 +30,33 @@ constexpr float THIN = 1.2f;    // text lines inside pages and frames
 // The 20 × 20 grid over the target square. `mirrored` flips it about x = 10,
 // which turns undo into redo without a second drawing.
 struct Grid {
-    ui::Vec2 origin;
+    base::Vec2 origin;
     float u = 1.0f;  // one grid unit in points
     bool mirrored = false;
 };
 
-ui::Vec2 at(const Grid& g, float x, float y) {
+base::Vec2 at(const Grid& g, float x, float y) {
     return {g.origin.x + (g.mirrored ? 20.0f - x : x) * g.u, g.origin.y + y * g.u};
 }
 
 // Room for the longest stroke of the set (the underline: two stems and a
 // 13-point bowl), so painting an icon never touches the heap.
 struct Points {
-    std::array<ui::Vec2, 20> p;
+    std::array<base::Vec2, 20> p;
     std::size_t n = 0;
-    void add(ui::Vec2 v) { p[n++] = v; }
-    [[nodiscard]] std::span<const ui::Vec2> view() const { return {p.data(), n}; }
+    void add(base::Vec2 v) { p[n++] = v; }
+    [[nodiscard]] std::span<const base::Vec2> view() const { return {p.data(), n}; }
 };
 
-ui::Rect box(const Grid& g, float x0, float y0, float x1, float y1) {
-    const ui::Vec2 a = at(g, x0, y0), b = at(g, x1, y1);
+base::Rect box(const Grid& g, float x0, float y0, float x1, float y1) {
+    const base::Vec2 a = at(g, x0, y0), b = at(g, x1, y1);
     return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}};
 }
 
 struct Pen {
     ui::Painter& p;
     const Grid& g;
-    ui::Rgba color;
+    base::Rgba color;
 
     void line(float x0, float y0, float x1, float y1, float width = STROKE) const {
         p.line(at(g, x0, y0), at(g, x1, y1), {width, color});
@@ -66,9 +66,9 @@ struct Pen {
     }
     void dot(float x, float y, float radius) const { p.circle_filled(at(g, x, y), radius * g.u, color); }
     void ring(float x, float y, float radius) const { p.circle_stroke(at(g, x, y), radius * g.u, {STROKE, color}); }
-    void polyline(std::initializer_list<ui::Vec2> grid_points, float width = STROKE) const {
+    void polyline(std::initializer_list<base::Vec2> grid_points, float width = STROKE) const {
         Points pts;
-        for (ui::Vec2 q : grid_points) pts.add(at(g, q.x, q.y));
+        for (base::Vec2 q : grid_points) pts.add(at(g, q.x, q.y));
         p.polyline(pts.view(), {width, color});
     }
 };
@@ -87,7 +87,7 @@ Points arc(const Grid& g, float cx, float cy, float rx, float ry, float t0, floa
     return pts;
 }
 
-void centred_text(ui::Painter& p, ui::TextSystem& text, ui::TextJob job, ui::Vec2 at) {
+void centred_text(ui::Painter& p, ui::TextSystem& text, const ui::TextJob& job, base::Vec2 at) {
     const ui::Galley& gal = text.layout(job);
     p.text(at - gal.size / 2.0f, gal, job.color);
 }
@@ -113,7 +113,7 @@ void paint_undo(const Pen& pen) {
 
 }  // namespace
 
-void paint(ui::Painter& p, ui::TextSystem& text, ui::Rect rect, std::uint8_t icon, ui::Rgba color) {
+void paint(ui::Painter& p, ui::TextSystem& text, base::Rect rect, std::uint8_t icon, base::Rgba color) {
     const float u = rect.width() / 20.0f;
     const Grid g{rect.min, u, icon == REDO};
     const Pen pen{p, g, color};
@@ -133,7 +133,7 @@ void paint(ui::Painter& p, ui::TextSystem& text, ui::Rect rect, std::uint8_t ico
             pen.polyline({{13.5f, 11.0f}, {16.0f, 13.0f}, {18.0f, 10.5f}});
             break;
         case BOUNDARY: {
-            const std::array<ui::Vec2, 4> corners = {at(g, 3, 4), at(g, 17, 4), at(g, 17, 16), at(g, 3, 16)};
+            const std::array<base::Vec2, 4> corners = {at(g, 3, 4), at(g, 17, 4), at(g, 17, 16), at(g, 3, 16)};
             p.dashed(corners, {STROKE, color}, 2.5f * u, 1.8f * u, true);
             break;
         }
@@ -146,7 +146,7 @@ void paint(ui::Painter& p, ui::TextSystem& text, ui::Rect rect, std::uint8_t ico
             pen.line(3.0f, 8.0f, 17.0f, 8.0f);
             pen.line(7.0f, 3.0f, 7.0f, 6.0f);
             pen.line(13.0f, 3.0f, 13.0f, 6.0f);
-            for (ui::Vec2 d : {ui::Vec2{7, 11}, {10, 11}, {13, 11}, {7, 14}, {10, 14}}) pen.dot(d.x, d.y, 0.9f);
+            for (base::Vec2 d : {base::Vec2{7, 11}, {10, 11}, {13, 11}, {7, 14}, {10, 14}}) pen.dot(d.x, d.y, 0.9f);
             break;
         case MARKERS:
             pen.ring(10.0f, 10.0f, 7.0f);
@@ -181,9 +181,9 @@ void paint(ui::Painter& p, ui::TextSystem& text, ui::Rect rect, std::uint8_t ico
             pen.line(4.0f, 10.0f, 16.0f, 10.0f);
             break;
         case LINK:
-            for (ui::Vec2 c : {ui::Vec2{7.5f, 12.5f}, {12.5f, 7.5f}}) {
-                const ui::Rect r = ui::Rect::from_center_size(at(g, c.x, c.y), {9.0f * u, 5.0f * u});
-                p.rect_stroke(r, ui::CornerRadius::same(2.5f * u), {1.6f, color}, ui::StrokeKind::Middle);
+            for (base::Vec2 c : {base::Vec2{7.5f, 12.5f}, {12.5f, 7.5f}}) {
+                const base::Rect r = base::Rect::from_center_size(at(g, c.x, c.y), {9.0f * u, 5.0f * u});
+                p.rect_stroke(r, base::CornerRadius::same(2.5f * u), {1.6f, color}, base::StrokeKind::Middle);
             }
             break;
         case BOLD: {
@@ -240,7 +240,7 @@ constexpr float ICON = 20.0f;
 constexpr float ROUNDING = 6.0f;
 constexpr float GAP = 2.0f;  // between the items of a row
 
-ui::Rgba to_rgba(ImU32 c) {
+base::Rgba to_rgba(ImU32 c) {
     return {std::uint8_t(c >> IM_COL32_R_SHIFT), std::uint8_t(c >> IM_COL32_G_SHIFT), std::uint8_t(c >> IM_COL32_B_SHIFT),
             std::uint8_t(c >> IM_COL32_A_SHIFT)};
 }
@@ -262,13 +262,13 @@ ui::IconButtonState button(ui::Frame& ui, std::uint8_t icon, std::string_view to
     if (selected) {
         // The selection tint at 60 % of every channel, alpha included: quieter than a
         // selected list row, so a pressed-in toggle does not shout in the toolbar.
-        const ui::Rgba c = to_rgba(ImGui::GetColorU32(ImGuiCol_Header));
-        p.rect_filled(res.rect, ui::CornerRadius::same(ROUNDING),
+        const base::Rgba c = to_rgba(ImGui::GetColorU32(ImGuiCol_Header));
+        p.rect_filled(res.rect, base::CornerRadius::same(ROUNDING),
                       {scaled(c.r, 0.6f), scaled(c.g, 0.6f), scaled(c.b, 0.6f), scaled(c.a, 0.6f)});
     } else if (res.hovered) {
-        p.rect_filled(res.rect, ui::CornerRadius::same(ROUNDING), to_rgba(ImGui::GetColorU32(ImGuiCol_ButtonHovered)));
+        p.rect_filled(res.rect, base::CornerRadius::same(ROUNDING), to_rgba(ImGui::GetColorU32(ImGuiCol_ButtonHovered)));
     }
-    paint(p, ui.text, ui::Rect::from_center_size(res.rect.center(), {ICON, ICON}), icon, to_rgba(ImGui::GetColorU32(ImGuiCol_Text)));
+    paint(p, ui.text, base::Rect::from_center_size(res.rect.center(), {ICON, ICON}), icon, to_rgba(ImGui::GetColorU32(ImGuiCol_Text)));
     if (!tooltip.empty()) ImGui::SetItemTooltip("%.*s", int(tooltip.size()), tooltip.data());
     return res;
 }

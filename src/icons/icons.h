@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "ui/geometry.h"
+#include "base/geometry.h"
 #include "ui/widgets.h"
 #include "ui/window.h"
 
@@ -58,7 +58,7 @@ inline constexpr std::array<std::uint8_t, 20> ALL = {ADD_CHILD, ADD_SIBLING, REL
 // (1.5 unless the icon says otherwise): a large icon stays a line drawing
 // instead of turning bold. Letters and digits are laid out through `text`.
 // Numbers without an icon paint nothing.
-void paint(ui::Painter& painter, ui::TextSystem& text, ui::Rect rect, std::uint8_t icon, ui::Rgba color);
+void paint(ui::Painter& painter, ui::TextSystem& text, base::Rect rect, std::uint8_t icon, base::Rgba color);
 
 //----- [SECTION] Buttons and groups -----
 

@@ -1,5 +1,6 @@
 #include "io/freemind_write.h"
 
+#include <cmath>
 #include <cstdio>
 #include <unordered_map>
 #include <unordered_set>
@@ -111,7 +112,7 @@ void fill_node(pugi::xml_node node, const model::Topic& topic, const model::Shee
         pugi::xml_node font = node.append_child("font");
         font.append_attribute("NAME") = "SansSerif";
         if (topic.font_size)
-            font.append_attribute("SIZE") = std::to_string(int(*topic.font_size + 0.5f)).c_str();
+            font.append_attribute("SIZE") = std::to_string(static_cast<int>(std::lround(*topic.font_size))).c_str();
         if (topic.bold.value_or(false))
             font.append_attribute("BOLD") = "true";
         if (topic.italic)

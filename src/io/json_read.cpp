@@ -271,7 +271,7 @@ private:
     {
         if (frames_.size() > MAX_DEPTH)
             return fail("nesting deeper than " + std::to_string(MAX_DEPTH) + " levels");
-        frames_.push_back(std::move(frame));
+        frames_.push_back(frame);
         return true;
     }
     template <class R>

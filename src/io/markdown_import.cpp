@@ -29,7 +29,7 @@ TextKind text_kind(const std::filesystem::path& path)
     return ext == ".txt" ? TextKind::Outline : TextKind::Markdown;
 }
 
-std::expected<model::Document, std::string> read_markdown(std::string_view bytes, std::string title, TextKind kind)
+std::expected<model::Document, std::string> read_markdown(std::string_view bytes, const std::string& title, TextKind kind)
 {
     // Editors on Windows still start UTF-8 files with a byte order mark; left
     // in, it would hide a first "# " heading.
@@ -42,8 +42,8 @@ std::expected<model::Document, std::string> read_markdown(std::string_view bytes
         at += n;
     }
     model::Document doc;
-    doc.sheets.assign(1, kind == TextKind::Outline ? outline_to_sheet(bytes, std::move(title))
-                                                   : markdown_to_sheet(bytes, std::move(title)));
+    doc.sheets.assign(1, kind == TextKind::Outline ? outline_to_sheet(bytes, title)
+                                                   : markdown_to_sheet(bytes, title));
     return doc;
 }
 

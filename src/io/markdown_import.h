@@ -24,7 +24,7 @@ enum class TextKind : unsigned char { Markdown, Outline };
 [[nodiscard]] TextKind text_kind(const std::filesystem::path& path);
 
 // The same from the file's bytes; a text that is not UTF-8 is refused.
-[[nodiscard]] std::expected<model::Document, std::string> read_markdown(std::string_view bytes, std::string title,
+[[nodiscard]] std::expected<model::Document, std::string> read_markdown(std::string_view bytes, const std::string& title,
                                                                         TextKind kind = TextKind::Markdown);
 
 // The sheet title for a file path: the file name up to its last dot.

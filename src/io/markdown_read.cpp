@@ -282,7 +282,7 @@ struct Reader {
     // begins like a list mark), parent and item are one topic with that text;
     // so is a whole chain of such items ("- - - x"), which is why a hundred
     // thousand marks on one line give one topic, not a tree that deep.
-    model::TopicId add_item(std::string head, std::vector<std::string> markers)
+    model::TopicId add_item(const std::string& head, std::vector<std::string> markers)
     {
         const std::size_t last = items.size() - 1;
         std::size_t top = last;
@@ -751,7 +751,7 @@ Reader& reader_of(void* user) { return *static_cast<Reader*>(user); }
 
 } // namespace
 
-model::Sheet markdown_to_sheet(std::string_view text, std::string title, Headings headings)
+model::Sheet markdown_to_sheet(std::string_view text, const std::string& title, Headings headings)
 {
     auto [body, front_title] = split_front_matter(text);
     Reader reader;

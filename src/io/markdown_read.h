@@ -23,7 +23,7 @@ enum class Headings : unsigned char { NameTheRoot, BelowTheRoot };
 // The sheet the text describes. The root bears the title unless the first
 // entry is a one-mark heading (or front matter has a title), which then names
 // the root and the sheet.
-[[nodiscard]] model::Sheet markdown_to_sheet(std::string_view text, std::string title,
+[[nodiscard]] model::Sheet markdown_to_sheet(std::string_view text, const std::string& title,
                                              Headings headings = Headings::NameTheRoot);
 
 // Sets date, labels and link from a meta text such as

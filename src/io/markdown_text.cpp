@@ -1,5 +1,7 @@
 #include "io/markdown_text.h"
 
+#include "base/utf8.h"
+
 #include <libxml/HTMLparser.h>
 
 #include <algorithm>
@@ -10,44 +12,11 @@ namespace io {
 
 namespace {
 
-// Decodes the sequence at text[at] without validating it: only the code points
-// below can match, and each of them is checked byte for byte by its length.
 bool is_white_space_code(std::uint32_t c)
 {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
            (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
            c == 0x3000;
-}
-
-std::size_t sequence_length(unsigned char lead)
-{
-    if (lead < 0x80)
-        return 1;
-    if ((lead & 0xE0) == 0xC0)
-        return 2;
-    if ((lead & 0xF0) == 0xE0)
-        return 3;
-    return 0; // four-byte sequences hold no white space; stray bytes neither
-}
-
-std::uint32_t decode(std::string_view text, std::size_t at, std::size_t length)
-{
-    const auto byte = [&](std::size_t k) { return std::uint32_t(static_cast<unsigned char>(text[at + k])); };
-    switch (length) {
-    case 1: return byte(0);
-    case 2: return ((byte(0) & 0x1F) << 6) | (byte(1) & 0x3F);
-    case 3: return ((byte(0) & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F);
-    default: return 0xFFFFFFFF;
-    }
-}
-
-bool continuation_bytes(std::string_view text, std::size_t at, std::size_t length)
-{
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((static_cast<unsigned char>(text[at + k]) & 0xC0) != 0x80)
-            return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -56,10 +25,8 @@ std::size_t white_space_at(std::string_view text, std::size_t at)
 {
     if (at >= text.size())
         return 0;
-    const std::size_t length = sequence_length(static_cast<unsigned char>(text[at]));
-    if (length == 0 || at + length > text.size() || !continuation_bytes(text, at, length))
-        return 0;
-    return is_white_space_code(decode(text, at, length)) ? length : 0;
+    const base::CodePoint c = base::decode_utf8(text, at, base::Utf8Mode::Strict);
+    return c.valid && is_white_space_code(c.value) ? c.length : 0;
 }
 
 std::size_t white_space_before(std::string_view text, std::size_t end)

@@ -110,7 +110,7 @@ void append_note_line(model::Topic& topic, std::string_view line)
 
 } // namespace
 
-model::Sheet outline_to_sheet(std::string_view text, std::string title)
+model::Sheet outline_to_sheet(std::string_view text, const std::string& title)
 {
     model::Sheet sheet = model::Sheet::make(title, title);
     std::vector<std::pair<std::size_t, model::TopicId>> stack;

@@ -14,6 +14,6 @@ namespace io {
 
 // The sheet the lines describe. The root bears the title unless the first
 // entry is a one-mark heading, which then names the root and the sheet.
-[[nodiscard]] model::Sheet outline_to_sheet(std::string_view text, std::string title);
+[[nodiscard]] model::Sheet outline_to_sheet(std::string_view text, const std::string& title);
 
 } // namespace io

@@ -45,7 +45,7 @@ int open_lock_file(const std::filesystem::path& path)
 
 std::filesystem::path app_folder(const std::filesystem::path& config)
 {
-    const std::filesystem::path dir = config / "Mindmap";
+    std::filesystem::path dir = config / "Mindmap";
     std::error_code ignored;
     std::filesystem::create_directories(dir, ignored);
     return dir;

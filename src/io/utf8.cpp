@@ -1,33 +1,12 @@
 #include "io/utf8.h"
 
+#include "base/utf8.h"
+
 namespace io {
 
 std::size_t measure_utf8_sequence(std::string_view text, std::size_t at)
 {
-    const auto byte = [&](std::size_t k) { return k < text.size() ? static_cast<unsigned char>(text[k]) : 0u; };
-    const auto cont = [&](std::size_t k, unsigned lo = 0x80, unsigned hi = 0xBF) {
-        return byte(k) >= lo && byte(k) <= hi;
-    };
-    const unsigned c = byte(at);
-    if (at >= text.size())
-        return 0;
-    if (c < 0x80)
-        return 1;
-    if (c >= 0xC2 && c <= 0xDF)
-        return cont(at + 1) ? 2 : 0;
-    if (c == 0xE0)
-        return cont(at + 1, 0xA0) && cont(at + 2) ? 3 : 0;
-    if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF)
-        return cont(at + 1) && cont(at + 2) ? 3 : 0;
-    if (c == 0xED)
-        return cont(at + 1, 0x80, 0x9F) && cont(at + 2) ? 3 : 0;
-    if (c == 0xF0)
-        return cont(at + 1, 0x90) && cont(at + 2) && cont(at + 3) ? 4 : 0;
-    if (c >= 0xF1 && c <= 0xF3)
-        return cont(at + 1) && cont(at + 2) && cont(at + 3) ? 4 : 0;
-    if (c == 0xF4)
-        return cont(at + 1, 0x80, 0x8F) && cont(at + 2) && cont(at + 3) ? 4 : 0;
-    return 0;
+    return base::decode_utf8(text, at, base::Utf8Mode::Strict).length;
 }
 
 std::string make_valid_utf8(std::string_view text)

@@ -324,7 +324,7 @@ std::expected<std::string, std::string> xmind_archive(const model::Document& doc
     }
     if (zip_close(zip.get()) < 0)
         return std::unexpected(std::string(zip_strerror(zip.get())));
-    zip.release(); // zip_close freed it
+    static_cast<void>(zip.release()); // zip_close freed it
     return source_bytes(out.get());
 }
 

@@ -69,7 +69,7 @@ void link_children(MapLayout& out) {
 // Takes over the measurement of the same topic from the run before: the
 // pieces (still where the box was), the style, the texts. False, taking
 // nothing, when one of its texts has left the cache since.
-bool take_measure(Geom& g, ui::Vec2& shift, const Geom& prev, ui::TextSystem& text) {
+bool take_measure(Geom& g, base::Vec2& shift, const Geom& prev, ui::TextSystem& text) {
     bool cached = text.keep(prev.parts.text_hint);
     for (const Meta& m : prev.parts.metas) cached = cached && text.keep(m.handle);
     if (prev.parts.note) cached = cached && text.keep(prev.parts.note->handle);
@@ -413,10 +413,10 @@ void place_h(const Run& r, std::uint32_t top, std::uint32_t depth, float x, floa
     c.slots[top] = {x, y};
     const std::vector<float>& columns = dir > 0 ? c.columns_right : c.columns_left;
     for (std::uint32_t j = top; j < r.end(top); ++j) {
-        const ui::Vec2 size = c.sizes[j];
+        const base::Vec2 size = c.sizes[j];
         const auto [before, after] = frame_room(c, j);
         const float ext = c.extents[j] - before - after;
-        const ui::Vec2 slot = c.slots[j] + ui::Vec2{0.0f, before};
+        const base::Vec2 slot = c.slots[j] + base::Vec2{0.0f, before};
         c.positions[j] = {dir > 0 ? slot.x : slot.x - size.x, slot.y + ext / 2.0f - size.y / 2.0f};
         c.rows[j].side = dir > 0 ? Side::Right : Side::Left;
         const auto kids = r.kids(j);
@@ -439,10 +439,10 @@ void place_down(const Run& r, std::uint32_t top, float x, float y) {
     const float gap = 0.6f * c.level_gap;
     c.slots[top] = {x, y};
     for (std::uint32_t j = top; j < r.end(top); ++j) {
-        const ui::Vec2 size = c.sizes[j];
+        const base::Vec2 size = c.sizes[j];
         const auto [before, after] = frame_room(c, j);
         const float ext = c.extents[j] - before - after;
-        const ui::Vec2 slot = c.slots[j] + ui::Vec2{before, 0.0f};
+        const base::Vec2 slot = c.slots[j] + base::Vec2{before, 0.0f};
         c.positions[j] = {slot.x + (ext - size.x) / 2.0f, slot.y};
         c.rows[j].side = Side::Down;
         const auto kids = r.kids(j);
@@ -464,7 +464,7 @@ float place_tree(const Run& r, std::uint32_t top, float x, float y) {
     c.slots[top] = {x, y};
     float next = y;
     for (std::uint32_t j = top; j < r.end(top); ++j) {
-        const ui::Vec2 size = c.sizes[j];
+        const base::Vec2 size = c.sizes[j];
         const float sx = c.slots[j].x;
         next += frame_room(c, j).first;
         c.positions[j] = {sx, next};
@@ -524,7 +524,7 @@ void fill_columns(const Run& r, const std::vector<std::uint32_t>& group, float x
 
 void place_sides(const Run& r, const model::Sheet& sheet) {
     Ctx& c = r.c;
-    const ui::Vec2 root = c.sizes[0];
+    const base::Vec2 root = c.sizes[0];
     c.positions[0] = {-root.x / 2.0f, -root.y / 2.0f};
     c.rows[0].side = Side::Center;
     for (std::uint32_t k : r.kids(0)) sub_h(r, k);
@@ -610,7 +610,7 @@ void place(MapLayout& out, const model::Sheet& sheet, float zoom) {
     fit(c.slots, n);
     if (n == 0) return;
     const Run r{out, c};
-    const ui::Vec2 root = c.sizes[0];
+    const base::Vec2 root = c.sizes[0];
     switch (sheet.layout) {
     case model::LayoutKind::Down:
         place_down(r, 0, -sub_w(r, 0) / 2.0f, -root.y / 2.0f);
@@ -639,13 +639,13 @@ void frame_areas(MapLayout& out) {
     if (out.framed.empty()) return;
     const std::size_t n = out.order.size();
     c.subtree_areas.resize(n);
-    for (std::size_t i = 0; i < n; ++i) c.subtree_areas[i] = ui::Rect::from_min_size(c.positions[i], c.sizes[i]);
+    for (std::size_t i = 0; i < n; ++i) c.subtree_areas[i] = base::Rect::from_min_size(c.positions[i], c.sizes[i]);
     for (std::size_t i = n; i-- > 1;) {
-        ui::Rect& up = c.subtree_areas[c.rows[i].parent];
+        base::Rect& up = c.subtree_areas[c.rows[i].parent];
         up = up.united(c.subtree_areas[i]);
     }
     for (std::size_t k = 0; k < out.framed.size(); ++k) {
-        ui::Rect r = c.subtree_areas[out.framed[k]];
+        base::Rect r = c.subtree_areas[out.framed[k]];
         if (k < c.frame_title.size()) r.min.y -= c.frame_title[k];
         out.framed_areas.push_back(r);
     }
@@ -655,12 +655,12 @@ void frame_areas(MapLayout& out) {
 void assemble(MapLayout& out) {
     const Ctx& c = out.ctx;
     // Each topic on its own; a large map in pieces on several threads.
-    std::array<ui::Rect, MAX_PIECES> bounds;
+    std::array<base::Rect, MAX_PIECES> bounds;
     const std::size_t n = out.order.size();
     // Placing a box costs about a quarter of measuring one.
     const std::size_t pieces = pieces_for(n / 4, bounds.size());
     spread_over(n, pieces, [&](std::size_t p, std::size_t begin, std::size_t end) {
-        ui::Rect b = MapLayout{}.bounds;
+        base::Rect b = MapLayout{}.bounds;
         for (std::size_t i = begin; i < end; ++i) {
             Geom& g = out.geoms[i];
             const Ctx::Row& row = c.rows[i];
@@ -674,9 +674,9 @@ void assemble(MapLayout& out) {
             g.collapsed = row.collapsed;
             g.branch = row.branch;
             g.side = row.side;
-            const ui::Vec2 pos = c.positions[i];
+            const base::Vec2 pos = c.positions[i];
             g.parts.translate(pos + c.part_shift[i]);
-            g.rect = ui::Rect::from_min_size(pos, c.sizes[i]);
+            g.rect = base::Rect::from_min_size(pos, c.sizes[i]);
             b = b.united(g.rect);
         }
         bounds[p] = b;
@@ -812,7 +812,7 @@ std::span<const std::uint32_t> children(const MapLayout& layout, const Geom& g) 
     return std::span<const std::uint32_t>(layout.kids).subspan(g.first_child, g.child_count);
 }
 
-ui::TextJob boundary_title_job(std::string_view label, float z, ui::Rgba color) {
+ui::TextJob boundary_title_job(std::string_view label, float z, base::Rgba color) {
     ui::TextJob job;
     ui::assign_shown(job.text, label);
     job.size = 12.0f * z;
@@ -832,7 +832,7 @@ void to_screen(const Geom& g, const View& v, Geom& out) {
     if (p.link_icon) *p.link_icon = v.to_screen(*p.link_icon);
 }
 
-void translate(MapLayout& layout, ui::Vec2 d) {
+void translate(MapLayout& layout, base::Vec2 d) {
     if (d.x == 0.0f && d.y == 0.0f) return;
     layout.offset += d;
     layout.revision = next_revision();
@@ -845,7 +845,7 @@ void translate(MapLayout& layout, ui::Vec2 d) {
         }
     });
     if (!layout.geoms.empty()) layout.bounds = layout.bounds.translate(d);
-    for (ui::Rect& r : layout.framed_areas) r = r.translate(d);
+    for (base::Rect& r : layout.framed_areas) r = r.translate(d);
     translate(layout.boxes, d);
     translate(layout.branches, d);
 }

@@ -27,7 +27,7 @@
 #include "layout/style.h"
 #include "model/document.h"
 #include "theme/themes.h"
-#include "ui/geometry.h"
+#include "base/geometry.h"
 #include "ui/text.h"
 
 namespace layout {
@@ -41,7 +41,7 @@ struct Geom {
     Parts parts;                        // already moved to the box position
     TopicStyle style;
     const ui::Galley* galley = nullptr; // laid-out text (owned by the text cache)
-    ui::Rect rect;                      // the topic box
+    base::Rect rect;                      // the topic box
     std::uint32_t level = 0;            // depth, 0 for the root
     bool text_empty = false;
     Side side = Side::Center;
@@ -64,10 +64,10 @@ struct Ctx {
     float root_gap = 64.0f;     // 64 × z × f
     float sibling_gap = 14.0f;  // 14 × z × f
     float main_gap = 34.0f;     // 34 × z × f
-    std::vector<ui::Vec2> sizes;
+    std::vector<base::Vec2> sizes;
     std::vector<float> extents;        // subtree height (horizontal structures) or width (Down)
-    std::vector<ui::Vec2> positions;   // top-left corner of each box
-    std::vector<ui::Vec2> slots;       // the (x, y) each topic is handed when placed
+    std::vector<base::Vec2> positions;   // top-left corner of each box
+    std::vector<base::Vec2> slots;       // the (x, y) each topic is handed when placed
     // The tree as the walk finds it, by position, small enough for the
     // cache: the walk and placing work on it, and `assemble` hands it to the
     // geoms on several threads.
@@ -125,8 +125,8 @@ struct Ctx {
         std::vector<std::uint32_t> kids;   // children lists of the nodes this piece read
     };
     std::vector<Piece> pieces;
-    std::vector<ui::Vec2> part_shift;  // pieces taken over from the run before still sit where that box was
-    std::vector<ui::Rect> subtree_areas;  // by position, while the framed areas and the indexes are found
+    std::vector<base::Vec2> part_shift;  // pieces taken over from the run before still sit where that box was
+    std::vector<base::Rect> subtree_areas;  // by position, while the framed areas and the indexes are found
     std::vector<ui::GalleyHandle> held_scratch;  // the texts of a run, before they are held
     //----- room kept free around boundaries (reserve_frame_room)
     std::vector<float> frame_before;  // by position: extra room above (left in the org chart) a framed subtree
@@ -136,7 +136,7 @@ struct Ctx {
     //----- the run before, kept by `refresh` so that unchanged topics need not be measured again
     std::vector<Geom> prev_geoms;
     std::vector<const model::Topic*> prev_topics;
-    std::vector<ui::Vec2> prev_sizes;
+    std::vector<base::Vec2> prev_sizes;
     IdTable prev_index;
 };
 
@@ -158,11 +158,11 @@ struct LayoutSource {
 // the screen.
 struct View {
     float zoom = 1.0f;  // screen points per map unit
-    ui::Vec2 origin;    // screen position of the map's origin (the root's centre)
-    [[nodiscard]] ui::Vec2 to_screen(ui::Vec2 p) const { return origin + p * zoom; }
-    [[nodiscard]] ui::Rect to_screen(ui::Rect r) const { return {to_screen(r.min), to_screen(r.max)}; }
-    [[nodiscard]] ui::Vec2 to_map(ui::Vec2 p) const { return (p - origin) / zoom; }
-    [[nodiscard]] ui::Rect to_map(ui::Rect r) const { return {to_map(r.min), to_map(r.max)}; }
+    base::Vec2 origin;    // screen position of the map's origin (the root's centre)
+    [[nodiscard]] base::Vec2 to_screen(base::Vec2 p) const { return origin + p * zoom; }
+    [[nodiscard]] base::Rect to_screen(base::Rect r) const { return {to_screen(r.min), to_screen(r.max)}; }
+    [[nodiscard]] base::Vec2 to_map(base::Vec2 p) const { return (p - origin) / zoom; }
+    [[nodiscard]] base::Rect to_map(base::Rect r) const { return {to_map(r.min), to_map(r.max)}; }
 };
 
 struct MapLayout {
@@ -171,12 +171,12 @@ struct MapLayout {
     std::vector<std::uint32_t> kids;    // children positions, sliced by Geom::first_child / child_count
     IdTable index;                      // topic id → position in `order`
     std::vector<std::uint32_t> framed;  // positions of topics with a boundary, in order (outer before inner)
-    std::vector<ui::Rect> framed_areas; // parallel to `framed`: the union of the topic's box and its subtree's boxes,
+    std::vector<base::Rect> framed_areas; // parallel to `framed`: the union of the topic's box and its subtree's boxes,
                                         //   taller at the top by the room the frame's title needs inside it
-    ui::Rect bounds{{INFINITY, INFINITY}, {-INFINITY, -INFINITY}};  // union of all boxes; empty without topics
+    base::Rect bounds{{INFINITY, INFINITY}, {-INFINITY, -INFINITY}};  // union of all boxes; empty without topics
     float level_gap = 0.0f;             // 40 × zoom × compact factor
     float zoom = 1.0f;                  // the zoom it was computed at (1 for the canvas: map units)
-    ui::Vec2 offset;                    // how far `translate` moved it since it was computed
+    base::Vec2 offset;                    // how far `translate` moved it since it was computed
     SpatialIndex boxes;                 // topic boxes by position in `geoms`
     SpatialIndex branches;              // by child position: the hull of the parent's and the child's box
     Ctx ctx;                            // scratch of the last run, no meaning outside `compute`
@@ -211,7 +211,7 @@ bool refresh(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, co
 
 // The boundary title's text at zoom z: one line, 12 points, proportional
 // family. The layout keeps room for it and the canvas paints it.
-[[nodiscard]] ui::TextJob boundary_title_job(std::string_view label, float z, ui::Rgba color = {});
+[[nodiscard]] ui::TextJob boundary_title_job(std::string_view label, float z, base::Rgba color = {});
 
 // g as shown through `view`, written into `out` (whose lists keep their
 // room): its box and pieces in screen coordinates. Its texts stay as they
@@ -220,6 +220,6 @@ void to_screen(const Geom& g, const View& view, Geom& out);
 
 // Moves every box, piece, the bounds and the indexes by d (for painting a
 // layout of its own at a place on a surface); `offset` adds up the moves.
-void translate(MapLayout& layout, ui::Vec2 d);
+void translate(MapLayout& layout, base::Vec2 d);
 
 }  // namespace layout

@@ -17,7 +17,7 @@ std::string_view trimmed(std::string_view s) {
     return s.substr(a, s.find_last_not_of(ws) - a + 1);
 }
 
-void Parts::translate(ui::Vec2 d) {
+void Parts::translate(base::Vec2 d) {
     for (MarkerBox& m : markers) m.rect = m.rect.translate(d);
     for (Meta& m : metas) m.rect = m.rect.translate(d);
     text_pos += d;
@@ -39,7 +39,7 @@ ui::TextAlign text_align(model::Align a) {
 
 // A one-line job in the proportional family, reusing the scratch's strings.
 const ui::Galley& small_text(ui::TextSystem& text, MeasureScratch& s, ui::GalleyHandle& handle, std::string_view t,
-                             float size, ui::Rgba color, float wrap = INFINITY) {
+                             float size, base::Rgba color, float wrap = INFINITY) {
     ui::assign_shown(s.job.text, t);
     s.job.family.kind = ui::FontKind::Proportional;
     s.job.family.name.clear();
@@ -134,13 +134,13 @@ BoxMeasure measure_parts(Parts& parts, MeasureScratch& scratch, ui::TextSystem& 
     if (topic.date) {
         char buf[32];
         ui::GalleyHandle handle;
-        const ui::Galley& gd = small_text(text, scratch, handle, date_text(buf, *topic.date), mf, ui::Rgba::rgb(255, 255, 255));
-        parts.metas.push_back({ui::Rect{{0, 0}, {gd.size.x + mf, 1.6f * mf}}, MetaKind::Date, 0, &gd, handle});
+        const ui::Galley& gd = small_text(text, scratch, handle, date_text(buf, *topic.date), mf, base::Rgba::rgb(255, 255, 255));
+        parts.metas.push_back({base::Rect{{0, 0}, {gd.size.x + mf, 1.6f * mf}}, MetaKind::Date, 0, &gd, handle});
     }
     for (std::size_t i = 0; i < topic.labels.size(); ++i) {
         ui::GalleyHandle handle;
         const ui::Galley& gl = small_text(text, scratch, handle, topic.labels[i], mf, style.text_color);
-        parts.metas.push_back({ui::Rect{{0, 0}, {gl.size.x + mf, 1.6f * mf}}, MetaKind::Label, i, &gl, handle});
+        parts.metas.push_back({base::Rect{{0, 0}, {gl.size.x + mf, 1.6f * mf}}, MetaKind::Label, i, &gl, handle});
     }
     for (std::size_t i = 0; i < parts.metas.size(); ++i) meta_w += parts.metas[i].rect.width() + (i ? g : 0.0f);
     const bool has_metas = !parts.metas.empty();
@@ -149,7 +149,7 @@ BoxMeasure measure_parts(Parts& parts, MeasureScratch& scratch, ui::TextSystem& 
     const ui::Galley* note = nullptr;
     ui::GalleyHandle note_handle;
     if (has_note && sheet.show_notes) {
-        const ui::Rgba color = mix(style.text_color, background(sheet, theme), 0.25f);
+        const base::Rgba color = mix(style.text_color, background(sheet, theme), 0.25f);
         note = &small_text(text, scratch, note_handle, trimmed(topic.note), mf, color, std::max({200.0f * z, row1_w, meta_w}));
     }
 
@@ -185,16 +185,16 @@ BoxMeasure measure_parts(Parts& parts, MeasureScratch& scratch, ui::TextSystem& 
     float x = pad_x + (content_w - row1_w) / 2.0f;
     const float yc = pad_y + row1_h / 2.0f;
     for (MarkerBox& m : parts.markers) {
-        m.rect = ui::Rect::from_min_size({x, yc - ms / 2.0f}, {ms, ms});
+        m.rect = base::Rect::from_min_size({x, yc - ms / 2.0f}, {ms, ms});
         x += ms + g;
     }
     parts.text_pos = {x, yc - text_h / 2.0f};
     x += text_w + g;
     if (note_symbol) {
-        parts.note_icon = ui::Rect::from_min_size({x, yc - ic / 2.0f}, {ic, ic});
+        parts.note_icon = base::Rect::from_min_size({x, yc - ic / 2.0f}, {ic, ic});
         x += ic + g;
     }
-    if (link_symbol) parts.link_icon = ui::Rect::from_min_size({x, yc - ic / 2.0f}, {ic, ic});
+    if (link_symbol) parts.link_icon = base::Rect::from_min_size({x, yc - ic / 2.0f}, {ic, ic});
     const float ym = pad_y + row1_h + g;
     x = pad_x + (content_w - meta_w) / 2.0f;
     for (Meta& m : parts.metas) {

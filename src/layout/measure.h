@@ -13,7 +13,7 @@
 #include "layout/style.h"
 #include "model/document.h"
 #include "theme/themes.h"
-#include "ui/geometry.h"
+#include "base/geometry.h"
 #include "ui/text.h"
 
 namespace layout {
@@ -22,12 +22,12 @@ namespace layout {
 enum class MetaKind : std::uint8_t { Date, Label };
 
 struct MarkerBox {
-    ui::Rect rect;
+    base::Rect rect;
     std::string_view marker_id;  // points into the marker catalogue, never into the topic
 };
 
 struct Meta {
-    ui::Rect rect;
+    base::Rect rect;
     MetaKind kind = MetaKind::Date;
     std::size_t label = 0;                 // index into `labels` for Label
     const ui::Galley* galley = nullptr;    // the pill's text
@@ -35,7 +35,7 @@ struct Meta {
 };
 
 struct NoteText {
-    ui::Vec2 pos;
+    base::Vec2 pos;
     const ui::Galley* galley = nullptr;
     ui::GalleyHandle handle;
 };
@@ -46,21 +46,21 @@ struct NoteText {
 struct Parts {
     std::vector<MarkerBox> markers;    // one square per catalogued marker, in the topic's order
     std::vector<Meta> metas;           // date first, then labels
-    ui::Vec2 text_pos;                 // top-left of the text block
+    base::Vec2 text_pos;                 // top-left of the text block
     std::optional<NoteText> note;      // note text under the topic (show_notes)
-    std::optional<ui::Rect> note_icon; // small note symbol
-    std::optional<ui::Rect> link_icon; // small link symbol
+    std::optional<base::Rect> note_icon; // small note symbol
+    std::optional<base::Rect> link_icon; // small link symbol
     ui::GalleyHandle text_hint;        // where the text's galley was found last time
 
     // Moves every position by d.
-    void translate(ui::Vec2 d);
+    void translate(base::Vec2 d);
 };
 
 struct Measured {
     Parts parts;                        // positions relative to the box's top-left corner
     TopicStyle style;
     const ui::Galley* galley = nullptr; // the topic text
-    ui::Vec2 size;                      // box width and height
+    base::Vec2 size;                      // box width and height
     bool text_empty = false;            // the text is empty after trimming white space
 };
 
@@ -80,7 +80,7 @@ struct MeasureScratch {
 // capacity; the rest of the measurement is the result.
 struct BoxMeasure {
     const ui::Galley* galley = nullptr;
-    ui::Vec2 size;
+    base::Vec2 size;
     bool text_empty = false;
 };
 [[nodiscard]] BoxMeasure measure_parts(Parts& parts, MeasureScratch& scratch, ui::TextSystem& text,

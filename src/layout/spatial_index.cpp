@@ -17,7 +17,7 @@ struct CellRange {
     std::uint32_t x0, y0, x1, y1;  // inclusive
 };
 
-CellRange cells_of(const SpatialIndex& ix, ui::Rect r) {
+CellRange cells_of(const SpatialIndex& ix, base::Rect r) {
     const auto col = [&](float x) {
         const float c = std::floor((x - ix.area.min.x) / ix.cell);
         return std::uint32_t(std::clamp(c, 0.0f, float(ix.cols - 1)));
@@ -29,17 +29,17 @@ CellRange cells_of(const SpatialIndex& ix, ui::Rect r) {
     return {col(r.min.x), row(r.min.y), col(r.max.x), row(r.max.y)};
 }
 
-bool valid(ui::Rect r) { return r.min.x <= r.max.x && r.min.y <= r.max.y; }
+bool valid(base::Rect r) { return r.min.x <= r.max.x && r.min.y <= r.max.y; }
 
 }  // namespace
 
-void build_index(SpatialIndex& ix, std::span<const ui::Rect> boxes) {
+void build_index(SpatialIndex& ix, std::span<const base::Rect> boxes) {
     ix.boxes.assign(boxes.begin(), boxes.end());
     ix.entries.clear();
     ix.area = {{INFINITY, INFINITY}, {-INFINITY, -INFINITY}};
     double box_area = 0.0;
     std::size_t count = 0;
-    for (const ui::Rect& b : boxes) {
+    for (const base::Rect& b : boxes) {
         if (!valid(b)) continue;
         ix.area = ix.area.united(b);
         box_area += double(b.width()) * double(b.height());
@@ -62,7 +62,7 @@ void build_index(SpatialIndex& ix, std::span<const ui::Rect> boxes) {
     // Counting sort by cell: count, prefix sums, then fill in box order, so
     // each cell lists its boxes ascending.
     ix.starts.assign(cells + 1, 0);
-    for (const ui::Rect& b : boxes) {
+    for (const base::Rect& b : boxes) {
         if (!valid(b)) continue;
         const CellRange c = cells_of(ix, b);
         for (std::uint32_t y = c.y0; y <= c.y1; ++y) {
@@ -81,7 +81,7 @@ void build_index(SpatialIndex& ix, std::span<const ui::Rect> boxes) {
     }
 }
 
-void query(const SpatialIndex& ix, ui::Rect r, std::vector<std::uint32_t>& out) {
+void query(const SpatialIndex& ix, base::Rect r, std::vector<std::uint32_t>& out) {
     if (ix.cols == 0 || !valid(r) || !r.intersects(ix.area)) return;
     const std::size_t first = out.size();
     // A query over (nearly) everything reads the boxes in order instead.
@@ -97,7 +97,7 @@ void query(const SpatialIndex& ix, ui::Rect r, std::vector<std::uint32_t>& out) 
             const std::size_t cell = std::size_t(y) * ix.cols + x;
             for (std::uint32_t e = ix.starts[cell]; e < ix.starts[cell + 1]; ++e) {
                 const std::uint32_t i = ix.entries[e];
-                const ui::Rect& b = ix.boxes[i];
+                const base::Rect& b = ix.boxes[i];
                 if (!b.intersects(r)) continue;
                 // Reported from the first cell of the box that lies in the query.
                 const CellRange c = cells_of(ix, b);
@@ -109,9 +109,9 @@ void query(const SpatialIndex& ix, ui::Rect r, std::vector<std::uint32_t>& out) 
     std::sort(out.begin() + std::ptrdiff_t(first), out.end());
 }
 
-void translate(SpatialIndex& ix, ui::Vec2 d) {
+void translate(SpatialIndex& ix, base::Vec2 d) {
     ix.area = ix.area.translate(d);
-    for (ui::Rect& b : ix.boxes) b = b.translate(d);
+    for (base::Rect& b : ix.boxes) b = b.translate(d);
 }
 
 }  // namespace layout

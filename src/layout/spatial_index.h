@@ -8,28 +8,28 @@
 #include <span>
 #include <vector>
 
-#include "ui/geometry.h"
+#include "base/geometry.h"
 
 namespace layout {
 
 struct SpatialIndex {
-    ui::Rect area;                        // the union of the boxes, in their own units
+    base::Rect area;                        // the union of the boxes, in their own units
     float cell = 1.0f;                    // side of a cell
     std::uint32_t cols = 0, rows = 0;     // 0 when empty
     std::vector<std::uint32_t> starts;    // per cell (row-major) the first entry in `entries`, plus the end
     std::vector<std::uint32_t> entries;   // box numbers, cell by cell, ascending within a cell
-    std::vector<ui::Rect> boxes;          // the boxes by number
+    std::vector<base::Rect> boxes;          // the boxes by number
     std::vector<std::uint32_t> fill;      // scratch of `build`
 };
 
 // Indexes boxes[0 … n) by number; empty boxes (min > max) are left out.
 // Reuses the index's storage.
-void build_index(SpatialIndex& index, std::span<const ui::Rect> boxes);
+void build_index(SpatialIndex& index, std::span<const base::Rect> boxes);
 
 // Appends the numbers of the boxes that intersect r to `out`, ascending.
-void query(const SpatialIndex& index, ui::Rect r, std::vector<std::uint32_t>& out);
+void query(const SpatialIndex& index, base::Rect r, std::vector<std::uint32_t>& out);
 
 // Moves every box by d (the index follows a layout that was moved).
-void translate(SpatialIndex& index, ui::Vec2 d);
+void translate(SpatialIndex& index, base::Vec2 d);
 
 }  // namespace layout

@@ -7,17 +7,17 @@ namespace layout {
 
 //----- [SECTION] Colour rules -----
 
-ui::Rgba to_rgba(model::Rgb c) {
-    if (c == model::NO_COLOR) return ui::Rgba::transparent();
-    return ui::Rgba::rgb(c.r, c.g, c.b);
+base::Rgba to_rgba(model::Rgb c) {
+    if (c == model::NO_COLOR) return base::Rgba::transparent();
+    return base::Rgba::rgb(c.r, c.g, c.b);
 }
 
-float luminance(ui::Rgba c) { return (0.299f * c.r + 0.587f * c.g + 0.114f * c.b) / 255.0f; }
+float luminance(base::Rgba c) { return (0.299f * c.r + 0.587f * c.g + 0.114f * c.b) / 255.0f; }
 
 namespace {
 
-constexpr ui::Rgba DARK_TEXT = ui::Rgba::rgb(0x22, 0x22, 0x22);
-constexpr ui::Rgba LIGHT_TEXT = ui::Rgba::rgb(0xFF, 0xFF, 0xFF);
+constexpr base::Rgba DARK_TEXT = base::Rgba::rgb(0x22, 0x22, 0x22);
+constexpr base::Rgba LIGHT_TEXT = base::Rgba::rgb(0xFF, 0xFF, 0xFF);
 
 float linear(std::uint8_t v) {
     const float c = float(v) / 255.0f;
@@ -26,43 +26,43 @@ float linear(std::uint8_t v) {
 
 }  // namespace
 
-float relative_luminance(ui::Rgba c) { return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b); }
+float relative_luminance(base::Rgba c) { return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b); }
 
-float contrast_ratio(ui::Rgba a, ui::Rgba b) {
+float contrast_ratio(base::Rgba a, base::Rgba b) {
     const float la = relative_luminance(a), lb = relative_luminance(b);
     return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
 }
 
-ui::Rgba better_of(ui::Rgba preferred, ui::Rgba other, ui::Rgba fill) {
+base::Rgba better_of(base::Rgba preferred, base::Rgba other, base::Rgba fill) {
     if (contrast_ratio(preferred, fill) >= MIN_CONTRAST) return preferred;
     return contrast_ratio(other, fill) > contrast_ratio(preferred, fill) ? other : preferred;
 }
 
-ui::Rgba contrast_color(ui::Rgba fill) {
+base::Rgba contrast_color(base::Rgba fill) {
     // The simple luminance split misjudges saturated mid tones (a bright
     // orange takes white at 2 : 1); the contrast ratio has the last word.
     return luminance(fill) > 0.6f ? better_of(DARK_TEXT, LIGHT_TEXT, fill) : better_of(LIGHT_TEXT, DARK_TEXT, fill);
 }
 
-ui::Rgba readable_on(ui::Rgba c, ui::Rgba ground) {
+base::Rgba readable_on(base::Rgba c, base::Rgba ground) {
     if (contrast_ratio(c, ground) >= MIN_CONTRAST) return c;
     const bool light_ground = relative_luminance(ground) > 0.18f;
-    const ui::Rgba end = light_ground ? ui::Rgba::rgb(0, 0, 0) : ui::Rgba::rgb(255, 255, 255);
+    const base::Rgba end = light_ground ? base::Rgba::rgb(0, 0, 0) : base::Rgba::rgb(255, 255, 255);
     // Twenty steps are finer than the eye can tell apart here.
     for (int k = 1; k <= 20; ++k) {
-        const ui::Rgba m = mix(c, end, float(k) / 20.0f);
-        if (contrast_ratio(m, ground) >= MIN_CONTRAST) return ui::Rgba{m.r, m.g, m.b, c.a};
+        const base::Rgba m = mix(c, end, float(k) / 20.0f);
+        if (contrast_ratio(m, ground) >= MIN_CONTRAST) return base::Rgba{m.r, m.g, m.b, c.a};
     }
-    return ui::Rgba{end.r, end.g, end.b, c.a};
+    return base::Rgba{end.r, end.g, end.b, c.a};
 }
 
-ui::Rgba placeholder_color(ui::Rgba text, ui::Rgba ground) {
+base::Rgba placeholder_color(base::Rgba text, base::Rgba ground) {
     // From the faintest wanted shade towards the text itself until it reads.
     for (int k = 0; k <= 20; ++k) {
-        const ui::Rgba m = mix(ground, text, 0.45f + 0.55f * float(k) / 20.0f);
+        const base::Rgba m = mix(ground, text, 0.45f + 0.55f * float(k) / 20.0f);
         if (contrast_ratio(m, ground) >= MIN_CONTRAST) return m;
     }
-    return ui::Rgba{text.r, text.g, text.b, 255};
+    return base::Rgba{text.r, text.g, text.b, 255};
 }
 
 namespace {
@@ -75,13 +75,13 @@ bool is_boxed(model::Shape s) { return s == model::Shape::Rounded || s == model:
 
 }  // namespace
 
-ui::Rgba mix(ui::Rgba from, ui::Rgba to, float t) {
-    return ui::Rgba::rgb(lerp(from.r, to.r, t), lerp(from.g, to.g, t), lerp(from.b, to.b, t));
+base::Rgba mix(base::Rgba from, base::Rgba to, float t) {
+    return base::Rgba::rgb(lerp(from.r, to.r, t), lerp(from.g, to.g, t), lerp(from.b, to.b, t));
 }
 
-ui::Rgba scaled(ui::Rgba c, float f) { return {channel(c.r * f), channel(c.g * f), channel(c.b * f), channel(c.a * f)}; }
+base::Rgba scaled(base::Rgba c, float f) { return {channel(c.r * f), channel(c.g * f), channel(c.b * f), channel(c.a * f)}; }
 
-ui::Rgba background(const model::Sheet& sheet, const theme::Theme& theme) {
+base::Rgba background(const model::Sheet& sheet, const theme::Theme& theme) {
     return sheet.bg ? to_rgba(*sheet.bg) : theme.background;
 }
 
@@ -113,7 +113,7 @@ TopicStyle style_for(const model::Sheet& sheet, const theme::Theme& theme, const
 
 TopicStyle style_with(const model::Sheet& sheet, const theme::Theme& theme, const model::Topic& topic, std::size_t level,
                       const BranchSource& source) {
-    const ui::Rgba bg = background(sheet, theme);
+    const base::Rgba bg = background(sheet, theme);
     TopicStyle s;
 
     // Branch colour: an own colour on the way up, then rainbow, then the
@@ -126,27 +126,27 @@ TopicStyle style_with(const model::Sheet& sheet, const theme::Theme& theme, cons
         chosen = true;
     } else if (sheet.rainbow.value_or(theme.rainbow)) {
         const std::size_t n = theme.palette.size();
-        s.branch_color = n ? theme.palette[source.main_index % n] : ui::Rgba::rgb(0x80, 0x80, 0x80);
+        s.branch_color = n ? theme.palette[source.main_index % n] : base::Rgba::rgb(0x80, 0x80, 0x80);
     } else if (sheet.branch_color) {
         s.branch_color = to_rgba(*sheet.branch_color);
         chosen = true;
     } else {
         theme_default = true;
         s.branch_color = theme.branch_line ? *theme.branch_line
-                         : theme.palette.empty() ? ui::Rgba::rgb(0x80, 0x80, 0x80)
+                         : theme.palette.empty() ? base::Rgba::rgb(0x80, 0x80, 0x80)
                                                  : theme.palette.front();
     }
     // The branch's own hue fills main topics and tints sub-topics; as a line,
     // fold knob and frame a theme's colour is darkened (or lightened) until it
     // stands out from the background. A colour the user chose stays as chosen.
-    const ui::Rgba hue = s.branch_color;
+    const base::Rgba hue = s.branch_color;
     if (!chosen) s.branch_color = readable_on(s.branch_color, bg);
     s.line_color = theme_default && theme.underline ? *theme.underline : s.branch_color;
 
     const bool own_fill = topic.fill.has_value();
     const bool no_color_fill = own_fill && *topic.fill == model::NO_COLOR;
     const bool real_fill = own_fill && !no_color_fill;
-    const ui::Rgba own = own_fill ? to_rgba(*topic.fill) : ui::Rgba::transparent();
+    const base::Rgba own = own_fill ? to_rgba(*topic.fill) : base::Rgba::transparent();
 
     switch (level) {
     case 0:
@@ -163,7 +163,7 @@ TopicStyle style_with(const model::Sheet& sheet, const theme::Theme& theme, cons
         s.line_width = 3.5f;
         break;
     default:
-        s.fill = theme.sub_tint ? mix(bg, hue, 0.22f) : ui::Rgba::transparent();
+        s.fill = theme.sub_tint ? mix(bg, hue, 0.22f) : base::Rgba::transparent();
         s.text_color = real_fill ? contrast_color(own) : theme.sub_text;
         s.shape = theme.sub_shape;
         s.font_size = 14.0f;
@@ -179,7 +179,7 @@ TopicStyle style_with(const model::Sheet& sheet, const theme::Theme& theme, cons
         } else if (!own_fill) {
             // The fill is the branch colour: keep the theme's text colour only where it still reads.
             const bool keep = std::fabs(luminance(theme.main_text) - luminance(s.fill)) > 0.35f;
-            const ui::Rgba pick = keep ? theme.main_text : contrast_color(s.fill);
+            const base::Rgba pick = keep ? theme.main_text : contrast_color(s.fill);
             s.text_color = better_of(pick, keep ? contrast_color(s.fill) : theme.main_text, s.fill);
         } else {
             s.text_color = contrast_color(own);

@@ -7,19 +7,19 @@
 
 #include "model/document.h"
 #include "theme/themes.h"
-#include "ui/geometry.h"
+#include "base/geometry.h"
 
 namespace layout {
 
 struct TopicStyle {
-    ui::Rgba fill;                   // box fill; alpha 0 = no fill
-    ui::Rgba text_color;             // topic text, label text and marker digits
-    ui::Rgba line_color;             // underline of `Underline` topics
+    base::Rgba fill;                   // box fill; alpha 0 = no fill
+    base::Rgba text_color;             // topic text, label text and marker digits
+    base::Rgba line_color;             // underline of `Underline` topics
     float line_width = 1.3f;         // underline width factor: 3.5 for main topics, else 1.3
-    ui::Rgba branch_color;           // branch leading to this topic
+    base::Rgba branch_color;           // branch leading to this topic
     float font_size = 14.0f;         // points before zoom
     model::Shape shape = model::Shape::Rounded;  // never Auto
-    std::optional<ui::Rgba> border;  // outline; absent = none
+    std::optional<base::Rgba> border;  // outline; absent = none
     bool bold = false;
     friend bool operator==(const TopicStyle&, const TopicStyle&) = default;
 };
@@ -27,33 +27,33 @@ struct TopicStyle {
 //----- Colour rules
 
 // A stored colour as paint: the no-colour triple (1, 2, 3) is fully transparent, every other one opaque.
-[[nodiscard]] ui::Rgba to_rgba(model::Rgb c);
+[[nodiscard]] base::Rgba to_rgba(model::Rgb c);
 // (0.299 R + 0.587 G + 0.114 B) / 255.
-[[nodiscard]] float luminance(ui::Rgba c);
+[[nodiscard]] float luminance(base::Rgba c);
 // #222222 on fills lighter than 0.6, else white; where that pick reads
 // below 3 : 1 on the fill, the one of the two that reads better.
-[[nodiscard]] ui::Rgba contrast_color(ui::Rgba fill);
+[[nodiscard]] base::Rgba contrast_color(base::Rgba fill);
 // WCAG relative luminance (linearised sRGB), 0 … 1; alpha is ignored.
-[[nodiscard]] float relative_luminance(ui::Rgba c);
+[[nodiscard]] float relative_luminance(base::Rgba c);
 // WCAG contrast ratio of two opaque colours, 1 … 21.
-[[nodiscard]] float contrast_ratio(ui::Rgba a, ui::Rgba b);
+[[nodiscard]] float contrast_ratio(base::Rgba a, base::Rgba b);
 // The smallest contrast a text, line or mark on the map keeps to what lies under it.
 inline constexpr float MIN_CONTRAST = 3.0f;
 // `preferred` where it reads at least MIN_CONTRAST on `fill`, else whichever of
 // `preferred` and `other` reads better.
-[[nodiscard]] ui::Rgba better_of(ui::Rgba preferred, ui::Rgba other, ui::Rgba fill);
+[[nodiscard]] base::Rgba better_of(base::Rgba preferred, base::Rgba other, base::Rgba fill);
 // `c` moved towards black (on light grounds) or white (on dark ones) just far
 // enough to reach MIN_CONTRAST against `ground`; unchanged where it already does.
-[[nodiscard]] ui::Rgba readable_on(ui::Rgba c, ui::Rgba ground);
+[[nodiscard]] base::Rgba readable_on(base::Rgba c, base::Rgba ground);
 // The faded text of an empty topic's placeholder: as faint as it may be while
 // still reaching MIN_CONTRAST on `ground`.
-[[nodiscard]] ui::Rgba placeholder_color(ui::Rgba text, ui::Rgba ground);
+[[nodiscard]] base::Rgba placeholder_color(base::Rgba text, base::Rgba ground);
 // from + (to − from) × t per colour channel, rounded to nearest, opaque.
-[[nodiscard]] ui::Rgba mix(ui::Rgba from, ui::Rgba to, float t);
+[[nodiscard]] base::Rgba mix(base::Rgba from, base::Rgba to, float t);
 // All four channels × f, rounded.
-[[nodiscard]] ui::Rgba scaled(ui::Rgba c, float f);
+[[nodiscard]] base::Rgba scaled(base::Rgba c, float f);
 // The opaque map background: the sheet's `bg`, else the theme's.
-[[nodiscard]] ui::Rgba background(const model::Sheet& sheet, const theme::Theme& theme);
+[[nodiscard]] base::Rgba background(const model::Sheet& sheet, const theme::Theme& theme);
 
 //----- Resolution
 

@@ -8,12 +8,12 @@ namespace markers {
 
 namespace {
 
-constexpr ui::Rgba hex(std::uint32_t v) {
-    return ui::Rgba::rgb(std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v));
+constexpr base::Rgba hex(std::uint32_t v) {
+    return base::Rgba::rgb(std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v));
 }
 
 using enum MarkerKind;
-constexpr ui::Rgba NONE{};  // kinds that take their colours from the recipe or the caller
+constexpr base::Rgba NONE{};  // kinds that take their colours from the recipe or the caller
 
 // Category names, also the headings of the markers tab.
 constexpr std::string_view PRIO = "Priorität";

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/geometry.h"
+#include "base/geometry.h"
 
 namespace markers {
 
@@ -31,7 +31,7 @@ enum class MarkerKind : std::uint8_t { Priority, Task, Flag, Star, Symbol, Emoji
 struct MarkerDef {
     MarkerKind kind = MarkerKind::Emoji;
     std::uint8_t number = 0;   // Priority: digit shown; Task: filled quarters 0 … 4; Face: expression 0 … 5; else 0
-    ui::Rgba color;            // Priority, Flag, Star, Symbol: drawing colour (opaque); unused by the others
+    base::Rgba color;            // Priority, Flag, Star, Symbol: drawing colour (opaque); unused by the others
     std::string_view sign;     // Symbol, Emoji: the character(s) drawn; empty for the others
     std::string_view marker_id;  // identifier stored in topics and files
     std::string_view category;   // German category, heading in the markers tab

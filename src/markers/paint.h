@@ -4,7 +4,7 @@
 #pragma once
 #include <string_view>
 
-#include "ui/geometry.h"
+#include "base/geometry.h"
 
 namespace ui {
 class Painter;
@@ -16,6 +16,6 @@ namespace markers {
 // Paints a marker into the square `rect`. `color` is the caller's text colour:
 // flag poles and emoji signs take it so they read on any fill. Unknown
 // identifiers paint nothing. Digits and signs are laid out through `text`.
-void paint(ui::Painter& painter, ui::TextSystem& text, ui::Rect rect, std::string_view marker_id, ui::Rgba color);
+void paint(ui::Painter& painter, ui::TextSystem& text, base::Rect rect, std::string_view marker_id, base::Rgba color);
 
 }  // namespace markers

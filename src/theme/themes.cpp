@@ -13,16 +13,16 @@ namespace {
 using model::BranchStyle;
 using model::Shape;
 
-constexpr ui::Rgba hex(std::uint32_t v) {
-    return ui::Rgba::rgb(std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v));
+constexpr base::Rgba hex(std::uint32_t v) {
+    return base::Rgba::rgb(std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v));
 }
-constexpr std::optional<ui::Rgba> NONE = std::nullopt;
+constexpr std::optional<base::Rgba> NONE = std::nullopt;
 // Present but fully transparent: "draw no fill" rather than "use the branch colour".
-constexpr std::optional<ui::Rgba> CLEAR = ui::Rgba::transparent();
-constexpr std::optional<ui::Rgba> opt(std::uint32_t v) { return hex(v); }
+constexpr std::optional<base::Rgba> CLEAR = base::Rgba::transparent();
+constexpr std::optional<base::Rgba> opt(std::uint32_t v) { return hex(v); }
 
-std::vector<ui::Rgba> palette(std::initializer_list<std::uint32_t> values) {
-    std::vector<ui::Rgba> out;
+std::vector<base::Rgba> palette(std::initializer_list<std::uint32_t> values) {
+    std::vector<base::Rgba> out;
     out.reserve(values.size());
     for (std::uint32_t v : values) out.push_back(hex(v));
     return out;
@@ -35,7 +35,7 @@ const std::initializer_list<std::uint32_t> ZEN = {0xE5484D, 0xF59E0B, 0x30A46C, 
 }  // namespace
 
 std::vector<Theme> all_themes() {
-    const std::vector<ui::Rgba> zen = palette(ZEN);
+    const std::vector<base::Rgba> zen = palette(ZEN);
     // palette, name, background, root_fill, root_text, main_text, sub_text, accent,
     // dark, box_border, main_fill, sub_tint, branch_line, underline, rainbow,
     // branch_style, root_shape, main_shape, sub_shape

@@ -11,25 +11,25 @@
 #include <vector>
 
 #include "model/document.h"
-#include "ui/geometry.h"
+#include "base/geometry.h"
 
 namespace theme {
 
 struct Theme {
-    std::vector<ui::Rgba> palette;     // branch colours, taken in turn by the root's children when rainbow colouring is on
+    std::vector<base::Rgba> palette;     // branch colours, taken in turn by the root's children when rainbow colouring is on
     std::string name;                  // shown in the UI, stored in the sheet's `theme`
-    ui::Rgba background;               // map background unless the sheet sets `bg`
-    ui::Rgba root_fill;                // default fill of the root
-    ui::Rgba root_text;                // default text colour of the root
-    ui::Rgba main_text;                // default text colour of the root's children
-    ui::Rgba sub_text;                 // default text colour of deeper topics
-    ui::Rgba accent;                   // selection outlines and relation lines
+    base::Rgba background;               // map background unless the sheet sets `bg`
+    base::Rgba root_fill;                // default fill of the root
+    base::Rgba root_text;                // default text colour of the root
+    base::Rgba main_text;                // default text colour of the root's children
+    base::Rgba sub_text;                 // default text colour of deeper topics
+    base::Rgba accent;                   // selection outlines and relation lines
     bool dark = false;                 // a dark scheme (the map painting does not read it)
-    std::optional<ui::Rgba> box_border;   // outline of boxed topics; absent = none
-    std::optional<ui::Rgba> main_fill;    // fill of the root's children; absent = their branch colour
+    std::optional<base::Rgba> box_border;   // outline of boxed topics; absent = none
+    std::optional<base::Rgba> main_fill;    // fill of the root's children; absent = their branch colour
     bool sub_tint = false;             // deeper topics get 22 % branch colour over the background
-    std::optional<ui::Rgba> branch_line;  // branch colour when rainbow is off and nothing else sets one
-    std::optional<ui::Rgba> underline;    // underline colour used together with `branch_line`
+    std::optional<base::Rgba> branch_line;  // branch colour when rainbow is off and nothing else sets one
+    std::optional<base::Rgba> underline;    // underline colour used together with `branch_line`
     bool rainbow = false;              // default for a sheet that leaves `rainbow` unset
     model::BranchStyle branch_style = model::BranchStyle::Curve;  // used for `Theme`; never `Theme` itself
     model::Shape root_shape = model::Shape::Rounded;  // default shapes by depth; never `Auto`

@@ -77,10 +77,10 @@ cairo_font_face_t* cairo_face_for(const PictureFace& f) {
 
 //----- [SECTION] Playing shapes back -----
 
-void set_color(cairo_t* cr, Rgba c) { cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0); }
+void set_color(cairo_t* cr, base::Rgba c) { cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0); }
 
 // The same corners as the screen: each radius clamped to half the shorter side.
-void rounded_rect(cairo_t* cr, Rect r, CornerRadius rad) {
+void rounded_rect(cairo_t* cr, base::Rect r, base::CornerRadius rad) {
     const float half = std::min(r.width(), r.height()) * 0.5f;
     auto clamp_r = [&](float v) { return std::clamp(v, 0.0f, std::max(half, 0.0f)); };
     const double nw = clamp_r(rad.nw), ne = clamp_r(rad.ne), se = clamp_r(rad.se), sw = clamp_r(rad.sw);
@@ -97,13 +97,13 @@ void rounded_rect(cairo_t* cr, Rect r, CornerRadius rad) {
     cairo_close_path(cr);
 }
 
-void path_points(cairo_t* cr, const Vec2* p, std::uint32_t n, bool closed) {
+void path_points(cairo_t* cr, const base::Vec2* p, std::uint32_t n, bool closed) {
     cairo_new_path(cr);
     for (std::uint32_t i = 0; i < n; ++i) cairo_line_to(cr, p[i].x, p[i].y);
     if (closed) cairo_close_path(cr);
 }
 
-void stroke_path(cairo_t* cr, Stroke s) {
+void stroke_path(cairo_t* cr, base::Stroke s) {
     set_color(cr, s.color);
     cairo_set_line_width(cr, s.width);
     cairo_stroke(cr);
@@ -143,7 +143,7 @@ void play_text(Player& pl, const PictureText& t) {
 
 void play_shape(Player& pl, const Picture& pic, const Shape& s) {
     cairo_t* cr = pl.cr;
-    const Vec2* p = pic.points.data() + s.first;
+    const base::Vec2* p = pic.points.data() + s.first;
     switch (s.kind) {
     case ShapeKind::RectFilled:
         if (s.fill.a == 0) return;
@@ -155,7 +155,7 @@ void play_shape(Player& pl, const Picture& pic, const Shape& s) {
         return;
     case ShapeKind::RectStroke: {
         if (!s.stroke.is_visible()) return;
-        const Rect r = s.bounds.expand(-s.stroke.width);
+        const base::Rect r = s.bounds.expand(-s.stroke.width);
         cairo_new_path(cr);
         rounded_rect(cr, r, s.radius);
         stroke_path(cr, s.stroke);
@@ -213,7 +213,7 @@ void play_shape(Player& pl, const Picture& pic, const Shape& s) {
 }
 
 // How far beyond its box a shape may draw: glyphs reach past their text's box.
-Rect reach_of(const Picture& pic, const Shape& s) {
+base::Rect reach_of(const Picture& pic, const Shape& s) {
     if (s.kind == ShapeKind::Text && s.text < pic.texts.size()) return s.bounds.expand(pic.texts[s.text].size);
     return s.bounds.expand(1.0f);
 }
@@ -245,8 +245,8 @@ void report(PictureProgress* progress, double fraction) {
 }
 
 // The map point at the file's top-left corner.
-Vec2 origin_of(const Picture& pic, const PictureOptions& o) {
-    return pic.bounds.min.x <= pic.bounds.max.x ? pic.bounds.min - Vec2{o.margin, o.margin} : Vec2{-o.margin, -o.margin};
+base::Vec2 origin_of(const Picture& pic, const PictureOptions& o) {
+    return pic.bounds.min.x <= pic.bounds.max.x ? pic.bounds.min - base::Vec2{o.margin, o.margin} : base::Vec2{-o.margin, -o.margin};
 }
 
 std::string status_text(cairo_status_t s) { return cairo_status_to_string(s); }
@@ -277,12 +277,12 @@ std::expected<std::string, std::string> render_png(const Picture& pic, const Pic
     // A band wider than a tile is drawn in tiles side by side.
     const int tile_w = std::clamp(o.tile_width, 1, 16384);
     const int bands = (h + band_h - 1) / band_h;
-    const Vec2 origin = origin_of(pic, o);
+    const base::Vec2 origin = origin_of(pic, o);
 
     // Which shapes reach into each band, so that a band draws only its own.
     std::vector<std::vector<std::uint32_t>> in_band(static_cast<std::size_t>(bands));
     for (std::uint32_t i = 0; i < pic.shapes.size(); ++i) {
-        const Rect r = reach_of(pic, pic.shapes[i]);
+        const base::Rect r = reach_of(pic, pic.shapes[i]);
         const int b0 = std::clamp(static_cast<int>(std::floor((r.min.y - origin.y) * o.scale / band_h)), 0, bands - 1);
         const int b1 = std::clamp(static_cast<int>(std::floor((r.max.y - origin.y) * o.scale / band_h)), 0, bands - 1);
         for (int b = b0; b <= b1; ++b) in_band[static_cast<std::size_t>(b)].push_back(i);
@@ -322,7 +322,7 @@ std::expected<std::string, std::string> render_png(const Picture& pic, const Pic
         }
     }
     std::vector<png_byte> row(static_cast<std::size_t>(w) * 3);
-    const Rgba bg = o.background;
+    const base::Rgba bg = o.background;
     for (int b = 0; b < bands; ++b) {
         if (cancelled(progress)) {
             free_tiles();
@@ -338,7 +338,7 @@ std::expected<std::string, std::string> render_png(const Picture& pic, const Pic
             cairo_scale(cr, o.scale, o.scale);
             cairo_translate(cr, -origin.x, -origin.y);
             Player pl = make_player(cr, pic, false);
-            const Rect tile{{origin.x + float(t) * tile_w / o.scale, origin.y + float(y0) / o.scale},
+            const base::Rect tile{{origin.x + float(t) * tile_w / o.scale, origin.y + float(y0) / o.scale},
                             {origin.x + float(t + 1) * tile_w / o.scale, origin.y + float(y0 + band_h) / o.scale}};
             for (std::uint32_t i : in_band[static_cast<std::size_t>(b)]) {
                 const Shape& s = pic.shapes[i];
@@ -398,7 +398,7 @@ void append_xml_escaped(std::string& out, std::string_view text) {
 // the text itself goes on top in transparent text elements, row by row,
 // stretched over the drawn glyphs, so it can be selected and searched.
 std::string svg_text_layer(const Picture& pic, const PictureOptions& o) {
-    const Vec2 origin = origin_of(pic, o);
+    const base::Vec2 origin = origin_of(pic, o);
     std::string layer = "<g id=\"text\" fill-opacity=\"0\" font-family=\"sans-serif\" xml:space=\"preserve\">\n";
     char buf[160];
     for (const PictureText& t : pic.texts) {
@@ -419,7 +419,7 @@ std::string svg_text_layer(const Picture& pic, const PictureOptions& o) {
 std::expected<std::string, std::string> render_vector(const Picture& pic, PictureFormat format, const PictureOptions& o,
                                                       PictureProgress* progress) {
     const PictureSize size = picture_size(pic, o);
-    const Vec2 origin = origin_of(pic, o);
+    const base::Vec2 origin = origin_of(pic, o);
     std::string bytes;
     cairo_surface_t* surface = nullptr;
     const double w = (pic.bounds.max.x >= pic.bounds.min.x ? pic.bounds.width() : 0.0f) * o.scale + 2.0 * o.margin * o.scale;
@@ -440,7 +440,7 @@ std::expected<std::string, std::string> render_vector(const Picture& pic, Pictur
         return std::unexpected(err);
     }
     cairo_t* cr = cairo_create(surface);
-    const Rgba bg = o.background;
+    const base::Rgba bg = o.background;
     cairo_set_source_rgb(cr, bg.r / 255.0, bg.g / 255.0, bg.b / 255.0);
     cairo_paint(cr);
     cairo_scale(cr, o.scale, o.scale);

@@ -19,7 +19,7 @@ enum class PictureFormat : std::uint8_t { Png, Svg, Pdf };
 struct PictureOptions {
     float scale = 1.0f;    // pixels (PNG) or points (SVG, PDF) per map unit
     float margin = 50.0f;  // map units around the painted area
-    Rgba background = Rgba::rgb(255, 255, 255);  // drawn opaque under everything
+    base::Rgba background = base::Rgba::rgb(255, 255, 255);  // drawn opaque under everything
     std::string title;     // document title (PDF)
     // PNG: memory of one band, and the widest piece of it drawn at once
     // (cairo's image surfaces end at 32 767 pixels a side).

@@ -36,7 +36,7 @@ void shrink_bgra(const unsigned char* src, int sw, int sh, int pitch, std::vecto
                     for (int k = 0; k < 4; ++k) acc[k] += src[yy * pitch + xx * 4 + k];
             const float n = static_cast<float>((y1 - y0) * (x1 - x0));
             unsigned char* d = &dst[(static_cast<std::size_t>(y) * dw + x) * 4];
-            for (int k = 0; k < 4; ++k) d[k] = static_cast<unsigned char>(acc[k] / n + 0.5f);
+            for (int k = 0; k < 4; ++k) d[k] = static_cast<unsigned char>(std::lround(acc[k] / n));
         }
     }
 }
@@ -126,9 +126,9 @@ bool GlyphAtlas::rasterise(Strike& s, std::uint32_t id, AtlasGlyph& out) {
     auto* base = static_cast<unsigned char*>(tex->GetPixelsAt(r.x, r.y));
     const int tp = tex->GetPitch();
     const int bpp = tex->BytesPerPixel;
-    for (int y = 0; y < h + 2; ++y) std::memset(base + y * tp, 0, static_cast<std::size_t>((w + 2) * bpp));
+    for (int y = 0; y < h + 2; ++y) std::memset(base + static_cast<std::ptrdiff_t>(y) * tp, 0, static_cast<std::size_t>(w + 2) * static_cast<std::size_t>(bpp));
     for (int y = 0; y < h; ++y) {
-        unsigned char* d = base + (y + 1) * tp + bpp;
+        unsigned char* d = base + static_cast<std::ptrdiff_t>(y + 1) * tp + bpp;
         const unsigned char* row = src + static_cast<std::ptrdiff_t>(y) * pitch;
         for (int x = 0; x < w; ++x, d += bpp) {
             unsigned char r8 = 255, g8 = 255, b8 = 255, a8;

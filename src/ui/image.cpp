@@ -124,7 +124,7 @@ std::vector<float> resample(const std::vector<float>& src, int sw, int sh, int d
         const double center = (d + 0.5) * scale;
         const int lo = std::max(0, static_cast<int>(std::floor(center - support)));
         const int hi = std::min(src_len - 1, static_cast<int>(std::ceil(center + support)));
-        weights.assign(static_cast<std::size_t>(hi - lo + 1), 0.0);
+        weights.assign(static_cast<std::size_t>(hi - lo) + 1, 0.0);
         double total = 0.0;
         for (int s = lo; s <= hi; ++s) {
             const double w = lanczos3((s + 0.5 - center) / filter_scale);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "imgui.h"
-#include "ui/geometry.h"
+#include "base/geometry.h"
 #include "ui/image.h"
 
 namespace ui {
@@ -42,8 +42,8 @@ struct InputEvent {
     bool repeat = false;
     Modifiers mods;
     std::string text;
-    Vec2 pos;
-    Vec2 delta;
+    base::Vec2 pos;
+    base::Vec2 delta;
     int button = 0;      // 0 left, 1 right, 2 middle
     int clicks = 0;
     float zoom = 1.0f;
@@ -54,8 +54,8 @@ struct FrameInput {
     std::vector<InputEvent> events;
     double time = 0.0;              // input time in seconds since start
     float pixels_per_point = 1.0f;
-    Vec2 screen_size{1440, 900};    // points
-    Vec2 pointer{-1, -1};           // last known pointer position, points
+    base::Vec2 screen_size{1440, 900};    // points
+    base::Vec2 pointer{-1, -1};           // last known pointer position, points
     Modifiers mods;                 // modifiers held now
     bool close_requested = false;   // the window system asked to close
     std::vector<Image> screenshots;  // delivered at the start of the frame after a request

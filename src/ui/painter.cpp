@@ -19,18 +19,18 @@ namespace ui {
 
 namespace {
 
-ImVec2 im(Vec2 v) { return {v.x, v.y}; }
+ImVec2 im(base::Vec2 v) { return {v.x, v.y}; }
 
-Rect bounds_of(std::span<const Vec2> pts) {
+base::Rect bounds_of(std::span<const base::Vec2> pts) {
     if (pts.empty()) return {};
-    Rect r{pts[0], pts[0]};
-    for (Vec2 p : pts) r = r.united({p, p});
+    base::Rect r{pts[0], pts[0]};
+    for (base::Vec2 p : pts) r = r.united({p, p});
     return r;
 }
 
 }  // namespace
 
-Painter::Painter(ImDrawList* list, Rect clip, PaintLog* log, ImDrawList* above)
+Painter::Painter(ImDrawList* list, base::Rect clip, PaintLog* log, ImDrawList* above)
     : list_(list), above_(above), clip_(clip), log_(log) {}
 
 Painter Painter::on_layer(Layer layer) const {
@@ -39,20 +39,20 @@ Painter Painter::on_layer(Layer layer) const {
     return p;
 }
 
-Painter Painter::with_clip(Rect r) const {
+Painter Painter::with_clip(base::Rect r) const {
     Painter p = *this;
     p.clip_ = {{std::max(clip_.min.x, r.min.x), std::max(clip_.min.y, r.min.y)},
                {std::min(clip_.max.x, r.max.x), std::min(clip_.max.y, r.max.y)}};
     return p;
 }
 
-void Painter::record(PaintKind kind, Rect bounds, Rgba color, float width, std::span<const Vec2> points,
+void Painter::record(PaintKind kind, base::Rect bounds, base::Rgba color, float width, std::span<const base::Vec2> points,
                      std::string_view text) {
     if (!log_) return;
     log_->push_back({kind, bounds, color, width, std::string(text), {points.begin(), points.end()}});
 }
 
-void Painter::keep_path(ShapeKind kind, Rect b, Rgba fill, Stroke stroke, std::span<const Vec2> points, bool closed, float dash,
+void Painter::keep_path(ShapeKind kind, base::Rect b, base::Rgba fill, base::Stroke stroke, std::span<const base::Vec2> points, bool closed, float dash,
                         float gap) {
     Shape s = shape_of(kind, b.expand(stroke.width), fill.faded(opacity_), faded(stroke));
     s.closed = closed;
@@ -62,12 +62,12 @@ void Painter::keep_path(ShapeKind kind, Rect b, Rgba fill, Stroke stroke, std::s
 }
 
 // Each corner gets its own radius, clamped so that neighbouring arcs never overlap.
-void Painter::path_rounded_rect(Rect r, CornerRadius rad) {
+void Painter::path_rounded_rect(base::Rect r, base::CornerRadius rad) {
     const float half = std::min(r.width(), r.height()) * 0.5f;
     auto clamp_r = [&](float v) { return std::clamp(v, 0.0f, half); };
     const float nw = clamp_r(rad.nw), ne = clamp_r(rad.ne), se = clamp_r(rad.se), sw = clamp_r(rad.sw);
     constexpr float pi = std::numbers::pi_v<float>;
-    auto corner = [&](Vec2 c, float radius, float a0) {
+    auto corner = [&](base::Vec2 c, float radius, float a0) {
         if (radius <= 0.0f) list_->PathLineTo(im(c));
         else list_->PathArcTo(im(c), radius, a0, a0 + pi * 0.5f);
     };
@@ -77,7 +77,7 @@ void Painter::path_rounded_rect(Rect r, CornerRadius rad) {
     corner({r.min.x + sw, r.max.y - sw}, sw, pi * 0.5f);
 }
 
-void Painter::rect_filled(Rect r, CornerRadius radius, Rgba fill) {
+void Painter::rect_filled(base::Rect r, base::CornerRadius radius, base::Rgba fill) {
     record(PaintKind::RectFilled, r, fill, 0.0f);
     if (picture_) picture_->add(shape_of(ShapeKind::RectFilled, r, fill.faded(opacity_), {0.0f, {}}, radius));
     if (!list_ || fill.a == 0 || !is_visible(r)) return;
@@ -89,76 +89,76 @@ void Painter::rect_filled(Rect r, CornerRadius radius, Rgba fill) {
     list_->PathFillConvex(col(fill));
 }
 
-void Painter::rect_stroke(Rect r, CornerRadius radius, Stroke stroke, StrokeKind kind) {
-    const float shift = kind == StrokeKind::Inside ? -stroke.width * 0.5f : kind == StrokeKind::Outside ? stroke.width * 0.5f : 0.0f;
-    const Rect path = r.expand(shift);
+void Painter::rect_stroke(base::Rect r, base::CornerRadius radius, base::Stroke stroke, base::StrokeKind kind) {
+    const float shift = kind == base::StrokeKind::Inside ? -stroke.width * 0.5f : kind == base::StrokeKind::Outside ? stroke.width * 0.5f : 0.0f;
+    const base::Rect path = r.expand(shift);
     auto adjust = [&](float v) { return v > 0.0f ? std::max(0.0f, v + shift) : 0.0f; };
-    const CornerRadius rad{adjust(radius.nw), adjust(radius.ne), adjust(radius.sw), adjust(radius.se)};
+    const base::CornerRadius rad{adjust(radius.nw), adjust(radius.ne), adjust(radius.sw), adjust(radius.se)};
     record(PaintKind::RectStroke, path, stroke.color, stroke.width);
     if (picture_)
-        picture_->add(shape_of(ShapeKind::RectStroke, path.expand(stroke.width), Rgba::transparent(), faded(stroke), rad));
+        picture_->add(shape_of(ShapeKind::RectStroke, path.expand(stroke.width), base::Rgba::transparent(), faded(stroke), rad));
     if (!list_ || !stroke.is_visible() || !is_visible(path.expand(stroke.width))) return;
     path_rounded_rect(path, rad);
     list_->PathStroke(col(stroke.color), ImDrawFlags_Closed, stroke.width);
 }
 
-void Painter::line(Vec2 a, Vec2 b, Stroke stroke) {
-    const Vec2 pts[2] = {a, b};
+void Painter::line(base::Vec2 a, base::Vec2 b, base::Stroke stroke) {
+    const base::Vec2 pts[2] = {a, b};
     record(PaintKind::Line, bounds_of(pts), stroke.color, stroke.width, pts);
-    if (picture_) picture_->add(shape_of(ShapeKind::Polyline, bounds_of(pts).expand(stroke.width), Rgba::transparent(), faded(stroke)), pts, 2);
+    if (picture_) picture_->add(shape_of(ShapeKind::Polyline, bounds_of(pts).expand(stroke.width), base::Rgba::transparent(), faded(stroke)), pts, 2);
     if (!list_ || !stroke.is_visible() || !is_visible(bounds_of(pts).expand(stroke.width))) return;
     list_->AddLine(im(a), im(b), col(stroke.color), stroke.width);
 }
 
-void Painter::polyline(std::span<const Vec2> points, Stroke stroke, bool closed) {
-    const Rect b = bounds_of(points);
+void Painter::polyline(std::span<const base::Vec2> points, base::Stroke stroke, bool closed) {
+    const base::Rect b = bounds_of(points);
     record(PaintKind::Polyline, b, stroke.color, stroke.width, points);
     if (picture_)
-        keep_path(ShapeKind::Polyline, b, Rgba::transparent(), stroke, points, closed);
+        keep_path(ShapeKind::Polyline, b, base::Rgba::transparent(), stroke, points, closed);
     if (!list_ || points.size() < 2 || !stroke.is_visible() || !is_visible(b.expand(stroke.width))) return;
-    for (Vec2 p : points) list_->PathLineTo(im(p));
+    for (base::Vec2 p : points) list_->PathLineTo(im(p));
     list_->PathStroke(col(stroke.color), closed ? ImDrawFlags_Closed : ImDrawFlags_None, stroke.width);
 }
 
-void Painter::convex_polygon(std::span<const Vec2> points, Rgba fill, Stroke stroke) {
-    const Rect b = bounds_of(points);
+void Painter::convex_polygon(std::span<const base::Vec2> points, base::Rgba fill, base::Stroke stroke) {
+    const base::Rect b = bounds_of(points);
     record(PaintKind::ConvexPolygon, b, fill, stroke.width, points);
     if (picture_)
         keep_path(ShapeKind::ConvexPolygon, b, fill, stroke, points, true);
     if (!list_ || points.size() < 3 || !is_visible(b.expand(stroke.width))) return;
     if (fill.a > 0) {
-        for (Vec2 p : points) list_->PathLineTo(im(p));
+        for (base::Vec2 p : points) list_->PathLineTo(im(p));
         list_->PathFillConvex(col(fill));
     }
     if (stroke.is_visible()) {
-        for (Vec2 p : points) list_->PathLineTo(im(p));
+        for (base::Vec2 p : points) list_->PathLineTo(im(p));
         list_->PathStroke(col(stroke.color), ImDrawFlags_Closed, stroke.width);
     }
 }
 
-void Painter::bezier(Vec2 p0, Vec2 p1, Vec2 p2, Vec2 p3, Stroke stroke) {
-    const Vec2 pts[4] = {p0, p1, p2, p3};
-    const Rect b = bounds_of(pts);  // the curve lies inside its control polygon
+void Painter::bezier(base::Vec2 p0, base::Vec2 p1, base::Vec2 p2, base::Vec2 p3, base::Stroke stroke) {
+    const base::Vec2 pts[4] = {p0, p1, p2, p3};
+    const base::Rect b = bounds_of(pts);  // the curve lies inside its control polygon
     record(PaintKind::Bezier, b, stroke.color, stroke.width, pts);
-    if (picture_) picture_->add(shape_of(ShapeKind::Bezier, b.expand(stroke.width), Rgba::transparent(), faded(stroke)), pts, 4);
+    if (picture_) picture_->add(shape_of(ShapeKind::Bezier, b.expand(stroke.width), base::Rgba::transparent(), faded(stroke)), pts, 4);
     if (!list_ || !stroke.is_visible() || !is_visible(b.expand(stroke.width))) return;
     list_->AddBezierCubic(im(p0), im(p1), im(p2), im(p3), col(stroke.color), stroke.width);
 }
 
-void Painter::circle_filled(Vec2 center, float radius, Rgba fill) {
-    const Rect b = Rect::from_center_size(center, {radius * 2, radius * 2});
+void Painter::circle_filled(base::Vec2 center, float radius, base::Rgba fill) {
+    const base::Rect b = base::Rect::from_center_size(center, {radius * 2, radius * 2});
     record(PaintKind::CircleFilled, b, fill, 0.0f);
     if (picture_)
-        picture_->add(shape_of(ShapeKind::Circle, b, fill.faded(opacity_), {0.0f, {}}, CornerRadius::same(radius)), {center});
+        picture_->add(shape_of(ShapeKind::Circle, b, fill.faded(opacity_), {0.0f, {}}, base::CornerRadius::same(radius)), {center});
     if (!list_ || fill.a == 0 || radius <= 0 || !is_visible(b)) return;
     list_->AddCircleFilled(im(center), radius, col(fill));
 }
 
-void Painter::circle_stroke(Vec2 center, float radius, Stroke stroke) {
-    const Rect b = Rect::from_center_size(center, {radius * 2, radius * 2});
+void Painter::circle_stroke(base::Vec2 center, float radius, base::Stroke stroke) {
+    const base::Rect b = base::Rect::from_center_size(center, {radius * 2, radius * 2});
     record(PaintKind::CircleStroke, b, stroke.color, stroke.width);
     if (picture_)
-        picture_->add(shape_of(ShapeKind::Circle, b.expand(stroke.width), Rgba::transparent(), faded(stroke), CornerRadius::same(radius)),
+        picture_->add(shape_of(ShapeKind::Circle, b.expand(stroke.width), base::Rgba::transparent(), faded(stroke), base::CornerRadius::same(radius)),
                       {center});
     if (!list_ || !stroke.is_visible() || radius <= 0 || !is_visible(b.expand(stroke.width))) return;
     list_->AddCircle(im(center), radius, col(stroke.color), 0, stroke.width);
@@ -168,16 +168,16 @@ namespace {
 
 // The polyline's segments one after another, with the arc length where each starts.
 struct SegmentWalk {
-    std::span<const Vec2> points;
+    std::span<const base::Vec2> points;
     std::size_t segments = 0;
     std::size_t i = 0;   // the current segment
     float start = 0.0f;  // arc length where it starts
     float length = 0.0f;
-    SegmentWalk(std::span<const Vec2> pts, bool closed) : points(pts), segments(closed ? pts.size() : pts.size() - 1) {
+    SegmentWalk(std::span<const base::Vec2> pts, bool closed) : points(pts), segments(closed ? pts.size() : pts.size() - 1) {
         length = measure(0);
     }
     [[nodiscard]] float measure(std::size_t k) const {
-        const Vec2 a = points[k], e = points[(k + 1) % points.size()];
+        const base::Vec2 a = points[k], e = points[(k + 1) % points.size()];
         return std::hypot(e.x - a.x, e.y - a.y);
     }
     [[nodiscard]] bool done() const { return i >= segments; }
@@ -188,22 +188,22 @@ struct SegmentWalk {
         length = done() ? 0.0f : measure(i);
     }
     // The point at arc length t on the current segment.
-    [[nodiscard]] Vec2 at(float t) const {
-        const Vec2 a = points[i], e = points[(i + 1) % points.size()];
+    [[nodiscard]] base::Vec2 at(float t) const {
+        const base::Vec2 a = points[i], e = points[(i + 1) % points.size()];
         return length > 0.0f ? a + (e - a) * ((t - start) / length) : a;
     }
-    [[nodiscard]] Vec2 end_point() const { return points[(i + 1) % points.size()]; }
+    [[nodiscard]] base::Vec2 end_point() const { return points[(i + 1) % points.size()]; }
 };
 
-Rect box_of(Vec2 a, Vec2 b) { return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}}; }
+base::Rect box_of(base::Vec2 a, base::Vec2 b) { return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}}; }
 
 }  // namespace
 
-void Painter::dashed(std::span<const Vec2> points, Stroke stroke, float dash, float gap, bool closed) {
-    const Rect b = bounds_of(points);
+void Painter::dashed(std::span<const base::Vec2> points, base::Stroke stroke, float dash, float gap, bool closed) {
+    const base::Rect b = bounds_of(points);
     record(PaintKind::Dashed, b, stroke.color, stroke.width, points);
     if (picture_)
-        keep_path(ShapeKind::Dashed, b, Rgba::transparent(), stroke, points, closed, dash, gap);
+        keep_path(ShapeKind::Dashed, b, base::Rgba::transparent(), stroke, points, closed, dash, gap);
     if (!list_ || points.size() < 2 || !stroke.is_visible() || dash <= 0.0f || !is_visible(b.expand(stroke.width))) return;
     // Dash k starts at arc length k × (dash + gap) wherever the polyline
     // bends, so dashes flow around corners, and every dash can be drawn on
@@ -226,18 +226,18 @@ void Painter::dashed(std::span<const Vec2> points, Stroke stroke, float dash, fl
     });
 }
 
-void Painter::dash_range(std::span<const Vec2> points, bool closed, Stroke stroke, float dash, float period,
+void Painter::dash_range(std::span<const base::Vec2> points, bool closed, base::Stroke stroke, float dash, float period,
                          std::size_t first, std::size_t last) {
     const std::uint32_t c = col(stroke.color);
     // Only dashes that reach into the clip are stroked: thousands may run beside the screen.
-    const Rect reach = clip_.expand(stroke.width + 1.0f);
+    const base::Rect reach = clip_.expand(stroke.width + 1.0f);
     SegmentWalk walk(points, closed);
     for (std::size_t k = first; k < last; ++k) {
         const float a = float(k) * period;
         while (!walk.done() && walk.end() <= a) walk.next();
         if (walk.done()) return;
         const float e = a + dash;
-        Vec2 from = walk.at(a);
+        base::Vec2 from = walk.at(a);
         if (e <= walk.end() && !box_of(walk.points[walk.i], walk.end_point()).intersects(reach)) {
             // This segment lies beside the clip: on to the first dash that starts past it.
             const auto past = static_cast<std::size_t>(std::ceil(walk.end() / period));
@@ -249,7 +249,7 @@ void Painter::dash_range(std::span<const Vec2> points, bool closed, Stroke strok
         SegmentWalk piece = walk;
         for (;;) {
             const bool ends_here = e <= piece.end();
-            const Vec2 to = ends_here ? piece.at(e) : piece.end_point();
+            const base::Vec2 to = ends_here ? piece.at(e) : piece.end_point();
             if (piece.length > 0.0f) {
                 list_->PathLineTo(im(to));
                 seen = seen || box_of(from, to).intersects(reach);
@@ -292,12 +292,12 @@ struct Painter::SharedBakes {
     }
 };
 
-void Painter::text(Vec2 pos, const Galley& galley) { text(pos, galley, galley.job.color, 1.0f); }
-void Painter::text(Vec2 pos, const Galley& galley, Rgba color) { text(pos, galley, color, 1.0f); }
-void Painter::text(Vec2 pos, const Galley& galley, float scale) { text(pos, galley, galley.job.color, scale); }
+void Painter::text(base::Vec2 pos, const Galley& galley) { text(pos, galley, galley.job.color, 1.0f); }
+void Painter::text(base::Vec2 pos, const Galley& galley, base::Rgba color) { text(pos, galley, color, 1.0f); }
+void Painter::text(base::Vec2 pos, const Galley& galley, float scale) { text(pos, galley, galley.job.color, scale); }
 
-void Painter::text(Vec2 pos, const Galley& g, Rgba color, float scale) {
-    const Rect b = Rect::from_min_size(pos, g.size * scale);
+void Painter::text(base::Vec2 pos, const Galley& g, base::Rgba color, float scale) {
+    const base::Rect b = base::Rect::from_min_size(pos, g.size * scale);
     record(PaintKind::Text, b, color, 0.0f, {}, g.job.text);
     if (picture_) add_text(*picture_, pos, g, scale, color.faded(opacity_));
     if (!list_ || !g.engine || color.a == 0 || g.rows.empty() || !(scale > 0.0f) || !is_visible(b)) return;
@@ -607,7 +607,7 @@ void Painter::fan_out_erased(std::size_t count, std::size_t work, TextSystem* te
     if (splice) {
         set.vtx_at = static_cast<unsigned>(list_->VtxBuffer.Size);
         set.idx_at = static_cast<unsigned>(list_->IdxBuffer.Size);
-        list_->AddCallback(splice_mark, reinterpret_cast<void*>(slot));
+        list_->AddCallback(splice_mark, reinterpret_cast<void*>(slot));  // NOLINT(performance-no-int-to-ptr): the slot number rides in the callback's user pointer
         state.spliced_used = slot + 1;
         state.spliced_in_frame = frame;
         state.busy = false;

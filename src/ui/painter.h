@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/geometry.h"
+#include "base/geometry.h"
 #include "ui/work_crew.h"
 
 struct ImDrawData;
@@ -28,11 +28,11 @@ class TextSystem;
 enum class PaintKind { RectFilled, RectStroke, Line, Polyline, ConvexPolygon, Bezier, CircleFilled, CircleStroke, Dashed, Text };
 struct PaintOp {
     PaintKind kind = PaintKind::Line;
-    Rect bounds;            // bounding box of the shape
-    Rgba color;             // fill or stroke colour
+    base::Rect bounds;            // bounding box of the shape
+    base::Rgba color;             // fill or stroke colour
     float width = 0.0f;     // stroke width, 0 for fills
     std::string text;       // for Text
-    std::vector<Vec2> points;  // corners, polyline points or the four Bézier control points
+    std::vector<base::Vec2> points;  // corners, polyline points or the four Bézier control points
 };
 using PaintLog = std::vector<PaintOp>;
 
@@ -42,38 +42,38 @@ enum class Layer { Map, Above };
 class Painter {
 public:
     // `list` may be null (nothing is drawn; only the log, when given, records).
-    Painter(ImDrawList* list, Rect clip, PaintLog* log = nullptr, ImDrawList* above = nullptr);
+    Painter(ImDrawList* list, base::Rect clip, PaintLog* log = nullptr, ImDrawList* above = nullptr);
 
     // Also keeps every shape with all of its data in `picture` (null: none),
     // to be drawn again into a file; painting then stays on this thread.
     void set_picture(Picture* picture) { picture_ = picture; }
 
-    [[nodiscard]] Rect clip() const { return clip_; }
-    [[nodiscard]] bool is_visible(const Rect& r) const { return clip_.intersects(r); }
+    [[nodiscard]] base::Rect clip() const { return clip_; }
+    [[nodiscard]] bool is_visible(const base::Rect& r) const { return clip_.intersects(r); }
     [[nodiscard]] float opacity() const { return opacity_; }
     void set_opacity(float f) { opacity_ = f; }
     // A painter on the same surface that draws into the given layer.
     [[nodiscard]] Painter on_layer(Layer layer) const;
     // A painter whose clip is the intersection with r.
-    [[nodiscard]] Painter with_clip(Rect r) const;
+    [[nodiscard]] Painter with_clip(base::Rect r) const;
 
-    void rect_filled(Rect r, CornerRadius radius, Rgba fill);
-    void rect_stroke(Rect r, CornerRadius radius, Stroke stroke, StrokeKind kind = StrokeKind::Middle);
-    void line(Vec2 a, Vec2 b, Stroke stroke);
-    void polyline(std::span<const Vec2> points, Stroke stroke, bool closed = false);
-    void convex_polygon(std::span<const Vec2> points, Rgba fill, Stroke stroke = {0.0f, {}});
-    void bezier(Vec2 p0, Vec2 p1, Vec2 p2, Vec2 p3, Stroke stroke);
-    void circle_filled(Vec2 center, float radius, Rgba fill);
-    void circle_stroke(Vec2 center, float radius, Stroke stroke);
+    void rect_filled(base::Rect r, base::CornerRadius radius, base::Rgba fill);
+    void rect_stroke(base::Rect r, base::CornerRadius radius, base::Stroke stroke, base::StrokeKind kind = base::StrokeKind::Middle);
+    void line(base::Vec2 a, base::Vec2 b, base::Stroke stroke);
+    void polyline(std::span<const base::Vec2> points, base::Stroke stroke, bool closed = false);
+    void convex_polygon(std::span<const base::Vec2> points, base::Rgba fill, base::Stroke stroke = {0.0f, {}});
+    void bezier(base::Vec2 p0, base::Vec2 p1, base::Vec2 p2, base::Vec2 p3, base::Stroke stroke);
+    void circle_filled(base::Vec2 center, float radius, base::Rgba fill);
+    void circle_stroke(base::Vec2 center, float radius, base::Stroke stroke);
     // A polyline drawn as dashes of `dash` length with `gap` between them, continuing across corners.
-    void dashed(std::span<const Vec2> points, Stroke stroke, float dash, float gap, bool closed = false);
+    void dashed(std::span<const base::Vec2> points, base::Stroke stroke, float dash, float gap, bool closed = false);
     // Laid-out text with its top-left corner at pos; `color` replaces the galley's colour when set.
     // `scale` multiplies the galley's positions (a galley laid out at zoom 1
     // drawn at another zoom); glyphs are rasterised at the size they are shown.
-    void text(Vec2 pos, const Galley& galley);
-    void text(Vec2 pos, const Galley& galley, Rgba color);
-    void text(Vec2 pos, const Galley& galley, float scale);
-    void text(Vec2 pos, const Galley& galley, Rgba color, float scale);
+    void text(base::Vec2 pos, const Galley& galley);
+    void text(base::Vec2 pos, const Galley& galley, base::Rgba color);
+    void text(base::Vec2 pos, const Galley& galley, float scale);
+    void text(base::Vec2 pos, const Galley& galley, base::Rgba color, float scale);
 
     // Paints items [0, count) of something large on several threads when this
     // painter draws into a real list and records nothing: the items are split
@@ -109,17 +109,17 @@ private:
         (*static_cast<F*>(f))(p, run, begin, end);
     }
     void fan_out_erased(std::size_t count, std::size_t work, TextSystem* text, void* paint, RunCall call);
-    void record(PaintKind kind, Rect bounds, Rgba color, float width, std::span<const Vec2> points = {},
+    void record(PaintKind kind, base::Rect bounds, base::Rgba color, float width, std::span<const base::Vec2> points = {},
                 std::string_view text = {});
-    void path_rounded_rect(Rect r, CornerRadius radius);
+    void path_rounded_rect(base::Rect r, base::CornerRadius radius);
     // Keeps a shape made of points in the picture.
-    void keep_path(ShapeKind kind, Rect bounds, Rgba fill, Stroke stroke, std::span<const Vec2> points, bool closed, float dash = 0.0f,
+    void keep_path(ShapeKind kind, base::Rect bounds, base::Rgba fill, base::Stroke stroke, std::span<const base::Vec2> points, bool closed, float dash = 0.0f,
                    float gap = 0.0f);
     // Dashes [first, last) of dashed(), dash k starting at arc length k × period.
-    void dash_range(std::span<const Vec2> points, bool closed, Stroke stroke, float dash, float period, std::size_t first,
+    void dash_range(std::span<const base::Vec2> points, bool closed, base::Stroke stroke, float dash, float period, std::size_t first,
                     std::size_t last);
-    [[nodiscard]] std::uint32_t col(Rgba c) const { return c.faded(opacity_).packed(); }
-    [[nodiscard]] Stroke faded(Stroke s) const { return {s.width, s.color.faded(opacity_)}; }
+    [[nodiscard]] std::uint32_t col(base::Rgba c) const { return c.faded(opacity_).packed(); }
+    [[nodiscard]] base::Stroke faded(base::Stroke s) const { return {s.width, s.color.faded(opacity_)}; }
     // Set while painting on one of several threads: bakes come only from
     // here, and whatever is missing is noted instead of loaded.
     const SharedBakes* shared_ = nullptr;
@@ -130,7 +130,7 @@ private:
 
     ImDrawList* list_ = nullptr;
     ImDrawList* above_ = nullptr;
-    Rect clip_;
+    base::Rect clip_;
     PaintLog* log_ = nullptr;
     Picture* picture_ = nullptr;
     float opacity_ = 1.0f;

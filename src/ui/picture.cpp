@@ -16,8 +16,8 @@ namespace {
 // The box of a cubic Bézier curve itself, from its ends and the extremes
 // between them: its control points may lie far outside (a relation between
 // distant topics bows out a long way less than its control points do).
-Rect bezier_box(const Vec2* p) {
-    Rect box{p[0], p[0]};
+base::Rect bezier_box(const base::Vec2* p) {
+    base::Rect box{p[0], p[0]};
     box = box.united({p[3], p[3]});
     auto extend = [&](float a, float b, float c, float d, bool x) {
         // B'(t) / 3 = (−a + 3b − 3c + d) t² + 2 (a − 2b + c) t + (b − a)
@@ -36,7 +36,7 @@ Rect bezier_box(const Vec2* p) {
             if (!(t > 0.0f && t < 1.0f)) continue;
             const float u = 1.0f - t;
             const float v = u * u * u * a + 3.0f * u * u * t * b + 3.0f * u * t * t * c + t * t * t * d;
-            const Vec2 q = x ? Vec2{v, box.min.y} : Vec2{box.min.x, v};
+            const base::Vec2 q = x ? base::Vec2{v, box.min.y} : base::Vec2{box.min.x, v};
             box = box.united({q, q});
         }
     };
@@ -47,7 +47,7 @@ Rect bezier_box(const Vec2* p) {
 
 }  // namespace
 
-void Picture::add(Shape s, const Vec2* pts, std::size_t n) {
+void Picture::add(Shape s, const base::Vec2* pts, std::size_t n) {
     if (s.kind == ShapeKind::Bezier && n == 4) s.bounds = bezier_box(pts).expand(s.stroke.width);
     s.first = static_cast<std::uint32_t>(points.size());
     s.count = static_cast<std::uint32_t>(n);
@@ -56,7 +56,7 @@ void Picture::add(Shape s, const Vec2* pts, std::size_t n) {
     shapes.push_back(s);
 }
 
-void Picture::add(Shape s, std::initializer_list<Vec2> pts) { add(s, pts.begin(), pts.size()); }
+void Picture::add(Shape s, std::initializer_list<base::Vec2> pts) { add(s, pts.begin(), pts.size()); }
 
 namespace {
 
@@ -74,7 +74,7 @@ std::uint32_t picture_face(Picture& p, const FaceFile& f) {
 // Every glyph is played back from the face and glyph id the layout shaped
 // it with, at the position it gave; clusters pair the glyphs with the bytes
 // of the text they show, so that PDF readers copy and search the real text.
-void add_text(Picture& picture, Vec2 pos, const Galley& g, float scale, Rgba color) {
+void add_text(Picture& picture, base::Vec2 pos, const Galley& g, float scale, base::Rgba color) {
     if (!g.engine || color.a == 0 || g.rows.empty() || !(scale > 0.0f)) return;
     // The bytes the glyphs' clusters point into: a long text was laid out
     // from its shown part only.
@@ -103,7 +103,7 @@ void add_text(Picture& picture, Vec2 pos, const Galley& g, float scale, Rgba col
     };
     for (std::size_t r = 0; r < g.rows.size(); ++r) {
         const GalleyRow& row = g.rows[r];
-        const Vec2 origin{pos.x + row.x * scale, pos.y + (row.y + g.ascent) * scale};
+        const base::Vec2 origin{pos.x + row.x * scale, pos.y + (row.y + g.ascent) * scale};
         const std::uint32_t end = std::min<std::uint32_t>(row.first + row.count, static_cast<std::uint32_t>(g.glyphs.size()));
         // The row's bytes: from its first cluster to the next row's.
         std::uint32_t lo = static_cast<std::uint32_t>(src.size()), hi = 0;
@@ -160,7 +160,7 @@ void add_text(Picture& picture, Vec2 pos, const Galley& g, float scale, Rgba col
 
     Shape s;
     s.kind = ShapeKind::Text;
-    s.bounds = Rect::from_min_size(pos, g.size * scale);
+    s.bounds = base::Rect::from_min_size(pos, g.size * scale);
     s.text = static_cast<std::uint32_t>(picture.texts.size());
     picture.texts.push_back(std::move(text));
     picture.add(s);
@@ -175,7 +175,7 @@ void add_text(Picture& picture, Vec2 pos, const Galley& g, float scale, Rgba col
                 Shape l;
                 l.kind = ShapeKind::Polyline;
                 l.stroke = {w, color};
-                l.bounds = Rect{{ox, y}, {ox + row_width, y}}.expand(w);
+                l.bounds = base::Rect{{ox, y}, {ox + row_width, y}}.expand(w);
                 picture.add(l, {{ox, y}, {ox + row_width, y}});
             };
             if (g.job.underline) line(baseline + std::max(m.underline_pos * size, w));

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/geometry.h"
+#include "base/geometry.h"
 
 namespace ui {
 
@@ -24,10 +24,10 @@ enum class ShapeKind : std::uint8_t { RectFilled, RectStroke, Polyline, ConvexPo
 
 struct Shape {
     ShapeKind kind = ShapeKind::Polyline;
-    Rect bounds;                 // everything the shape may touch, stroke included
-    Rgba fill = Rgba::transparent();  // fill colour (rectangles, polygons, circles); transparent: none
-    Stroke stroke{0.0f, {}};     // outline; width 0: none
-    CornerRadius radius;         // rectangles; `nw` is the radius of a circle
+    base::Rect bounds;                 // everything the shape may touch, stroke included
+    base::Rgba fill = base::Rgba::transparent();  // fill colour (rectangles, polygons, circles); transparent: none
+    base::Stroke stroke{0.0f, {}};     // outline; width 0: none
+    base::CornerRadius radius;         // rectangles; `nw` is the radius of a circle
     bool closed = false;         // polylines and dashes: back to the first point
     float dash = 0.0f;           // dashes: length of a dash
     float gap = 0.0f;            // and of the gap after it
@@ -36,7 +36,7 @@ struct Shape {
     std::uint32_t text = 0;      // Text: index into texts
 };
 
-[[nodiscard]] inline Shape shape_of(ShapeKind kind, Rect bounds, Rgba fill, Stroke stroke, CornerRadius radius = {}) {
+[[nodiscard]] inline Shape shape_of(ShapeKind kind, base::Rect bounds, base::Rgba fill, base::Stroke stroke, base::CornerRadius radius = {}) {
     Shape s;
     s.kind = kind;
     s.bounds = bounds;
@@ -57,7 +57,7 @@ struct PictureFace {
 
 struct PictureGlyph {
     std::uint32_t id = 0;  // glyph index in its face
-    Vec2 pos;              // origin on the baseline
+    base::Vec2 pos;              // origin on the baseline
 };
 
 // Glyphs of one face on one row, with the text they show: clusters pair
@@ -72,11 +72,11 @@ struct GlyphRun {
 
 struct PictureText {
     float size = 14.0f;          // em size
-    Rgba color;
+    base::Rgba color;
     bool italic = false;         // slanted like the screen does (italic without an italic face)
     std::vector<GlyphRun> runs;
     struct Row {
-        Vec2 baseline;     // where the row starts on its baseline
+        base::Vec2 baseline;     // where the row starts on its baseline
         float width = 0.0f;
         std::string text;  // what the row shows
     };
@@ -85,20 +85,20 @@ struct PictureText {
 
 struct Picture {
     std::vector<Shape> shapes;   // in painting order
-    std::vector<Vec2> points;
+    std::vector<base::Vec2> points;
     std::vector<PictureText> texts;
     std::vector<PictureFace> faces;
     // Painted area: the union of every shape's bounds.
-    Rect bounds{{INFINITY, INFINITY}, {-INFINITY, -INFINITY}};
+    base::Rect bounds{{INFINITY, INFINITY}, {-INFINITY, -INFINITY}};
 
-    void add(Shape s, std::initializer_list<Vec2> pts = {});
-    void add(Shape s, const Vec2* pts, std::size_t n);
+    void add(Shape s, std::initializer_list<base::Vec2> pts = {});
+    void add(Shape s, const base::Vec2* pts, std::size_t n);
 };
 
 // Records a laid-out text with its top-left corner at pos, shown `scale`
 // times its size, in `color`: every glyph with the face and glyph id it was
 // shaped with, at the position the layout gave it; underline and strike
 // become lines.
-void add_text(Picture& picture, Vec2 pos, const Galley& galley, float scale, Rgba color);
+void add_text(Picture& picture, base::Vec2 pos, const Galley& galley, float scale, base::Rgba color);
 
 }  // namespace ui

@@ -75,7 +75,7 @@ void triangle(Image& img, const ImDrawVert& a, const ImDrawVert& b, const ImDraw
 
 }  // namespace
 
-Image render_draw_data(const ImDrawData* data, int width, int height, Rgba clear) {
+Image render_draw_data(const ImDrawData* data, int width, int height, base::Rgba clear) {
     Image img = Image::filled(width, height, clear.r, clear.g, clear.b, clear.a);
     if (!data) return img;
     const ImVec2 off = data->DisplayPos;

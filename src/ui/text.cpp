@@ -5,24 +5,18 @@
 #include <cstring>
 #include <utility>
 
+#include "base/utf8.h"
 #include "imgui.h"
 #include "ui/glyph_atlas.h"
 
 namespace ui {
 
-// Invalid bytes become U+FFFD, so no input can stall a loop over a text.
+// Invalid bytes become U+FFFD (the decoder's lenient mode), so no input can
+// stall a loop over a text.
 char32_t next_code_point(const char*& p, const char* end) {
-    const auto b0 = static_cast<unsigned char>(*p++);
-    if (b0 < 0x80) return b0;
-    int extra = b0 >= 0xF0 && b0 < 0xF8 ? 3 : b0 >= 0xE0 ? 2 : b0 >= 0xC0 ? 1 : -1;
-    if (extra < 0 || b0 >= 0xF8) return 0xFFFD;
-    char32_t c = b0 & (0x3F >> extra);
-    for (int i = 0; i < extra; ++i) {
-        if (p == end || (static_cast<unsigned char>(*p) & 0xC0) != 0x80) return 0xFFFD;
-        c = (c << 6) | (static_cast<unsigned char>(*p++) & 0x3F);
-    }
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0xFFFD;
-    return c;
+    const base::CodePoint c = base::decode_utf8({p, static_cast<std::size_t>(end - p)}, 0, base::Utf8Mode::Lenient);
+    p += c.length;
+    return c.value;
 }
 
 namespace {

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "ui/font_engine.h"
-#include "ui/geometry.h"
+#include "base/geometry.h"
 
 struct ImFont;
 
@@ -42,7 +42,7 @@ struct TextJob {
     std::string text;
     FontFamily family;
     float size = 14.0f;                  // em size in points
-    Rgba color = Rgba::rgb(230, 230, 230);
+    base::Rgba color = base::Rgba::rgb(230, 230, 230);
     float wrap_width = INFINITY;         // rows break at white space beyond this width
     TextAlign align = TextAlign::Left;   // of each row inside the galley's width
     bool italic = false;                 // drawn slanted
@@ -86,7 +86,7 @@ struct GalleyRow {
 
 struct Galley {
     TextJob job;                    // what was laid out (colour and strokes are used when painting)
-    Vec2 size;                      // width of the widest row × rows × row height
+    base::Vec2 size;                      // width of the widest row × rows × row height
     float row_height = 0.0f;        // the family's line height at the em size
     float ascent = 0.0f;            // from a row's top to its baseline
     std::vector<GalleyRow> rows;

@@ -165,7 +165,7 @@ const TextStop& stop_at_byte(const std::vector<TextStop>& stops, std::size_t byt
     return it == stops.begin() ? stops.front() : *(it - 1);
 }
 
-const TextStop& stop_at_point(const std::vector<TextStop>& stops, const Galley& galley, Vec2 p) {
+const TextStop& stop_at_point(const std::vector<TextStop>& stops, const Galley& galley, base::Vec2 p) {
     const float rh = galley.row_height > 0.0f ? galley.row_height : 1.0f;
     const std::size_t last_row = stops.back().row;
     const float r = std::floor(p.y / rh);
@@ -184,7 +184,7 @@ TextFieldResult text_field(const char* id, std::string& text, const TextFieldLoo
                            Painter& painter, TextSystem& ts) {
     const ImGuiIO& io = ImGui::GetIO();
     const ImVec2 cur = ImGui::GetCursorScreenPos();
-    const Rect box = Rect::from_min_size({cur.x, cur.y}, look.size);
+    const base::Rect box = base::Rect::from_min_size({cur.x, cur.y}, look.size);
     const ImGuiID iid = ImGui::GetID(id);
     ImGuiStorage* storage = ImGui::GetStateStorage();
     float* scroll = storage->GetFloatRef(ImHashStr("scroll", 0, iid), 0.0f);
@@ -196,7 +196,7 @@ TextFieldResult text_field(const char* id, std::string& text, const TextFieldLoo
     const Galley& before = ts.layout(job);
     std::vector<TextStop> stops;
     text_stops(before, text, stops);
-    const Vec2 origin = box.min - Vec2{0.0f, *scroll};
+    const base::Vec2 origin = box.min - base::Vec2{0.0f, *scroll};
 
     // Pointer wishes, in places of the text as it is now. Dear ImGui places the
     // caret by its own unwrapped lines; ours replace that.
@@ -207,7 +207,7 @@ TextFieldResult text_field(const char* id, std::string& text, const TextFieldLoo
     const bool hovered = ImGui::IsMouseHoveringRect({box.min.x, box.min.y}, {box.max.x, box.max.y}) &&
                          ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows | ImGuiHoveredFlags_NoPopupHierarchy |
                                                 ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
-    const Vec2 mouse{io.MousePos.x, io.MousePos.y};
+    const base::Vec2 mouse{io.MousePos.x, io.MousePos.y};
     if (hovered && io.MouseClicked[0]) {
         const std::size_t at = stop_at_point(stops, before, mouse - origin).byte;
         if (io.MouseClickedCount[0] == 2) wishes.select = word_around(text, at);
@@ -219,7 +219,7 @@ TextFieldResult text_field(const char* id, std::string& text, const TextFieldLoo
     } else if (io.MouseDown[0] && !io.MouseClicked[0] && io.MouseClickedLastCount[0] == 1 &&
                (io.MouseDelta.x != 0.0f || io.MouseDelta.y != 0.0f) &&
                box.contains({io.MouseClickedPos[0].x, io.MouseClickedPos[0].y})) {
-        const Vec2 press{io.MouseClickedPos[0].x, io.MouseClickedPos[0].y};
+        const base::Vec2 press{io.MouseClickedPos[0].x, io.MouseClickedPos[0].y};
         wishes.select = std::pair{stop_at_point(stops, before, press - origin).byte, stop_at_point(stops, before, mouse - origin).byte};
     }
 
@@ -274,7 +274,7 @@ TextFieldResult text_field(const char* id, std::string& text, const TextFieldLoo
     }
     *last_cursor = cursor;
     Painter p = look.scrolls ? painter.with_clip(box) : painter;
-    const Vec2 o = box.min - Vec2{0.0f, *scroll};
+    const base::Vec2 o = box.min - base::Vec2{0.0f, *scroll};
     if (res.range && res.range->first != res.range->second) {
         auto it = std::lower_bound(stops.begin(), stops.end(), res.range->first,
                                    [](const TextStop& s, std::size_t b) { return s.byte < b; });

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "ui/geometry.h"
+#include "base/geometry.h"
 #include "ui/painter.h"
 #include "ui/text.h"
 
@@ -26,16 +26,16 @@ namespace ui {
 
 struct TextFieldLook {
     TextJob job;                                  // family, size, colour, wrap width, italic, alignment; `text` is ignored
-    Vec2 size;                                    // the field's box
+    base::Vec2 size;                                    // the field's box
     bool scrolls = false;                         // fixed box: scroll to keep the caret in view; else the caller sizes the box to the text
     std::string_view hint;                        // shown while the text is empty
-    Rgba hint_color = {255, 255, 255, 110};
-    Rgba caret = Rgba::rgb(255, 255, 255);
-    Rgba selection = {66, 150, 250, 110};
+    base::Rgba hint_color = {255, 255, 255, 110};
+    base::Rgba caret = base::Rgba::rgb(255, 255, 255);
+    base::Rgba selection = {66, 150, 250, 110};
     // Byte ranges of the text shown fainter (formatting marks), veiled with `muted_veil`,
     // the field's background at partial opacity.
     std::span<const std::pair<std::size_t, std::size_t>> muted;
-    Rgba muted_veil = {0, 0, 0, 0};
+    base::Rgba muted_veil = {0, 0, 0, 0};
 };
 
 // One-shot wishes of the caller for this frame.
@@ -55,7 +55,7 @@ struct TextFieldResult {
     bool deactivated = false;    // it lost the keyboard focus in this frame
     bool requests_done = false;  // select_all / caret_end were carried out in this frame
     std::optional<std::pair<std::size_t, std::size_t>> range;  // cursor range in bytes, smaller first; only while active
-    Rect rect;                   // the field's box on the screen
+    base::Rect rect;                   // the field's box on the screen
 };
 
 // The field at the current layout position of the current window, with
@@ -77,6 +77,6 @@ void text_stops(const Galley& galley, std::string_view text, std::vector<TextSto
 // The stop at (or just before) a byte offset.
 [[nodiscard]] const TextStop& stop_at_byte(const std::vector<TextStop>& stops, std::size_t byte);
 // The stop nearest to a point given relative to the galley's top-left corner.
-[[nodiscard]] const TextStop& stop_at_point(const std::vector<TextStop>& stops, const Galley& galley, Vec2 p);
+[[nodiscard]] const TextStop& stop_at_point(const std::vector<TextStop>& stops, const Galley& galley, base::Vec2 p);
 
 }  // namespace ui

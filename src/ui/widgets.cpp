@@ -29,9 +29,9 @@ std::string format_date(year_month_day d) {
     return buf;
 }
 
-Rect place_beside(Rect field, Vec2 size, Rect window) {
+base::Rect place_beside(base::Rect field, base::Vec2 size, base::Rect window) {
     constexpr float kGap = 6.0f, kMargin = 4.0f;
-    Vec2 at{field.min.x - kGap - size.x, field.min.y};  // left of the field, level with it
+    base::Vec2 at{field.min.x - kGap - size.x, field.min.y};  // left of the field, level with it
     if (at.x < window.min.x + kMargin) {
         // No room on the left: under the field, its right edges aligned; above it when the bottom is too near.
         at = {field.max.x - size.x, field.max.y + kGap};
@@ -39,7 +39,7 @@ Rect place_beside(Rect field, Vec2 size, Rect window) {
     }
     at.x = std::clamp(at.x, window.min.x + kMargin, std::max(window.min.x + kMargin, window.max.x - kMargin - size.x));
     at.y = std::clamp(at.y, window.min.y + kMargin, std::max(window.min.y + kMargin, window.max.y - kMargin - size.y));
-    return Rect::from_min_size(at, size);
+    return base::Rect::from_min_size(at, size);
 }
 
 bool date_picker(const char* id, year_month_day& date, year_month_day today) {
@@ -55,11 +55,11 @@ bool date_picker(const char* id, year_month_day& date, year_month_day today) {
     }
     // Beside the field and inside the window, at the size it had last time (a first guess before).
     const ImGuiID w_key = ImGui::GetID("##popup_w"), h_key = ImGui::GetID("##popup_h");
-    const Vec2 size{store->GetFloat(w_key, 290.0f), store->GetFloat(h_key, 260.0f)};
+    const base::Vec2 size{store->GetFloat(w_key, 290.0f), store->GetFloat(h_key, 260.0f)};
     const ImVec2 fmin = ImGui::GetItemRectMin(), fmax = ImGui::GetItemRectMax();
     const ImGuiViewport* vp = ImGui::GetMainViewport();
-    const Rect place = place_beside({{fmin.x, fmin.y}, {fmax.x, fmax.y}}, size,
-                                    Rect::from_min_size({vp->Pos.x, vp->Pos.y}, {vp->Size.x, vp->Size.y}));
+    const base::Rect place = place_beside({{fmin.x, fmin.y}, {fmax.x, fmax.y}}, size,
+                                    base::Rect::from_min_size({vp->Pos.x, vp->Pos.y}, {vp->Size.x, vp->Size.y}));
     ImGui::SetNextWindowPos({place.min.x, place.min.y});
     if (ImGui::BeginPopup("##date_picker")) {
         // Its first frame measures the content at an arbitrary size: keep the size it settles at.

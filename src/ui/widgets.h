@@ -4,7 +4,7 @@
 #include <chrono>
 #include <string>
 
-#include "ui/geometry.h"
+#include "base/geometry.h"
 
 namespace ui {
 
@@ -17,7 +17,7 @@ namespace ui {
 
 // Where a pop-up of `size` opens for a field: left of it and level with it,
 // else under (or over) it with the right edges aligned; always inside `window`.
-[[nodiscard]] Rect place_beside(Rect field, Vec2 size, Rect window);
+[[nodiscard]] base::Rect place_beside(base::Rect field, base::Vec2 size, base::Rect window);
 
 // A button showing the date; clicking it opens a month grid (next to the
 // button, inside the window) to pick another.
@@ -29,7 +29,7 @@ bool date_picker(const char* id, std::chrono::year_month_day& date, std::chrono:
 void wrap_next(float item_width, bool first);
 
 struct IconButtonState {
-    Rect rect;
+    base::Rect rect;
     bool hovered = false;
     bool clicked = false;
 };

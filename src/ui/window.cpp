@@ -171,7 +171,7 @@ Frame Window::wait_frame() {
         int timeout = -1;
         if (repaint_at_) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*repaint_at_ - std::chrono::steady_clock::now()).count();
-            timeout = static_cast<int>(std::clamp<long long>(left, 0, 1000 * 60 * 60));
+            timeout = static_cast<int>(std::clamp<long long>(left, 0, 1000LL * 60 * 60));
         }
         got = timeout < 0 ? SDL_WaitEvent(&ev) != 0 : SDL_WaitEventTimeout(&ev, timeout) != 0;
     }

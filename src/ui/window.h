@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "ui/geometry.h"
+#include "base/geometry.h"
 #include "ui/image.h"
 #include "ui/input.h"
 #include "ui/services.h"
@@ -31,7 +31,7 @@ struct WindowOptions {
     int min_width = 800;
     int min_height = 500;
     Image icon;                     // RGBA; empty = none
-    Rgba clear_color = Rgba::rgb(0, 0, 0);
+    base::Rgba clear_color = base::Rgba::rgb(0, 0, 0);
     std::filesystem::path ini_path; // where Dear ImGui keeps its own interface memory; empty = nowhere
     float ini_save_interval = 30.0f;  // seconds
 };
@@ -83,7 +83,7 @@ private:
     void* gl_ = nullptr;
     bool open_ = true;
     int exit_code_ = 0;
-    Rgba clear_;
+    base::Rgba clear_;
     std::string ini_path_;
     TextSystem text_;
     SystemServices services_;

@@ -193,13 +193,13 @@ TEST_F(Actions, NoteRelationAndViewToggles) {
     EXPECT_EQ(a.reveal, t) << "leaving the outline reveals the selection";
 
     a.panel = true;
-    a.panel_tab = 0;
-    run({Act::show_panel(0)});
+    a.panel_tab = app::PanelTab::Style;
+    run({Act::show_panel(app::PanelTab::Style)});
     EXPECT_FALSE(a.panel) << "the shown tab hides the panel";
-    run({Act::show_panel(2)});
+    run({Act::show_panel(app::PanelTab::Details)});
     EXPECT_TRUE(a.panel);
-    EXPECT_EQ(a.panel_tab, 2);
-    run({Act::show_panel(255)});
+    EXPECT_EQ(a.panel_tab, app::PanelTab::Details);
+    run({Act::toggle_panel()});
     EXPECT_FALSE(a.panel);
     run(ActKind::ToggleSearch);
     EXPECT_TRUE(a.search && a.search_focus);
@@ -266,7 +266,7 @@ TEST_F(Actions, BackgroundFromSheetOrTheme) {
     sheet().theme = "gibt es nicht";
     EXPECT_EQ(a.bg(), theme::select(a.themes, "Graphit").background);
     sheet().bg = model::Rgb{10, 20, 30};
-    EXPECT_EQ(a.bg(), ui::Rgba::rgb(10, 20, 30));
+    EXPECT_EQ(a.bg(), base::Rgba::rgb(10, 20, 30));
     sheet().bg = model::NO_COLOR;
     EXPECT_EQ(a.bg().a, 0);
 }

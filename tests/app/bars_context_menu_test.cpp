@@ -96,8 +96,8 @@ TEST_F(ContextMenu, MarkerButtonsToggleAndKeepTheMenuOpen) {
     ImGuiWindow* priority = open_sub(symbols, "Priorität");
     ASSERT_TRUE(priority);
     const float pad = ImGui::GetStyle().WindowPadding.x;
-    const ui::Vec2 first{priority->Pos.x + pad + 15, priority->Pos.y + pad + 15};
-    const ui::Vec2 second{first.x + 34, first.y};
+    const base::Vec2 first{priority->Pos.x + pad + 15, priority->Pos.y + pad + 15};
+    const base::Vec2 second{first.x + 34, first.y};
     click(first);
     EXPECT_EQ(top_popup(), priority) << "the sub-menu stays open";
     click(second);

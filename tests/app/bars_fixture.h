@@ -31,11 +31,11 @@ struct BarsFixture : AppFixture {
         for (int i = 0; i < n; ++i) frame();
     }
     // A press and a release take a frame each; one more lets the result show.
-    void click(ui::Vec2 p, int button = 0) {
+    void click(base::Vec2 p, int button = 0) {
         h.click(p, button);
         frames(3);
     }
-    void double_click(ui::Vec2 p) {
+    void double_click(base::Vec2 p) {
         h.click(p);
         frame();
         h.click(p);
@@ -58,22 +58,22 @@ struct BarsFixture : AppFixture {
     [[nodiscard]] static ImGuiID id_in(ImGuiWindow* w, const char* label) { return ImHashStr(label, 0, w->ID); }
 
     // Moves the pointer along the row at height y of `w` until the item `id` is under it.
-    std::optional<ui::Vec2> locate_in_row(ImGuiWindow* w, ImGuiID id, float y) {
+    std::optional<base::Vec2> locate_in_row(ImGuiWindow* w, ImGuiID id, float y) {
         for (float x = w->Pos.x + 2.0f; x < w->Pos.x + w->Size.x; x += 5.0f) {
             h.move({x, y});
             frame();
-            if (ImGui::GetCurrentContext()->HoveredId == id) return ui::Vec2{x, y};
+            if (ImGui::GetCurrentContext()->HoveredId == id) return base::Vec2{x, y};
         }
         return std::nullopt;
     }
     // Moves the pointer down the middle of `w` until the item `id` is under
     // it; its place, or none when no line of the window holds it.
-    std::optional<ui::Vec2> locate(ImGuiWindow* w, ImGuiID id) {
+    std::optional<base::Vec2> locate(ImGuiWindow* w, ImGuiID id) {
         const float x = w->Pos.x + w->Size.x * 0.5f;
         for (float y = w->Pos.y + 2.0f; y < w->Pos.y + w->Size.y; y += 5.0f) {
             h.move({x, y});
             frame();
-            if (ImGui::GetCurrentContext()->HoveredId == id) return ui::Vec2{x, y};
+            if (ImGui::GetCurrentContext()->HoveredId == id) return base::Vec2{x, y};
         }
         return std::nullopt;
     }

@@ -11,7 +11,7 @@ using app::ActKind;
 struct TopBar : support::BarsFixture, ::testing::Test {
     TopBar() { frames(2); }
     // Centre of the k-th icon button of a group starting at x (1440 points wide, nothing in the way).
-    static ui::Vec2 button(float group_x, int k) { return {group_x + 3 + 16 + 34.0f * k, 27}; }
+    static base::Vec2 button(float group_x, int k) { return {group_x + 3 + 16 + 34.0f * k, 27}; }
     static constexpr float kInsertGroup = 720 - 130, kEditGroup = kInsertGroup + 72 + 8;
     static constexpr float kPanelGroup = 1430 - 72, kViewGroup = kPanelGroup - 8 - 106, kHistoryGroup = kViewGroup - 8 - 72;
     void open_main_menu() { click({20, 27}); }
@@ -46,7 +46,7 @@ TEST_F(TopBar, ButtonsQueueTheirActions) {
     EXPECT_EQ(sheet().topics.size(), topics + 1) << "Wiederholen";
 
     struct Toggle {
-        ui::Vec2 at;
+        base::Vec2 at;
         bool app::App::*flag;
     };
     for (const Toggle& t : {Toggle{button(kViewGroup, 1), &app::App::outline}, Toggle{button(kViewGroup, 2), &app::App::search},
@@ -59,18 +59,18 @@ TEST_F(TopBar, ButtonsQueueTheirActions) {
         EXPECT_EQ(a.*t.flag, before) << t.at.x;
     }
     a.panel = true;
-    a.panel_tab = 0;
+    a.panel_tab = app::PanelTab::Style;
     click(button(kPanelGroup, 0));
-    EXPECT_EQ(a.panel_tab, 1) << "Symbole";
+    EXPECT_EQ(a.panel_tab, app::PanelTab::Markers) << "Symbole";
     click(button(kEditGroup, 3));
-    EXPECT_EQ(a.panel_tab, 2) << "Datum festlegen";
+    EXPECT_EQ(a.panel_tab, app::PanelTab::Details) << "Datum festlegen";
     a.selection = root();
     click(button(kEditGroup, 1));
     EXPECT_TRUE(topic(root()).boundary) << "Umrandung";
 }
 
 TEST_F(TopBar, ActiveButtonsAreTinted) {
-    const ui::Vec2 search = button(kViewGroup, 2);
+    const base::Vec2 search = button(kViewGroup, 2);
     auto tint_at = [&] {
         const ui::Image img = h.render();
         const std::uint8_t* p = img.at(static_cast<int>(search.x) - 13, static_cast<int>(search.y) - 13);

@@ -23,7 +23,7 @@ struct CanvasClick : support::CanvasFixture, ::testing::Test {
         s1 = add(m1, "Eins-A");
         settle();
     }
-    [[nodiscard]] ui::Vec2 empty_spot() const { return {a.canvas_rect.min.x + 25.0f, a.canvas_rect.max.y - 25.0f}; }
+    [[nodiscard]] base::Vec2 empty_spot() const { return {a.canvas_rect.min.x + 25.0f, a.canvas_rect.max.y - 25.0f}; }
     [[nodiscard]] int open_popups() const { return ImGui::GetCurrentContext()->OpenPopupStack.Size; }
 };
 
@@ -62,11 +62,11 @@ TEST_F(CanvasClick, ARelationClickWithinSevenPointsSelectsItAndDeselectsTheTopic
     a.selection = m1;
     frames(2);
     const auto pts = canvas::relation_points(rect_of(m2), rect_of(m3));
-    const ui::Vec2 mid = canvas::bezier_point(pts, 0.5f);
+    const base::Vec2 mid = canvas::bezier_point(pts, 0.5f);
     // Off the curve by 5 points, sideways to it.
-    const ui::Vec2 tangent = canvas::bezier_point(pts, 0.51f) - canvas::bezier_point(pts, 0.49f);
+    const base::Vec2 tangent = canvas::bezier_point(pts, 0.51f) - canvas::bezier_point(pts, 0.49f);
     const float len = std::hypot(tangent.x, tangent.y);
-    const ui::Vec2 side{-tangent.y / len * 5.0f, tangent.x / len * 5.0f};
+    const base::Vec2 side{-tangent.y / len * 5.0f, tangent.x / len * 5.0f};
     click(mid + side);
     EXPECT_EQ(a.selected_relation, *rel);
     EXPECT_FALSE(a.selection);
@@ -103,7 +103,7 @@ TEST_F(CanvasClick, TheKnobFoldsAndUnfolds) {
     a.selection = m1;  // knobs show for the selection
     frames(2);
     const layout::Geom g = on_screen(m1);
-    const ui::Vec2 knob = canvas::knob_center(g, g.rect, a.zoom);
+    const base::Vec2 knob = canvas::knob_center(g, g.rect, a.zoom);
     click(knob);
     EXPECT_TRUE(topic(m1).collapsed);
     EXPECT_FALSE(layout::find(a.map_layout, s1)) << "hidden under the folded branch";
@@ -116,7 +116,7 @@ TEST_F(CanvasClick, TheNoteIconOpensThePopupThatSurvivesTheFirstFrames) {
     frames(2);
     const layout::Geom g = on_screen(m2);
     ASSERT_TRUE(g.parts.note_icon);
-    const ui::Vec2 icon = g.parts.note_icon->center();
+    const base::Vec2 icon = g.parts.note_icon->center();
     h.move(icon);
     frame();
     h.click(icon);
@@ -211,7 +211,7 @@ TEST_F(CanvasClick, TheCanvasMenuQueuesItsAction) {
     a.clipboard = sheet().extract(s1);
     a.selection = m2;
     frames(2);
-    const ui::Vec2 p = empty_spot() - ui::Vec2{0.0f, 200.0f};
+    const base::Vec2 p = empty_spot() - base::Vec2{0.0f, 200.0f};
     h.move(p);
     frame();
     h.click(p, 1);
@@ -220,7 +220,7 @@ TEST_F(CanvasClick, TheCanvasMenuQueuesItsAction) {
     // The first entry, "Einfügen", right below the pointer where the menu opened.
     const ImGuiWindow* menu = ImGui::GetCurrentContext()->OpenPopupStack[0].Window;
     ASSERT_TRUE(menu);
-    const ui::Vec2 first{menu->Pos.x + 30.0f, menu->Pos.y + ImGui::GetStyle().WindowPadding.y + 6.0f};
+    const base::Vec2 first{menu->Pos.x + 30.0f, menu->Pos.y + ImGui::GetStyle().WindowPadding.y + 6.0f};
     click(first);
     EXPECT_EQ(open_popups(), 0);
     EXPECT_EQ(topic(m2).children.size(), 1u) << "pasted under the selection";

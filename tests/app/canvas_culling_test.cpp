@@ -29,9 +29,9 @@ TEST(DashedCulling, StrokesOnlyTheVisibleDashesInTheirPlaces) {
         ui::begin_gui(f);
         ImDrawList* dl = ImGui::GetForegroundDrawList();
         // A long bent line through a small window: most of it lies outside.
-        const ui::Vec2 line[] = {{-5000, 100}, {150, 100}, {150, 160}, {-3000, 160}, {-3000, 5000}};
-        const ui::Stroke stroke{2.0f, ui::Rgba::rgb(0, 0, 255)};
-        const ui::Rect window{{100, 80}, {200, 180}};
+        const base::Vec2 line[] = {{-5000, 100}, {150, 100}, {150, 160}, {-3000, 160}, {-3000, 5000}};
+        const base::Stroke stroke{2.0f, base::Rgba::rgb(0, 0, 255)};
+        const base::Rect window{{100, 80}, {200, 180}};
 
         // Recording keeps painting on this thread, so every vertex lands in this list.
         ui::PaintLog log;
@@ -70,7 +70,7 @@ struct CanvasCulling : support::CanvasFixture, ::testing::Test {
 
 TEST_F(CanvasCulling, AMapBesideTheCanvasDrawsNothing) {
     const int shown = canvas_vertices();
-    a.pan += ui::Vec2{50000.0f, 0.0f};
+    a.pan += base::Vec2{50000.0f, 0.0f};
     frame();
     const int beside = canvas_vertices();
     EXPECT_GT(shown, 1000);

@@ -22,8 +22,8 @@ struct CanvasDrag : support::CanvasFixture, ::testing::Test {
     }
     [[nodiscard]] std::vector<TopicId> kids(TopicId id) { return topic(id).children; }
     // Presses on `what`, moves onto `where` and reports the drop place seen while hovering there.
-    std::pair<TopicId, std::uint8_t> hover_drop(TopicId what, ui::Vec2 where) {
-        const ui::Vec2 from = center_of(what);
+    std::pair<TopicId, app::DropMode> hover_drop(TopicId what, base::Vec2 where) {
+        const base::Vec2 from = center_of(what);
         h.move(from);
         frame();
         h.press(from);
@@ -35,7 +35,7 @@ struct CanvasDrag : support::CanvasFixture, ::testing::Test {
         frame();
         return {a.drop_target, a.drop_mode};
     }
-    void let_go(ui::Vec2 where) {
+    void let_go(base::Vec2 where) {
         h.release(where);
         frames(2);
     }
@@ -46,7 +46,7 @@ TEST_F(CanvasDrag, UpperQuarterInsertsAboveLowerQuarterBelowMiddleInto) {
     EXPECT_EQ(kids(root()), (std::vector<TopicId>{a3, a1, a2}));
     EXPECT_EQ(a.selection, a3);
     EXPECT_FALSE(a.dragging);
-    EXPECT_EQ(a.drop_mode, 255);
+    EXPECT_EQ(a.drop_mode, app::DropMode::None);
 
     settle();
     drag(center_of(a3), at(a2, 0.5f, 0.9f));
@@ -61,7 +61,7 @@ TEST_F(CanvasDrag, UpperQuarterInsertsAboveLowerQuarterBelowMiddleInto) {
 TEST_F(CanvasDrag, WhileHoveringTheTargetIsMarkedAndTheLineShown) {
     auto [target, mode] = hover_drop(a3, at(a1, 0.5f, 0.1f));
     EXPECT_EQ(target, a1);
-    EXPECT_EQ(mode, 1);
+    EXPECT_EQ(mode, app::DropMode::Before);
     EXPECT_EQ(a.dragging, a3);
     EXPECT_EQ(a.selection, a3) << "the dragged topic is selected";
     EXPECT_EQ(h.commands.pointer, ui::PointerShape::Grab);
@@ -72,7 +72,7 @@ TEST_F(CanvasDrag, WhileHoveringTheTargetIsMarkedAndTheLineShown) {
 TEST_F(CanvasDrag, TheRootOnlyTakesTopicsInto) {
     auto [target, mode] = hover_drop(b, at(root(), 0.5f, 0.05f));
     EXPECT_EQ(target, root());
-    EXPECT_EQ(mode, 0) << "no sibling of the root";
+    EXPECT_EQ(mode, app::DropMode::Into) << "no sibling of the root";
     let_go(at(root(), 0.5f, 0.05f));
     EXPECT_EQ(topic(b).parent, root());
     EXPECT_EQ(kids(root()).back(), b);
@@ -81,7 +81,7 @@ TEST_F(CanvasDrag, TheRootOnlyTakesTopicsInto) {
 TEST_F(CanvasDrag, NeitherItselfNorItsDescendantsAreTargets) {
     const model::Document doc = a.doc;
     auto [target, mode] = hover_drop(a3, center_of(b1));
-    EXPECT_EQ(mode, 255) << "a descendant is no drop target";
+    EXPECT_EQ(mode, app::DropMode::None) << "a descendant is no drop target";
     let_go(center_of(b1));
     EXPECT_EQ(a.doc, doc);
     EXPECT_TRUE(a.undo.empty()) << "nothing moved, no undo step";
@@ -115,7 +115,7 @@ TEST_F(CanvasDrag, InAnOrgChartTheLeftAndRightQuartersDecide) {
     settle();
     auto [target, mode] = hover_drop(a3, at(a1, 0.1f, 0.5f));
     EXPECT_EQ(target, a1);
-    EXPECT_EQ(mode, 1);
+    EXPECT_EQ(mode, app::DropMode::Before);
     let_go(at(a1, 0.1f, 0.5f));
     EXPECT_EQ(kids(root()), (std::vector<TopicId>{a3, a1, a2}));
     settle();

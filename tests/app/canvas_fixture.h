@@ -17,12 +17,12 @@ struct CanvasFixture : AppFixture {
     // A few frames so that the fit, the layout and the hover have settled.
     void settle() { frames(4); }
 
-    [[nodiscard]] ui::Rect rect_of(model::TopicId id) const {
+    [[nodiscard]] base::Rect rect_of(model::TopicId id) const {
         const layout::Geom* g = layout::find(a.map_layout, id);
         EXPECT_TRUE(g) << "topic " << id << " has no geometry";
-        return g ? a.map_view.to_screen(g->rect) : ui::Rect{};
+        return g ? a.map_view.to_screen(g->rect) : base::Rect{};
     }
-    [[nodiscard]] ui::Vec2 center_of(model::TopicId id) const { return rect_of(id).center(); }
+    [[nodiscard]] base::Vec2 center_of(model::TopicId id) const { return rect_of(id).center(); }
     // The topic as the canvas showed it last frame: box and pieces in screen coordinates.
     [[nodiscard]] layout::Geom on_screen(model::TopicId id) const {
         layout::Geom out;
@@ -30,25 +30,25 @@ struct CanvasFixture : AppFixture {
         return out;
     }
     // A point at fraction (fx, fy) of the topic's box.
-    [[nodiscard]] ui::Vec2 at(model::TopicId id, float fx, float fy) const {
-        const ui::Rect r = rect_of(id);
+    [[nodiscard]] base::Vec2 at(model::TopicId id, float fx, float fy) const {
+        const base::Rect r = rect_of(id);
         return {r.min.x + r.width() * fx, r.min.y + r.height() * fy};
     }
 
     // The pointer arrives, then a click (press and release), then a frame to settle.
-    void click(ui::Vec2 p, int button = 0) {
+    void click(base::Vec2 p, int button = 0) {
         h.move(p);
         frame();
         h.click(p, button);
         frames(3);
     }
-    void double_click(ui::Vec2 p) {
+    void double_click(base::Vec2 p) {
         click(p);
         h.click(p, 0, 2);
         frames(3);
     }
     // Press at `from`, move there in steps, release: a drag the toolkit sees as one.
-    void drag(ui::Vec2 from, ui::Vec2 to, int steps = 6) {
+    void drag(base::Vec2 from, base::Vec2 to, int steps = 6) {
         h.move(from);
         frame();
         h.press(from);

@@ -22,14 +22,14 @@ struct CanvasView : support::CanvasFixture, ::testing::Test {
         settle();
     }
     // The map point (zoom-1 units) under a screen point.
-    [[nodiscard]] ui::Vec2 map_point(ui::Vec2 p) const { return (p - a.canvas_rect.center() - a.pan) / a.zoom; }
+    [[nodiscard]] base::Vec2 map_point(base::Vec2 p) const { return (p - a.canvas_rect.center() - a.pan) / a.zoom; }
 };
 
 TEST_F(CanvasView, FirstFrameFitsTheMapAtMostAtZoomOne) {
     EXPECT_FALSE(a.fit);
     EXPECT_LE(a.zoom, 1.0f);
     EXPECT_EQ(a.fit_limit, 1.5f) << "the next fit may zoom up to 1.5";
-    const ui::Rect b = a.map_view.to_screen(a.map_layout.bounds);
+    const base::Rect b = a.map_view.to_screen(a.map_layout.bounds);
     EXPECT_NEAR(b.center().x, a.canvas_rect.center().x, 0.5f) << "the map's centre on the canvas centre";
     EXPECT_NEAR(b.center().y, a.canvas_rect.center().y, 0.5f);
 }
@@ -38,7 +38,7 @@ TEST_F(CanvasView, FitFillsTheCanvasLessFiftyPointsUpToTheLimit) {
     a.fit = true;
     a.fit_limit = 40.0f;  // let the margin decide
     frames(2);
-    const ui::Rect b = a.map_view.to_screen(a.map_layout.bounds);
+    const base::Rect b = a.map_view.to_screen(a.map_layout.bounds);
     const float wx = (a.canvas_rect.width() - 100.0f) / b.width(), wy = (a.canvas_rect.height() - 100.0f) / b.height();
     EXPECT_NEAR(std::min(wx, wy), 1.0f, 0.03f) << "one side 50 points from the edges (text sizes round a little)";
     EXPECT_LE(a.zoom, 4.0f + 1e-4f);
@@ -59,9 +59,9 @@ TEST_F(CanvasView, FitWaitsForRoomAndForAMap) {
 
 TEST_F(CanvasView, ZoomKeepsTheMapPointUnderThePointerAndStaysInRange) {
     // Dear ImGui rounds the pointer to whole points; text sizes are fractional.
-    const ui::Vec2 c = center_of(m2);
-    const ui::Vec2 p{std::floor(c.x) + 7.0f, std::floor(c.y) + 3.0f};
-    const ui::Vec2 before = map_point(p);
+    const base::Vec2 c = center_of(m2);
+    const base::Vec2 p{std::floor(c.x) + 7.0f, std::floor(c.y) + 3.0f};
+    const base::Vec2 before = map_point(p);
     h.zoom(1.5f, p);
     frame();
     EXPECT_NEAR(map_point(p).x, before.x, 0.01f);
@@ -113,7 +113,7 @@ TEST_F(CanvasView, TheOverviewMovesTheViewWhereItIsPressed) {
     frame();
     ASSERT_TRUE(a.overview);
     const std::uint64_t runs = a.map_layout.runs;
-    const ui::Rect box = app::overview_box(a);
+    const base::Rect box = app::overview_box(a);
     ASSERT_TRUE(a.canvas_rect.contains(box.min) && a.canvas_rect.contains(box.max));
     // The plate's centre is the map's centre.
     h.move(box.center());
@@ -122,12 +122,12 @@ TEST_F(CanvasView, TheOverviewMovesTheViewWhereItIsPressed) {
     frames(2);
     EXPECT_NEAR(a.map_view.to_screen(a.map_layout.bounds.center()).x, a.canvas_rect.center().x, 1.0f);
     EXPECT_NEAR(a.map_view.to_screen(a.map_layout.bounds.center()).y, a.canvas_rect.center().y, 1.0f);
-    const ui::Vec2 pan = a.pan;
-    h.move(box.center() + ui::Vec2{20.0f, 10.0f});
+    const base::Vec2 pan = a.pan;
+    h.move(box.center() + base::Vec2{20.0f, 10.0f});
     frames(2);
     EXPECT_LT(a.pan.x, pan.x) << "dragging right shows what lies to the right";
     EXPECT_LT(a.pan.y, pan.y);
-    h.release(box.center() + ui::Vec2{20.0f, 10.0f});
+    h.release(box.center() + base::Vec2{20.0f, 10.0f});
     frames(2);
     EXPECT_FALSE(a.selection && a.editing) << "a press in the overview is no click on the map";
     EXPECT_EQ(a.map_layout.runs, runs);
@@ -137,7 +137,7 @@ TEST_F(CanvasView, TheOverviewMovesTheViewWhereItIsPressed) {
 }
 
 TEST_F(CanvasView, WheelPansTheMap) {
-    const ui::Vec2 pan = a.pan;
+    const base::Vec2 pan = a.pan;
     h.move(a.canvas_rect.center());
     frame();
     h.wheel({-30.0f, 50.0f});
@@ -148,19 +148,19 @@ TEST_F(CanvasView, WheelPansTheMap) {
 
 TEST_F(CanvasView, WheelAndZoomOutsideTheCanvasOrOverAPopupDoNothing) {
     const float zoom = a.zoom;
-    const ui::Vec2 pan = a.pan;
+    const base::Vec2 pan = a.pan;
     // Over the side panel.
-    const ui::Vec2 panel{a.canvas_rect.max.x + 100.0f, 300.0f};
+    const base::Vec2 panel{a.canvas_rect.max.x + 100.0f, 300.0f};
     h.zoom(2.0f, panel);
     h.wheel({0, 50});
     frame();
     EXPECT_EQ(a.zoom, zoom);
     EXPECT_EQ(a.pan, pan);
     // Over the canvas menu.
-    const ui::Vec2 empty{a.canvas_rect.min.x + 40.0f, a.canvas_rect.min.y + 40.0f};
+    const base::Vec2 empty{a.canvas_rect.min.x + 40.0f, a.canvas_rect.min.y + 40.0f};
     click(empty, 1);
     ASSERT_EQ(ImGui::GetCurrentContext()->OpenPopupStack.Size, 1) << "the canvas menu is open";
-    const ui::Vec2 on_menu = empty + ui::Vec2{30.0f, 12.0f};
+    const base::Vec2 on_menu = empty + base::Vec2{30.0f, 12.0f};
     h.move(on_menu);
     frame();
     h.zoom(2.0f, on_menu);
@@ -171,52 +171,52 @@ TEST_F(CanvasView, WheelAndZoomOutsideTheCanvasOrOverAPopupDoNothing) {
 }
 
 TEST_F(CanvasView, DraggingTheEmptyCanvasPansAndDraggingTheRootDoesNothing) {
-    const ui::Vec2 empty{a.canvas_rect.min.x + 40.0f, a.canvas_rect.max.y - 40.0f};
-    const ui::Vec2 pan = a.pan;
-    drag(empty, empty + ui::Vec2{60.0f, -20.0f});
+    const base::Vec2 empty{a.canvas_rect.min.x + 40.0f, a.canvas_rect.max.y - 40.0f};
+    const base::Vec2 pan = a.pan;
+    drag(empty, empty + base::Vec2{60.0f, -20.0f});
     // The pan follows the pointer once the toolkit's drag threshold is passed.
     EXPECT_GT(a.pan.x, pan.x + 40.0f);
     EXPECT_LT(a.pan.y, pan.y - 10.0f);
     EXPECT_FALSE(a.selection) << "a drag is no click";
 
     const model::Document doc = a.doc;
-    const ui::Vec2 pan2 = a.pan;
-    const ui::Vec2 c = center_of(root());
-    drag(c, c + ui::Vec2{0.0f, 120.0f});
+    const base::Vec2 pan2 = a.pan;
+    const base::Vec2 c = center_of(root());
+    drag(c, c + base::Vec2{0.0f, 120.0f});
     EXPECT_EQ(a.doc, doc);
     EXPECT_EQ(a.pan, pan2);
     EXPECT_FALSE(a.dragging);
 }
 
 TEST_F(CanvasView, MiddleButtonPans) {
-    const ui::Vec2 p = center_of(m1);
-    const ui::Vec2 pan = a.pan;
+    const base::Vec2 p = center_of(m1);
+    const base::Vec2 pan = a.pan;
     h.press(p, 2);
     frame();
-    h.move(p + ui::Vec2{25.0f, 10.0f});
+    h.move(p + base::Vec2{25.0f, 10.0f});
     frame();
-    h.release(p + ui::Vec2{25.0f, 10.0f}, 2);
+    h.release(p + base::Vec2{25.0f, 10.0f}, 2);
     frame();
-    EXPECT_EQ(a.pan, (pan + ui::Vec2{25.0f, 10.0f}));
+    EXPECT_EQ(a.pan, (pan + base::Vec2{25.0f, 10.0f}));
 }
 
 TEST_F(CanvasView, RevealScrollsATopicIntoViewInTheSameFrame) {
-    a.pan += ui::Vec2{2000.0f, 0.0f};
+    a.pan += base::Vec2{2000.0f, 0.0f};
     a.reveal = s1;
     frame();
     EXPECT_FALSE(a.reveal);
-    const ui::Rect r = rect_of(s1);
+    const base::Rect r = rect_of(s1);
     EXPECT_GE(r.min.x, a.canvas_rect.min.x + 30.0f - 0.01f);
     EXPECT_LE(r.max.x, a.canvas_rect.max.x - 30.0f + 0.01f);
 }
 
 TEST_F(CanvasView, RevealWithTheNotePopupMakesRoomBelowTheTopic) {
-    a.pan += ui::Vec2{0.0f, 2000.0f};  // the map far below
+    a.pan += base::Vec2{0.0f, 2000.0f};  // the map far below
     a.note_popup = s1;
     a.reveal = s1;
     frame();
     EXPECT_NEAR(rect_of(s1).max.y + 290.0f, a.canvas_rect.max.y - 30.0f, 0.01f) << "room for the popup's 290 points";
-    a.pan -= ui::Vec2{0.0f, 4000.0f};  // the map far above
+    a.pan -= base::Vec2{0.0f, 4000.0f};  // the map far above
     a.reveal = s1;
     frame();
     EXPECT_NEAR(rect_of(s1).min.y, a.canvas_rect.min.y + 30.0f, 0.01f);
@@ -225,7 +225,7 @@ TEST_F(CanvasView, RevealWithTheNotePopupMakesRoomBelowTheTopic) {
 TEST_F(CanvasView, ARevealBoxTallerThanTheViewKeepsItsTopInView) {
     h.input.screen_size = {1440, 400};  // a canvas of 308 points: less than the popup's box
     frame();
-    a.pan += ui::Vec2{0.0f, 2000.0f};
+    a.pan += base::Vec2{0.0f, 2000.0f};
     a.note_popup = s1;
     a.reveal = s1;
     frame();

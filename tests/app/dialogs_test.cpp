@@ -37,7 +37,7 @@ struct Dialogs : support::AppFixture, ::testing::Test {
 
     // Where the widgets of a dialog sit after the last frame. Buttons form
     // the last row of each window, left to right; labels size them.
-    [[nodiscard]] ui::Vec2 button_in_last_row(const char* title, std::initializer_list<const char*> labels, std::size_t index) const {
+    [[nodiscard]] base::Vec2 button_in_last_row(const char* title, std::initializer_list<const char*> labels, std::size_t index) const {
         ImGuiWindow* w = window(title);
         const ImGuiStyle& st = ImGui::GetStyle();
         float x = w->DC.CursorStartPos.x;
@@ -49,14 +49,14 @@ struct Dialogs : support::AppFixture, ::testing::Test {
         }
         return {};
     }
-    [[nodiscard]] ui::Vec2 close_button(const char* title) const {
+    [[nodiscard]] base::Vec2 close_button(const char* title) const {
         ImGuiWindow* w = window(title);
         const ImRect bar = w->TitleBarRect();
         const float size = ImGui::GetFontSize();
         return {bar.Max.x - ImGui::GetStyle().FramePadding.x - size * 0.5f, bar.Min.y + ImGui::GetStyle().FramePadding.y + size * 0.5f};
     }
     // The n-th check box of the option row (the row below the slider).
-    [[nodiscard]] ui::Vec2 option_box(std::size_t n) const {
+    [[nodiscard]] base::Vec2 option_box(std::size_t n) const {
         static constexpr const char* labels[] = {"Notizen", "Datum", "Symbole", "Labels", "Links", "Alle Maps"};
         ImGuiWindow* w = window("Als Markdown exportieren");
         const ImGuiStyle& st = ImGui::GetStyle();
@@ -66,7 +66,7 @@ struct Dialogs : support::AppFixture, ::testing::Test {
         return {x + ImGui::GetFrameHeight() * 0.5f, y};
     }
     // Dear ImGui takes a press and its release in separate frames; buttons act on the release.
-    void click(ui::Vec2 p) {
+    void click(base::Vec2 p) {
         h.click(p);
         step();
         step();

@@ -130,7 +130,7 @@ TEST_F(InlineEditor, AClickInsideTheFieldKeepsEditing) {
     edit(m1);
     const layout::Geom* g = layout::find(a.map_layout, m1);
     ASSERT_TRUE(g);
-    click(a.map_view.to_screen(g->parts.text_pos) + ui::Vec2{2.0f, 3.0f});
+    click(a.map_view.to_screen(g->parts.text_pos) + base::Vec2{2.0f, 3.0f});
     EXPECT_EQ(a.editing, m1);
     type("X");
     EXPECT_EQ(topic(m1).text, "XErstes") << "the click put the caret before the first character";

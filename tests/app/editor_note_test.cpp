@@ -90,7 +90,7 @@ TEST_F(NotePopup, SitsUnderTheTopicAndIs380Wide) {
     open();
     ImGuiWindow* w = popup();
     ASSERT_TRUE(w);
-    const ui::Rect r = rect_of(m);
+    const base::Rect r = rect_of(m);
     EXPECT_NEAR(w->Pos.x, r.center().x - 190.0f, 1.0f) << "the toolkit puts windows on whole points";
     EXPECT_NEAR(w->Pos.y, r.max.y + 14.0f, 1.0f);
     EXPECT_FLOAT_EQ(w->Size.x, 380.0f);
@@ -108,7 +108,7 @@ TEST_F(NotePopup, TheBoldButtonFormatsTheSelectedCharacters) {
     ImGuiWindow* w = popup();
     ASSERT_TRUE(w);
     // The row is centred: 72 points of lead in the 348 wide content, 32 point buttons.
-    const ui::Vec2 bold{w->Pos.x + 16.0f + 72.0f + 16.0f, w->Pos.y + 10.0f + 16.0f};
+    const base::Vec2 bold{w->Pos.x + 16.0f + 72.0f + 16.0f, w->Pos.y + 10.0f + 16.0f};
     click(bold);
     EXPECT_EQ(topic(m).note, "Ärger 😀 **Welt**");
     EXPECT_EQ(a.note_popup, m) << "a press inside the popup keeps it open";
@@ -125,7 +125,7 @@ TEST_F(NotePopup, TheFieldKeepsTheKeyboardAfterAFormattingButton) {
     frames(2);
     ImGuiWindow* w = popup();
     ASSERT_TRUE(w);
-    const ui::Vec2 bold{w->Pos.x + 16.0f + 72.0f + 16.0f, w->Pos.y + 10.0f + 16.0f};
+    const base::Vec2 bold{w->Pos.x + 16.0f + 72.0f + 16.0f, w->Pos.y + 10.0f + 16.0f};
     click(bold);
     frames(2);
     EXPECT_EQ(topic(m).note, "hello**Text**");
@@ -184,7 +184,7 @@ TEST(NoteFormat, MarksShownFainterAreTheFormattingOnly) {
     }
 }
 
-layout::Geom placed(ui::Rect r) {
+layout::Geom placed(base::Rect r) {
     layout::Geom g;
     g.rect = r;
     return g;
@@ -192,16 +192,16 @@ layout::Geom placed(ui::Rect r) {
 
 // The popup sits beside its topic, inside the canvas, clear of the topic and of its neighbours where it can.
 TEST(NotePopupPlace, InsideTheCanvasClearOfTheTopicAndItsNeighbours) {
-    const ui::Rect canvas{{0, 54}, {1140, 862}};
-    const ui::Vec2 size{380, 250};
-    const ui::Rect topics[] = {
-        ui::Rect::from_min_size({500, 400}, {180, 30}),  // the middle
-        ui::Rect::from_min_size({900, 820}, {180, 30}),  // the bottom right corner
-        ui::Rect::from_min_size({5, 60}, {180, 30}),     // the top left corner
-        ui::Rect::from_min_size({300, 440}, {600, 60}),  // a wide one
+    const base::Rect canvas{{0, 54}, {1140, 862}};
+    const base::Vec2 size{380, 250};
+    const base::Rect topics[] = {
+        base::Rect::from_min_size({500, 400}, {180, 30}),  // the middle
+        base::Rect::from_min_size({900, 820}, {180, 30}),  // the bottom right corner
+        base::Rect::from_min_size({5, 60}, {180, 30}),     // the top left corner
+        base::Rect::from_min_size({300, 440}, {600, 60}),  // a wide one
     };
-    for (const ui::Rect& topic : topics) {
-        const ui::Rect r = app::place_note_popup(topic, size, canvas, {});
+    for (const base::Rect& topic : topics) {
+        const base::Rect r = app::place_note_popup(topic, size, canvas, {});
         EXPECT_GE(r.min.x, canvas.min.x);
         EXPECT_GE(r.min.y, canvas.min.y);
         EXPECT_LE(r.max.x, canvas.max.x);
@@ -209,15 +209,15 @@ TEST(NotePopupPlace, InsideTheCanvasClearOfTheTopicAndItsNeighbours) {
         EXPECT_FALSE(r.intersects(topic)) << topic.min.x << "," << topic.min.y;
     }
     // Neighbours below the topic ("Neue Wohnung" under "Umzugsfirma vergleichen"): it goes elsewhere.
-    const ui::Rect topic = ui::Rect::from_min_size({700, 400}, {200, 30});
+    const base::Rect topic = base::Rect::from_min_size({700, 400}, {200, 30});
     layout::MapLayout around;
-    around.geoms = {placed(topic), placed(ui::Rect::from_min_size({600, 460}, {180, 30})),
-                    placed(ui::Rect::from_min_size({800, 520}, {200, 30})), placed(ui::Rect::from_min_size({800, 580}, {200, 30}))};
-    std::vector<ui::Rect> boxes;
+    around.geoms = {placed(topic), placed(base::Rect::from_min_size({600, 460}, {180, 30})),
+                    placed(base::Rect::from_min_size({800, 520}, {200, 30})), placed(base::Rect::from_min_size({800, 580}, {200, 30}))};
+    std::vector<base::Rect> boxes;
     for (const layout::Geom& g : around.geoms) boxes.push_back(g.rect);
     layout::build_index(around.boxes, boxes);
     int side = -1;
-    const ui::Rect r = app::place_note_popup(topic, size, canvas, around, {}, &side);
+    const base::Rect r = app::place_note_popup(topic, size, canvas, around, {}, &side);
     EXPECT_NE(side, 0);
     for (const layout::Geom& g : around.geoms) EXPECT_FALSE(r.intersects(g.rect));
 }

@@ -19,7 +19,7 @@ struct FrameCycle : support::AppFixture, ::testing::Test {
         a.actions.push_back(std::move(act));
         return frame();
     }
-    void answer(int n) {
+    void answer(app::Answer n) {
         h.frame([&](ui::Frame& f) {
             ui::begin_gui(f);
             a.answer_question(n, f);
@@ -35,19 +35,19 @@ TEST_F(FrameCycle, NewAndOpenWaitForTheQuestionWhenDirty) {
     act(Act::make(ActKind::NewDocument));
     ASSERT_TRUE(a.pending);
     EXPECT_EQ(a.pending->kind, app::PendingKind::New);
-    answer(2);
+    answer(app::Answer::Cancel);
     EXPECT_FALSE(a.pending);
     EXPECT_EQ(sheet().topics.size(), 2u) << "Abbrechen keeps everything";
 
     act(Act::make(ActKind::NewDocument));
     h.services.save_answers.push_back(std::nullopt);  // "Speichern", then the dialog is cancelled
-    answer(0);
+    answer(app::Answer::First);
     EXPECT_FALSE(a.pending);
     EXPECT_EQ(sheet().topics.size(), 2u);
     EXPECT_TRUE(a.dirty);
 
     act(Act::make(ActKind::NewDocument));
-    answer(1);
+    answer(app::Answer::Second);
     EXPECT_EQ(sheet().topics.size(), 1u);
     EXPECT_FALSE(a.dirty);
     EXPECT_TRUE(a.undo.empty());
@@ -101,7 +101,7 @@ TEST_F(FrameCycle, OpeningAnImportLeavesNoPathAndMarksDirty) {
     EXPECT_EQ(a.status->first, "Geöffnet");
 
     act(Act::open_path(h.dir.path / "fehlt.mindmap"));  // dirty now: it waits for the question
-    answer(1);
+    answer(app::Answer::Second);
     EXPECT_TRUE(a.status->first.starts_with("Öffnen fehlgeschlagen: "));
     EXPECT_EQ(sheet().get(sheet().root)->text, "Einkauf") << "the document stays";
 }
@@ -182,7 +182,7 @@ TEST_F(FrameCycle, ClosingUnsavedWorkKeepsItAndASavedMapAsks) {
     EXPECT_TRUE(c.cancel_close);
     ASSERT_TRUE(a.pending);
     EXPECT_EQ(a.pending->kind, app::PendingKind::Quit);
-    answer(1);
+    answer(app::Answer::Second);
     EXPECT_TRUE(a.quitting);
     EXPECT_FALSE(std::filesystem::exists(autosave_file())) << "the thrown-away changes do not come back";
     EXPECT_FALSE(stored().autosave_path);
@@ -272,7 +272,7 @@ TEST_F(FrameCycle, SavingOverAFileChangedOnDiskAsksFirst) {
         h.services.save_answers.push_back(other);
         h.frame([&](ui::Frame& f) {
             ui::begin_gui(f);
-            a.answer_save_conflict(c.answer, f);
+            a.answer_save_conflict(static_cast<app::Answer>(c.answer + 1), f);  // 0 is the first button
         });
         EXPECT_FALSE(a.save_conflict);
         EXPECT_EQ(*io::read_file(target) != "{\"sheets\": []}", c.overwritten) << c.answer;

@@ -19,8 +19,9 @@ struct Keyboard : support::AppFixture, ::testing::Test {
         });
         return out;
     }
-    std::vector<ActKind> kinds(std::vector<Act> acts) {
+    std::vector<ActKind> kinds(const std::vector<Act>& acts) {
         std::vector<ActKind> k;
+        k.reserve(acts.size());
         for (const Act& act : acts) k.push_back(act.kind);
         return k;
     }

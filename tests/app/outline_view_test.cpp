@@ -41,7 +41,7 @@ struct Outline : support::AppFixture, ::testing::Test {
         step();  // the focus request of the key lands
     }
     // Dear ImGui takes a press and its release in separate frames.
-    void click(ui::Vec2 p) {
+    void click(base::Vec2 p) {
         h.click(p);
         step();
         step();
@@ -234,7 +234,7 @@ TEST(OutlineWidth, WideAndNarrowWindows) {
         TopicId row = fx.root();
         for (std::uint32_t d = 0; d < c.depth; ++d) row = fx.add(row, "T");
         auto step = [&] { fx.h.frame([&](ui::Frame& f) { fx.a.update(f); }); };
-        auto click = [&](ui::Vec2 p) {
+        auto click = [&](base::Vec2 p) {
             fx.h.click(p);
             step();
             step();

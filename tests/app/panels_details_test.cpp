@@ -38,15 +38,15 @@ TEST(DueStatus, TextAndColourByDistanceToToday) {
         model::Date date;
         bool done;
         const char* text;
-        ui::Rgba color;
+        base::Rgba color;
         bool dimmed;
     };
     const Case cases[] = {
         {2026y / 12 / 21, false, "Fällig in 3 Tag(en) – Montag", {}, true},
-        {2026y / 12 / 17, false, "Überfällig seit 1 Tag(en)", ui::Rgba::rgb(229, 72, 77), false},
-        {2026y / 12 / 18, false, "Heute fällig", ui::Rgba::rgb(232, 132, 18), false},
-        {2026y / 12 / 1, true, "Erledigt", ui::Rgba::rgb(48, 164, 108), false},
-        {2027y / 1 / 17, true, "Erledigt", ui::Rgba::rgb(48, 164, 108), false},
+        {2026y / 12 / 17, false, "Überfällig seit 1 Tag(en)", base::Rgba::rgb(229, 72, 77), false},
+        {2026y / 12 / 18, false, "Heute fällig", base::Rgba::rgb(232, 132, 18), false},
+        {2026y / 12 / 1, true, "Erledigt", base::Rgba::rgb(48, 164, 108), false},
+        {2027y / 1 / 17, true, "Erledigt", base::Rgba::rgb(48, 164, 108), false},
         {2027y / 1 / 1, false, "Fällig in 14 Tag(en) – Freitag", {}, true},
     };
     for (const Case& c : cases) {
@@ -168,7 +168,7 @@ TEST_F(DetailsTab, NewRelationAndNoteButtonsQueueTheirActions) {
 
 TEST_F(DetailsTab, AMissingTopicShowsThePlaceholderAndChangesNothing) {
     const model::Document before = a.doc;
-    a.panel_tab = 2;
+    a.panel_tab = app::PanelTab::Details;
     a.selection = 999;
     frames(3);
     EXPECT_EQ(a.doc, before);

@@ -32,7 +32,7 @@ struct PanelFixture : ::testing::Test, AppFixture {
     }
     // Selects a topic, shows a tab and lets the panel settle.
     void show(std::uint8_t tab, std::optional<model::TopicId> topic) {
-        a.panel_tab = tab;
+        a.panel_tab = static_cast<app::PanelTab>(tab);
         a.selection = topic;
         frames(3);
     }

@@ -10,11 +10,11 @@ using support::PanelFixture;
 
 struct SidePanel : support::ThreeLevels {
     // Moves the pointer down a column of the panel until it rests on the item.
-    std::optional<ui::Vec2> find(ImGuiID id, float x) {
+    std::optional<base::Vec2> find(ImGuiID id, float x) {
         for (float y = 60.0f; y < 860.0f; y += 6.0f) {
             h.move({x, y});
             frame();
-            if (ImGui::GetCurrentContext()->HoveredId == id) return ui::Vec2{x, y};
+            if (ImGui::GetCurrentContext()->HoveredId == id) return base::Vec2{x, y};
         }
         return std::nullopt;
     }
@@ -28,13 +28,13 @@ TEST_F(SidePanel, TabButtonsSwitchTheTab) {
     for (std::uint8_t tab : {3, 2, 1, 0}) {
         h.click({1140.0f + 12.0f + 3.0f + tab * 68.0f + 33.0f, top});
         frames(3);
-        EXPECT_EQ(a.panel_tab, tab);
+        EXPECT_EQ(a.panel_tab, static_cast<app::PanelTab>(tab));
     }
 }
 
 TEST_F(SidePanel, APopupOpenedByAClickStaysOpen) {
     show(0, main);
-    const std::optional<ui::Vec2> at = find(item({"##struct"}), 1200.0f);
+    const std::optional<base::Vec2> at = find(item({"##struct"}), 1200.0f);
     ASSERT_TRUE(at);
     h.click(*at);
     frames(4);
@@ -43,7 +43,7 @@ TEST_F(SidePanel, APopupOpenedByAClickStaysOpen) {
 
 TEST_F(SidePanel, ASecondClickOnAColourChoiceClosesItsPopup) {
     show(0, main);
-    const std::optional<ui::Vec2> at = find(path(item({"##form"}), {"fill", "##choice"}), 1240.0f);
+    const std::optional<base::Vec2> at = find(path(item({"##form"}), {"fill", "##choice"}), 1240.0f);
     ASSERT_TRUE(at);
     h.click(*at);
     frames(3);
@@ -79,12 +79,12 @@ TEST(SidePanelPictures, EveryTab) {
     };
     for (const Shot& shot : {Shot{0, s.root, "panel_style_root.png"}, Shot{0, sub, "panel_style_level2.png"},
                              Shot{1, main, "panel_markers.png"}, Shot{2, sub, "panel_details.png"}, Shot{3, 0, "panel_map.png"}}) {
-        a.panel_tab = shot.tab;
+        a.panel_tab = static_cast<app::PanelTab>(shot.tab);
         a.selection = shot.topic ? std::optional(shot.topic) : std::nullopt;
         frames(4);
         shoot(shot.file);
     }
-    a.panel_tab = 0;
+    a.panel_tab = app::PanelTab::Style;
     a.selection = main;
     frames(3);
     ImGui::ActivateItemByID(PanelFixture::path(PanelFixture::body(), {"##form", "fill", "##choice"}));

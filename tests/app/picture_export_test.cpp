@@ -36,7 +36,7 @@ struct PictureTest : ::testing::Test {
         h.frame([&](ui::Frame& f) { p = app::record_sheet(f.text, s, themes, fonts, TODAY, std::nullopt); });
         return p;
     }
-    ui::Image png(const ui::Picture& p, ui::PictureOptions o) {
+    ui::Image png(const ui::Picture& p, const ui::PictureOptions& o) {
         auto bytes = ui::render_picture(p, ui::PictureFormat::Png, o);
         EXPECT_TRUE(bytes) << (bytes ? "" : bytes.error());
         if (!bytes) return {};
@@ -59,15 +59,17 @@ double differing(const ui::Image& a, const ui::Image& b, int tolerance) {
         for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])));
         if (d > tolerance) ++n;
     }
-    return double(n) / double(a.rgba.size() / 4);
+    const std::size_t pixels = a.rgba.size() / 4;
+    return double(n) / double(pixels);
 }
 
-double share_unlike(const ui::Image& img, ui::Rgba bg) {
+double share_unlike(const ui::Image& img, base::Rgba bg) {
     std::size_t n = 0;
     for (std::size_t i = 0; i + 3 < img.rgba.size(); i += 4) {
         if (std::abs(img.rgba[i] - bg.r) + std::abs(img.rgba[i + 1] - bg.g) + std::abs(img.rgba[i + 2] - bg.b) > 30) ++n;
     }
-    return double(n) / double(img.rgba.size() / 4);
+    const std::size_t pixels = img.rgba.size() / 4;
+    return double(n) / double(pixels);
 }
 
 TEST_F(PictureTest, PngThroughCairoMatchesTheScreen) {
@@ -83,7 +85,7 @@ TEST_F(PictureTest, PngThroughCairoMatchesTheScreen) {
     // The screen: the same sheet at zoom 1, its painted area's corner less
     // the margin at the window's top-left corner, without selection or knobs.
     const theme::Theme& theme = theme::select(themes, sheet.theme);
-    const ui::Vec2 origin = pic.bounds.min - ui::Vec2{o.margin, o.margin};
+    const base::Vec2 origin = pic.bounds.min - base::Vec2{o.margin, o.margin};
     layout::MapLayout l;
     canvas::PaintScratch scratch;
     for (int frame = 0; frame < 2; ++frame) {  // the first frame rasterises the glyphs
@@ -138,7 +140,7 @@ TEST_F(PictureTest, BandsAndTilesGiveTheSamePicture) {
 
 TEST_F(PictureTest, TooLargeIsRefusedWithAScaleThatFits) {
     ui::Picture pic;
-    pic.add(ui::shape_of(ui::ShapeKind::RectFilled, {{0, 0}, {40000, 100}}, ui::Rgba::rgb(1, 2, 3), {0.0f, {}}));
+    pic.add(ui::shape_of(ui::ShapeKind::RectFilled, {{0, 0}, {40000, 100}}, base::Rgba::rgb(1, 2, 3), {0.0f, {}}));
     ui::PictureOptions o;
     o.scale = 2.0f;
     const std::string err = ui::check_png_size(pic, o);

@@ -21,7 +21,7 @@ struct PolishReview : ::testing::Test {
     std::optional<app::App> a;
 
     // A first start: no settings, no autosave, at the given window size.
-    void start(ui::Vec2 screen) {
+    void start(base::Vec2 screen) {
         a.reset();
         h.emplace(screen);
         a.emplace(h->text, h->services, std::nullopt, support::default_fonts());
@@ -41,7 +41,7 @@ struct PolishReview : ::testing::Test {
         ASSERT_TRUE(ui::write_png(h->render(), path.string()));
     }
     // Moves the pointer over the window's area until the item `label` under the ID scope `scope` is hovered.
-    std::optional<ui::Vec2> find_item(const char* scope, const char* label) {
+    std::optional<base::Vec2> find_item(const char* scope, const char* label) {
         ImGuiContext& g = *ImGui::GetCurrentContext();
         for (ImGuiWindow* w : g.Windows) {
             if (!w->Active) continue;
@@ -50,7 +50,7 @@ struct PolishReview : ::testing::Test {
                 for (float x = w->Pos.x + w->Size.x - 20; x > w->Pos.x; x -= 40) {
                     h->move({x, y});
                     frames(1);
-                    if (g.HoveredId == id) return ui::Vec2{x, y};
+                    if (g.HoveredId == id) return base::Vec2{x, y};
                 }
             }
         }
@@ -59,7 +59,7 @@ struct PolishReview : ::testing::Test {
 };
 
 TEST_F(PolishReview, FirstStart) {
-    for (ui::Vec2 size : {ui::Vec2{1440, 900}, ui::Vec2{800, 500}}) {
+    for (base::Vec2 size : {base::Vec2{1440, 900}, base::Vec2{800, 500}}) {
         start(size);
         frames(4);
         shoot("first-start-" + std::to_string(int(size.x)) + ".png");
@@ -102,10 +102,10 @@ TEST_F(PolishReview, DatePicker) {
     a->sheet().get_mut(boxes)->date = TODAY;
     a->selection = boxes;
     a->panel = true;
-    a->panel_tab = 2;
+    a->panel_tab = app::PanelTab::Details;
     frames(3);
     const std::string label = ui::format_date(TODAY) + "  📅";
-    const std::optional<ui::Vec2> at = find_item("due", label.c_str());
+    const std::optional<base::Vec2> at = find_item("due", label.c_str());
     ASSERT_TRUE(at) << "no date button in the details tab";
     h->click(*at);
     frames(3);
@@ -113,7 +113,7 @@ TEST_F(PolishReview, DatePicker) {
     // The month grid opens inside the window, beside the date field, not over it.
     ImGuiWindow* popup = support::BarsFixture::top_popup();
     ASSERT_TRUE(popup);
-    const ui::Rect grid = ui::Rect::from_min_size({popup->Pos.x, popup->Pos.y}, {popup->Size.x, popup->Size.y});
+    const base::Rect grid = base::Rect::from_min_size({popup->Pos.x, popup->Pos.y}, {popup->Size.x, popup->Size.y});
     EXPECT_GE(grid.min.x, 0.0f);
     EXPECT_LE(grid.max.x, 1440.0f);
     EXPECT_LE(grid.max.y, 900.0f);
@@ -143,7 +143,7 @@ TEST_F(PolishReview, ThemeCards) {
     a->doc = model::Document::sample(TODAY);
     a->selection.reset();
     a->panel = true;
-    a->panel_tab = 3;
+    a->panel_tab = app::PanelTab::Map;
     frames(4);
     shoot("map-theme-cards.png");
 }

@@ -77,14 +77,14 @@ TEST_F(StartUp, DemoSwitch) {
         const char* value;
         model::LayoutKind layout;
         bool panel;
-        std::uint8_t tab;
+        app::PanelTab tab;
     };
     const Case cases[] = {
-        {"", model::LayoutKind::Mindmap, true, 0},
-        {"layout=down,tab=map", model::LayoutKind::Down, true, 3},
-        {"layout,tab=markers", model::LayoutKind::Mindmap, true, 1},
-        {"layout=tree,,bogus=1,tab=details", model::LayoutKind::Tree, true, 2},
-        {"layout=RIGHT,tab=x", model::LayoutKind::Mindmap, true, 0},
+        {"", model::LayoutKind::Mindmap, true, app::PanelTab::Style},
+        {"layout=down,tab=map", model::LayoutKind::Down, true, app::PanelTab::Map},
+        {"layout,tab=markers", model::LayoutKind::Mindmap, true, app::PanelTab::Markers},
+        {"layout=tree,,bogus=1,tab=details", model::LayoutKind::Tree, true, app::PanelTab::Details},
+        {"layout=RIGHT,tab=x", model::LayoutKind::Mindmap, true, app::PanelTab::Style},
     };
     ASSERT_TRUE(io::save_doc(named("Autosave"), dir / "autosave.mindmap"));
     for (const Case& c : cases) {

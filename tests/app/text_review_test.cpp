@@ -46,7 +46,7 @@ TEST(ReviewText, SamplesAtFourZooms) {
     const std::filesystem::path dir = std::filesystem::path(ZM_BINARY_DIR) / "review" / "text";
     std::filesystem::create_directories(dir);
     for (const float zoom : {0.5f, 1.0f, 2.0f, 4.0f}) {
-        const ui::Vec2 size{std::min(1800.0f, 700.0f * zoom + 80.0f), 30.0f + 20.0f * 30.0f * zoom};
+        const base::Vec2 size{std::min(1800.0f, 700.0f * zoom + 80.0f), 30.0f + 20.0f * 30.0f * zoom};
         support::Headless h{size};
         app::FontSetup fs = app::setup_fonts(support::default_fonts(), app::read_font);
         ui::install_fonts(fs.defs, h.text);
@@ -55,7 +55,7 @@ TEST(ReviewText, SamplesAtFourZooms) {
             h.frame([&](ui::Frame& f) {
                 ui::begin_gui(f);
                 ui::Painter p(ImGui::GetBackgroundDrawList(), {{0, 0}, size});
-                p.rect_filled({{0, 0}, size}, {}, ui::Rgba::rgb(250, 250, 247));
+                p.rect_filled({{0, 0}, size}, {}, base::Rgba::rgb(250, 250, 247));
                 float y = 15.0f;
                 for (const Sample& s : rows) {
                     ui::TextJob j;
@@ -65,7 +65,7 @@ TEST(ReviewText, SamplesAtFourZooms) {
                     j.italic = s.italic;
                     j.underline = s.underline;
                     j.strike = s.strike;
-                    j.color = ui::Rgba::rgb(30, 30, 34);
+                    j.color = base::Rgba::rgb(30, 30, 34);
                     j.wrap_width = 700.0f;
                     const ui::Galley& g = f.text.layout(j);
                     p.text({20.0f, y}, g, zoom);
@@ -73,7 +73,7 @@ TEST(ReviewText, SamplesAtFourZooms) {
                 }
             });
         }
-        const ui::Image img = h.render(ui::Rgba::rgb(255, 255, 255));
+        const ui::Image img = h.render(base::Rgba::rgb(255, 255, 255));
         const auto written = ui::write_png(img, (dir / (std::to_string(int(zoom * 100)) + ".png")).string());
         EXPECT_TRUE(written) << written.error();
     }

@@ -1,33 +1,62 @@
-# Shared by the real-window tests: a private Xvfb display for this test only.
-# Usage: source lib.sh; start_xvfb; ... (the display is stopped on exit)
+# Shared by the real-window tests: a private Xvfb display, a scratch home, the
+# editor started and stopped, and waits that poll for what the test needs to
+# see (a window mapped, a title, a file written, the picture changed) with a
+# time-out, never a fixed pause: a sanitizer build among other tests on a busy
+# machine may take many times longer than on a quiet one.
+# Usage: source lib.sh; scratch_home; start_xvfb; start_editor; …
+# Everything started here is stopped, and the scratch folders go, on exit.
 set -euo pipefail
+
+# Fails the test; the window as it was then is kept next to the test's pictures.
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -n "${WID:-}" ] && [ -n "${out:-}" ]; then
+    import -window "$WID" "$out/failed_$(basename "$0" .sh).png" 2>/dev/null &&
+      echo "the window at the failure: $out/failed_$(basename "$0" .sh).png" >&2
+  fi
+  exit 1
+}
+
+cleanup() {
+  [ -n "${EDITOR_PID:-}" ] && kill -KILL "$EDITOR_PID" 2>/dev/null
+  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
+  [ -n "${SCRATCH:-}" ] && rm -rf "$SCRATCH"
+  return 0
+}
+trap cleanup EXIT
+
+# wait_for SECONDS WHAT COMMAND…: runs COMMAND every tenth of a second until it
+# succeeds; after SECONDS the test fails, saying what it waited for.
+wait_for() {
+  local limit=$1 what=$2
+  shift 2
+  local end=$((SECONDS + limit))
+  until "$@"; do
+    [ "$SECONDS" -lt "$end" ] || fail "waited ${limit}s for $what"
+    sleep 0.1
+  done
+}
 
 start_xvfb() {
   local fdfile
   fdfile=$(mktemp)
   Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
   XVFB_PID=$!
-  trap 'kill $XVFB_PID 2>/dev/null || true' EXIT
-  for _ in $(seq 1 100); do
-    [ -s "$fdfile" ] && break
-    sleep 0.05
-  done
-  if [ ! -s "$fdfile" ]; then
-    echo "Xvfb did not start" >&2
-    exit 1
-  fi
+  wait_for 20 "Xvfb to start" test -s "$fdfile"
   export DISPLAY=":$(head -n1 "$fdfile")"
   rm -f "$fdfile"
 }
 
 # A scratch home so the editor never sees the user's real settings or autosave.
+# SCRATCH/work is free for the test's own files.
 scratch_home() {
+  [ -n "${SCRATCH:-}" ] && rm -rf "$SCRATCH"
   SCRATCH=$(mktemp -d)
   export HOME="$SCRATCH/home" XDG_CONFIG_HOME="$SCRATCH/config" XDG_DATA_HOME="$SCRATCH/data" GSETTINGS_BACKEND=memory
-  mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
+  mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$SCRATCH/work"
+  APPDIR="$XDG_CONFIG_HOME/Mindmap"
+  AUTOSAVE="$APPDIR/autosave.mindmap"
 }
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # Leak reports of the windowed editor come from the X11, GL and GTK libraries'
 # process-lifetime allocations, whose stacks cannot even be unwound; the unit
@@ -58,24 +87,103 @@ PY
 # after a minute. An editor built with the sanitizers, started while the other
 # real-window tests run, can take well over ten seconds to show its window.
 window_of() {
-  local wid=""
-  for _ in $(seq 1 300); do
+  local wid="" end=$((SECONDS + 60))
+  while [ "$SECONDS" -lt "$end" ]; do
     wid=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n1 || true)
     [ -n "$wid" ] && { echo "$wid"; return 0; }
     kill -0 "$1" 2>/dev/null || return 1
-    sleep 0.2
+    sleep 0.1
+  done
+  return 1
+}
+
+# The first visible window whose title contains $1 (a file dialog), once mapped.
+window_named() {
+  local wid="" end=$((SECONDS + 30))
+  while [ "$SECONDS" -lt "$end" ]; do
+    wid=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
+    [ -n "$wid" ] && { echo "$wid"; return 0; }
+    sleep 0.1
   done
   return 1
 }
 
 # Gives a window the keyboard. A window that was just found may not be
-# viewable yet, and the X server then refuses the focus: try a few times.
-focus_window() {
-  for _ in 1 2 3 4 5 6 7 8 9 10; do
-    xdotool windowfocus --sync "$1" 2>/dev/null && return 0
-    sleep 0.2
-  done
-  fail "window $1 never took the focus"
+# viewable yet, and the X server then refuses the focus: try until it takes it.
+focus_window() { wait_for 10 "window $1 to take the focus" xdotool windowfocus --sync "$1"; }
+
+#----- The editor
+
+# start_editor [NAME=VALUE…] [-- ARGUMENT…]: starts the test's editor ($bin) with
+# these variables set and waits until it has drawn its first frame (the title
+# is then the map's, no longer SDL's "Zindrel:Mind"), then gives it the keyboard.
+# Sets EDITOR_PID and WID; its output goes to $SCRATCH/work/editor.log.
+start_editor() {
+  local vars=()
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do vars+=("$1"); shift; done
+  [ "${1:-}" = "--" ] && shift
+  env ${vars[@]+"${vars[@]}"} "$bin" "$@" >>"$SCRATCH/work/editor.log" 2>&1 &
+  EDITOR_PID=$!
+  WID=$(window_of "$EDITOR_PID") || fail "no editor window (log: $(tail -n 5 "$SCRATCH/work/editor.log"))"
+  wait_for 60 "the editor's first frame" has_drawn
+  focus_window "$WID"
+}
+has_drawn() { local t; t=$(window_title "$WID"); [ -n "$t" ] && [ "$t" != "Zindrel:Mind" ]; }
+
+# Kills the editor without a word (a polite close might ask about unsaved work).
+kill_editor() {
+  kill -KILL "$EDITOR_PID" 2>/dev/null || true
+  wait "$EDITOR_PID" 2>/dev/null || true
+  EDITOR_PID=""
+}
+
+# The window manager's close button: a WM_DELETE_WINDOW client message
+# (xdotool windowclose would destroy the window instead).
+request_close() {
+  /usr/bin/python3 - "$WID" <<'PY'
+import sys
+from Xlib import X, display
+from Xlib.protocol import event
+d = display.Display()
+w = d.create_resource_object('window', int(sys.argv[1]))
+protocols = d.intern_atom('WM_PROTOCOLS')
+delete = d.intern_atom('WM_DELETE_WINDOW')
+w.send_event(event.ClientMessage(window=w, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0])), event_mask=X.NoEventMask)
+d.flush()
+PY
+}
+editor_gone() { ! kill -0 "$EDITOR_PID" 2>/dev/null; }
+wait_exit() {
+  wait_for 30 "the editor to close ($1)" editor_gone
+  wait "$EDITOR_PID" 2>/dev/null || true
+  EDITOR_PID=""
+}
+
+title_is() { [ "$(window_title "$WID")" = "$1" ]; }
+# A title that marks unsaved changes: "Name • – Zindrel:Mind".
+title_dirty() { case "$(window_title "$WID")" in *" • – Zindrel:Mind") return 0 ;; esac; return 1; }
+autosave_has() { grep -q -- "$1" "$AUTOSAVE" 2>/dev/null; }
+
+# A fingerprint of what the window shows.
+picture() { import -window "$WID" rgb:- 2>/dev/null | md5sum | cut -d' ' -f1; }
+picture_differs() { [ "$(picture)" != "$1" ]; }
+# Two pictures in a row alike: the frames that follow an input have been drawn.
+picture_still() {
+  local a b
+  a=$(picture); b=$(picture)
+  [ "$a" = "$b" ]
+}
+
+# visibly COMMAND…: runs COMMAND (a key, a click) and waits until the window
+# shows its effect: the picture changed and then held still. For inputs whose
+# effect is only on the screen (a menu opens, the selection moves) and that
+# the next input or picture depends on.
+visibly() {
+  local before
+  before=$(picture)
+  "$@"
+  wait_for 20 "the window to show the effect of '$*'" picture_differs "$before"
+  wait_for 20 "the window to settle after '$*'" picture_still
 }
 
 # The UTF-8 title window managers and task bars read (_NET_WM_NAME).

@@ -10,32 +10,19 @@ out=$2
 mkdir -p "$out"
 start_xvfb
 
-# Starts the editor in the current scratch home and waits for its window.
-start_editor() {
-  "$bin" >/dev/null 2>&1 &
-  PID=$!
-  WID=$(window_of "$PID") || fail "no window"
-  sleep 1.5
-  xdotool windowfocus --sync "$WID" 2>/dev/null || true
-}
-# The map has unsaved changes and a path, so a polite close would ask first.
-stop_editor() { kill -KILL "$PID" 2>/dev/null || true; wait "$PID" 2>/dev/null || true; }
-at() { xdotool mousemove --window "$WID" "$1" "$2"; sleep 0.3; }
-click_at() { at "$1" "$2"; xdotool click 1; sleep 0.5; }
-autosave() { cat "$XDG_CONFIG_HOME/Mindmap/autosave.mindmap" 2>/dev/null || true; }
+click_at() { xdotool mousemove --window "$WID" "$1" "$2" click 1; }
 
-# 1. The main menu opens with a click and "Neue Mindmap" replaces the sample.
+#----- the main menu opens with a click and "Neue Mindmap" replaces the sample
 scratch_home
 start_editor
-click_at 20 27
+visibly click_at 20 27
 import -window "$WID" "$out/bars_main_menu.png"
 click_at 60 79
-sleep 3
-autosave | grep -q '"Zentrales Thema"' || fail "Neue Mindmap did not make a new map"
-autosave | grep -q 'Wohnungsumzug' && fail "the sample is still there"
-stop_editor
+wait_for 30 "the autosave of the new map" autosave_has '"Zentrales Thema"'
+autosave_has 'Wohnungsumzug' && fail "the sample is still there"
+kill_editor
 
-# 2. A search steps into a folded branch; 3. a tab is renamed by double click.
+#----- a search steps into a folded branch; a tab is renamed by double click
 scratch_home
 map="$SCRATCH/Suche.mindmap"
 cat >"$map" <<'JSON'
@@ -45,31 +32,23 @@ cat >"$map" <<'JSON'
  "3":{"id":3,"parent":2,"text":"Zielwort eins"},
  "4":{"id":4,"parent":1,"text":"ZIELWORT zwei"}}}]}
 JSON
-mkdir -p "$XDG_CONFIG_HOME/Mindmap"
-printf '{"recent": ["%s"], "show_panel": true}\n' "$map" >"$XDG_CONFIG_HOME/Mindmap/settings.json"
+mkdir -p "$APPDIR"
+printf '{"recent": ["%s"], "show_panel": true}\n' "$map" >"$APPDIR/settings.json"
 start_editor
-xdotool key ctrl+f
-sleep 0.5
-xdotool type "zielwort"
-sleep 0.5
+visibly xdotool key ctrl+f
+visibly xdotool type "zielwort"
 import -window "$WID" "$out/bars_search.png"
-xdotool key Return   # the second hit, "ZIELWORT zwei"
-sleep 0.5
-xdotool key Return   # wraps to the first, inside the folded branch
-sleep 0.5
-xdotool key Escape   # closes the bar, the selection stays
-sleep 0.5
+visibly xdotool key Return   # the second hit, "ZIELWORT zwei"
+visibly xdotool key Return   # wraps to the first, inside the folded branch
+visibly xdotool key Escape   # closes the bar, the selection stays
 xdotool key Delete
-sleep 0.5
-at 44 881
-xdotool click --repeat 2 --delay 80 1
-sleep 0.5
+wait_for 20 "the deletion to make the map dirty" title_dirty
+xdotool mousemove --window "$WID" 44 881
+visibly xdotool click --repeat 2 --delay 80 1
 xdotool type "Reise"
 xdotool key Return
-sleep 3
-saved=$(autosave)
-echo "$saved" | grep -q '"Zielwort eins"' && fail "the hit in the folded branch was not selected"
-echo "$saved" | grep -q '"ZIELWORT zwei"' || fail "the wrong topic went"
-echo "$saved" | grep -q '"title": "Reise"' || fail "the tab was not renamed: $(echo "$saved" | grep title)"
-stop_editor
+wait_for 30 "the autosave of the renamed tab" autosave_has '"title": "Reise"'
+autosave_has '"Zielwort eins"' && fail "the hit in the folded branch was not selected"
+autosave_has '"ZIELWORT zwei"' || fail "the wrong topic went"
+kill_editor
 echo "bars ok: pictures in $out"

@@ -16,34 +16,24 @@ mkdir -p "$out"
 scratch_home
 start_xvfb
 py=/usr/bin/python3
-work=$(mktemp -d)
-autosave="$XDG_CONFIG_HOME/Mindmap/autosave.mindmap"
+work="$SCRATCH/work"
+start_editor
+wid=$WID
 
-"$bin" >"$work/log" 2>&1 &
-app=$!
-trap 'kill $app 2>/dev/null || true; kill $XVFB_PID 2>/dev/null || true; rm -rf "$work" "$SCRATCH"' EXIT
-wid=$(window_of "$app") || fail "no window"
-focus_window "$wid"
-sleep 1.5
-
-# A frame now and then: the editor sleeps while idle, and the autosave runs at the end of a frame.
-nudge() { xdotool mousemove --window "$wid" 5 300; sleep 0.1; xdotool mousemove --window "$wid" 6 301; sleep 0.2; }
 shot() { import -window "$wid" "$1"; }
-key() { xdotool key "$@"; sleep 0.3; }
-type_text() { xdotool type --delay 40 "$1"; sleep 0.3; }
-click() { xdotool mousemove --window "$wid" "$1" "$2"; sleep 0.15; xdotool click 1; sleep 0.4; }
-double_click() { xdotool mousemove --window "$wid" "$1" "$2"; sleep 0.15; xdotool click --repeat 2 --delay 80 1; sleep 0.5; }
-# Waits for the autosave to show a change, then answers with its path.
-saved() {
-  sleep 2.3; nudge; sleep 0.3
-  [ -f "$autosave" ] || fail "no autosave written"
-}
+key() { visibly xdotool key "$@"; }
+type_text() { visibly xdotool type --delay 40 "$1"; }
+move() { xdotool mousemove --window "$wid" "$1" "$2"; }
+click() { visibly xdotool mousemove --window "$wid" "$1" "$2" click 1; }
+double_click() { move "$1" "$2"; visibly xdotool click --repeat 2 --delay 80 1; }
+# Waits until the autosave says what the Python expression asks about it is True.
+saved() { wait_for 30 "the autosave to show: $1" asks_true "$1"; }
+asks_true() { [ -f "$AUTOSAVE" ] && [ "$(ask "$1" 2>/dev/null)" = "True" ]; }
 # The centre "X Y" of the selected topic: accent pixels of the picture with the selection, not in the one without.
 # Leaves the selection as it was (Escape clears it, the arrow keys or a click bring it back).
 centre_of_selection() {
   shot "$work/with.png"
   key Escape
-  nudge
   shot "$work/without.png"
   convert "$work/with.png" -depth 8 rgb:"$work/with.rgb"
   convert "$work/without.png" -depth 8 rgb:"$work/without.rgb"
@@ -65,7 +55,7 @@ EOF
 }
 # Reads the autosave: prints what the Python expression says about it ("sheet" and "topics" by text).
 ask() {
-  $py - "$autosave" "$1" <<'EOF'
+  $py - "$AUTOSAVE" "$1" <<'EOF'
 import json, sys
 doc = json.load(open(sys.argv[1]))
 sheet = doc["sheets"][doc.get("active", 0)]
@@ -83,9 +73,7 @@ double_click "$rx" "$ry"
 type_text "Hallo Welt"
 shot "$out/canvas_editing.png"
 key Return
-saved
-[ "$(ask 'by_text.get("Hallo Welt", {}).get("parent") is None and "Hallo Welt" in by_text')" = "True" ] ||
-  fail "the root's text is not 'Hallo Welt' in the autosave"
+saved 'by_text.get("Hallo Welt", {}).get("parent") is None and "Hallo Welt" in by_text'
 echo "double click and typing ok"
 
 #----- a main topic "Ziel" with a child "Quelle": Tab opens the editor on each
@@ -100,18 +88,16 @@ read -r qx qy <<<"$(centre_of_selection)" || fail "'Quelle' not found"
 
 #----- Strg+Umschalt+R and a click draw a relation
 click "$qx" "$qy"
-key ctrl+shift+r
-xdotool mousemove --window "$wid" "$(( (qx + rx) / 2 ))" "$(( (qy + ry) / 2 + 40 ))"; sleep 0.3
+xdotool key ctrl+shift+r   # the preview line shows once the pointer moves
+visibly move "$(( (qx + rx) / 2 ))" "$(( (qy + ry) / 2 + 40 ))"
 shot "$out/canvas_relation_preview.png"
 click "$rx" "$ry"
-saved
-[ "$(ask '[(r["from"], r["to"]) for r in sheet.get("relations", [])].count((by_text["Quelle"]["id"], by_text["Hallo Welt"]["id"]))')" = "1" ] ||
-  fail "no relation from 'Quelle' to the root in the autosave"
+saved '[(r["from"], r["to"]) for r in sheet.get("relations", [])].count((by_text["Quelle"]["id"], by_text["Hallo Welt"]["id"])) == 1'
 shot "$out/canvas_relation.png"
 echo "relation ok"
 
 #----- the note popup from the root's note icon
-click "$rx" "$ry"
+xdotool mousemove --window "$wid" "$rx" "$ry" click 1   # the root may be selected already
 shot "$work/root.png"
 convert "$work/root.png" -depth 8 rgb:"$work/root.rgb"
 read -r nx ny <<<"$($py - "$work/root.rgb" "$(identify -format '%w' "$work/root.png")" "$rx" "$ry" <<'EOF2'
@@ -129,24 +115,21 @@ print(x - 4, cy)
 EOF2
 )" || fail "note icon not found"
 click "$nx" "$ny"
-sleep 0.3
 type_text "Notiz aus dem Test "
 shot "$out/canvas_note_popup.png"
 click 20 "$((ry + 300))"  # a press outside closes it
-saved
-[ "$(ask '"Notiz aus dem Test" in by_text["Hallo Welt"].get("note", "")')" = "True" ] || fail "the typed note is not in the autosave"
+saved '"Notiz aus dem Test" in by_text["Hallo Welt"].get("note", "")'
 echo "note popup ok"
 
 #----- drag "Quelle" from under "Ziel" onto the root: it becomes the root's child
-xdotool mousemove --window "$wid" "$qx" "$qy"; sleep 0.2
-xdotool mousedown 1; sleep 0.1
+move "$qx" "$qy"
+xdotool mousedown 1
+# The drag goes in steps, each shown, as a hand would move it.
 for i in 1 2 3 4 5 6 7 8; do
-  xdotool mousemove --window "$wid" "$((qx + (rx - qx) * i / 8))" "$((qy + (ry - qy) * i / 8))"; sleep 0.06
+  visibly move "$((qx + (rx - qx) * i / 8))" "$((qy + (ry - qy) * i / 8))"
 done
-sleep 0.2
 shot "$out/canvas_drag.png"
-xdotool mouseup 1; sleep 0.4
-saved
-[ "$(ask 'by_text["Quelle"]["parent"] == by_text["Hallo Welt"]["id"]')" = "True" ] || fail "'Quelle' is not a child of the root after the drop"
+xdotool mouseup 1
+saved 'by_text["Quelle"]["parent"] == by_text["Hallo Welt"]["id"]'
 shot "$out/canvas_dropped.png"
 echo "drag and drop ok; screenshots in $out"

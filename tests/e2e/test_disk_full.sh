@@ -63,23 +63,25 @@ export FULL_FLAG="$SCRATCH/full" FULL_DIRS="$appdir:$SCRATCH/maps"
 # The sanitizer runtime must come first in the list of libraries; it may not here.
 LD_PRELOAD="$SCRATCH/enospc.so" ASAN_OPTIONS="$ASAN_OPTIONS:verify_asan_link_order=0" "$bin" & pid=$!
 wid=$(window_of $pid) || fail "no window"
+WID=$wid
 wait_first_frame "$wid"
 [ "$(net_wm_name "$wid")" = "Karte – Zindrel:Mind" ] || fail "the map did not open: '$(net_wm_name "$wid")'"
 
 touch "$FULL_FLAG"
 focus_window "$wid"
 xdotool key Tab
-sleep 0.3
+wait_for 20 "the new topic to make the map dirty" title_dirty
 xdotool type --delay 30 "Kein Platz"
-xdotool key Return
-sleep 3  # the autosave falls due two seconds after the change
+visibly xdotool key Return
+# The autosave falls due two seconds after the change; its failure shows in the status line.
+settled=$(picture)
+wait_for 30 "the failed autosave's message" picture_differs "$settled"
 import -window "$wid" "$out/disk_full_autosave.png"
 [ "$(cat "$appdir/settings.json")" = "$settings_before" ] || fail "settings.json changed while the disk was full"
 [ -e "$appdir/autosave.mindmap" ] && fail "an autosave exists although nothing could be written"
 
 focus_window "$wid"
-xdotool key ctrl+s
-sleep 1
+visibly xdotool key ctrl+s   # the failure shows in the status line
 import -window "$wid" "$out/disk_full_save.png"
 [ "$(cat "$map")" = "$map_before" ] || fail "the map was changed by a failed save"
 case "$(net_wm_name "$wid")" in *" • – Zindrel:Mind") ;; *) fail "a failed save passed as saved: '$(net_wm_name "$wid")'" ;; esac

@@ -10,64 +10,39 @@ out=$2
 mkdir -p "$out"
 scratch_home
 start_xvfb
-appdir="$XDG_CONFIG_HOME/Mindmap"
 
-#----- 1. type, autosave, kill, restart
-"$bin" & pid=$!
-wid=$(window_of $pid) || fail "no window"
-sleep 1
-focus_window "$wid"
+#----- type, autosave, kill, restart
+start_editor
 xdotool key Tab
-sleep 0.5
+wait_for 20 "the new topic to make the map dirty" title_dirty
 xdotool type --delay 30 "Hallo Welt"
 xdotool key Return
-sleep 3.5   # the autosave runs at most every two seconds, and once more after the last change
-grep -q "Hallo Welt" "$appdir/autosave.mindmap" 2>/dev/null || fail "the autosave does not hold the typed topic"
-kill -9 $pid; wait $pid 2>/dev/null || true
-grep -q '"autosave_dirty": true' "$appdir/settings.json" || fail "settings do not record unsaved work"
+# The autosave runs at most every two seconds, and once more after the last change.
+wait_for 30 "the autosave to hold the typed topic" autosave_has "Hallo Welt"
+wait_for 30 "the settings to record unsaved work" grep -q '"autosave_dirty": true' "$APPDIR/settings.json"
+kill_editor
 
-"$bin" & pid=$!
-wid=$(window_of $pid) || fail "no window after restart"
-title=""
-for _ in $(seq 1 100); do
-  title=$(window_title "$wid")
-  case "$title" in *" • – Zindrel:Mind") break ;; esac
-  sleep 0.1
-done
-case "$title" in *" • – Zindrel:Mind") ;; *) fail "after the restart the title is '$title', expected a dirty unsaved map" ;; esac
+start_editor
+wait_for 30 "a dirty unsaved map after the restart (title '$(window_title "$WID")')" title_dirty
 # What task bars show is the same title from the first frame on, not the name the window was created with.
-[ "$(net_wm_name "$wid")" = "$title" ] || fail "_NET_WM_NAME is '$(net_wm_name "$wid")', the title '$title'"
+[ "$(net_wm_name "$WID")" = "$(window_title "$WID")" ] || fail "_NET_WM_NAME is '$(net_wm_name "$WID")', the title '$(window_title "$WID")'"
 
-#----- 2. Strg+S through the real save dialog
-focus_window "$wid"
+#----- Strg+S through the real save dialog
 xdotool key ctrl+s
-dlg=""
-for _ in $(seq 1 100); do
-  dlg=$(xdotool search --onlyvisible --name "Mindmap speichern" 2>/dev/null | head -n1 || true)
-  [ -n "$dlg" ] && break
-  sleep 0.1
-done
-[ -n "$dlg" ] || fail "the save dialog did not appear"
+dlg=$(window_named "Mindmap speichern") || fail "the save dialog did not appear"
 target="$SCRATCH/Gespeichert.mindmap"
 focus_window "$dlg"
-sleep 0.5
 xdotool key ctrl+a
 xdotool type --delay 20 "$target"
 xdotool key Return
-for _ in $(seq 1 50); do [ -f "$target" ] && break; sleep 0.1; done
-[ -f "$target" ] || fail "no file written through the dialog"
-grep -q "Hallo Welt" "$target" || fail "the saved file lacks the typed topic"
-for _ in $(seq 1 50); do
-  title=$(window_title "$wid")
-  [ "$title" = "Gespeichert – Zindrel:Mind" ] && break
-  sleep 0.1
-done
-[ "$title" = "Gespeichert – Zindrel:Mind" ] || fail "title after saving is '$title'"
-[ "$(net_wm_name "$wid")" = "Gespeichert – Zindrel:Mind" ] || fail "_NET_WM_NAME after saving is '$(net_wm_name "$wid")'"
-grep -q "Gespeichert.mindmap" "$appdir/settings.json" || fail "the saved file is not in the recent list"
-kill $pid; wait $pid 2>/dev/null || true
+wait_for 30 "a file written through the dialog" test -f "$target"
+wait_for 10 "the saved file to hold the typed topic" grep -q "Hallo Welt" "$target"
+wait_for 30 "the title of the saved map" title_is "Gespeichert – Zindrel:Mind"
+[ "$(net_wm_name "$WID")" = "Gespeichert – Zindrel:Mind" ] || fail "_NET_WM_NAME after saving is '$(net_wm_name "$WID")'"
+wait_for 10 "the saved file in the recent list" grep -q "Gespeichert.mindmap" "$APPDIR/settings.json"
+kill_editor
 
-#----- 3. the demonstration state as an organisation chart
+#----- the demonstration state as an organisation chart
 shot="$out/demo_down_map_tab.png"
 MINDMAP_DEMO=layout=down,tab=map timeout 60 "$bin" --screenshot "$shot" || fail "demo screenshot run failed"
 [ "$(identify -format '%wx%h' "$shot")" = "1440x900" ] || fail "demo screenshot has the wrong size"

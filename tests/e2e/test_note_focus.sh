@@ -22,15 +22,14 @@ printf '{\n  "recent": [\n    "%s"\n  ]\n}' "$map" >"$appdir/settings.json"
 
 "$bin" & pid=$!
 wid=$(window_of $pid) || fail "no window"
+WID=$wid
 wait_first_frame "$wid"
 focus_window "$wid"
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 cx=$((WIDTH / 2))
 cy=$(((54 + HEIGHT - 38) / 2))   # between the top bar and the bottom bar
-xdotool mousemove --window "$wid" $cx $cy click 1
-sleep 0.3
-xdotool key ctrl+shift+n
-sleep 0.5
+visibly xdotool mousemove --window "$wid" $cx $cy click 1   # the topic is selected
+visibly xdotool key ctrl+shift+n                            # its note popup opens
 xdotool type --delay 30 "hello"
 
 # The popup's top edge: the first row under the topic in its fill colour.
@@ -43,8 +42,7 @@ top=""
 wait_until 10 test -n "$(popup_top)" || fail "the note popup did not open"
 top=$(popup_top)
 # The formatting row is centred in the 380 wide popup: 16 padding, 72 lead, 32 point buttons.
-xdotool mousemove --window "$wid" $((cx - 190 + 16 + 72 + 16)) $((top + 10 + 16)) click 1
-sleep 0.5
+visibly xdotool mousemove --window "$wid" $((cx - 190 + 16 + 72 + 16)) $((top + 10 + 16)) click 1   # the bold pair goes in
 xdotool type --delay 30 "XYZ"
 xdotool key Return
 import -window "$wid" "$out/note_after_bold.png"

@@ -10,30 +10,18 @@ out=$2
 mkdir -p "$out"
 scratch_home
 start_xvfb
-trap 'kill $XVFB_PID ${EDITOR_PID:-} 2>/dev/null || true; rm -rf "$SCRATCH"' EXIT
-autosave="$XDG_CONFIG_HOME/Mindmap/autosave.mindmap"
-
-MINDMAP_DEMO=outline "$bin" >/dev/null 2>&1 &
-EDITOR_PID=$!
-WID=$(timeout 20 xdotool search --sync --onlyvisible --name "Zindrel:Mind" | head -n1) || fail "no editor window"
-focus_window "$WID"
-sleep 1.5  # the first frames (fonts, layout) take a while under the sanitizers
+start_editor MINDMAP_DEMO=outline
 import -window "$WID" "$out/real_outline_start.png"
 
-key() {
-  xdotool key "$1"
-  sleep 0.3
-}
-type_text() {
-  xdotool type "$1"
-  sleep 0.3
-}
+# Each key waits for its effect: a new row takes the keyboard a frame or two
+# after it appears, and keys sent before would land in the old one.
+key() { visibly xdotool key "$1"; }
+type_text() { visibly xdotool type "$1"; }
 
 # "Keller ausmisten" is the tenth row; its field's middle lies at y = 372
 # with the default fonts (measured on the start picture), its text starts
 # at M + 2 × 26 + 22 with M = 140 beside the side panel.
-xdotool mousemove --window "$WID" 300 372 click 1
-sleep 0.4
+visibly xdotool mousemove --window "$WID" 300 372 click 1
 key End
 key Return            # a new empty sibling after "Keller ausmisten"
 type_text "Neu"
@@ -47,25 +35,11 @@ type_text "!"         # the caret stands at the end: "Zwei!"
 import -window "$WID" "$out/real_outline_edited.png"
 
 # The map has no file: closing asks nothing and writes the autosave.
-/usr/bin/python3 - "$WID" <<'EOF'
-import sys
-from Xlib import X, display
-from Xlib.protocol import event
-d = display.Display()
-w = d.create_resource_object('window', int(sys.argv[1]))
-protocols = d.intern_atom('WM_PROTOCOLS')
-delete = d.intern_atom('WM_DELETE_WINDOW')
-w.send_event(event.ClientMessage(window=w, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0])), event_mask=X.NoEventMask)
-d.flush()
-EOF
-for _ in $(seq 1 50); do
-  kill -0 "$EDITOR_PID" 2>/dev/null || break
-  sleep 0.2
-done
-kill -0 "$EDITOR_PID" 2>/dev/null && fail "the editor did not close"
-[ -f "$autosave" ] || fail "no autosave written"
+request_close
+wait_exit "closing an unsaved map"
+[ -f "$AUTOSAVE" ] || fail "no autosave written"
 
-/usr/bin/python3 - "$autosave" <<'EOF' || fail "the tree in the autosave is not the edited one"
+/usr/bin/python3 - "$AUTOSAVE" <<'EOF' || fail "the tree in the autosave is not the edited one"
 import json, sys
 sheet = json.load(open(sys.argv[1]))["sheets"][0]
 topics = sheet["topics"]

@@ -13,10 +13,10 @@ appdir="$XDG_CONFIG_HOME/Mindmap"
 
 # A new child of the root with the text typed, in the editor of window $1.
 add_topic() {
+  WID=$1
   focus_window "$1"
   xdotool key Escape
-  xdotool key Tab
-  sleep 0.3
+  visibly xdotool key Tab   # the new topic's editor is open
   xdotool type --delay 30 "$2"
   xdotool key Return
 }
@@ -34,7 +34,9 @@ wait_first_frame "$wid_b"
 add_topic "$wid_b" "Arbeit von B"
 wait_until 20 holds "$appdir/autosave-2.mindmap" "Arbeit von B" || fail "the second editor keeps no autosave of its own"
 holds "$appdir/autosave-2.mindmap" "Arbeit von A" && fail "the second editor restored the first one's autosave"
-sleep 2.5  # one more autosave round of each
+# One more autosave round of each: both files stay untouched for longer than the autosave interval.
+at_rest() { [ $(( $(date +%s) - $(stat -c %Y "$appdir/autosave.mindmap") )) -ge 3 ] && [ $(( $(date +%s) - $(stat -c %Y "$appdir/autosave-2.mindmap") )) -ge 3 ]; }
+wait_for 30 "both autosaves to be at rest" at_rest
 holds "$appdir/autosave.mindmap" "Arbeit von A" || fail "the first editor's autosave was replaced"
 holds "$appdir/autosave.mindmap" "Arbeit von B" && fail "the second editor wrote into the first one's autosave"
 import -window "$wid_b" "$out/second_editor.png"

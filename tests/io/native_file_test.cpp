@@ -255,7 +255,7 @@ TEST_F(NativeFile, ChainOfAHundredThousandTopicsLoads)
     const Sheet& sheet = doc->sheets[0];
     EXPECT_EQ(sheet.level(count), count - 1);
     EXPECT_EQ(sheet.next_id, count + 1);
-    const Document copy = *doc;
+    const Document copy = *doc;  // NOLINT(performance-unnecessary-copy-initialization): the copy is what is tested
     EXPECT_EQ(copy, *doc);
 }
 

@@ -38,7 +38,7 @@ std::string tree(const Sheet& sheet)
         auto [id, depth] = stack.back();
         stack.pop_back();
         const model::Topic& t = *sheet.get(id);
-        out += std::string(2 * depth, ' ') + escaped(t.text);
+        out += std::string(std::size_t{2} * depth, ' ') + escaped(t.text);
         for (const auto& m : t.markers)
             out += " [" + m + "]";
         if (!t.link.empty())
@@ -180,7 +180,7 @@ TEST(CommonMarkRead, DeepNestingWithoutRecursion)
 TEST(CommonMarkRead, LongLineAndManyLines)
 {
     // Linear in both: a ten-megabyte word and half a million items.
-    const std::string word(10'000'000, 'w');
+    const std::string word(10'000'000, 'w');  // NOLINT(bugprone-string-constructor): a huge word is the point
     const Sheet one = io::markdown_to_sheet("- " + word + "\n", "T");
     EXPECT_EQ(one.get(one.get(one.root)->children.at(0))->text.size(), word.size());
 

@@ -30,7 +30,7 @@ std::string shape(const Sheet& sheet)
         auto [id, depth] = stack.back();
         stack.pop_back();
         const model::Topic& t = *sheet.get(id);
-        out += std::string(2 * depth, ' ') + t.text;
+        out += std::string(std::size_t{2} * depth, ' ') + t.text;
         for (const auto& m : t.markers)
             out += " [" + m + "]";
         if (!t.note.empty())

@@ -12,8 +12,8 @@ namespace {
 
 using layout_test::geom;
 using layout_test::MapTest;
-using ui::Rect;
-using ui::Vec2;
+using base::Rect;
+using base::Vec2;
 
 TEST(Elbows, RepeatedAndStraightCornersGoAndCornersSitOnThePixelGrid) {
     struct Case {

@@ -61,7 +61,7 @@ protected:
     return *g;
 }
 
-inline void expect_near(ui::Vec2 got, ui::Vec2 want, float tol = 1e-3f) {
+inline void expect_near(base::Vec2 got, base::Vec2 want, float tol = 1e-3f) {
     EXPECT_NEAR(got.x, want.x, tol);
     EXPECT_NEAR(got.y, want.y, tol);
 }

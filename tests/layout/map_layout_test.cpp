@@ -20,6 +20,7 @@ constexpr LayoutKind ALL_KINDS[] = {LayoutKind::Mindmap, LayoutKind::Clockwise, 
 struct Placement : layout_test::MapTest {
     [[nodiscard]] std::vector<Side> sides(const layout::MapLayout& l, const std::vector<model::TopicId>& ids) const {
         std::vector<Side> out;
+        out.reserve(ids.size());
         for (model::TopicId id : ids) out.push_back(geom(l, id).side);
         return out;
     }
@@ -101,8 +102,8 @@ TEST_F(Placement, HorizontalGapsAndEdges) {
     sheet.layout = LayoutKind::Right;
     const auto grand = add_children(kids[0], 2);
     const layout::MapLayout l = lay();
-    const ui::Rect root = geom(l, 1).rect;
-    const ui::Rect a = geom(l, kids[0]).rect, b = geom(l, kids[1]).rect;
+    const base::Rect root = geom(l, 1).rect;
+    const base::Rect a = geom(l, kids[0]).rect, b = geom(l, kids[1]).rect;
     EXPECT_NEAR(a.min.x, root.max.x + 64, 1e-3f);
     EXPECT_NEAR(geom(l, grand[0]).rect.min.x, a.max.x + 40, 1e-3f);
     EXPECT_NEAR(geom(l, grand[1]).rect.min.y - geom(l, grand[0]).rect.max.y, 14, 1e-3f);
@@ -144,8 +145,8 @@ TEST_F(Placement, CompactShrinksEveryGap) {
         for (std::size_t i = 1; i < wide.geoms.size(); ++i) {
             layout_test::expect_near(wide.geoms[i].rect.size(), tight.geoms[i].rect.size());
         }
-        const ui::Rect wa = geom(wide, kids[0]).rect, ta = geom(tight, kids[0]).rect;
-        const ui::Rect wr = geom(wide, 1).rect, tr = geom(tight, 1).rect;
+        const base::Rect wa = geom(wide, kids[0]).rect, ta = geom(tight, kids[0]).rect;
+        const base::Rect wr = geom(wide, 1).rect, tr = geom(tight, 1).rect;
         switch (kind) {
         case LayoutKind::Down:
             EXPECT_NEAR(ta.min.y - tr.max.y, (wa.min.y - wr.max.y) * 0.55f, 1e-3f);
@@ -174,7 +175,7 @@ TEST_F(Placement, AlignedLevelsShareColumnsPerSide) {
     sheet.auto_balance = false;
     sheet.align_levels = true;
     const layout::MapLayout l = lay();
-    const ui::Rect root = geom(l, 1).rect;
+    const base::Rect root = geom(l, 1).rect;
     // Right: depth-1 left edges at the first column, depth 2 one widest box and a gap further.
     const float widest1 = std::max(geom(l, kids[0]).rect.width(), geom(l, kids[1]).rect.width());
     EXPECT_NEAR(geom(l, kids[0]).rect.min.x, root.max.x + 64, 1e-3f);
@@ -287,7 +288,7 @@ TEST_F(Placement, ReusingTheResultGivesTheSameLayout) {
     const layout::MapLayout fresh = lay();
     // A boundary's area holds its topic's box and those of its subtree.
     ASSERT_EQ(fresh.framed_areas.size(), 1u);
-    ui::Rect area = geom(fresh, kids[0]).rect;
+    base::Rect area = geom(fresh, kids[0]).rect;
     for (const layout::Geom& g : fresh.geoms) {
         if (g.parent == fresh.index.find(kids[0])) area = area.united(g.rect);
     }
@@ -318,7 +319,7 @@ TEST_F(Placement, ZoomScalesTheMap) {
     const layout::MapLayout one = lay(1.0f), two = lay(2.0f);
     for (std::size_t i = 0; i < one.geoms.size(); ++i) {
         // Glyph advances come from whole rasterised sizes, so text widths scale only nearly.
-        const ui::Vec2 p1 = one.geoms[i].rect.min, p2 = two.geoms[i].rect.min;
+        const base::Vec2 p1 = one.geoms[i].rect.min, p2 = two.geoms[i].rect.min;
         EXPECT_NEAR(p2.x, 2 * p1.x, 0.02f * std::fabs(p2.x) + 1);
         EXPECT_NEAR(p2.y, 2 * p1.y, 0.02f * std::fabs(p2.y) + 1);
     }

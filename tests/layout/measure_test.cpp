@@ -129,7 +129,7 @@ TEST_F(Measure, DatePillFirstThenLabels) {
     ASSERT_EQ(m.parts.metas.size(), 3u);
     EXPECT_EQ(m.parts.metas[0].kind, layout::MetaKind::Date);
     EXPECT_EQ(m.parts.metas[0].galley->job.text, "📅 05.03.2025");
-    EXPECT_EQ(m.parts.metas[0].galley->job.color, ui::Rgba::rgb(255, 255, 255));
+    EXPECT_EQ(m.parts.metas[0].galley->job.color, base::Rgba::rgb(255, 255, 255));
     EXPECT_EQ(m.parts.metas[1].kind, layout::MetaKind::Label);
     EXPECT_EQ(m.parts.metas[2].label, 1u);
     EXPECT_EQ(m.parts.metas[1].galley->job.color, m.style.text_color);
@@ -186,13 +186,13 @@ TEST(Parts, TranslateMovesEveryPiece) {
     p.metas.push_back({{{3, 3}, {4, 4}}, layout::MetaKind::Date, 0, nullptr, {}});
     p.text_pos = {5, 5};
     p.note = layout::NoteText{{6, 6}, nullptr, {}};
-    p.note_icon = ui::Rect{{7, 7}, {8, 8}};
+    p.note_icon = base::Rect{{7, 7}, {8, 8}};
     p.translate({10, 20});
-    EXPECT_EQ(p.markers[0].rect, (ui::Rect{{11, 21}, {12, 22}}));
-    EXPECT_EQ(p.metas[0].rect, (ui::Rect{{13, 23}, {14, 24}}));
-    EXPECT_EQ(p.text_pos, (ui::Vec2{15, 25}));
-    EXPECT_EQ(p.note->pos, (ui::Vec2{16, 26}));
-    EXPECT_EQ(*p.note_icon, (ui::Rect{{17, 27}, {18, 28}}));
+    EXPECT_EQ(p.markers[0].rect, (base::Rect{{11, 21}, {12, 22}}));
+    EXPECT_EQ(p.metas[0].rect, (base::Rect{{13, 23}, {14, 24}}));
+    EXPECT_EQ(p.text_pos, (base::Vec2{15, 25}));
+    EXPECT_EQ(p.note->pos, (base::Vec2{16, 26}));
+    EXPECT_EQ(*p.note_icon, (base::Rect{{17, 27}, {18, 28}}));
     EXPECT_FALSE(p.link_icon.has_value());
 }
 

@@ -14,13 +14,13 @@ namespace {
 using layout_test::expect_near;
 using layout_test::geom;
 using ui::PaintKind;
-using ui::Rgba;
+using base::Rgba;
 
 const model::Date TODAY{std::chrono::year{2026}, std::chrono::month{12}, std::chrono::day{18}};
 
 struct Paint : layout_test::MapTest {
     // A hand-made main topic box.
-    [[nodiscard]] static layout::Geom box(model::Shape shape, ui::Rect r = {{0, 0}, {100, 30}}, std::uint32_t level = 1) {
+    [[nodiscard]] static layout::Geom box(model::Shape shape, base::Rect r = {{0, 0}, {100, 30}}, std::uint32_t level = 1) {
         layout::Geom g;
         g.rect = r;
         g.level = level;
@@ -187,7 +187,7 @@ TEST_F(Paint, ElbowBranchesFromTheRoot) {
     const auto kids = add_children(1, 5);
     const layout::MapLayout l = lay();
     in_frame([&] { canvas::draw_branches(painter, sheet, current_theme(), l, 1.0f); });
-    const ui::Rect root = geom(l, 1).rect;
+    const base::Rect root = geom(l, 1).rect;
     int straight = 0, through_edge = 0;
     for (const ui::PaintOp& op : log) {
         if (op.kind == PaintKind::Line) {
@@ -271,28 +271,28 @@ TEST_F(Paint, BranchShapesPerStyleAndSide) {
 }
 
 TEST(RoundedPoly, CornersBecomeSevenSamplesUnlessTooShort) {
-    const ui::Vec2 elbow[4] = {{0, 0}, {20, 0}, {20, 40}, {60, 40}};
+    const base::Vec2 elbow[4] = {{0, 0}, {20, 0}, {20, 40}, {60, 40}};
     const auto out = canvas::rounded_poly(10, elbow);
     ASSERT_EQ(out.size(), 2u + 14u);
     expect_near(out[1], {10, 0});   // a: 10 before the corner
     expect_near(out[7], {20, 10});  // c: 10 after it
     expect_near(out[15], {60, 40});
     // Segments of 0.8: half is 0.4 < 0.5, the corner stays sharp.
-    const ui::Vec2 tiny[3] = {{0, 0}, {0.8f, 0}, {0.8f, 0.8f}};
+    const base::Vec2 tiny[3] = {{0, 0}, {0.8f, 0}, {0.8f, 0.8f}};
     const auto sharp = canvas::rounded_poly(10, tiny);
     ASSERT_EQ(sharp.size(), 3u);
     EXPECT_EQ(sharp[1], tiny[1]);
     // The radius shrinks to half the shorter neighbour.
-    const ui::Vec2 shortish[3] = {{0, 0}, {4, 0}, {4, 100}};
+    const base::Vec2 shortish[3] = {{0, 0}, {4, 0}, {4, 100}};
     expect_near(canvas::rounded_poly(10, shortish)[1], {2, 0});
     // Fewer than three points: the first two.
-    const ui::Vec2 two[2] = {{1, 1}, {2, 2}};
+    const base::Vec2 two[2] = {{1, 1}, {2, 2}};
     EXPECT_EQ(canvas::rounded_poly(10, two).size(), 2u);
-    EXPECT_TRUE(canvas::rounded_poly(10, std::span<const ui::Vec2>{}).empty());
+    EXPECT_TRUE(canvas::rounded_poly(10, std::span<const base::Vec2>{}).empty());
 }
 
 TEST(RelationPoints, EdgesAndBow) {
-    const ui::Rect a{{0, 0}, {100, 40}}, b{{300, 0}, {400, 40}};
+    const base::Rect a{{0, 0}, {100, 40}}, b{{300, 0}, {400, 40}};
     const auto p = canvas::relation_points(a, b);
     expect_near(p[0], {100, 20});
     expect_near(p[3], {300, 20});
@@ -358,7 +358,7 @@ TEST_F(Paint, NestedBoundariesOuterFirstWithReadableTitles) {
     EXPECT_EQ(fills[0].color, layout::scaled(geom(l, a).style.branch_color, 0.1f));
     EXPECT_TRUE(fills[0].bounds.contains(fills[2].bounds.min));
     // The frame stands 10 around the boxes, and higher at the top where its title needs room inside.
-    const ui::Rect boxes = geom(l, a).rect.united(geom(l, b).rect).united(l.geoms[3].rect).expand(10);
+    const base::Rect boxes = geom(l, a).rect.united(geom(l, b).rect).united(l.geoms[3].rect).expand(10);
     EXPECT_EQ(fills[0].bounds.max, boxes.max);
     EXPECT_EQ(fills[0].bounds.min.x, boxes.min.x);
     EXPECT_LT(fills[0].bounds.min.y, boxes.min.y);
@@ -396,7 +396,7 @@ TEST_F(Paint, MapColoursDatePillsFromTheirOwnTopics) {
     canvas::PaintScratch scratch;
     in_frame([&] { canvas::paint_map(painter, h.text, sheet, current_theme(), l, 1.0f, TODAY, {}, scratch); });
     auto filled_inside = [&](model::TopicId id, Rgba color) {
-        const ui::Rect box = geom(l, id).rect;
+        const base::Rect box = geom(l, id).rect;
         return std::any_of(log.begin(), log.end(), [&](const ui::PaintOp& op) {
             return op.kind == PaintKind::RectFilled && op.color == color && box.contains(op.bounds.center());
         });

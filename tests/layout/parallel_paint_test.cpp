@@ -22,7 +22,9 @@ struct Corner {
     ImDrawVert v;
     ImVec4 clip;
     ImTextureID texture;
+    // Bit for bit: the parallel painting must give exactly the same floats.
     bool operator==(const Corner& o) const {
+        // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
         return std::memcmp(&v, &o.v, sizeof v) == 0 && std::memcmp(&clip, &o.clip, sizeof clip) == 0 && texture == o.texture;
     }
 };
@@ -85,15 +87,15 @@ struct ParallelPaint : layout_test::MapTest {
     // Paints the map into `list` (with a few shapes after it), recording
     // (which keeps painting on this thread) or not.
     void paint(ImDrawList& list, const layout::MapLayout& l, bool one_thread, const canvas::MapMarks& marks = {}) {
-        const ui::Rect clip = l.bounds.expand(50);
+        const base::Rect clip = l.bounds.expand(50);
         list._ResetForNewFrame();
         list.PushClipRect({clip.min.x, clip.min.y}, {clip.max.x, clip.max.y});
         list.PushTexture(ImGui::GetIO().Fonts->TexRef);
         ui::PaintLog recorded;
         ui::Painter p(&list, clip, one_thread ? &recorded : nullptr, &list);
         canvas::paint_map(p, h.text, sheet, current_theme(), l, 1.0f, TODAY, marks, scratch);
-        p.rect_filled(ui::Rect::from_center_size(clip.center(), {40, 20}), ui::CornerRadius::same(4), ui::Rgba::rgb(1, 2, 3));
-        p.circle_stroke(clip.center(), 30, {2.5f, ui::Rgba::rgb(200, 0, 0)});
+        p.rect_filled(base::Rect::from_center_size(clip.center(), {40, 20}), base::CornerRadius::same(4), base::Rgba::rgb(1, 2, 3));
+        p.circle_stroke(clip.center(), 30, {2.5f, base::Rgba::rgb(200, 0, 0)});
     }
 };
 
@@ -153,13 +155,13 @@ TEST_F(ParallelPaint, LongDashedFramesComeOutAsOnOneThread) {
     if (ui::WorkCrew::shared().size() < 2) GTEST_SKIP() << "one core: painting never spreads";
     // A frame of some 8 000 dashes with rounded corners, all on screen and
     // with most of it beside the clip.
-    std::vector<ui::Vec2> frame;
+    std::vector<base::Vec2> frame;
     for (int k = 0; k <= 40; ++k) {
         const float a = 6.2831853f * float(k) / 40.0f;
         frame.push_back({20000.0f * std::cos(a), 12000.0f * std::sin(a)});
     }
-    const ui::Stroke stroke{1.2f, ui::Rgba::rgb(30, 60, 90)};
-    for (const ui::Rect clip : {ui::Rect{{-21000, -13000}, {21000, 13000}}, ui::Rect{{15000, -3000}, {21000, 3000}}}) {
+    const base::Stroke stroke{1.2f, base::Rgba::rgb(30, 60, 90)};
+    for (const base::Rect clip : {base::Rect{{-21000, -13000}, {21000, 13000}}, base::Rect{{15000, -3000}, {21000, 3000}}}) {
         h.frame([&](ui::Frame&) {
             auto paint = [&](ImDrawList& list, bool one_thread) {
                 list._ResetForNewFrame();

@@ -60,7 +60,7 @@ std::string file_part(std::string_view s) {
 constexpr std::string_view KIND_NAMES[] = {"mindmap", "clockwise", "right", "left", "down", "tree"};
 
 TEST(ReviewMaps, SampleInEveryStructureAndTheme) {
-    const ui::Vec2 screen{1800, 1200};
+    const base::Vec2 screen{1800, 1200};
     support::Headless h{screen};
     ui::install_fonts(support::fonts_with_bold(), h.text);
     const std::vector<theme::Theme> themes = theme::all_themes();
@@ -105,7 +105,7 @@ TEST(ReviewMaps, SampleInEveryStructureAndTheme) {
         const theme::Theme& theme = theme::select(themes, sheet.theme);
         layout::MapLayout l;
         canvas::PaintScratch scratch;
-        const ui::Rgba bg = layout::background(sheet, theme);
+        const base::Rgba bg = layout::background(sheet, theme);
         // The first frame rasterises the glyphs, the second draws with them in place.
         for (int frame = 0; frame < 2; ++frame) {
             h.frame([&](ui::Frame& f) {
@@ -120,13 +120,13 @@ TEST(ReviewMaps, SampleInEveryStructureAndTheme) {
             });
         }
         // The relations' curves bow out of the topics' bounds: keep them in the picture.
-        ui::Rect area = l.bounds;
+        base::Rect area = l.bounds;
         for (const model::Relation& rel : sheet.relations) {
             const layout::Geom* a = layout::find(l, rel.from);
             const layout::Geom* b = layout::find(l, rel.to);
             if (!a || !b) continue;
             for (int k = 0; k <= 16; ++k) {
-                const ui::Vec2 p = canvas::bezier_point(canvas::relation_points(a->rect, b->rect, l.geoms), float(k) / 16.0f);
+                const base::Vec2 p = canvas::bezier_point(canvas::relation_points(a->rect, b->rect, l.geoms), float(k) / 16.0f);
                 area = area.united({p, p});
             }
         }

@@ -32,7 +32,7 @@ model::Topic& by_text(model::Sheet& s, std::string_view text) {
 }
 
 struct ReviewPolish : ::testing::Test {
-    const ui::Vec2 screen{1800, 1200};
+    const base::Vec2 screen{1800, 1200};
     support::Headless h{screen};
     std::vector<theme::Theme> themes = theme::all_themes();
     layout::Fonts fonts;
@@ -48,7 +48,7 @@ struct ReviewPolish : ::testing::Test {
         const theme::Theme& theme = theme::select(themes, sheet.theme);
         layout::MapLayout l;
         canvas::PaintScratch scratch;
-        const ui::Rgba bg = layout::background(sheet, theme);
+        const base::Rgba bg = layout::background(sheet, theme);
         for (int frame = 0; frame < 2; ++frame) {
             h.frame([&](ui::Frame& f) {
                 ui::begin_gui(f);
@@ -59,13 +59,13 @@ struct ReviewPolish : ::testing::Test {
                 canvas::paint_map(painter, f.text, sheet, theme, l, z, TODAY, marks, scratch);
             });
         }
-        ui::Rect area = l.bounds;
+        base::Rect area = l.bounds;
         for (const model::Relation& rel : sheet.relations) {
             const layout::Geom* a = layout::find(l, rel.from);
             const layout::Geom* b = layout::find(l, rel.to);
             if (!a || !b) continue;
             for (int k = 0; k <= 16; ++k) {
-                const ui::Vec2 p = canvas::bezier_point(canvas::relation_points(a->rect, b->rect, l.geoms), float(k) / 16.0f);
+                const base::Vec2 p = canvas::bezier_point(canvas::relation_points(a->rect, b->rect, l.geoms), float(k) / 16.0f);
                 area = area.united({p, p});
             }
         }

@@ -32,17 +32,17 @@ protected:
             if (model::Topic* t = sheet.get_mut(ids[std::uniform_int_distribution<std::size_t>(1, ids.size() - 1)(rng)])) t->collapsed = true;
         }
     }
-    ui::Rect random_rect(ui::Rect area) {
+    base::Rect random_rect(base::Rect area) {
         std::uniform_real_distribution<float> x(area.min.x - 200.0f, area.max.x + 200.0f), y(area.min.y - 200.0f, area.max.y + 200.0f);
         std::uniform_real_distribution<float> size(0.0f, std::max(area.width(), area.height()) / 3.0f);
-        const ui::Vec2 p{x(rng), y(rng)};
+        const base::Vec2 p{x(rng), y(rng)};
         // Points (a pointer), small and large windows.
         const float w = std::uniform_int_distribution<int>(0, 3)(rng) == 0 ? 0.0f : size(rng);
-        return {p, p + ui::Vec2{w, w * 0.6f}};
+        return {p, p + base::Vec2{w, w * 0.6f}};
     }
 };
 
-std::vector<std::uint32_t> scan(std::span<const ui::Rect> boxes, ui::Rect r) {
+std::vector<std::uint32_t> scan(std::span<const base::Rect> boxes, base::Rect r) {
     std::vector<std::uint32_t> out;
     for (std::uint32_t i = 0; i < boxes.size(); ++i) {
         if (boxes[i].min.x <= boxes[i].max.x && boxes[i].intersects(r)) out.push_back(i);
@@ -57,13 +57,13 @@ TEST_F(SpatialIndex, QueriesEqualAScanOnRandomMapsAndViews) {
         SCOPED_TRACE(int(kind));
         sheet.layout = kind;
         const layout::MapLayout l = lay();
-        std::vector<ui::Rect> boxes, hulls;
+        std::vector<base::Rect> boxes, hulls;
         for (const layout::Geom& g : l.geoms) {
             boxes.push_back(g.rect);
             hulls.push_back(g.parent < l.geoms.size() ? g.rect.united(l.geoms[g.parent].rect) : layout::MapLayout{}.bounds);
         }
         for (int q = 0; q < 300; ++q) {
-            const ui::Rect r = random_rect(l.bounds);
+            const base::Rect r = random_rect(l.bounds);
             std::vector<std::uint32_t> found;
             layout::query(l.boxes, r, found);
             ASSERT_EQ(found, scan(boxes, r)) << "query " << q;
@@ -88,10 +88,10 @@ TEST_F(SpatialIndex, DegenerateBoxesAndEmptyIndexes) {
     layout::query(ix, {{-1, -1}, {1, 1}}, out);
     EXPECT_TRUE(out.empty());
     // Points, a huge box among tiny ones, an empty box that must never be found.
-    const std::vector<ui::Rect> boxes = {{{0, 0}, {0, 0}}, {{-1e5f, -10}, {1e5f, 10}}, {{5, 5}, {6, 6}}, {{1, 1}, {-1, -1}}};
+    const std::vector<base::Rect> boxes = {{{0, 0}, {0, 0}}, {{-1e5f, -10}, {1e5f, 10}}, {{5, 5}, {6, 6}}, {{1, 1}, {-1, -1}}};
     layout::build_index(ix, boxes);
-    for (const ui::Rect r : {ui::Rect{{-1, -1}, {1, 1}}, ui::Rect{{5.5f, 5.5f}, {5.5f, 5.5f}}, ui::Rect{{9e4f, 0}, {9e4f, 0}},
-                             ui::Rect{{-2e5f, -2e5f}, {2e5f, 2e5f}}}) {
+    for (const base::Rect r : {base::Rect{{-1, -1}, {1, 1}}, base::Rect{{5.5f, 5.5f}, {5.5f, 5.5f}}, base::Rect{{9e4f, 0}, {9e4f, 0}},
+                             base::Rect{{-2e5f, -2e5f}, {2e5f, 2e5f}}}) {
         out.clear();
         layout::query(ix, r, out);
         EXPECT_EQ(out, scan(boxes, r));
@@ -108,7 +108,7 @@ TEST_F(SpatialIndex, PaintingAViewDrawsTheTopicsAScanFinds) {
         layout::View view;
         view.zoom = std::uniform_real_distribution<float>(0.3f, 2.0f)(rng);
         view.origin = {std::uniform_real_distribution<float>(-800.0f, 1600.0f)(rng), std::uniform_real_distribution<float>(-600.0f, 1200.0f)(rng)};
-        const ui::Rect canvas{{0, 0}, {800, 600}};
+        const base::Rect canvas{{0, 0}, {800, 600}};
         log.clear();
         ui::Painter p{nullptr, canvas, &log};
         in_frame([&] { canvas::paint_map(p, h.text, sheet, current_theme(), l, view, {}, {}, scratch); });
@@ -117,7 +117,7 @@ TEST_F(SpatialIndex, PaintingAViewDrawsTheTopicsAScanFinds) {
             if (op.kind == ui::PaintKind::Text && !op.text.empty()) painted.push_back(op.text);
         }
         for (const layout::Geom& g : l.geoms) {
-            const ui::Rect r = view.to_screen(g.rect);
+            const base::Rect r = view.to_screen(g.rect);
             // Texts of topics far enough in view to be read are drawn.
             if (r.intersects(canvas) && g.galley && !g.galley->job.text.empty() && g.style.font_size * view.zoom >= 5.0f) {
                 expected.push_back(g.galley->job.text);

@@ -8,7 +8,7 @@ namespace {
 
 using layout_test::MapTest;
 using model::Rgb;
-using ui::Rgba;
+using base::Rgba;
 
 TEST(Colours, ConversionLuminanceAndContrast) {
     EXPECT_EQ(layout::to_rgba(model::NO_COLOR), Rgba::transparent());

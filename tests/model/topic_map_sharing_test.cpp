@@ -100,7 +100,9 @@ TEST(TopicMapSharing, BehavesLikeAnOrderedMapUnderRandomChanges) {
     EXPECT_EQ(r, reference.end());
     for (const TopicId absent : {TopicId(0), TopicId(701), TopicId(5000)}) EXPECT_FALSE(table.place_of(absent, 0));
     for (TopicId key = 1; key <= 700; ++key) {
-        if (!reference.contains(key)) EXPECT_FALSE(table.place_of(key, chunks / 2)) << key;
+        if (!reference.contains(key)) {
+            EXPECT_FALSE(table.place_of(key, chunks / 2)) << key;
+        }
     }
 }
 

@@ -69,7 +69,7 @@ protected:
 
 TEST_F(IconButton, IsA32PointSquareWithTheIconInTheTextColour) {
     run(false);
-    EXPECT_EQ(state.rect, (ui::Rect{{0, 0}, {32, 32}}));
+    EXPECT_EQ(state.rect, (base::Rect{{0, 0}, {32, 32}}));
     EXPECT_FALSE(state.hovered);
     EXPECT_FALSE(state.clicked);
     EXPECT_TRUE(frame_uses(ImGui::GetColorU32(ImGuiCol_Text)));
@@ -92,7 +92,7 @@ TEST_F(IconButton, BackgroundsFollowHoverAndSelection) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "hover " << c.hover << " selected " << c.selected);
-        h.move(c.hover ? ui::Vec2{16, 16} : ui::Vec2{300, 150});
+        h.move(c.hover ? base::Vec2{16, 16} : base::Vec2{300, 150});
         run(c.selected, 2);
         EXPECT_EQ(state.hovered, c.hover);
         EXPECT_EQ(frame_uses(hovered_bg()), c.hovered_bg);
@@ -116,7 +116,7 @@ TEST_F(IconButton, ClickAndTooltip) {
 
 TEST(IconGroup, LaysButtonsOutInARowTwoPointsApart) {
     support::Headless h{{400, 200}};
-    std::vector<ui::Rect> rects;
+    std::vector<base::Rect> rects;
     ImVec2 group_size;
     in_window(h, [&](ui::Frame& f) {
         icons::group(f, [&](icons::Row& row) {
@@ -128,7 +128,7 @@ TEST(IconGroup, LaysButtonsOutInARowTwoPointsApart) {
     for (std::size_t i = 0; i < rects.size(); ++i) {
         EXPECT_EQ(rects[i].min.x, i * 34.0f) << i;
         EXPECT_EQ(rects[i].min.y, 0.0f) << i;
-        EXPECT_EQ(rects[i].size(), (ui::Vec2{32, 32})) << i;
+        EXPECT_EQ(rects[i].size(), (base::Vec2{32, 32})) << i;
     }
     EXPECT_EQ(group_size.x, 100.0f);
     EXPECT_EQ(group_size.y, 32.0f);

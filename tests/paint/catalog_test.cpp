@@ -83,7 +83,7 @@ std::string kind_name(MarkerKind k) {
     return "?";
 }
 
-std::string hex_of(ui::Rgba c) {
+std::string hex_of(base::Rgba c) {
     char buf[8];
     std::snprintf(buf, sizeof buf, "#%02X%02X%02X", c.r, c.g, c.b);
     return buf;

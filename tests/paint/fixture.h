@@ -32,10 +32,10 @@ protected:
     }
 };
 
-[[nodiscard]] inline float distance(ui::Vec2 a, ui::Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
+[[nodiscard]] inline float distance(base::Vec2 a, base::Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 // Points compare to a few millionths of a point: the drawings are computed in floats.
-inline void expect_near(ui::Vec2 got, ui::Vec2 want, float tol = 1e-3f) {
+inline void expect_near(base::Vec2 got, base::Vec2 want, float tol = 1e-3f) {
     EXPECT_NEAR(got.x, want.x, tol);
     EXPECT_NEAR(got.y, want.y, tol);
 }

@@ -11,19 +11,19 @@ namespace {
 using paint_test::expect_near;
 using K = ui::PaintKind;
 
-constexpr ui::Rgba INK = ui::Rgba::rgb(40, 50, 60);
-constexpr ui::Vec2 ORIGIN{30.0f, 70.0f};
+constexpr base::Rgba INK = base::Rgba::rgb(40, 50, 60);
+constexpr base::Vec2 ORIGIN{30.0f, 70.0f};
 
 class IconPaint : public paint_test::Recording {
 protected:
     // Paints one icon into a square of `size` points at ORIGIN and returns what was recorded.
     ui::PaintLog paint(std::uint8_t icon, float size = 20.0f) {
         log.clear();
-        icons::paint(painter, text, ui::Rect::from_min_size(ORIGIN, {size, size}), icon, INK);
+        icons::paint(painter, text, base::Rect::from_min_size(ORIGIN, {size, size}), icon, INK);
         return log;
     }
     // A grid point of a square of `size` points at ORIGIN.
-    static ui::Vec2 grid(float x, float y, float size = 20.0f) { return {ORIGIN.x + x * size / 20, ORIGIN.y + y * size / 20}; }
+    static base::Vec2 grid(float x, float y, float size = 20.0f) { return {ORIGIN.x + x * size / 20, ORIGIN.y + y * size / 20}; }
 };
 
 TEST_F(IconPaint, EveryIconDrawsInItsColourAndOtherNumbersDrawNothing) {
@@ -85,7 +85,7 @@ TEST_F(IconPaint, GridGeometry) {
         std::uint8_t icon;
         std::size_t op;
         K kind;
-        std::vector<ui::Vec2> points;
+        std::vector<base::Vec2> points;
     };
     const Case cases[] = {
         {icons::ADD_CHILD, 2, K::Polyline, {{6, 9}, {6, 13.5f}, {10.5f, 13.5f}}},
@@ -179,7 +179,7 @@ TEST_F(IconPaint, CirclesRingsAndDots) {
         std::uint8_t icon;
         std::size_t op;
         K kind;
-        ui::Vec2 centre;
+        base::Vec2 centre;
         float radius;  // grid units
     };
     const Case cases[] = {
@@ -208,7 +208,7 @@ TEST_F(IconPaint, BoxesAndLinkRings) {
 
     const auto link = paint(icons::LINK, 40.0f);
     ASSERT_EQ(link.size(), 2u);
-    const ui::Vec2 centres[] = {{7.5f, 12.5f}, {12.5f, 7.5f}};
+    const base::Vec2 centres[] = {{7.5f, 12.5f}, {12.5f, 7.5f}};
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(link[i].kind, K::RectStroke);
         expect_near(link[i].bounds.center(), grid(centres[i].x, centres[i].y, 40));
@@ -227,7 +227,7 @@ TEST_F(IconPaint, LettersAndDigits) {
     ASSERT_EQ(numbers.size(), 6u);
     const float rows[] = {5.5f, 10, 14.5f};
     for (int i = 0; i < 3; ++i) {
-        const auto& digit = numbers[2 * i];
+        const auto& digit = numbers[std::size_t{2} * i];
         EXPECT_EQ(digit.kind, K::Text);
         EXPECT_EQ(digit.text, std::to_string(i + 1));
         EXPECT_NEAR(digit.bounds.height(), line_height(11.0f), 1e-3f);

@@ -14,16 +14,16 @@ using paint_test::expect_near;
 using ui::PaintKind;
 using K = ui::PaintKind;
 
-constexpr ui::Rect SQUARE{{100.0f, 200.0f}, {140.0f, 240.0f}};  // w = 40
+constexpr base::Rect SQUARE{{100.0f, 200.0f}, {140.0f, 240.0f}};  // w = 40
 constexpr float R = 20.0f;
-constexpr ui::Vec2 C{120.0f, 220.0f};
-constexpr ui::Rgba CALLER = ui::Rgba::rgb(10, 20, 30);
-constexpr ui::Rgba WHITE = ui::Rgba::rgb(255, 255, 255);
-constexpr ui::Rgba GREEN = ui::Rgba::rgb(0x30, 0xA4, 0x6C);
-constexpr ui::Rgba INK = ui::Rgba::rgb(0x46, 0x32, 0x0A);
+constexpr base::Vec2 C{120.0f, 220.0f};
+constexpr base::Rgba CALLER = base::Rgba::rgb(10, 20, 30);
+constexpr base::Rgba WHITE = base::Rgba::rgb(255, 255, 255);
+constexpr base::Rgba GREEN = base::Rgba::rgb(0x30, 0xA4, 0x6C);
+constexpr base::Rgba INK = base::Rgba::rgb(0x46, 0x32, 0x0A);
 
 float deg(float d) { return d * std::numbers::pi_v<float> / 180.0f; }
-ui::Vec2 polar(float degrees, float d) { return {C.x + d * std::cos(deg(degrees)), C.y + d * std::sin(deg(degrees))}; }
+base::Vec2 polar(float degrees, float d) { return {C.x + d * std::cos(deg(degrees)), C.y + d * std::sin(deg(degrees))}; }
 
 class MarkerPaint : public paint_test::Recording {
 protected:
@@ -77,7 +77,7 @@ TEST_F(MarkerPaint, EveryCatalogueEntryDrawsInsideItsSquare) {
 TEST_F(MarkerPaint, PriorityDigitIsWhiteOnTheColouredDisc) {
     paint("prio-2");
     ASSERT_EQ(log.size(), 2u);
-    EXPECT_EQ(log[0].color, ui::Rgba::rgb(0xF7, 0x68, 0x08));
+    EXPECT_EQ(log[0].color, base::Rgba::rgb(0xF7, 0x68, 0x08));
     expect_near(log[0].bounds.center(), C);
     EXPECT_FLOAT_EQ(log[0].bounds.width(), 2 * R);
     EXPECT_EQ(log[1].text, "2");
@@ -128,7 +128,7 @@ TEST_F(MarkerPaint, FlagPoleTakesTheCallersColourAndTheClothItsOwn) {
     EXPECT_FLOAT_EQ(log[0].width, 0.16f * R);
     expect_near(log[0].points[0], {x, SQUARE.min.y + 0.15f * R});
     expect_near(log[0].points[1], {x, SQUARE.max.y - 0.05f * R});
-    EXPECT_EQ(log[1].color, ui::Rgba::rgb(0x3E, 0x63, 0xDD));
+    EXPECT_EQ(log[1].color, base::Rgba::rgb(0x3E, 0x63, 0xDD));
     ASSERT_EQ(log[1].points.size(), 3u);
     expect_near(log[1].points[0], {x, SQUARE.min.y + 0.2f * R});
     expect_near(log[1].points[1], {SQUARE.max.x - 0.1f * R, SQUARE.min.y + 0.55f * R});
@@ -138,7 +138,7 @@ TEST_F(MarkerPaint, FlagPoleTakesTheCallersColourAndTheClothItsOwn) {
 TEST_F(MarkerPaint, StarIsAPentagonAndFiveTipTriangles) {
     paint("star-yellow");
     ASSERT_EQ(log.size(), 6u);
-    for (const auto& op : log) EXPECT_EQ(op.color, ui::Rgba::rgb(0xF5, 0xC4, 0x00));
+    for (const auto& op : log) EXPECT_EQ(op.color, base::Rgba::rgb(0xF5, 0xC4, 0x00));
     ASSERT_EQ(log[0].points.size(), 5u);
     const float inner[] = {-54, 18, 90, 162, 234};
     for (int i = 0; i < 5; ++i) expect_near(log[0].points[i], polar(inner[i], 0.42f * R));
@@ -203,7 +203,7 @@ TEST_F(MarkerPaint, OnlyTheAngryFaceIsOrange) {
         log.clear();
         paint(std::string(d.marker_id).c_str());
         ASSERT_FALSE(log.empty());
-        EXPECT_EQ(log[0].color, d.number == 4 ? ui::Rgba::rgb(0xF7, 0x68, 0x08) : ui::Rgba::rgb(0xF5, 0xC4, 0x00))
+        EXPECT_EQ(log[0].color, d.number == 4 ? base::Rgba::rgb(0xF7, 0x68, 0x08) : base::Rgba::rgb(0xF5, 0xC4, 0x00))
             << d.marker_id;
         for (std::size_t i = 1; i < log.size(); ++i) EXPECT_EQ(log[i].color, INK) << d.marker_id;
     }
@@ -236,7 +236,7 @@ TEST_F(MarkerPaint, FaceFeatures) {
     log.clear();
     paint("emo-laugh");  // squeezed eyes
     ASSERT_EQ(log.size(), 4u);
-    const ui::Vec2 e{C.x - 0.33f * R, C.y - 0.22f * R};
+    const base::Vec2 e{C.x - 0.33f * R, C.y - 0.22f * R};
     ASSERT_EQ(log[1].points.size(), 3u);
     expect_near(log[1].points[0], {e.x - 0.13f * R, e.y + 0.06f * R});
     expect_near(log[1].points[1], {e.x, e.y - 0.08f * R});

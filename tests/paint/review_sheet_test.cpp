@@ -23,16 +23,16 @@ namespace {
 
 struct Surface {
     const char* title;
-    ui::Rgba background;
-    ui::Rgba ink;      // text colour handed to markers and icons
-    ui::Rgba muted;    // captions
-    ui::Rgba rule;     // hairlines between sections
+    base::Rgba background;
+    base::Rgba ink;      // text colour handed to markers and icons
+    base::Rgba muted;    // captions
+    base::Rgba rule;     // hairlines between sections
 };
 
-constexpr Surface LIGHT{"Hell", ui::Rgba::rgb(0xFA, 0xFA, 0xF9), ui::Rgba::rgb(0x26, 0x26, 0x26), ui::Rgba::rgb(0x8A, 0x8A, 0x8A),
-                        ui::Rgba::rgb(0xE4, 0xE4, 0xE2)};
-constexpr Surface DARK{"Dunkel", ui::Rgba::rgb(0x2A, 0x2B, 0x2E), ui::Rgba::rgb(0xF2, 0xF2, 0xF2), ui::Rgba::rgb(0x8E, 0x90, 0x96),
-                       ui::Rgba::rgb(0x3C, 0x3E, 0x42)};
+constexpr Surface LIGHT{"Hell", base::Rgba::rgb(0xFA, 0xFA, 0xF9), base::Rgba::rgb(0x26, 0x26, 0x26), base::Rgba::rgb(0x8A, 0x8A, 0x8A),
+                        base::Rgba::rgb(0xE4, 0xE4, 0xE2)};
+constexpr Surface DARK{"Dunkel", base::Rgba::rgb(0x2A, 0x2B, 0x2E), base::Rgba::rgb(0xF2, 0xF2, 0xF2), base::Rgba::rgb(0x8E, 0x90, 0x96),
+                       base::Rgba::rgb(0x3C, 0x3E, 0x42)};
 
 // Captions for the icon numbers: the tooltips, without their shortcuts.
 constexpr std::pair<std::uint8_t, std::string_view> ICON_NAMES[] = {
@@ -60,7 +60,7 @@ struct Sheet {
     ui::TextSystem& text;
 };
 
-void label(const Sheet& s, std::string_view t, ui::Vec2 at, float size, ui::Rgba color, ui::TextAlign align = ui::TextAlign::Left) {
+void label(const Sheet& s, std::string_view t, base::Vec2 at, float size, base::Rgba color, ui::TextAlign align = ui::TextAlign::Left) {
     ui::TextJob job;
     job.text = std::string(t);
     job.size = size;
@@ -71,37 +71,41 @@ void label(const Sheet& s, std::string_view t, ui::Vec2 at, float size, ui::Rgba
 }
 
 // Markers of one category, wrapped into rows of PER_ROW; returns the height used.
-float marker_rows(const Sheet& s, const Surface& surf, std::string_view category, ui::Vec2 at) {
+float marker_rows(const Sheet& s, const Surface& surf, std::string_view category, base::Vec2 at) {
     label(s, category, {at.x, at.y + 22}, 15, surf.ink);
     int n = 0;
     for (const auto& d : markers::CATALOG) {
         if (d.category != category) continue;
-        const ui::Vec2 cell{at.x + LABEL_W + (n % PER_ROW) * CELL_W, at.y + (n / PER_ROW) * CELL_H};
-        markers::paint(s.p, s.text, ui::Rect::from_min_size({cell.x, cell.y + 4}, {60, 60}), d.marker_id, surf.ink);
-        markers::paint(s.p, s.text, ui::Rect::from_min_size({cell.x + 72, cell.y + 4}, {30, 30}), d.marker_id, surf.ink);
-        markers::paint(s.p, s.text, ui::Rect::from_min_size({cell.x + 78, cell.y + 44}, {18, 18}), d.marker_id, surf.ink);
+        const int row = n / PER_ROW;
+        const base::Vec2 cell{at.x + LABEL_W + (n % PER_ROW) * CELL_W, at.y + row * CELL_H};
+        markers::paint(s.p, s.text, base::Rect::from_min_size({cell.x, cell.y + 4}, {60, 60}), d.marker_id, surf.ink);
+        markers::paint(s.p, s.text, base::Rect::from_min_size({cell.x + 72, cell.y + 4}, {30, 30}), d.marker_id, surf.ink);
+        markers::paint(s.p, s.text, base::Rect::from_min_size({cell.x + 78, cell.y + 44}, {18, 18}), d.marker_id, surf.ink);
         label(s, d.caption, {cell.x + 30, cell.y + 74}, 11.5f, surf.muted, ui::TextAlign::Center);
         ++n;
     }
-    return ((n + PER_ROW - 1) / PER_ROW) * CELL_H;
+    const int rows = (n + PER_ROW - 1) / PER_ROW;
+    return rows * CELL_H;
 }
 
-float icon_rows(const Sheet& s, const Surface& surf, ui::Vec2 at) {
+float icon_rows(const Sheet& s, const Surface& surf, base::Vec2 at) {
     label(s, "Icons", {at.x, at.y + 22}, 15, surf.ink);
     int n = 0;
     for (auto [icon, name] : ICON_NAMES) {
         const float x = at.x + LABEL_W + (n % ICONS_PER_ROW) * ICON_CELL_W;
-        const float y = at.y + (n / ICONS_PER_ROW) * ICON_CELL_H;
-        icons::paint(s.p, s.text, ui::Rect::from_min_size({x, y + 8}, {40, 40}), icon, surf.ink);
-        icons::paint(s.p, s.text, ui::Rect::from_min_size({x + 50, y + 18}, {20, 20}), icon, surf.ink);
+        const int row = n / ICONS_PER_ROW;
+        const float y = at.y + row * ICON_CELL_H;
+        icons::paint(s.p, s.text, base::Rect::from_min_size({x, y + 8}, {40, 40}), icon, surf.ink);
+        icons::paint(s.p, s.text, base::Rect::from_min_size({x + 50, y + 18}, {20, 20}), icon, surf.ink);
         label(s, std::to_string(icon) + " " + std::string(name), {x + 35, y + 60}, 11.5f, surf.muted, ui::TextAlign::Center);
         ++n;
     }
-    return ((n + ICONS_PER_ROW - 1) / ICONS_PER_ROW) * ICON_CELL_H;
+    const int rows = (n + ICONS_PER_ROW - 1) / ICONS_PER_ROW;
+    return rows * ICON_CELL_H;
 }
 
 // One panel; returns its height.
-float panel(const Sheet& s, const Surface& surf, ui::Vec2 at, float width) {
+float panel(const Sheet& s, const Surface& surf, base::Vec2 at, float width) {
     float y = at.y + MARGIN;
     const float x = at.x + MARGIN;
     label(s, "Zindrel:Mind · Symbole und Icons", {x, y}, 22, surf.ink);
@@ -121,7 +125,7 @@ float panel(const Sheet& s, const Surface& surf, ui::Vec2 at, float width) {
 
 TEST(ReviewSheet, PaintsEveryMarkerAndIconOnLightAndDark) {
     const float panel_w = PANEL_W + 2 * MARGIN;
-    const ui::Vec2 size{2 * panel_w, 1600};  // cut to the panels' height below
+    const base::Vec2 size{2 * panel_w, 1600};  // cut to the panels' height below
     support::Headless h{size};
     h.install_default_fonts();
     float used = 0;
@@ -133,7 +137,7 @@ TEST(ReviewSheet, PaintsEveryMarkerAndIconOnLightAndDark) {
             const Sheet s{painter, f.text};
             const Surface* surfaces[] = {&LIGHT, &DARK};
             for (int i = 0; i < 2; ++i) {
-                const ui::Rect r = ui::Rect::from_min_size({i * panel_w, 0}, {panel_w, size.y});
+                const base::Rect r = base::Rect::from_min_size({i * panel_w, 0}, {panel_w, size.y});
                 painter.rect_filled(r, {}, surfaces[i]->background);
                 used = std::max(used, panel(s, *surfaces[i], r.min, panel_w));
             }

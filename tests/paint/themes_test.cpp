@@ -31,13 +31,13 @@ const char* const EXPECTED[] = {
     "Minimal|#FFFFFF|#FFFFFF|#111111|#111111|#222222|#0070F3|no|#111111|#FFFFFF|no|#333333|#333333|no|Straight|Rect|Rect|NoBorder|#333333",
 };
 
-std::string hex_of(ui::Rgba c) {
-    if (c == ui::Rgba::transparent()) return "transparent";
+std::string hex_of(base::Rgba c) {
+    if (c == base::Rgba::transparent()) return "transparent";
     char buf[16];
     std::snprintf(buf, sizeof buf, c.a == 255 ? "#%02X%02X%02X" : "#%02X%02X%02X/%u", c.r, c.g, c.b, unsigned(c.a));
     return buf;
 }
-std::string opt_of(const std::optional<ui::Rgba>& c) { return c ? hex_of(*c) : "—"; }
+std::string opt_of(const std::optional<base::Rgba>& c) { return c ? hex_of(*c) : "—"; }
 std::string yes_no(bool b) { return b ? "yes" : "no"; }
 
 std::string name_of(BranchStyle s) {
@@ -66,7 +66,7 @@ std::string name_of(Shape s) {
 // A theme written back in the tables' form.
 std::string row_of(const theme::Theme& t) {
     std::string palette;
-    for (ui::Rgba c : t.palette) palette += (palette.empty() ? "" : " ") + hex_of(c);
+    for (base::Rgba c : t.palette) palette += (palette.empty() ? "" : " ") + hex_of(c);
     const std::string cells[] = {t.name, hex_of(t.background), hex_of(t.root_fill), hex_of(t.root_text), hex_of(t.main_text),
                                  hex_of(t.sub_text), hex_of(t.accent), yes_no(t.dark), opt_of(t.box_border),
                                  opt_of(t.main_fill), yes_no(t.sub_tint), opt_of(t.branch_line), opt_of(t.underline),
@@ -136,7 +136,7 @@ TEST(Themes, MinimalHasOnePaletteColour) {
     const auto themes = theme::all_themes();
     const auto& t = theme::select(themes, "Minimal");
     ASSERT_EQ(t.palette.size(), 1u);
-    EXPECT_EQ(t.palette[0], ui::Rgba::rgb(0x33, 0x33, 0x33));
+    EXPECT_EQ(t.palette[0], base::Rgba::rgb(0x33, 0x33, 0x33));
 }
 
 }  // namespace

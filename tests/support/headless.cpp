@@ -26,7 +26,7 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path, ec);
 }
 
-Headless::Headless(ui::Vec2 screen) {
+Headless::Headless(base::Vec2 screen) {
     services.user_folders = {dir.path / "config", dir.path / "data", dir.path / "home", dir.path / "tmp"};
     for (const auto& p : {services.user_folders.config, services.user_folders.data, services.user_folders.home, services.user_folders.temp})
         std::filesystem::create_directories(p);
@@ -123,7 +123,7 @@ void Headless::paste(std::string t) {
     queued_.push_back(std::move(e));
 }
 
-void Headless::move(ui::Vec2 pos) {
+void Headless::move(base::Vec2 pos) {
     ui::InputEvent e;
     e.kind = ui::EventKind::PointerMove;
     e.pos = pos;
@@ -131,7 +131,7 @@ void Headless::move(ui::Vec2 pos) {
     queued_.push_back(e);
 }
 
-void Headless::click(ui::Vec2 pos, int button, int clicks) {
+void Headless::click(base::Vec2 pos, int button, int clicks) {
     move(pos);
     ui::InputEvent e;
     e.kind = ui::EventKind::PointerButton;
@@ -144,14 +144,14 @@ void Headless::click(ui::Vec2 pos, int button, int clicks) {
     queued_.push_back(e);
 }
 
-void Headless::wheel(ui::Vec2 delta) {
+void Headless::wheel(base::Vec2 delta) {
     ui::InputEvent e;
     e.kind = ui::EventKind::Wheel;
     e.delta = delta;
     queued_.push_back(e);
 }
 
-void Headless::press(ui::Vec2 pos, int button, int clicks) {
+void Headless::press(base::Vec2 pos, int button, int clicks) {
     move(pos);
     ui::InputEvent e;
     e.kind = ui::EventKind::PointerButton;
@@ -162,7 +162,7 @@ void Headless::press(ui::Vec2 pos, int button, int clicks) {
     queued_.push_back(e);
 }
 
-void Headless::release(ui::Vec2 pos, int button) {
+void Headless::release(base::Vec2 pos, int button) {
     move(pos);
     ui::InputEvent e;
     e.kind = ui::EventKind::PointerButton;
@@ -173,7 +173,7 @@ void Headless::release(ui::Vec2 pos, int button) {
     queued_.push_back(e);
 }
 
-void Headless::zoom(float factor, ui::Vec2 pos) {
+void Headless::zoom(float factor, base::Vec2 pos) {
     move(pos);
     ui::InputEvent e;
     e.kind = ui::EventKind::Zoom;
@@ -182,7 +182,7 @@ void Headless::zoom(float factor, ui::Vec2 pos) {
     queued_.push_back(e);
 }
 
-ui::Image Headless::render(ui::Rgba clear) const {
+ui::Image Headless::render(base::Rgba clear) const {
     return ui::render_draw_data(ImGui::GetDrawData(), static_cast<int>(input.screen_size.x), static_cast<int>(input.screen_size.y), clear);
 }
 

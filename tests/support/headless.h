@@ -72,7 +72,7 @@ private:
 
 class Headless {
 public:
-    explicit Headless(ui::Vec2 screen = {1440, 900});
+    explicit Headless(base::Vec2 screen = {1440, 900});
     ~Headless();
     Headless(const Headless&) = delete;
     Headless& operator=(const Headless&) = delete;
@@ -95,19 +95,19 @@ public:
     void key(ImGuiKey key, ui::Modifiers mods = {});
     void type(std::string text);
     void paste(std::string text);
-    void move(ui::Vec2 pos);
-    void click(ui::Vec2 pos, int button = 0, int clicks = 1);
-    void wheel(ui::Vec2 delta);
+    void move(base::Vec2 pos);
+    void click(base::Vec2 pos, int button = 0, int clicks = 1);
+    void wheel(base::Vec2 delta);
     // A button going down or up alone, for drags over several frames.
-    void press(ui::Vec2 pos, int button = 0, int clicks = 1);
-    void release(ui::Vec2 pos, int button = 0);
+    void press(base::Vec2 pos, int button = 0, int clicks = 1);
+    void release(base::Vec2 pos, int button = 0);
     // A zoom factor as from Ctrl+wheel or a pinch, with the pointer at `pos`.
-    void zoom(float factor, ui::Vec2 pos);
+    void zoom(float factor, base::Vec2 pos);
     void request_close() { close_next_ = true; }
     void deliver_screenshot(ui::Image image) { screenshot_next_ = std::move(image); }
 
     // The last frame, rasterised on the CPU.
-    [[nodiscard]] ui::Image render(ui::Rgba clear = ui::Rgba::rgb(42, 44, 48)) const;
+    [[nodiscard]] ui::Image render(base::Rgba clear = base::Rgba::rgb(42, 44, 48)) const;
 
     TempDir dir;                 // the fake services' home, XDG folders and application folder live in here
     ui::TextSystem text;

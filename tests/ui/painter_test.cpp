@@ -13,10 +13,10 @@ namespace {
 TEST(Painter, StrokeKindMovesTheOutline) {
     ui::PaintLog log;
     ui::Painter p(nullptr, {{0, 0}, {100, 100}}, &log);
-    const ui::Rect r{{10, 10}, {50, 30}};
-    p.rect_stroke(r, ui::CornerRadius::same(4), {4.0f, ui::Rgba::rgb(1, 2, 3)}, ui::StrokeKind::Inside);
-    p.rect_stroke(r, {}, {4.0f, ui::Rgba::rgb(1, 2, 3)}, ui::StrokeKind::Middle);
-    p.rect_stroke(r, {}, {4.0f, ui::Rgba::rgb(1, 2, 3)}, ui::StrokeKind::Outside);
+    const base::Rect r{{10, 10}, {50, 30}};
+    p.rect_stroke(r, base::CornerRadius::same(4), {4.0f, base::Rgba::rgb(1, 2, 3)}, base::StrokeKind::Inside);
+    p.rect_stroke(r, {}, {4.0f, base::Rgba::rgb(1, 2, 3)}, base::StrokeKind::Middle);
+    p.rect_stroke(r, {}, {4.0f, base::Rgba::rgb(1, 2, 3)}, base::StrokeKind::Outside);
     ASSERT_EQ(log.size(), 3u);
     EXPECT_EQ(log[0].bounds, r.expand(-2));
     EXPECT_EQ(log[1].bounds, r);
@@ -32,30 +32,30 @@ TEST(Painter, DrawsPixelsAndSkipsWhatLiesOutsideTheClip) {
         ImDrawList* dl = ImGui::GetForegroundDrawList();
         ui::Painter p(dl, {{0, 0}, {200, 120}});
         int before = dl->VtxBuffer.Size;
-        p.rect_filled({{10, 10}, {60, 40}}, {0, 8, 0, 0}, ui::Rgba::rgb(255, 0, 0));
-        const ui::Vec2 dash[] = {{10, 80}, {190, 80}};
-        p.dashed(dash, {2.0f, ui::Rgba::rgb(0, 0, 255)}, 10.0f, 10.0f);
+        p.rect_filled({{10, 10}, {60, 40}}, {0, 8, 0, 0}, base::Rgba::rgb(255, 0, 0));
+        const base::Vec2 dash[] = {{10, 80}, {190, 80}};
+        p.dashed(dash, {2.0f, base::Rgba::rgb(0, 0, 255)}, 10.0f, 10.0f);
         ui::TextJob job;
         job.text = "Grüße 📅";
         job.size = 18;
-        job.color = ui::Rgba::rgb(0, 0, 0);
+        job.color = base::Rgba::rgb(0, 0, 0);
         p.text({80, 20}, f.text.layout(job));
         vertices_inside = dl->VtxBuffer.Size - before;
         before = dl->VtxBuffer.Size;
-        p.rect_filled({{300, 300}, {400, 400}}, {}, ui::Rgba::rgb(0, 255, 0));
-        p.circle_stroke({-50, -50}, 10, {1, ui::Rgba::rgb(0, 255, 0)});
+        p.rect_filled({{300, 300}, {400, 400}}, {}, base::Rgba::rgb(0, 255, 0));
+        p.circle_stroke({-50, -50}, 10, {1, base::Rgba::rgb(0, 255, 0)});
         vertices_outside = dl->VtxBuffer.Size - before;
     });
     EXPECT_GT(vertices_inside, 0);
     EXPECT_EQ(vertices_outside, 0);
 
-    const ui::Image img = h.render(ui::Rgba::rgb(255, 255, 255));
-    auto px = [&](int x, int y) { const std::uint8_t* p = img.at(x, y); return ui::Rgba{p[0], p[1], p[2], p[3]}; };
-    EXPECT_EQ(px(30, 25), ui::Rgba::rgb(255, 0, 0));
-    EXPECT_EQ(px(59, 11), ui::Rgba::rgb(255, 255, 255)) << "the rounded north-east corner stays empty";
-    EXPECT_EQ(px(11, 11), ui::Rgba::rgb(255, 0, 0)) << "the north-west corner is square";
+    const ui::Image img = h.render(base::Rgba::rgb(255, 255, 255));
+    auto px = [&](int x, int y) { const std::uint8_t* p = img.at(x, y); return base::Rgba{p[0], p[1], p[2], p[3]}; };
+    EXPECT_EQ(px(30, 25), base::Rgba::rgb(255, 0, 0));
+    EXPECT_EQ(px(59, 11), base::Rgba::rgb(255, 255, 255)) << "the rounded north-east corner stays empty";
+    EXPECT_EQ(px(11, 11), base::Rgba::rgb(255, 0, 0)) << "the north-west corner is square";
     EXPECT_EQ(px(15, 80).b, 255);   // a dash
-    EXPECT_EQ(px(25, 80), ui::Rgba::rgb(255, 255, 255));  // a gap
+    EXPECT_EQ(px(25, 80), base::Rgba::rgb(255, 255, 255));  // a gap
     int dark = 0;
     for (int y = 20; y < 40; ++y)
         for (int x = 80; x < 190; ++x) dark += px(x, y).r < 100;
@@ -77,13 +77,13 @@ TEST(Painter, SpreadRunsThatDrawNothingJoinCleanly) {
         constexpr std::size_t items = 8192;
         p.fan_out(items, items, [&](ui::Painter& q, std::size_t run, std::size_t begin, std::size_t end) {
             if (run % 2 == 0) return;  // culled
-            for (std::size_t i = begin; i < end; ++i) q.rect_filled({{1, 1}, {5, 5}}, {}, ui::Rgba::rgb(9, 9, 9));
+            for (std::size_t i = begin; i < end; ++i) q.rect_filled({{1, 1}, {5, 5}}, {}, base::Rgba::rgb(9, 9, 9));
         });
         drawn = dl->VtxBuffer.Size - before;
         // Each run's range, as one thread would have drawn it.
         ui::Painter one(dl, {{0, 0}, {200, 120}});
         const int start = dl->VtxBuffer.Size;
-        one.rect_filled({{1, 1}, {5, 5}}, {}, ui::Rgba::rgb(9, 9, 9));
+        one.rect_filled({{1, 1}, {5, 5}}, {}, base::Rgba::rgb(9, 9, 9));
         expected = dl->VtxBuffer.Size - start;
     });
     EXPECT_GT(drawn, 0);

@@ -225,7 +225,7 @@ TEST(TextFaces, BoldRunIsWiderAndDarker) {
             ui::TextJob j;
             j.text = "Umzug planen";
             j.size = 20.0f;
-            j.color = ui::Rgba::rgb(0, 0, 0);
+            j.color = base::Rgba::rgb(0, 0, 0);
             if (i == 1) j.family = ui::FontFamily::named("Fett");
             const ui::Galley& g = f.text.layout(j);
             widths[i] = g.size.x;
@@ -233,7 +233,7 @@ TEST(TextFaces, BoldRunIsWiderAndDarker) {
         }
     });
     EXPECT_GT(widths[1], widths[0] * 1.03f);
-    const ui::Image img = h.render(ui::Rgba::rgb(255, 255, 255));
+    const ui::Image img = h.render(base::Rgba::rgb(255, 255, 255));
     double ink[2] = {0, 0};
     for (int i = 0; i < 2; ++i)
         for (int y = 50 * i; y < 50 * i + 50; ++y)

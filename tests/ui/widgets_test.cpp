@@ -54,16 +54,16 @@ namespace {
 
 // The date grid opens beside its field and inside the window, wherever the field sits.
 TEST(PlaceBeside, InsideTheWindowAndOffTheField) {
-    const ui::Rect window{{0, 0}, {1440, 900}};
-    const ui::Vec2 size{290, 260};
-    const ui::Rect fields[] = {
-        ui::Rect::from_min_size({1259, 234}, {87, 26}),  // the details tab at the right edge
-        ui::Rect::from_min_size({10, 234}, {87, 26}),    // no room on the left
-        ui::Rect::from_min_size({10, 860}, {87, 26}),    // nor below
-        ui::Rect::from_min_size({1350, 5}, {87, 26}),    // the top right corner
+    const base::Rect window{{0, 0}, {1440, 900}};
+    const base::Vec2 size{290, 260};
+    const base::Rect fields[] = {
+        base::Rect::from_min_size({1259, 234}, {87, 26}),  // the details tab at the right edge
+        base::Rect::from_min_size({10, 234}, {87, 26}),    // no room on the left
+        base::Rect::from_min_size({10, 860}, {87, 26}),    // nor below
+        base::Rect::from_min_size({1350, 5}, {87, 26}),    // the top right corner
     };
-    for (const ui::Rect& field : fields) {
-        const ui::Rect r = ui::place_beside(field, size, window);
+    for (const base::Rect& field : fields) {
+        const base::Rect r = ui::place_beside(field, size, window);
         EXPECT_GE(r.min.x, window.min.x);
         EXPECT_GE(r.min.y, window.min.y);
         EXPECT_LE(r.max.x, window.max.x);

@@ -30,7 +30,7 @@ TEST(WorkCrew, RunsEveryPieceOnceAndWaitsForAll) {
 
 TEST(WorkCrew, ARunFromInsideAPieceRunsOnItsCaller) {
     ui::WorkCrew crew(3);
-    std::vector<std::atomic<int>> inner(6 * 4);
+    std::vector<std::atomic<int>> inner(std::size_t{6} * 4);
     crew.run(6, [&](std::size_t i) { crew.run(4, [&](std::size_t k) { inner[i * 4 + k].fetch_add(1); }); });
     for (const std::atomic<int>& n : inner) EXPECT_EQ(n.load(), 1);
 }

@@ -12,7 +12,7 @@
 #include "app/panels/controls.h"
 #include "icons/icons.h"
 #include "imgui.h"
-#include "imgui_internal.h"
+#include "ui/imgui_ext.h"
 
 namespace bars {
 
@@ -67,7 +67,7 @@ void sheet_tab(App& a, std::size_t i, float row_top, float row_h) {
 void rename_field(App& a, std::size_t i, float row_top, float row_h) {
     centre_next(row_top, row_h, ImGui::GetFrameHeight());
     // The field keeps asking for the keyboard until it has it.
-    if (ImGui::GetActiveID() != ImGui::GetID("##rename")) ImGui::SetKeyboardFocusHere();
+    if (!ui::is_active(ImGui::GetID("##rename"))) ImGui::SetKeyboardFocusHere();
     panels::text_field("##rename", a.doc.sheets[i].title, nullptr, kRenameWidth, a.text_focus);
     // Enter, Escape (which restores the old title) and a click elsewhere all
     // end the edit by taking the keyboard away from the field.
@@ -80,14 +80,14 @@ void rename_field(App& a, std::size_t i, float row_top, float row_h) {
 
 void vertical_separator() {
     ImGui::SameLine();
-    ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical);
+    ui::vertical_separator_line();
     ImGui::SameLine();
 }
 
 }  // namespace
 
 void App::bottom_bar(ui::Frame& frame) {
-    const ui::Vec2 screen = frame.input.screen_size;
+    const base::Vec2 screen = frame.input.screen_size;
     if (begin_panel("##bottom_bar", {{0, screen.y - kBottomBarHeight}, screen}, {8, 5}, kPanelFill)) {
         const float row_top = ImGui::GetCursorScreenPos().y;
         const float row_h = kBottomBarHeight - 2.0f * 5.0f;

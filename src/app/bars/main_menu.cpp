@@ -113,8 +113,8 @@ void App::insert_menu(ui::Frame& frame) {
         {"Übergeordnetes Thema", "Strg+Enter", Act::make(ActKind::AddParent)},
         {"Notiz", "Strg+Umschalt+N", Act::make(ActKind::ToggleNote)},
         {"Datum: heute", "Strg+Umschalt+D", Act::set_date(today)},
-        {"Symbol…", nullptr, Act::show_panel(1)},
-        {"Label / Link…", nullptr, Act::show_panel(2)},
+        {"Symbol…", nullptr, Act::show_panel(PanelTab::Markers)},
+        {"Label / Link…", nullptr, Act::show_panel(PanelTab::Details)},
         {"Beziehung", "Strg+Umschalt+R", Act::make(ActKind::StartRelation)},
         {"Umrandung", "Strg+Umschalt+B", Act::make(ActKind::ToggleBoundary)},
     }};

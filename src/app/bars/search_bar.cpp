@@ -13,7 +13,7 @@
 #include "app/panels/controls.h"
 #include "icons/icons.h"
 #include "imgui.h"
-#include "imgui_internal.h"
+#include "ui/imgui_ext.h"
 #include "ui/painter.h"
 
 namespace bars {
@@ -182,7 +182,7 @@ const std::vector<TopicId>& App::sorted_search_hits() {
     return search_scratch.sorted;
 }
 
-void App::search_bar(ui::Frame& frame, ui::Rect area) {
+void App::search_bar(ui::Frame& frame, base::Rect area) {
     if (begin_panel("##search_bar", area, {12, 6}, kPanelFill)) {
         const float row = ImGui::GetFrameHeight();
         const ImVec2 at = ImGui::GetCursorScreenPos();
@@ -196,7 +196,7 @@ void App::search_bar(ui::Frame& frame, ui::Rect area) {
         // not drawn again, so Dear ImGui cannot take the key first and throw
         // the typed text away.
         const ImGuiID field = ImGui::GetID(bars::kQueryId);
-        if (ImGui::GetActiveID() == field && ImGui::IsKeyPressed(ImGuiKey_Escape, false)) {
+        if (ui::is_active(field) && ImGui::IsKeyPressed(ImGuiKey_Escape, false)) {
             search = false;
             ImGui::End();
             return;

@@ -75,10 +75,10 @@ constexpr char kInsertMenuId[] = "##insert_menu";
     switch (icon) {
     case icons::RELATION: return a.relation_from.has_value();
     case icons::NOTE: return a.note_popup.has_value();
-    case icons::DATE: return a.panel && a.panel_tab == 2;
+    case icons::DATE: return a.panel && a.panel_tab == PanelTab::Details;
     case icons::OUTLINE: return a.outline;
     case icons::SEARCH: return a.search;
-    case icons::MARKERS: return a.panel && a.panel_tab == 1;
+    case icons::MARKERS: return a.panel && a.panel_tab == PanelTab::Markers;
     case icons::SIDE_PANEL: return a.panel;
     default: return false;
     }
@@ -91,14 +91,14 @@ constexpr char kInsertMenuId[] = "##insert_menu";
     case icons::RELATION: return Act::make(ActKind::StartRelation);
     case icons::BOUNDARY: return Act::make(ActKind::ToggleBoundary);
     case icons::NOTE: return Act::make(ActKind::ToggleNote);
-    case icons::DATE: return Act::show_panel(2);
+    case icons::DATE: return Act::show_panel(PanelTab::Details);
     case icons::UNDO: return Act::make(ActKind::Undo);
     case icons::REDO: return Act::make(ActKind::Redo);
     case icons::FIT_MAP: return Act::make(ActKind::FitMap);
     case icons::OUTLINE: return Act::make(ActKind::ToggleOutline);
     case icons::SEARCH: return Act::make(ActKind::ToggleSearch);
-    case icons::MARKERS: return Act::show_panel(1);
-    default: return Act::show_panel(255);  // icons::SIDE_PANEL
+    case icons::MARKERS: return Act::show_panel(PanelTab::Markers);
+    default: return Act::toggle_panel();  // icons::SIDE_PANEL
     }
 }
 
@@ -107,7 +107,7 @@ constexpr char kInsertMenuId[] = "##insert_menu";
 void tool_group(App& a, ui::Frame& frame, ImVec2 at, std::span<const Tool> tools) {
     const float w = group_width(tools.size()), h = group_height();
     ui::Painter painter(ImGui::GetWindowDrawList(), {{at.x, at.y}, {at.x + w, at.y + h}});
-    painter.rect_filled({{at.x, at.y}, {at.x + w, at.y + h}}, ui::CornerRadius::same(kGroupRadius), panels::toolkit_color(ImGuiCol_WindowBg));
+    painter.rect_filled({{at.x, at.y}, {at.x + w, at.y + h}}, base::CornerRadius::same(kGroupRadius), panels::toolkit_color(ImGuiCol_WindowBg));
     ImGui::SetCursorScreenPos({at.x + kGroupMargin, at.y + kGroupMargin});
     icons::group(frame, [&](icons::Row& row) {
         for (const Tool& t : tools) {
@@ -131,7 +131,7 @@ void tool_group(App& a, ui::Frame& frame, ImVec2 at, std::span<const Tool> tools
 }  // namespace
 
 void App::top_bar(ui::Frame& frame) {
-    const ui::Vec2 screen = frame.input.screen_size;
+    const base::Vec2 screen = frame.input.screen_size;
     if (begin_panel("##top_bar", {{0, 0}, {screen.x, kTopBarHeight}}, {10, 8}, kPanelFill)) {
         const ImVec2 origin = ImGui::GetWindowPos();
         const float mid_y = origin.y + kTopBarHeight * 0.5f;

@@ -7,9 +7,9 @@
 #include "app/app.h"
 #include "app/panels/controls.h"
 #include "imgui.h"
-#include "imgui_internal.h"
 #include "markers/catalog.h"
 #include "model/date.h"
+#include "ui/imgui_ext.h"
 
 namespace bars {
 
@@ -40,7 +40,7 @@ void date_menu(app::App& a, ui::Frame& frame, const model::Topic& t) {
     for (const Offset o : {Offset{"Heute", 0}, Offset{"Morgen", 1}, Offset{"In einer Woche", 7}, Offset{"In einem Monat", 30}}) {
         entry(a, o.text, nullptr, app::Act::set_date(model::add_days(today, o.days)));
     }
-    entry(a, "Anderes Datum…", nullptr, app::Act::show_panel(2));
+    entry(a, "Anderes Datum…", nullptr, app::Act::show_panel(app::PanelTab::Details));
     if (t.date) entry(a, "Datum entfernen", nullptr, app::Act::set_date(std::nullopt));
     ImGui::EndMenu();
 }
@@ -81,8 +81,7 @@ void topic_context_menu(app::App& a, ui::Frame& frame, model::TopicId topic) {
     using app::ActKind;
     // A pop-up sizes itself to its contents: widening the content box makes
     // the menu wide enough without adding a line.
-    ImGuiWindow* w = ImGui::GetCurrentWindow();
-    w->DC.CursorMaxPos.x = std::max(w->DC.CursorMaxPos.x, w->DC.CursorStartPos.x + kMenuWidth - 2.0f * ImGui::GetStyle().WindowPadding.x);
+    ui::widen_content(kMenuWidth - 2.0f * ImGui::GetStyle().WindowPadding.x);
 
     entry(a, "Unterthema einfügen", "Tab", Act::make(ActKind::AddChild));
     entry(a, "Thema einfügen", "Enter", Act::make(ActKind::AddSiblingAfter));

@@ -9,23 +9,23 @@
 #include <cstdio>
 
 #include "imgui.h"
-#include "imgui_internal.h"
 #include "io/markdown_text.h"
 #include "layout/style.h"
 #include "markers/paint.h"
+#include "ui/imgui_ext.h"
 #include "ui/painter.h"
 
 namespace panels {
 
 namespace {
 
-ImVec2 im(ui::Vec2 v) { return {v.x, v.y}; }
-ui::Vec2 vec(ImVec2 v) { return {v.x, v.y}; }
+ImVec2 im(base::Vec2 v) { return {v.x, v.y}; }
+base::Vec2 vec(ImVec2 v) { return {v.x, v.y}; }
 
-ui::Rect last_item_rect() { return {vec(ImGui::GetItemRectMin()), vec(ImGui::GetItemRectMax())}; }
+base::Rect last_item_rect() { return {vec(ImGui::GetItemRectMin()), vec(ImGui::GetItemRectMax())}; }
 
 // The selection tint of toggles: the selection colour at 60 % opacity.
-ui::Rgba selected_tint() { return toolkit_color(ImGuiCol_Header).faded(0.6f); }
+base::Rgba selected_tint() { return toolkit_color(ImGuiCol_Header).faded(0.6f); }
 
 // Dear ImGui writes into a growing std::string through the resize callback.
 int resize_string(ImGuiInputTextCallbackData* data) {
@@ -49,7 +49,7 @@ void paint_hint(const std::string& text, const char* hint) {
 
 //----- [SECTION] Text, separators and frames -----
 
-ui::Rgba toolkit_color(int imgui_col) {
+base::Rgba toolkit_color(int imgui_col) {
     const ImU32 c = ImGui::GetColorU32(static_cast<ImGuiCol>(imgui_col));
     return {std::uint8_t(c >> IM_COL32_R_SHIFT), std::uint8_t(c >> IM_COL32_G_SHIFT), std::uint8_t(c >> IM_COL32_B_SHIFT),
             std::uint8_t(c >> IM_COL32_A_SHIFT)};
@@ -109,12 +109,12 @@ BoxFrame begin_box(float margin) {
     // The fill goes into the lower channel once the contents' size is known.
     ImGui::GetWindowDrawList()->ChannelsSplit(2);
     ImGui::GetWindowDrawList()->ChannelsSetCurrent(1);
-    ImGui::SetCursorScreenPos(im(box.start + ui::Vec2{margin, margin}));
+    ImGui::SetCursorScreenPos(im(box.start + base::Vec2{margin, margin}));
     ImGui::BeginGroup();
     return box;
 }
 
-void end_box(const BoxFrame& box, float radius, ui::Rgba fill) {
+void end_box(const BoxFrame& box, float radius, base::Rgba fill) {
     ImGui::EndGroup();
     const float bottom = ImGui::GetItemRectMax().y + box.margin;
     ImDrawList* list = ImGui::GetWindowDrawList();
@@ -170,15 +170,15 @@ constexpr float kChoiceW = 92.0f, kChoiceH = 26.0f;
 constexpr float kSwatch = 22.0f;
 constexpr float kPopupHeightGuess = 150.0f;  // to decide between below and above before the pop-up has a size
 
-void paint_choice(ui::Rect r, ui::Rgba shown, bool has_value, bool hovered) {
+void paint_choice(base::Rect r, base::Rgba shown, bool has_value, bool hovered) {
     ui::Painter p = window_painter();
-    p.rect_filled(r, ui::CornerRadius::same(6.0f), toolkit_color(hovered ? ImGuiCol_FrameBgHovered : ImGuiCol_FrameBg));
-    const ui::Rect sw = ui::Rect::from_min_size(r.min + ui::Vec2{4.0f, 4.0f}, {56.0f, 18.0f});
+    p.rect_filled(r, base::CornerRadius::same(6.0f), toolkit_color(hovered ? ImGuiCol_FrameBgHovered : ImGuiCol_FrameBg));
+    const base::Rect sw = base::Rect::from_min_size(r.min + base::Vec2{4.0f, 4.0f}, {56.0f, 18.0f});
     if (shown.a > 0) {
-        p.rect_filled(sw, ui::CornerRadius::same(4.0f), shown);
+        p.rect_filled(sw, base::CornerRadius::same(4.0f), shown);
     } else {
-        p.rect_stroke(sw, ui::CornerRadius::same(4.0f), {1.0f, ui::Rgba::rgb(120, 120, 120)});
-        p.line({sw.min.x, sw.max.y}, {sw.max.x, sw.min.y}, {1.0f, ui::Rgba::rgb(220, 80, 80)});
+        p.rect_stroke(sw, base::CornerRadius::same(4.0f), {1.0f, base::Rgba::rgb(120, 120, 120)});
+        p.line({sw.min.x, sw.max.y}, {sw.max.x, sw.min.y}, {1.0f, base::Rgba::rgb(220, 80, 80)});
     }
     const char* sign = has_value ? "▾" : "A";
     const float size = app::toolkit_size(12.0f);
@@ -201,12 +201,12 @@ bool swatch_grid(std::optional<model::Rgb>& value) {
             changed = true;
         }
         ImGui::PopID();
-        const ui::Rect r = last_item_rect();
+        const base::Rect r = last_item_rect();
         ui::Painter p = window_painter();
-        p.rect_filled(r, ui::CornerRadius::same(4.0f), layout::to_rgba(SWATCHES[i]));
-        if (value == SWATCHES[i]) p.rect_stroke(r, ui::CornerRadius::same(4.0f), {2.0f, ui::Rgba::rgb(255, 255, 255)});
+        p.rect_filled(r, base::CornerRadius::same(4.0f), layout::to_rgba(SWATCHES[i]));
+        if (value == SWATCHES[i]) p.rect_stroke(r, base::CornerRadius::same(4.0f), {2.0f, base::Rgba::rgb(255, 255, 255)});
         else if (ImGui::IsItemHovered())
-            p.rect_stroke(r, ui::CornerRadius::same(4.0f), {1.0f, ui::Rgba::rgb(150, 150, 150)});
+            p.rect_stroke(r, base::CornerRadius::same(4.0f), {1.0f, base::Rgba::rgb(150, 150, 150)});
     }
     ImGui::PopStyleVar();
     return changed;
@@ -214,23 +214,22 @@ bool swatch_grid(std::optional<model::Rgb>& value) {
 
 }  // namespace
 
-bool color_choice(ui::Frame&, const char* id, std::optional<model::Rgb>& value, ui::Rgba automatic, bool offer_no_fill) {
+bool color_choice(ui::Frame&, const char* id, std::optional<model::Rgb>& value, base::Rgba automatic, bool offer_no_fill) {
     bool changed = false;
     ImGui::PushID(id);
-    const ui::Rgba shown = value ? layout::to_rgba(*value) : automatic;
+    const base::Rgba shown = value ? layout::to_rgba(*value) : automatic;
     // A click outside the pop-up closes it before this button sees the press,
     // so whether it was open comes from the last frame's memory.
     ImGuiStorage* storage = ImGui::GetStateStorage();
     const ImGuiID was_open_key = ImGui::GetID("##was_open");
     const bool was_open = storage->GetBool(was_open_key, false);
-    const bool clicked = ImGui::InvisibleButton("##choice", {kChoiceW, kChoiceH}, ImGuiButtonFlags_PressedOnClick);
-    const ui::Rect r = last_item_rect();
+    const bool clicked = ui::invisible_button_on_press("##choice", {kChoiceW, kChoiceH});
+    const base::Rect r = last_item_rect();
     paint_choice(r, shown, value.has_value(), ImGui::IsItemHovered());
     ImGui::SetItemTooltip("%s", value ? "Eigene Farbe" : "Automatisch (Theme)");
-    const ImGuiID popup_id = ImGui::GetID("colorpop");
     bool close = false;
     if (clicked) {
-        if (was_open || ImGui::IsPopupOpen(popup_id, ImGuiPopupFlags_None)) close = true;
+        if (was_open || ImGui::IsPopupOpen("colorpop")) close = true;
         else ImGui::OpenPopup("colorpop");
     }
     const float screen_h = ImGui::GetIO().DisplaySize.y;
@@ -254,7 +253,7 @@ bool color_choice(ui::Frame&, const char* id, std::optional<model::Rgb>& value, 
                 changed = true;
             }
         }
-        const ui::Rgba start = value ? layout::to_rgba(*value) : automatic;
+        const base::Rgba start = value ? layout::to_rgba(*value) : automatic;
         float rgb[3] = {start.r / 255.0f, start.g / 255.0f, start.b / 255.0f};
         if (ImGui::ColorEdit3("##custom", rgb, ImGuiColorEditFlags_NoInputs | ImGuiColorEditFlags_NoLabel)) {
             auto channel = [](float f) { return static_cast<std::uint8_t>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255.0f)); };
@@ -305,7 +304,7 @@ bool text_toggle(ui::Frame&, const char* label, const char* hover, bool selected
     ImGui::PushID(label);
     const bool clicked = ImGui::InvisibleButton("##toggle", size);
     ImGui::PopID();
-    const ui::Rect r = last_item_rect();
+    const base::Rect r = last_item_rect();
     const ImU32 fill = selected ? selected_tint().packed() : ImGui::IsItemHovered() ? ImGui::GetColorU32(ImGuiCol_ButtonHovered) : 0u;
     ImDrawList* list = ImGui::GetWindowDrawList();
     if (fill != 0u) list->AddRectFilled(im(r.min), im(r.max), fill, ImGui::GetStyle().FrameRounding);
@@ -322,10 +321,10 @@ bool align_button(ui::Frame&, int alignment, const char* hover, bool selected) {
     const ui::IconButtonState s = ui::icon_button_frame("##align", 32.0f);
     ImGui::PopID();
     ui::Painter p = window_painter();
-    if (selected) p.rect_filled(s.rect, ui::CornerRadius::same(6.0f), selected_tint());
-    else if (s.hovered) p.rect_filled(s.rect, ui::CornerRadius::same(6.0f), toolkit_color(ImGuiCol_ButtonHovered));
-    const ui::Vec2 c = s.rect.center();
-    const ui::Stroke pen{1.4f, toolkit_color(ImGuiCol_Text)};
+    if (selected) p.rect_filled(s.rect, base::CornerRadius::same(6.0f), selected_tint());
+    else if (s.hovered) p.rect_filled(s.rect, base::CornerRadius::same(6.0f), toolkit_color(ImGuiCol_ButtonHovered));
+    const base::Vec2 c = s.rect.center();
+    const base::Stroke pen{1.4f, toolkit_color(ImGuiCol_Text)};
     const float block_left = c.x - 6.0f;
     for (int i = 0; i < 4; ++i) {
         const float y = c.y - 6.0f + 4.0f * static_cast<float>(i);
@@ -345,63 +344,63 @@ ui::IconButtonState marker_button(ui::Frame& ui, std::string_view marker_id, boo
     const ui::IconButtonState s = ui::icon_button_frame("##marker", 30.0f);
     ImGui::PopID();
     ui::Painter p = window_painter();
-    if (selected) p.rect_filled(s.rect, ui::CornerRadius::same(6.0f), toolkit_color(ImGuiCol_Header).faded(0.7f));
-    else if (s.hovered) p.rect_filled(s.rect, ui::CornerRadius::same(6.0f), toolkit_color(ImGuiCol_ButtonHovered));
+    if (selected) p.rect_filled(s.rect, base::CornerRadius::same(6.0f), toolkit_color(ImGuiCol_Header).faded(0.7f));
+    else if (s.hovered) p.rect_filled(s.rect, base::CornerRadius::same(6.0f), toolkit_color(ImGuiCol_ButtonHovered));
     markers::paint(p, ui.text, s.rect.expand(-6.0f), marker_id, toolkit_color(ImGuiCol_Text));
     return s;
 }
 
 //----- [SECTION] Preview pictures -----
 
-void paint_theme_thumb(ui::Painter& p, ui::Rect rect, const theme::Theme& th) {
-    p.rect_filled(rect, ui::CornerRadius::same(7.0f), th.background);
+void paint_theme_thumb(ui::Painter& p, base::Rect rect, const theme::Theme& th) {
+    p.rect_filled(rect, base::CornerRadius::same(7.0f), th.background);
     if (th.palette.empty()) return;
-    const ui::Vec2 c = rect.center();
+    const base::Vec2 c = rect.center();
     constexpr float kBox = 17.0f;
     const float reach = rect.width() * 0.5f - kBox - 3.0f;  // centre to the branch ends; the boxes stay inside the card
     const float rows[3] = {-rect.height() * 0.3f, 0.0f, rect.height() * 0.3f};
     const bool lined = th.main_shape == model::Shape::Underline || th.main_shape == model::Shape::NoBorder;
     // A hairline in the theme's text tone keeps a box seen where its fill is the background's (white on white).
-    const ui::Rgba hairline = layout::mix(th.background, th.main_text, 0.3f).faded(0.8f);
+    const base::Rgba hairline = layout::mix(th.background, th.main_text, 0.3f).faded(0.8f);
     std::size_t n = 0;
     for (const float side : {1.0f, -1.0f}) {
         for (const float dy : rows) {
-            const ui::Rgba branch = th.rainbow ? th.palette[n % th.palette.size()] : th.branch_line.value_or(th.palette.front());
+            const base::Rgba branch = th.rainbow ? th.palette[n % th.palette.size()] : th.branch_line.value_or(th.palette.front());
             ++n;
-            const ui::Vec2 start{c.x + side * 8.0f, c.y};
-            const ui::Vec2 end{c.x + side * reach, c.y + dy};
+            const base::Vec2 start{c.x + side * 8.0f, c.y};
+            const base::Vec2 end{c.x + side * reach, c.y + dy};
             const float mid = (start.x + end.x) * 0.5f;
             p.bezier(start, {mid, start.y}, {mid, end.y}, end, {0.8f, branch});
             const float box_x = side > 0 ? end.x : end.x - kBox;
-            const ui::Rect box = ui::Rect::from_min_size({box_x, end.y - 3.0f}, {kBox, 6.0f});
+            const base::Rect box = base::Rect::from_min_size({box_x, end.y - 3.0f}, {kBox, 6.0f});
             if (lined) {
                 p.line({box.min.x, box.max.y}, box.max, {1.8f, th.underline.value_or(branch)});
             } else {
-                p.rect_filled(box, ui::CornerRadius::same(2.0f), th.main_fill.value_or(branch));
-                p.rect_stroke(box, ui::CornerRadius::same(2.0f), {1.0f, hairline}, ui::StrokeKind::Inside);
+                p.rect_filled(box, base::CornerRadius::same(2.0f), th.main_fill.value_or(branch));
+                p.rect_stroke(box, base::CornerRadius::same(2.0f), {1.0f, hairline}, base::StrokeKind::Inside);
             }
         }
     }
-    const ui::Rect root = ui::Rect::from_center_size(c, {20.0f, 9.0f});
-    p.rect_filled(root, ui::CornerRadius::same(3.0f), th.root_fill);
-    p.rect_stroke(root, ui::CornerRadius::same(3.0f), {1.0f, hairline}, ui::StrokeKind::Inside);
+    const base::Rect root = base::Rect::from_center_size(c, {20.0f, 9.0f});
+    p.rect_filled(root, base::CornerRadius::same(3.0f), th.root_fill);
+    p.rect_stroke(root, base::CornerRadius::same(3.0f), {1.0f, hairline}, base::StrokeKind::Inside);
 }
 
-void paint_structure_thumb(ui::Painter& p, ui::Rect rect, model::LayoutKind structure) {
-    const ui::Rgba line = ui::Rgba::rgb(150, 150, 150);
-    const ui::Rgba root = ui::Rgba::rgb(60, 60, 60);
-    const ui::Rgba child = ui::Rgba::rgb(46, 168, 255);
-    const ui::Vec2 c = rect.center();
-    const ui::Stroke pen{1.2f, line};
-    auto node = [&](ui::Vec2 at, ui::Vec2 size, ui::Rgba fill) { p.rect_filled(ui::Rect::from_center_size(at, size), ui::CornerRadius::same(1.5f), fill); };
-    const ui::Vec2 root_size{16.0f, 8.0f}, child_size{12.0f, 5.0f};
+void paint_structure_thumb(ui::Painter& p, base::Rect rect, model::LayoutKind structure) {
+    const base::Rgba line = base::Rgba::rgb(150, 150, 150);
+    const base::Rgba root = base::Rgba::rgb(60, 60, 60);
+    const base::Rgba child = base::Rgba::rgb(46, 168, 255);
+    const base::Vec2 c = rect.center();
+    const base::Stroke pen{1.2f, line};
+    auto node = [&](base::Vec2 at, base::Vec2 size, base::Rgba fill) { p.rect_filled(base::Rect::from_center_size(at, size), base::CornerRadius::same(1.5f), fill); };
+    const base::Vec2 root_size{16.0f, 8.0f}, child_size{12.0f, 5.0f};
     const float h = rect.height();
     switch (structure) {
     case model::LayoutKind::Mindmap:
     case model::LayoutKind::Clockwise:
         for (const float side : {-1.0f, 1.0f}) {
             for (const float dy : {-h * 0.32f, 0.0f, h * 0.32f}) {
-                const ui::Vec2 end{c.x + side * 22.0f, c.y + dy};
+                const base::Vec2 end{c.x + side * 22.0f, c.y + dy};
                 p.line({c.x + side * 6.0f, c.y}, end, pen);
                 node(end, child_size, child);
             }
@@ -411,9 +410,9 @@ void paint_structure_thumb(ui::Painter& p, ui::Rect rect, model::LayoutKind stru
     case model::LayoutKind::Right:
     case model::LayoutKind::Left: {
         const float side = structure == model::LayoutKind::Right ? 1.0f : -1.0f;
-        const ui::Vec2 r{c.x - side * 26.0f, c.y};
+        const base::Vec2 r{c.x - side * 26.0f, c.y};
         for (const float dy : {-h * 0.32f, 0.0f, h * 0.32f}) {
-            const ui::Vec2 end{c.x + side * 18.0f, c.y + dy};
+            const base::Vec2 end{c.x + side * 18.0f, c.y + dy};
             p.line(r, end, pen);
             node(end, child_size, child);
         }
@@ -421,7 +420,7 @@ void paint_structure_thumb(ui::Painter& p, ui::Rect rect, model::LayoutKind stru
         break;
     }
     case model::LayoutKind::Down: {
-        const ui::Vec2 r{c.x, rect.min.y + 5.0f};
+        const base::Vec2 r{c.x, rect.min.y + 5.0f};
         const float y = rect.max.y - 4.0f;
         const float bar = (r.y + y) * 0.5f;
         p.line(r, {r.x, bar}, pen);
@@ -434,15 +433,15 @@ void paint_structure_thumb(ui::Painter& p, ui::Rect rect, model::LayoutKind stru
         break;
     }
     case model::LayoutKind::Tree: {
-        const ui::Vec2 r{rect.min.x + 10.0f, rect.min.y + 5.0f};
+        const base::Vec2 r{rect.min.x + 10.0f, rect.min.y + 5.0f};
         const float stem = r.x - 2.0f;
         const float rows[3] = {rect.min.y + h * 0.42f, rect.min.y + h * 0.66f, rect.min.y + h * 0.9f};
         p.line({stem, r.y}, {stem, rows[2]}, pen);
         for (const float y : rows) {
             p.line({stem, y}, {stem + 10.0f, y}, pen);
-            p.rect_filled(ui::Rect::from_min_size({stem + 10.0f, y - 2.5f}, {24.0f, 5.0f}), ui::CornerRadius::same(1.5f), child);
+            p.rect_filled(base::Rect::from_min_size({stem + 10.0f, y - 2.5f}, {24.0f, 5.0f}), base::CornerRadius::same(1.5f), child);
         }
-        p.rect_filled(ui::Rect::from_min_size({r.x - 6.0f, r.y - 4.0f}, {26.0f, 8.0f}), ui::CornerRadius::same(1.5f), root);
+        p.rect_filled(base::Rect::from_min_size({r.x - 6.0f, r.y - 4.0f}, {26.0f, 8.0f}), base::CornerRadius::same(1.5f), root);
         break;
     }
     }
@@ -465,19 +464,19 @@ bool add_labels(std::vector<std::string>& labels, std::string& input) {
 }
 
 DueStatus due_status(model::Date date, model::Date today, bool done) {
-    if (done) return {"Erledigt", ui::Rgba::rgb(48, 164, 108)};
+    if (done) return {"Erledigt", base::Rgba::rgb(48, 164, 108)};
     using std::chrono::sys_days;
     const long d = static_cast<long>((sys_days{date} - sys_days{today}).count());
     char buf[96];
     if (d <= -1) {
         std::snprintf(buf, sizeof buf, "Überfällig seit %ld Tag(en)", -d);
-        return {buf, ui::Rgba::rgb(229, 72, 77)};
+        return {buf, base::Rgba::rgb(229, 72, 77)};
     }
     if (d >= 1) {
         std::snprintf(buf, sizeof buf, "Fällig in %ld Tag(en) – %s", d, ui::weekday_name(std::chrono::weekday{sys_days{date}}));
         return {buf, {}, true};
     }
-    return {"Heute fällig", ui::Rgba::rgb(232, 132, 18)};
+    return {"Heute fällig", base::Rgba::rgb(232, 132, 18)};
 }
 
 std::string upper_case(std::string_view text) {

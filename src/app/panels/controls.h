@@ -23,7 +23,7 @@
 #include "model/date.h"
 #include "model/document.h"
 #include "theme/themes.h"
-#include "ui/geometry.h"
+#include "base/geometry.h"
 #include "ui/widgets.h"
 #include "ui/window.h"
 
@@ -66,7 +66,7 @@ inline constexpr std::array<model::Rgb, 16> SWATCHES = {{
 //----- [SECTION] Text, separators and frames -----
 
 // A colour of the toolkit's style (an ImGuiCol value) as paint.
-[[nodiscard]] ui::Rgba toolkit_color(int imgui_col);
+[[nodiscard]] base::Rgba toolkit_color(int imgui_col);
 // A painter on the current window's draw list, clipped like the window.
 [[nodiscard]] ui::Painter window_painter();
 
@@ -83,12 +83,12 @@ void separator(float spacing);
 // A rounded, filled frame around what is drawn between begin and end; it
 // spans the available width.
 struct BoxFrame {
-    ui::Vec2 start;       // top-left corner of the frame
+    base::Vec2 start;       // top-left corner of the frame
     float width = 0.0f;   // available width when it began
     float margin = 0.0f;  // inner margin
 };
 [[nodiscard]] BoxFrame begin_box(float margin);
-void end_box(const BoxFrame& box, float radius, ui::Rgba fill);
+void end_box(const BoxFrame& box, float radius, base::Rgba fill);
 
 //----- [SECTION] Text fields -----
 
@@ -106,7 +106,7 @@ bool choice_combo(const char* id, float width, std::span<const char* const> name
 // Colour of a topic or sheet: the swatch, the pop-up with the sixteen
 // swatches, "Automatisch", "Keine Füllung" (only when `offer_no_fill`) and the
 // toolkit's colour editor. True in the frame the value changed.
-bool color_choice(ui::Frame& ui, const char* id, std::optional<model::Rgb>& value, ui::Rgba automatic,
+bool color_choice(ui::Frame& ui, const char* id, std::optional<model::Rgb>& value, base::Rgba automatic,
                   bool offer_no_fill);
 
 // The entry whose value lies within 0.05 of `value`; none when no entry does.
@@ -126,9 +126,9 @@ ui::IconButtonState marker_button(ui::Frame& ui, std::string_view marker_id, boo
 //----- [SECTION] Preview pictures -----
 
 // A miniature map in the theme's colours, filling `rect`.
-void paint_theme_thumb(ui::Painter& painter, ui::Rect rect, const theme::Theme& theme);
+void paint_theme_thumb(ui::Painter& painter, base::Rect rect, const theme::Theme& theme);
 // A schematic of the structure inside `rect`.
-void paint_structure_thumb(ui::Painter& painter, ui::Rect rect, model::LayoutKind structure);
+void paint_structure_thumb(ui::Painter& painter, base::Rect rect, model::LayoutKind structure);
 
 //----- [SECTION] Pure helpers (labels, due dates, upper case) -----
 
@@ -140,7 +140,7 @@ bool add_labels(std::vector<std::string>& labels, std::string& input);
 // The status line under a due date.
 struct DueStatus {
     std::string text;
-    ui::Rgba color;
+    base::Rgba color;
     bool dimmed = false;  // drawn in the toolkit's dimmed text colour instead of `color`
 };
 [[nodiscard]] DueStatus due_status(model::Date date, model::Date today, bool done);

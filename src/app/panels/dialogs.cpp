@@ -9,10 +9,10 @@
 #include "app/app.h"
 #include "app/keyboard.h"
 #include "imgui.h"
-#include "imgui_internal.h"
 #include "io/file_access.h"
 #include "io/markdown_write.h"
 #include "layout/font_list.h"
+#include "ui/imgui_ext.h"
 #include "ui/widgets.h"
 
 namespace app {
@@ -45,7 +45,7 @@ void dim_backdrop() {
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                      ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoFocusOnAppearing);
     // Above whatever came to the front since it last showed; the modal window then goes above it.
-    ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+    ui::bring_current_window_to_front();
     ImGui::End();
     ImGui::PopStyleVar(2);
     ImGui::PopStyleColor();
@@ -172,7 +172,7 @@ void markdown_dialog(App& a, ui::Frame& frame) {
     center_next_window();
     ImGui::SetNextWindowSize({620.0f, 520.0f}, ImGuiCond_Appearing);
     const bool shown = ImGui::Begin("Als Markdown exportieren", &open, kDialogFlags);
-    ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());  // above the backdrop
+    ui::bring_current_window_to_front();  // above the backdrop
     if (shown) {
         // A depth from an old or edited settings file lands on the slider's
         // range, so the preview never uses a depth the slider does not show.
@@ -251,25 +251,26 @@ void markdown_dialog(App& a, ui::Frame& frame) {
 //----- Questions: unsaved changes ("Ungespeicherte Änderungen") and a file
 // changed on disk since it was read or saved ("Datei geändert")
 
-// A message and three answers, the last of them "Abbrechen"; the index of the
-// button clicked (or of `enter` for Enter), -1 for none.
-int question(const char* title, const std::string& message, const std::array<const char*, 3>& answers, int enter) {
-    int answer = -1;
+// A message and three answers, the last of them "Abbrechen"; the button
+// clicked (or `enter` for Enter), None for none.
+Answer question(const char* title, const std::string& message, const std::array<const char*, 3>& answers, Answer enter) {
+    Answer answer = Answer::None;
     center_next_window();
     const bool shown = ImGui::Begin(title, nullptr, kDialogFlags | ImGuiWindowFlags_AlwaysAutoResize);
-    ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());  // above the backdrop
+    ui::bring_current_window_to_front();  // above the backdrop
     if (shown) {
         ImGui::TextUnformatted(message.c_str(), message.c_str() + message.size());
         ImGui::Dummy({0.0f, 8.0f});
         for (int i = 0; i < 3; ++i) {
             if (i > 0) ImGui::SameLine();
             const char* label = answers[static_cast<std::size_t>(i)];
-            if (i == enter ? default_button(label) : ImGui::Button(label)) answer = i;
+            const auto button = static_cast<Answer>(i + 1);
+            if (button == enter ? default_button(label) : ImGui::Button(label)) answer = button;
         }
         // Enter gives the default answer, Escape the last ("Abbrechen"), as in
         // every desktop dialog of this kind.
-        if (answer < 0 && (ImGui::IsKeyPressed(ImGuiKey_Enter, false) || ImGui::IsKeyPressed(ImGuiKey_KeypadEnter, false))) answer = enter;
-        if (answer < 0 && ImGui::IsKeyPressed(ImGuiKey_Escape, false)) answer = 2;
+        if (answer == Answer::None && (ImGui::IsKeyPressed(ImGuiKey_Enter, false) || ImGui::IsKeyPressed(ImGuiKey_KeypadEnter, false))) answer = enter;
+        if (answer == Answer::None && ImGui::IsKeyPressed(ImGuiKey_Escape, false)) answer = Answer::Cancel;
     }
     ImGui::End();
     return answer;
@@ -310,18 +311,18 @@ void shortcuts_window(App& a, ui::Frame& frame) {
 
 std::string App::unsaved_message() const { return "Möchtest du die Änderungen an „" + file_name() + "“ speichern?"; }
 
-int App::dialogs(ui::Frame& frame) {
+Answer App::dialogs(ui::Frame& frame) {
     if (md_dialog || pending || save_conflict || picture_dialog) dim_backdrop();
     if (md_dialog) markdown_dialog(*this, frame);
     if (save_conflict) {
         answer_save_conflict(question("Datei geändert", "Die Datei wurde außerhalb von Zindrel:Mind geändert.",
-                                      {"Überschreiben", "Speichern unter…", "Abbrechen"}, 1),
+                                      {"Überschreiben", "Speichern unter…", "Abbrechen"}, Answer::Second),
                              frame);
     }
     if (picture_dialog) picture_dialog_ui(frame);
-    const int answer = pending && !save_conflict
-                           ? question("Ungespeicherte Änderungen", unsaved_message(), {"Speichern", "Nicht speichern", "Abbrechen"}, 0)
-                           : -1;
+    const Answer answer = pending && !save_conflict
+                              ? question("Ungespeicherte Änderungen", unsaved_message(), {"Speichern", "Nicht speichern", "Abbrechen"}, Answer::First)
+                              : Answer::None;
     if (shortcuts) shortcuts_window(*this, frame);
     return answer;
 }

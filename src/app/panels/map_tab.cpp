@@ -27,9 +27,9 @@ void structure_box(MapSettings& m) {
     const panels::BoxFrame box = panels::begin_box(10.0f);
     const ImVec2 at = ImGui::GetCursorScreenPos();
     ImGui::Dummy({84.0f, 50.0f});
-    const ui::Rect thumb = ui::Rect::from_min_size({at.x, at.y}, {84.0f, 50.0f});
+    const base::Rect thumb = base::Rect::from_min_size({at.x, at.y}, {84.0f, 50.0f});
     ui::Painter p = panels::window_painter();
-    p.rect_filled(thumb, ui::CornerRadius::same(6.0f), ui::Rgba::rgb(255, 255, 255));
+    p.rect_filled(thumb, base::CornerRadius::same(6.0f), base::Rgba::rgb(255, 255, 255));
     panels::paint_structure_thumb(p, thumb.expand(-6.0f), m.layout);
     ImGui::SameLine();
     ImGui::SetCursorScreenPos({ImGui::GetCursorScreenPos().x, at.y + (50.0f - ImGui::GetFrameHeight()) * 0.5f});
@@ -44,15 +44,15 @@ void theme_strip(const theme::Theme& th) {
     const ImVec2 at = ImGui::GetCursorScreenPos();
     ImGui::Dummy({110.0f, 18.0f});
     ui::Painter p = panels::window_painter();
-    const ui::Rgba first = th.palette.empty() ? th.accent : th.palette[0];
-    const ui::Rgba second = th.palette.size() > 1 ? th.palette[1] : first;
-    const ui::Rgba blocks[5] = {th.background, th.root_fill, first, second, th.sub_text};
-    const ui::Rect strip = ui::Rect::from_min_size({at.x, at.y}, {110.0f, 18.0f});
+    const base::Rgba first = th.palette.empty() ? th.accent : th.palette[0];
+    const base::Rgba second = th.palette.size() > 1 ? th.palette[1] : first;
+    const base::Rgba blocks[5] = {th.background, th.root_fill, first, second, th.sub_text};
+    const base::Rect strip = base::Rect::from_min_size({at.x, at.y}, {110.0f, 18.0f});
     for (int i = 0; i < 5; ++i) {
         const float x0 = strip.min.x + 22.0f * static_cast<float>(i);
         p.rect_filled({{x0, strip.min.y}, {x0 + 22.0f, strip.max.y}}, {}, blocks[i]);
     }
-    p.rect_stroke(strip, ui::CornerRadius::same(2.0f), {1.0f, ui::Rgba::rgb(90, 90, 90)});
+    p.rect_stroke(strip, base::CornerRadius::same(2.0f), {1.0f, base::Rgba::rgb(90, 90, 90)});
     ImGui::SameLine();
     ImGui::TextUnformatted(panels::upper_case(th.name).c_str());
 }
@@ -75,11 +75,11 @@ void theme_cards(std::span<const theme::Theme> themes, MapSettings& m) {
         const bool clicked = ImGui::InvisibleButton("##theme", {w, h});
         ImGui::PopID();
         const bool hovered = ImGui::IsItemHovered();
-        const ui::Rect card{{ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y}, {ImGui::GetItemRectMax().x, ImGui::GetItemRectMax().y}};
+        const base::Rect card{{ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y}, {ImGui::GetItemRectMax().x, ImGui::GetItemRectMax().y}};
         ui::Painter p = panels::window_painter();
         panels::paint_theme_thumb(p, card, th);
-        if (th.name == m.theme) p.rect_stroke(card.expand(2.0f), ui::CornerRadius::same(8.0f), {2.0f, ui::Rgba::rgb(255, 255, 255)}, ui::StrokeKind::Outside);
-        else if (hovered) p.rect_stroke(card, ui::CornerRadius::same(7.0f), {1.0f, ui::Rgba::rgb(150, 150, 150)}, ui::StrokeKind::Outside);
+        if (th.name == m.theme) p.rect_stroke(card.expand(2.0f), base::CornerRadius::same(8.0f), {2.0f, base::Rgba::rgb(255, 255, 255)}, base::StrokeKind::Outside);
+        else if (hovered) p.rect_stroke(card, base::CornerRadius::same(7.0f), {1.0f, base::Rgba::rgb(150, 150, 150)}, base::StrokeKind::Outside);
         ImGui::SetItemTooltip("%s", th.name.c_str());
         if (clicked) {
             // The new theme shows as it was designed: the sheet's own colour
@@ -119,7 +119,7 @@ void branch_colour_row(ui::Frame& frame, const theme::Theme& th, MapSettings& m)
     }
     if (!rainbow) {
         ImGui::SameLine(0.0f, 8.0f);
-        const ui::Rgba automatic = th.branch_line.value_or(th.palette.empty() ? th.accent : th.palette.front());
+        const base::Rgba automatic = th.branch_line.value_or(th.palette.empty() ? th.accent : th.palette.front());
         panels::color_choice(frame, "mapbranch", m.branch_color, automatic, false);
     }
 }

@@ -118,7 +118,7 @@ void App::picture_dialog_ui(ui::Frame& frame) {
                 if (ImGui::RadioButton(name, d.percent == p)) d.percent = p;
             }
             // The map as laid out on screen, in map units: the picture's size before it is recorded.
-            const ui::Rect b = map_layout.bounds;
+            const base::Rect b = map_layout.bounds;
             if (b.max.x > b.min.x && zoom > 0.0f) {
                 const double s = d.percent / 100.0;
                 const long w = std::lround((b.width() / zoom + 100.0) * s), h = std::lround((b.height() / zoom + 100.0) * s);

@@ -17,7 +17,7 @@ constexpr float kScrollRoom = 14.0f;  // the body leaves this much for the scrol
 
 }  // namespace
 
-void App::side_panel(ui::Frame& frame, ui::Rect area) {
+void App::side_panel(ui::Frame& frame, base::Rect area) {
     if (begin_panel("##side_panel", area, {12, 10}, kPanelFill)) {
         // The line between map and panel lies on the window's edge, outside its inner clip.
         ImDrawList* list = ImGui::GetWindowDrawList();
@@ -30,9 +30,9 @@ void App::side_panel(ui::Frame& frame, ui::Rect area) {
         ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, {kTabGap, kTabGap});
         for (std::size_t i = 0; i < kTabNames.size(); ++i) {
             if (i > 0) ImGui::SameLine();
-            const bool current = panel_tab == i;
+            const bool current = panel_tab == static_cast<PanelTab>(i);
             ImGui::PushStyleColor(ImGuiCol_Button, current ? ImGui::GetColorU32(ImGuiCol_Header) : IM_COL32(0, 0, 0, 0));
-            if (ImGui::Button(kTabNames[i], {width, kTabHeight})) panel_tab = static_cast<std::uint8_t>(i);
+            if (ImGui::Button(kTabNames[i], {width, kTabHeight})) panel_tab = static_cast<PanelTab>(i);
             ImGui::PopStyleColor();
         }
         ImGui::PopStyleVar();
@@ -44,10 +44,10 @@ void App::side_panel(ui::Frame& frame, ui::Rect area) {
         if (ImGui::BeginChild("##tab_body")) {
             const bool has_topic = selection && sheet().get(*selection);
             switch (panel_tab) {
-            case 0: has_topic ? style_tab(frame) : no_selection(frame); break;
-            case 1: has_topic ? markers_tab(frame) : no_selection(frame); break;
-            case 2: has_topic ? details_tab(frame) : no_selection(frame); break;
-            default: map_tab(frame); break;
+            case PanelTab::Style: has_topic ? style_tab(frame) : no_selection(frame); break;
+            case PanelTab::Markers: has_topic ? markers_tab(frame) : no_selection(frame); break;
+            case PanelTab::Details: has_topic ? details_tab(frame) : no_selection(frame); break;
+            case PanelTab::Map: map_tab(frame); break;
             }
         }
         ImGui::EndChild();

@@ -61,7 +61,7 @@ void form_section(ui::Frame& frame, model::Topic& t, const layout::TopicStyle& s
     grid_label("Füllen");
     panels::color_choice(frame, "fill", t.fill, st.fill, true);
     grid_label("Rand");
-    panels::color_choice(frame, "border", t.border, st.border.value_or(ui::Rgba::transparent()), false);
+    panels::color_choice(frame, "border", t.border, st.border.value_or(base::Rgba::transparent()), false);
     grid_label("Breite");
     float w = t.width.value_or(level == 0 ? 360.0f : 260.0f);
     ImGui::SetNextItemWidth(90.0f);

@@ -26,8 +26,8 @@
 #include "canvas/map_paint.h"
 #include "canvas/relations.h"
 #include "imgui.h"
-#include "imgui_internal.h"
 #include "layout/map_layout.h"
+#include "ui/imgui_ext.h"
 #include "ui/painter.h"
 
 namespace app {
@@ -39,23 +39,19 @@ namespace {
 // True when nothing lies on top of the canvas at the pointer: no pop-up, menu
 // or other window (Dear ImGui's hovered window is the canvas or a child of
 // it), and no tooltip (tooltips never take the hover, so they are looked up).
-bool canvas_on_top(ui::Vec2 p) {
+bool canvas_on_top(base::Vec2 p) {
     // Pop-ups opened from the canvas count as its children for Dear ImGui; not here.
     constexpr ImGuiHoveredFlags flags =
         ImGuiHoveredFlags_ChildWindows | ImGuiHoveredFlags_NoPopupHierarchy | ImGuiHoveredFlags_AllowWhenBlockedByActiveItem;
     if (!ImGui::IsWindowHovered(flags)) return false;
-    const ImGuiContext& g = *ImGui::GetCurrentContext();
-    for (const ImGuiWindow* w : g.Windows) {
-        if ((w->Flags & ImGuiWindowFlags_Tooltip) && w->WasActive && w->Rect().Contains({p.x, p.y})) return false;
-    }
-    return true;
+    return !ui::tooltip_covers(p);
 }
 
 // Step 2: Ctrl+wheel and pinch zoom about the pointer, the plain wheel pans.
 void zoom_and_scroll(App& app, const ui::FrameInput& in, const CanvasFrame& cf) {
     if (!cf.hover || !cf.rect.contains(*cf.hover) || !canvas_on_top(*cf.hover)) return;
     float delta = 1.0f;
-    ui::Vec2 scroll;
+    base::Vec2 scroll;
     for (const ui::InputEvent& e : in.events) {
         if (e.consumed) continue;
         if (e.kind == ui::EventKind::Zoom) delta *= e.zoom;
@@ -64,7 +60,7 @@ void zoom_and_scroll(App& app, const ui::FrameInput& in, const CanvasFrame& cf) 
     if (std::fabs(delta - 1.0f) > 0.0001f) {
         const float z = std::clamp(app.zoom * delta, kMinZoom, kMaxZoom);
         // The map point under the pointer stays under it.
-        const ui::Vec2 pc = *cf.hover - cf.rect.center();
+        const base::Vec2 pc = *cf.hover - cf.rect.center();
         app.pan = pc - (pc - app.pan) / app.zoom * z;
         app.zoom = z;
     } else if (scroll.x != 0.0f || scroll.y != 0.0f) {
@@ -74,8 +70,8 @@ void zoom_and_scroll(App& app, const ui::FrameInput& in, const CanvasFrame& cf) 
 
 // Step 5's fit: the map's bounds fill the canvas less 50 points on each side.
 // Skipped (and left pending) while there is nothing to fit or no room.
-bool fit_map(App& app, ui::Rect rect) {
-    const ui::Rect b = app.map_layout.bounds;  // map units
+bool fit_map(App& app, base::Rect rect) {
+    const base::Rect b = app.map_layout.bounds;  // map units
     if (!app.fit || !(b.max.x > b.min.x && b.max.y > b.min.y) || rect.width() <= 50.0f) return false;
     float z = std::min((rect.width() - 100.0f) / b.width(), (rect.height() - 100.0f) / b.height());
     z = std::min(std::max(z, kMinZoom), app.fit_limit);
@@ -95,7 +91,7 @@ float reveal_shift(float lo, float hi, float l, float r) {
 }
 
 // Step 7: scrolls a pending topic into view, in this very frame.
-void reveal_topic(App& app, ui::Rect rect) {
+void reveal_topic(App& app, base::Rect rect) {
     if (!app.reveal) return;
     const TopicId id = *app.reveal;
     app.reveal.reset();
@@ -105,12 +101,12 @@ void reveal_topic(App& app, ui::Rect rect) {
         app.reveal = id;
         return;
     }
-    ui::Rect r = app.map_view.to_screen(g->rect);
+    base::Rect r = app.map_view.to_screen(g->rect);
     if (app.note_popup == id) {
         const float cx = r.center().x;
         r = r.united({{cx - 190.0f, r.max.y}, {cx + 190.0f, r.max.y + 290.0f}});
     }
-    const ui::Vec2 d{reveal_shift(r.min.x, r.max.x, rect.min.x + 30.0f, rect.max.x - 30.0f),
+    const base::Vec2 d{reveal_shift(r.min.x, r.max.x, rect.min.x + 30.0f, rect.max.x - 30.0f),
                      reveal_shift(r.min.y, r.max.y, rect.min.y + 30.0f, rect.max.y - 30.0f)};
     if (d.x == 0.0f && d.y == 0.0f) return;
     app.pan += d;
@@ -126,7 +122,7 @@ void paint(App& app, ui::Frame& frame, ui::Painter& painter, const theme::Theme&
     marks.selected = app.selection;
     if (!app.dragging) marks.hovered = cf.hovered_topic;
     marks.hovered_knob = cf.hovered_knob;
-    if (app.drop_mode == 0) marks.target = app.drop_target;
+    if (app.drop_mode == DropMode::Into) marks.target = app.drop_target;
     marks.editing = app.editing;
     marks.selected_relation = app.selected_relation;
     marks.dragged = app.dragging;
@@ -137,12 +133,12 @@ void paint(App& app, ui::Frame& frame, ui::Painter& painter, const theme::Theme&
 
 // Step 15: where a "before" or "after" drop would insert.
 void paint_drop_line(const App& app, ui::Painter& painter, const theme::Theme& theme) {
-    if (app.drop_mode != 1 && app.drop_mode != 2) return;
+    if (app.drop_mode != DropMode::Before && app.drop_mode != DropMode::After) return;
     const layout::Geom* g = layout::find(app.map_layout, app.drop_target);
     if (!g) return;
-    const ui::Rect r = app.map_view.to_screen(g->rect);
-    const bool after = app.drop_mode == 2;
-    const ui::Stroke s{3.0f, theme.accent};
+    const base::Rect r = app.map_view.to_screen(g->rect);
+    const bool after = app.drop_mode == DropMode::After;
+    const base::Stroke s{3.0f, theme.accent};
     if (app.sheet().layout == model::LayoutKind::Down) {
         const float x = after ? r.max.x + 5.0f : r.min.x - 5.0f;
         painter.line({x, r.min.y}, {x, r.max.y}, s);
@@ -153,18 +149,18 @@ void paint_drop_line(const App& app, ui::Painter& painter, const theme::Theme& t
 }
 
 // Step 16: the dragged topic's text beside the pointer.
-void paint_drag_label(App& app, ui::Frame& frame, ui::Painter& painter, const theme::Theme& theme, ui::Vec2 pointer) {
+void paint_drag_label(App& app, ui::Frame& frame, ui::Painter& painter, const theme::Theme& theme, base::Vec2 pointer) {
     const model::Topic* t = app.sheet().get(*app.dragging);
     if (!t) return;
     ui::TextJob job;
     ui::assign_shown(job.text, t->text);
     job.size = 14.0f;
-    job.color = ui::Rgba::rgb(255, 255, 255);
+    job.color = base::Rgba::rgb(255, 255, 255);
     const ui::Galley& label = frame.text.layout(job);
-    const ui::Rect box = ui::Rect::from_min_size(pointer + ui::Vec2{12.0f, 8.0f}, label.size + ui::Vec2{16.0f, 10.0f});
+    const base::Rect box = base::Rect::from_min_size(pointer + base::Vec2{12.0f, 8.0f}, label.size + base::Vec2{16.0f, 10.0f});
     // 85 % of the accent: our colours are not premultiplied, so that is 85 % of its alpha.
-    painter.rect_filled(box, ui::CornerRadius::same(6.0f), theme.accent.faded(0.85f));
-    if (!t->text.empty()) painter.text(box.min + ui::Vec2{8.0f, 5.0f}, label);
+    painter.rect_filled(box, base::CornerRadius::same(6.0f), theme.accent.faded(0.85f));
+    if (!t->text.empty()) painter.text(box.min + base::Vec2{8.0f, 5.0f}, label);
 }
 
 //----- [SECTION] Click resolution -----
@@ -249,10 +245,10 @@ void App::canvas(ui::Frame& frame) {
     CanvasFrame cf;
     cf.rect = canvas_rect;
     cf.sheet = doc.active;
-    if (ImGui::IsMousePosValid()) cf.hover = ui::Vec2{io.MousePos.x, io.MousePos.y};
+    if (ImGui::IsMousePosValid()) cf.hover = base::Vec2{io.MousePos.x, io.MousePos.y};
 
     // step 1: the background is the panel's own fill.
-    const ui::Rgba bg_color = bg();
+    const base::Rgba bg_color = bg();
     const bool shown = begin_panel("##canvas", canvas_rect, {0, 0}, bg_color);
     if (!shown) {
         ImGui::End();
@@ -269,7 +265,7 @@ void App::canvas(ui::Frame& frame) {
     // steps 2 and 3: zoom and pan
     zoom_and_scroll(*this, frame.input, cf);
     if (io.MouseDown[ImGuiMouseButton_Middle] && cf.hover && cf.rect.contains(*cf.hover)) pan += {io.MouseDelta.x, io.MouseDelta.y};
-    if (ImGui::GetActiveID() == canvas_id && io.MouseDown[ImGuiMouseButton_Left] && ImGui::IsMouseDragging(ImGuiMouseButton_Left) &&
+    if (ui::is_active(canvas_id) && io.MouseDown[ImGuiMouseButton_Left] && ImGui::IsMouseDragging(ImGuiMouseButton_Left) &&
         !dragging) {
         pan += {io.MouseDelta.x, io.MouseDelta.y};
     }
@@ -301,7 +297,7 @@ void App::canvas(ui::Frame& frame) {
         dragging = cf.drag_candidate;
         selection = cf.drag_candidate;
     }
-    drop_mode = 255;
+    drop_mode = DropMode::None;
     if (dragging && cf.hover) {
         if (const auto t = drop_target_at(sheet(), map_layout, map_view, *dragging, *cf.hover)) {
             drop_target = t->target;
@@ -320,7 +316,7 @@ void App::canvas(ui::Frame& frame) {
     if (dragging && cf.hover) paint_drag_label(*this, frame, above, theme, *cf.hover);
     if (relation_from && cf.hover) {
         if (const layout::Geom* g = layout::find(map_layout, *relation_from)) {
-            const auto pts = canvas::relation_points(map_view.to_screen(g->rect), ui::Rect::from_center_size(*cf.hover, {2.0f, 2.0f}));
+            const auto pts = canvas::relation_points(map_view.to_screen(g->rect), base::Rect::from_center_size(*cf.hover, {2.0f, 2.0f}));
             canvas::draw_relation(above, frame.text, pts, theme.accent, {}, false, bg_color, zoom);
         }
     }
@@ -341,7 +337,7 @@ void App::canvas(ui::Frame& frame) {
     if (dragging && !io.MouseDown[ImGuiMouseButton_Left]) {
         (void)drop_topic(*this, *dragging, drop_target, drop_mode);
         dragging.reset();
-        drop_mode = 255;
+        drop_mode = DropMode::None;
     }
 
     // steps 20 and 21: clicks, then a double click
@@ -369,12 +365,12 @@ void App::canvas(ui::Frame& frame) {
     if (note_popup) {
         if (const layout::Geom* g = layout::find(map_layout, *note_popup)) {
             ++note_popup_frames;
-            const ui::Rect topic_rect = map_view.to_screen(g->rect);
-            const ui::Rect area = note_popup_ui(frame, painter, topic_rect);
+            const base::Rect topic_rect = map_view.to_screen(g->rect);
+            const base::Rect area = note_popup_ui(frame, painter, topic_rect);
             if (note_popup && note_popup_frames >= 3) {
                 for (int b = 0; b < 3; ++b) {
                     if (!io.MouseClicked[b]) continue;
-                    const ui::Vec2 p{io.MouseClickedPos[b].x, io.MouseClickedPos[b].y};
+                    const base::Vec2 p{io.MouseClickedPos[b].x, io.MouseClickedPos[b].y};
                     if (!topic_rect.contains(p) && !area.contains(p)) note_popup.reset();
                 }
             }

@@ -5,7 +5,7 @@
 namespace app {
 
 std::optional<DropTarget> drop_target_at(const model::Sheet& sheet, const layout::MapLayout& layout, const layout::View& view,
-                                         TopicId dragged, ui::Vec2 pointer) {
+                                         TopicId dragged, base::Vec2 pointer) {
     // The dragged topic's subtree is the run of positions up to its
     // subtree_end (preorder), so "itself or a descendant" is a range test.
     std::size_t skip_begin = layout.geoms.size(), skip_end = layout.geoms.size();
@@ -17,32 +17,32 @@ std::optional<DropTarget> drop_target_at(const model::Sheet& sheet, const layout
     std::optional<DropTarget> found;
     // Only the boxes around the pointer can take it.
     std::vector<std::uint32_t> near;
-    layout::query(layout.boxes, view.to_map(ui::Rect{pointer, pointer}.expand(6.0f)), near);
+    layout::query(layout.boxes, view.to_map(base::Rect{pointer, pointer}.expand(6.0f)), near);
     for (const std::uint32_t i : near) {
         if (i >= skip_begin && i < skip_end) continue;
         const layout::Geom& g = layout.geoms[i];
-        const ui::Rect r = view.to_screen(g.rect);
+        const base::Rect r = view.to_screen(g.rect);
         if (!r.expand(6.0f).contains(pointer)) continue;
-        DropTarget t{g.id, 0};
+        DropTarget t{g.id, DropMode::Into};
         if (g.parent != layout::NO_POS) {
             const float f = across ? (pointer.x - r.min.x) / r.width() : (pointer.y - r.min.y) / r.height();
-            t.mode = f < 0.25f ? 1 : f > 0.75f ? 2 : 0;
+            t.mode = f < 0.25f ? DropMode::Before : f > 0.75f ? DropMode::After : DropMode::Into;
         }
         found = t;  // the last one in order wins
     }
     return found;
 }
 
-bool drop_topic(App& app, TopicId dragged, TopicId target, std::uint8_t mode) {
-    if (mode == 255 || target == dragged) return false;
+bool drop_topic(App& app, TopicId dragged, TopicId target, DropMode mode) {
+    if (mode == DropMode::None || target == dragged) return false;
     // Its own snapshot path, as for MoveBy: no undo entry when move_to refuses.
     model::Document before = app.doc;
     model::Sheet& sh = app.sheet();
     bool moved = false;
-    if (mode == 1 || mode == 2) {
+    if (mode == DropMode::Before || mode == DropMode::After) {
         if (const auto place = sh.index_in_parent(target)) {
             const auto [parent, i] = *place;
-            std::size_t at = mode == 2 ? i + 1 : i;
+            std::size_t at = mode == DropMode::After ? i + 1 : i;
             // move_to counts positions without the moved topic: a topic that
             // sits above the place under the same parent makes the place one smaller.
             if (const auto own = sh.index_in_parent(dragged); own && own->first == parent && own->second < at) --at;

@@ -15,8 +15,8 @@
 #include "canvas/draw_node.h"
 #include "canvas/relations.h"
 #include "imgui.h"
-#include "imgui_internal.h"
 #include "layout/measure.h"
+#include "ui/imgui_ext.h"
 
 namespace app {
 
@@ -35,15 +35,15 @@ ImGuiID hit_id(HitKind kind, std::size_t sheet, TopicId topic) {
         std::uint32_t sheet;
         std::uint32_t kind;
     } key{topic, static_cast<std::uint32_t>(sheet), static_cast<std::uint32_t>(kind)};
-    return ImHashData(&key, sizeof key, ImGui::GetCurrentWindow()->IDStack.back());
+    return ui::hash_id(&key, sizeof key);
 }
 
 // A hit area is only worth registering when it can react this frame: the
 // pointer is over it, or the toolkit holds it pressed. Everything else would
 // be an item that is neither hovered nor active, so skipping it changes
 // nothing, and a frame with thousands of topics on screen registers a handful.
-bool is_live(ImGuiID id, ui::Rect r, ui::Vec2 mouse, bool mouse_known) {
-    return (mouse_known && r.contains(mouse)) || ImGui::GetActiveID() == id;
+bool is_live(ImGuiID id, base::Rect r, base::Vec2 mouse, bool mouse_known) {
+    return (mouse_known && r.contains(mouse)) || ui::is_active(id);
 }
 
 void tooltip(std::string_view text, float wrap) {
@@ -61,11 +61,13 @@ void tooltip(std::string_view text, float wrap) {
 // topics before earlier ones, the empty canvas last) without overlap: the
 // first one under the pointer takes the hover in the same frame, so a press
 // that arrives together with the pointer lands where it should.
-Hit hit_area(ImGuiID id, ui::Rect r) {
+Hit hit_area(ImGuiID id, base::Rect r) {
     Hit h;
-    const ImRect bb({r.min.x, r.min.y}, {r.max.x, r.max.y});
-    if (!ImGui::ItemAdd(bb, id, nullptr, ImGuiItemFlags_NoNav)) return h;
-    const bool released = ImGui::ButtonBehavior(bb, id, &h.hovered, &h.held, ImGuiButtonFlags_MouseButtonLeft);
+    ui::ItemPress press;
+    if (!ui::press_item(id, r, press)) return h;
+    h.hovered = press.hovered;
+    h.held = press.held;
+    const bool released = press.released;
     const ImGuiIO& io = ImGui::GetIO();
     const float thr2 = io.MouseDragThreshold * io.MouseDragThreshold;
     // A press that was dragged and came back is no click.
@@ -83,7 +85,7 @@ Hit hit_area(ImGuiID id, ui::Rect r) {
 //----- [SECTION] Relations -----
 
 std::optional<TopicId> hit_relation(const model::Sheet& sheet, const layout::MapLayout& layout, const layout::View& view,
-                                    ui::Vec2 p, canvas::RouteCache& routes) {
+                                    base::Vec2 p, canvas::RouteCache& routes) {
     std::optional<TopicId> hit;
     const float d2 = kRelationHitDistance * kRelationHitDistance;
     const std::span<const canvas::RouteCache::Route> shown = canvas::relation_routes(routes, layout, sheet.relations);
@@ -91,10 +93,10 @@ std::optional<TopicId> hit_relation(const model::Sheet& sheet, const layout::Map
         // What is not painted cannot be clicked, a topic related to itself included.
         if (!shown[r].shown) continue;
         const model::Relation& rel = sheet.relations[r];
-        std::array<ui::Vec2, 4> pts = shown[r].points;
-        for (ui::Vec2& q : pts) q = view.to_screen(q);
+        std::array<base::Vec2, 4> pts = shown[r].points;
+        for (base::Vec2& q : pts) q = view.to_screen(q);
         for (int i = 0; i <= 40; ++i) {
-            const ui::Vec2 q = canvas::bezier_point(pts, static_cast<float>(i) / 40.0f);
+            const base::Vec2 q = canvas::bezier_point(pts, static_cast<float>(i) / 40.0f);
             const float dx = q.x - p.x, dy = q.y - p.y;
             if (dx * dx + dy * dy < d2) {
                 hit = rel.id;  // the last one in list order wins
@@ -113,25 +115,25 @@ void topic_hit_areas(App& app, ui::Frame& frame, CanvasFrame& cf) {
     const model::Sheet& sh = app.sheet();
     const ImGuiIO& io = ImGui::GetIO();
     const bool mouse_known = ImGui::IsMousePosValid();
-    const ui::Vec2 mouse{io.MousePos.x, io.MousePos.y};
+    const base::Vec2 mouse{io.MousePos.x, io.MousePos.y};
     // No item of a topic can react unless the pointer is over it or some item is held.
-    const bool any_active = ImGui::GetActiveID() != 0;
-    auto may_react = [&](ui::Rect r) { return r.intersects(cf.rect) && ((mouse_known && r.contains(mouse)) || any_active); };
+    const bool any_active = ImGui::IsAnyItemActive();
+    auto may_react = [&](base::Rect r) { return r.intersects(cf.rect) && ((mouse_known && r.contains(mouse)) || any_active); };
     // The topics that can react: those around the pointer, or all on the
     // canvas while an item is held (it must stay registered to stay held).
     std::vector<std::uint32_t>& near = app.paint_scratch.topics;
     near.clear();
     const float reach = canvas::topic_reach(app.zoom);
     if (any_active) layout::query(ml.boxes, view.to_map(cf.rect.expand(reach)), near);
-    else if (mouse_known) layout::query(ml.boxes, view.to_map(ui::Rect{mouse, mouse}.expand(reach)), near);
+    else if (mouse_known) layout::query(ml.boxes, view.to_map(base::Rect{mouse, mouse}.expand(reach)), near);
 
     //----- step 12: fold knobs of topics with children, the root excepted (small targets: in front)
     const float k = canvas::knob_half_size(app.zoom);
     for (auto it = near.rbegin(); it != near.rend(); ++it) {
         const layout::Geom& g = ml.geoms[*it];
         if (!g.has_children || g.parent == layout::NO_POS) continue;
-        const ui::Vec2 c = canvas::knob_center(g, view.to_screen(g.rect), app.zoom);
-        const ui::Rect r{c - ui::Vec2{k, k}, c + ui::Vec2{k, k}};
+        const base::Vec2 c = canvas::knob_center(g, view.to_screen(g.rect), app.zoom);
+        const base::Rect r{c - base::Vec2{k, k}, c + base::Vec2{k, k}};
         if (!may_react(r)) continue;
         const ImGuiID id = hit_id(HitKind::Knob, cf.sheet, g.id);
         if (!is_live(id, r, mouse, mouse_known)) continue;
@@ -147,10 +149,10 @@ void topic_hit_areas(App& app, ui::Frame& frame, CanvasFrame& cf) {
     std::optional<TopicId> link_to_open;
     for (auto it = near.rbegin(); it != near.rend(); ++it) {
         const layout::Geom& g = ml.geoms[*it];
-        const ui::Rect box = view.to_screen(g.rect);
+        const base::Rect box = view.to_screen(g.rect);
         if (!may_react(box)) continue;
         if (g.parts.note_icon) {
-            const ui::Rect r = view.to_screen(*g.parts.note_icon);
+            const base::Rect r = view.to_screen(*g.parts.note_icon);
             const ImGuiID id = hit_id(HitKind::Note, cf.sheet, g.id);
             if (is_live(id, r, mouse, mouse_known)) {
                 const Hit h = hit_area(id, r);
@@ -161,7 +163,7 @@ void topic_hit_areas(App& app, ui::Frame& frame, CanvasFrame& cf) {
             }
         }
         if (g.parts.link_icon) {
-            const ui::Rect r = view.to_screen(*g.parts.link_icon);
+            const base::Rect r = view.to_screen(*g.parts.link_icon);
             const ImGuiID id = hit_id(HitKind::Link, cf.sheet, g.id);
             if (is_live(id, r, mouse, mouse_known)) {
                 const Hit h = hit_area(id, r);

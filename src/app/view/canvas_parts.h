@@ -12,7 +12,7 @@
 #include "canvas/relations.h"
 #include "layout/map_layout.h"
 #include "theme/themes.h"
-#include "ui/geometry.h"
+#include "base/geometry.h"
 #include "ui/painter.h"
 
 namespace app {
@@ -22,9 +22,9 @@ inline constexpr float kRelationHitDistance = 7.0f;  // points from a relation's
 // What the pointer did on the canvas in this frame; filled by the steps of
 // App::canvas and acted on by its click resolution.
 struct CanvasFrame {
-    ui::Rect rect;                             // the canvas
+    base::Rect rect;                             // the canvas
     std::size_t sheet = 0;                     // index of the active sheet: part of every hit area's identity
-    std::optional<ui::Vec2> hover;             // pointer position when known
+    std::optional<base::Vec2> hover;             // pointer position when known
     bool bg_clicked = false;                   // primary click on the empty canvas
     bool bg_secondary = false;                 // secondary click on the empty canvas
     std::optional<TopicId> hovered_topic;      // the last hovered topic in order
@@ -51,7 +51,7 @@ struct Hit {
 
 // Registers one hit area with identity `id` as a Dear ImGui item of the
 // current window and reports what the pointer did with it.
-Hit hit_area(unsigned int id, ui::Rect r);
+Hit hit_area(unsigned int id, base::Rect r);
 
 // Where the canvas shows the map this frame: the root's centre at the
 // canvas centre plus `pan`, `zoom` screen points per map unit.
@@ -61,7 +61,7 @@ Hit hit_area(unsigned int id, ui::Rect r);
 // passes closer than 7 points to the screen point `p`; the routes come from
 // `routes` (the painter's, so both agree and neither routes again).
 [[nodiscard]] std::optional<TopicId> hit_relation(const model::Sheet& sheet, const layout::MapLayout& layout,
-                                                  const layout::View& view, ui::Vec2 p, canvas::RouteCache& routes);
+                                                  const layout::View& view, base::Vec2 p, canvas::RouteCache& routes);
 
 // Steps 11 and 12: hit areas for every visible topic, its note and link icons
 // and its fold knob, with their tooltips; the topic menu's pop-up.
@@ -70,19 +70,19 @@ void topic_hit_areas(App& app, ui::Frame& frame, CanvasFrame& cf);
 // Step 13's drop target for a pointer position: (target, mode) or none.
 struct DropTarget {
     TopicId target = 0;
-    std::uint8_t mode = 255;  // 0 into, 1 before, 2 after
+    DropMode mode = DropMode::None;
 };
 [[nodiscard]] std::optional<DropTarget> drop_target_at(const model::Sheet& sheet, const layout::MapLayout& layout,
-                                                      const layout::View& view, TopicId dragged, ui::Vec2 pointer);
+                                                      const layout::View& view, TopicId dragged, base::Vec2 pointer);
 // The overview (view/overview.cpp): its place in the canvas's corner; its
 // hit area, registered before the topics' (true while the pointer is on it
 // or drags in it, which moves the view); its painting above the map.
-[[nodiscard]] ui::Rect overview_box(const App& app);
+[[nodiscard]] base::Rect overview_box(const App& app);
 bool overview_input(App& app, const CanvasFrame& cf);
 void paint_overview(App& app, ui::Painter& painter, const theme::Theme& theme);
 
 // Step 19: moves the dragged topic to the drop place with its own undo
 // snapshot; true when the document changed.
-bool drop_topic(App& app, TopicId dragged, TopicId target, std::uint8_t mode);
+bool drop_topic(App& app, TopicId dragged, TopicId target, DropMode mode);
 
 }  // namespace app

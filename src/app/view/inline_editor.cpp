@@ -71,7 +71,7 @@ void App::inline_editor(ui::Frame& frame, ui::Painter& painter, const layout::Ge
     // Size: from the text laid out in this frame; the next frame measures the text as typed.
     const float w = t->width.value_or(g.level == 0 ? 360.0f : 260.0f);
     const float f = g.style.font_size * zoom;
-    const ui::Vec2 text_size = g.galley ? g.galley->size * map_view.zoom : ui::Vec2{};  // laid out in map units
+    const base::Vec2 text_size = g.galley ? g.galley->size * map_view.zoom : base::Vec2{};  // laid out in map units
     ui::TextFieldLook look;
     look.size = {std::max(text_size.x, 30.0f * zoom) + 6.0f, std::max(text_size.y, 1.2f * f)};
     if (g.galley) {

@@ -13,7 +13,7 @@
 #include "app/view/note_popup.h"
 #include "icons/icons.h"
 #include "imgui.h"
-#include "imgui_internal.h"
+#include "ui/imgui_ext.h"
 #include "ui/input.h"
 #include "ui/text_field.h"
 
@@ -22,7 +22,7 @@ namespace app {
 namespace {
 
 constexpr float kWidth = 380.0f;
-constexpr ui::Rgba kFill = ui::Rgba::rgb(45, 49, 53);
+constexpr base::Rgba kFill = base::Rgba::rgb(45, 49, 53);
 constexpr float kFieldSize = 14.5f;  // font size of the note field
 constexpr float kFieldMargin = 4.0f; // inside the field's frame
 
@@ -38,26 +38,26 @@ constexpr FormatButton kButtons[6] = {
 
 // A soft shadow: offset (0, 6), blur 24, no spread, black at alpha 110, as
 // rounded rectangles growing outwards with falling alpha.
-void paint_shadow(ui::Painter& p, ui::Rect r, float radius) {
+void paint_shadow(ui::Painter& p, base::Rect r, float radius) {
     constexpr int kSteps = 12;
     constexpr float kBlur = 24.0f;
-    const ui::Rect base = r.translate({0.0f, 6.0f});
+    const base::Rect base = r.translate({0.0f, 6.0f});
     for (int i = kSteps; i >= 1; --i) {
         const float grow = kBlur * 0.5f * static_cast<float>(i) / kSteps;
         // Each layer adds its part; together the core reaches about 110.
         const float t = 1.0f - static_cast<float>(i - 1) / kSteps;
         const auto a = static_cast<std::uint8_t>(std::lround(110.0f * t * t / kSteps * 2.2f));
-        p.rect_filled(base.expand(grow - kBlur * 0.25f), ui::CornerRadius::same(radius + grow), {0, 0, 0, a});
+        p.rect_filled(base.expand(grow - kBlur * 0.25f), base::CornerRadius::same(radius + grow), {0, 0, 0, a});
     }
 }
 
 // A place the pop-up may take and the side of the topic it is on.
 struct Placement {
-    ui::Rect rect;
+    base::Rect rect;
     int side = 0;
 };
 
-float overlap(ui::Rect a, ui::Rect b) {
+float overlap(base::Rect a, base::Rect b) {
     const float w = std::min(a.max.x, b.max.x) - std::max(a.min.x, b.min.x);
     const float h = std::min(a.max.y, b.max.y) - std::max(a.min.y, b.min.y);
     return w > 0.0f && h > 0.0f ? w * h : 0.0f;
@@ -65,33 +65,33 @@ float overlap(ui::Rect a, ui::Rect b) {
 
 }  // namespace
 
-ui::Rect place_note_popup(ui::Rect topic, ui::Vec2 size, ui::Rect canvas, const layout::MapLayout& around,
+base::Rect place_note_popup(base::Rect topic, base::Vec2 size, base::Rect canvas, const layout::MapLayout& around,
                           const layout::View& view, int* side_out) {
     constexpr float kGap = 14.0f;  // between the topic and the pop-up, room for the triangle
-    auto clamp_into = [&](ui::Rect r) {
-        const ui::Vec2 d{std::clamp(r.min.x, canvas.min.x + 4.0f, std::max(canvas.min.x + 4.0f, canvas.max.x - 4.0f - size.x)) - r.min.x,
+    auto clamp_into = [&](base::Rect r) {
+        const base::Vec2 d{std::clamp(r.min.x, canvas.min.x + 4.0f, std::max(canvas.min.x + 4.0f, canvas.max.x - 4.0f - size.x)) - r.min.x,
                          std::clamp(r.min.y, canvas.min.y + 4.0f, std::max(canvas.min.y + 4.0f, canvas.max.y - 4.0f - size.y)) - r.min.y};
         return r.translate(d);
     };
-    const ui::Vec2 c = topic.center();
+    const base::Vec2 c = topic.center();
     const Placement candidates[4] = {
-        {ui::Rect::from_min_size({c.x - size.x / 2.0f, topic.max.y + kGap}, size), 0},
-        {ui::Rect::from_min_size({c.x - size.x / 2.0f, topic.min.y - kGap - size.y}, size), 1},
-        {ui::Rect::from_min_size({topic.max.x + kGap, c.y - size.y / 2.0f}, size), 2},
-        {ui::Rect::from_min_size({topic.min.x - kGap - size.x, c.y - size.y / 2.0f}, size), 3},
+        {base::Rect::from_min_size({c.x - size.x / 2.0f, topic.max.y + kGap}, size), 0},
+        {base::Rect::from_min_size({c.x - size.x / 2.0f, topic.min.y - kGap - size.y}, size), 1},
+        {base::Rect::from_min_size({topic.max.x + kGap, c.y - size.y / 2.0f}, size), 2},
+        {base::Rect::from_min_size({topic.min.x - kGap - size.x, c.y - size.y / 2.0f}, size), 3},
     };
     Placement best = candidates[0];
     float best_cost = INFINITY;
     std::vector<std::uint32_t> near;
     for (const Placement& cand : candidates) {
-        const ui::Rect r = clamp_into(cand.rect);
+        const base::Rect r = clamp_into(cand.rect);
         // Pushed back into the canvas over the topic: that side has no room.
         float cost = overlap(r, topic.expand(4.0f)) > 0.0f ? 1e9f : 0.0f;
         // The index answers in map units; a point's margin keeps rounding from losing a box that touches.
         near.clear();
         layout::query(around.boxes, view.to_map(r.expand(1.0f)), near);
         for (const std::uint32_t i : near) {
-            const ui::Rect box = view.to_screen(around.geoms[i].rect);
+            const base::Rect box = view.to_screen(around.geoms[i].rect);
             if (box.intersects(r) && !(box == topic)) cost += overlap(r, box);
         }
         // Whatever the canvas cuts off is not seen either.
@@ -105,13 +105,13 @@ ui::Rect place_note_popup(ui::Rect topic, ui::Vec2 size, ui::Rect canvas, const 
     return best.rect;
 }
 
-ui::Rect App::note_popup_ui(ui::Frame& frame, ui::Painter& painter, ui::Rect topic) {
+base::Rect App::note_popup_ui(ui::Frame& frame, ui::Painter& painter, base::Rect topic) {
     const TopicId id = *note_popup;
     // Last frame's height (the window sizes itself to its content); a first guess before that.
-    const ImGuiWindow* before = ImGui::FindWindowByName("##note_popup");
-    const float height = before && before->Size.y > 1.0f ? before->Size.y : 250.0f;
+    const float before = ui::last_window_height("##note_popup");
+    const float height = before > 1.0f ? before : 250.0f;
     int side = 0;
-    const ui::Rect place = place_note_popup(topic, {kWidth, height}, canvas_rect, map_layout, map_view, &side);
+    const base::Rect place = place_note_popup(topic, {kWidth, height}, canvas_rect, map_layout, map_view, &side);
     ImGui::SetNextWindowPos({place.min.x, place.min.y});
     ImGui::SetNextWindowSize({kWidth, 0.0f});  // height: what the content needs
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {16.0f, 10.0f});
@@ -123,7 +123,7 @@ ui::Rect App::note_popup_ui(ui::Frame& frame, ui::Painter& painter, ui::Rect top
                                        ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoFocusOnAppearing);
     ImGui::PopStyleColor();
     ImGui::PopStyleVar(3);
-    ui::Rect area;
+    base::Rect area;
     if (open) {
         const ImVec2 wp = ImGui::GetWindowPos(), ws = ImGui::GetWindowSize();
         area = {{wp.x, wp.y}, {wp.x + ws.x, wp.y + ws.y}};
@@ -161,23 +161,23 @@ ui::Rect App::note_popup_ui(ui::Frame& frame, ui::Painter& painter, ui::Rect top
         //----- the field: 9 rows, with a frame of its own
         const float width = ImGui::GetContentRegionAvail().x;
         const ImVec2 top = ImGui::GetCursorScreenPos();
-        const ui::Rect frame_rect = ui::Rect::from_min_size({top.x, top.y}, {width, 9.0f * kFieldSize + 2.0f * kFieldMargin});
-        inside.rect_filled(frame_rect, ui::CornerRadius::same(6.0f), ui::Rgba{0, 0, 0, 70});
+        const base::Rect frame_rect = base::Rect::from_min_size({top.x, top.y}, {width, 9.0f * kFieldSize + 2.0f * kFieldMargin});
+        inside.rect_filled(frame_rect, base::CornerRadius::same(6.0f), base::Rgba{0, 0, 0, 70});
         ui::TextFieldLook look;
         look.job.size = kFieldSize;
-        look.job.color = ui::Rgba::rgb(230, 232, 235);
+        look.job.color = base::Rgba::rgb(230, 232, 235);
         look.job.wrap_width = width - 2.0f * kFieldMargin;
         look.size = {width - 2.0f * kFieldMargin, 9.0f * kFieldSize};
         look.scrolls = true;
         look.hint = "Notiz eingeben…";
-        look.hint_color = ui::Rgba{230, 232, 235, 110};
-        look.caret = ui::Rgba::rgb(230, 232, 235);
+        look.hint_color = base::Rgba{230, 232, 235, 110};
+        look.caret = base::Rgba::rgb(230, 232, 235);
         // Formatting marks fainter than the words they format: the field's own
         // ground (the popup's fill under a 70-alpha black) laid over them.
         std::vector<std::pair<std::size_t, std::size_t>> marks;
         markdown_marks(note, marks);
         look.muted = marks;
-        look.muted_veil = ui::Rgba{34, 37, 40, 150};
+        look.muted_veil = base::Rgba{34, 37, 40, 150};
         ui::TextFieldRequests rq;
         rq.focus = note_focus || note_reselect.has_value();
         rq.hold_focus = note_reselect.has_value();  // until it holds: nothing in between may take the keyboard
@@ -220,11 +220,11 @@ ui::Rect App::note_popup_ui(ui::Frame& frame, ui::Painter& painter, ui::Rect top
 
     // Above the map and under the popup: its shadow and the triangle that points at the topic.
     if (area.width() > 0.0f && area.height() > 0.0f) paint_shadow(painter, area, 14.0f);
-    const ui::Vec2 c = topic.center();
+    const base::Vec2 c = topic.center();
     // The triangle's tip 5 off the topic, its base on the pop-up's edge, where the pop-up runs along the topic.
     const float tx = std::clamp(c.x, place.min.x + 24.0f, place.max.x - 24.0f);
     const float ty = std::clamp(c.y, place.min.y + 24.0f, place.max.y - 24.0f);
-    ui::Vec2 tri[3];
+    base::Vec2 tri[3];
     switch (side) {
     case 1: tri[0] = {tx, topic.min.y - 5.0f}, tri[1] = {tx - 10.0f, place.max.y + 1.0f}, tri[2] = {tx + 10.0f, place.max.y + 1.0f}; break;
     case 2: tri[0] = {topic.max.x + 5.0f, ty}, tri[1] = {place.min.x - 1.0f, ty - 10.0f}, tri[2] = {place.min.x - 1.0f, ty + 10.0f}; break;

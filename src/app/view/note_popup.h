@@ -3,7 +3,7 @@
 #include <span>
 
 #include "layout/map_layout.h"
-#include "ui/geometry.h"
+#include "base/geometry.h"
 
 namespace app {
 
@@ -13,7 +13,7 @@ namespace app {
 // `topic` and `canvas` are screen rectangles, the topics of `around` (found
 // through its box index) are shown through `view`.
 // `side` (when given) learns where it went: 0 below, 1 above, 2 right, 3 left.
-[[nodiscard]] ui::Rect place_note_popup(ui::Rect topic, ui::Vec2 size, ui::Rect canvas, const layout::MapLayout& around,
+[[nodiscard]] base::Rect place_note_popup(base::Rect topic, base::Vec2 size, base::Rect canvas, const layout::MapLayout& around,
                                         const layout::View& view = {}, int* side = nullptr);
 
 }  // namespace app

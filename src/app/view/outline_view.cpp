@@ -16,9 +16,9 @@
 #include "app/view/outline_view.h"
 #include "canvas/draw_node.h"
 #include "imgui.h"
-#include "imgui_internal.h"
 #include "layout/font_list.h"
 #include "markers/paint.h"
+#include "ui/imgui_ext.h"
 #include "ui/painter.h"
 #include "ui/widgets.h"
 
@@ -56,7 +56,7 @@ constexpr float kPillGap = 4.0f;          // between two pills
     return s;
 }
 
-[[nodiscard]] ImVec4 to_vec4(ui::Rgba c) { return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f}; }
+[[nodiscard]] ImVec4 to_vec4(base::Rgba c) { return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f}; }
 
 //----- [SECTION] Keys -----
 
@@ -181,8 +181,8 @@ void walk_rows(const model::Sheet& sh, OutlineRows& out) {
 struct ListFrame {
     float margin = 0.0f;    // M
     float width = 0.0f;     // W
-    ui::Rgba text;          // the theme's sub-topic text colour
-    ui::Rgba accent;        // the theme's selection colour
+    base::Rgba text;          // the theme's sub-topic text colour
+    base::Rgba accent;        // the theme's selection colour
     ui::Painter* painter = nullptr;
     ui::TextSystem* text_system = nullptr;
     ImFont* regular = nullptr;
@@ -199,8 +199,7 @@ int field_callback(ImGuiInputTextCallbackData* data) {
         s->resize(static_cast<std::size_t>(data->BufTextLen));
         data->Buf = s->data();
     } else if (data->EventFlag == ImGuiInputTextFlags_CallbackAlways) {
-        const ImGuiContext& g = *ImGui::GetCurrentContext();
-        if (g.ActiveIdIsJustActivated && g.NavActivateId == g.ActiveId) {
+        if (ui::field_focused_by_request()) {
             data->CursorPos = data->SelectionStart = data->SelectionEnd = data->BufTextLen;
         }
     }
@@ -216,16 +215,16 @@ void draw_fold_mark(App& a, const ListFrame& lf, const model::Topic& t, std::uin
     const ImVec2 screen = ImGui::GetCursorScreenPos();
     const bool clicked = ImGui::InvisibleButton(id, {kFoldWidth, kFoldHeight});
     if (depth == 0) return;  // the root shows neither a triangle nor a dot
-    const ui::Vec2 c{screen.x + kFoldWidth * 0.5f, screen.y + kFoldHeight * 0.5f};
+    const base::Vec2 c{screen.x + kFoldWidth * 0.5f, screen.y + kFoldHeight * 0.5f};
     if (t.children.empty()) {
         lf.painter->circle_filled(c, 2.5f, lf.text.faded(0.6f));
         return;
     }
     if (t.collapsed) {
-        const ui::Vec2 pts[3] = {{c.x - 3, c.y - 5}, {c.x + 4, c.y}, {c.x - 3, c.y + 5}};
+        const base::Vec2 pts[3] = {{c.x - 3, c.y - 5}, {c.x + 4, c.y}, {c.x - 3, c.y + 5}};
         lf.painter->convex_polygon(pts, lf.text.faded(0.7f));
     } else {
-        const ui::Vec2 pts[3] = {{c.x - 5, c.y - 3}, {c.x + 5, c.y - 3}, {c.x, c.y + 4}};
+        const base::Vec2 pts[3] = {{c.x - 5, c.y - 3}, {c.x + 5, c.y - 3}, {c.x, c.y + 4}};
         lf.painter->convex_polygon(pts, lf.text.faded(0.7f));
     }
     if (clicked) a.actions.push_back(Act::toggle_collapse(t.id));
@@ -286,8 +285,8 @@ float draw_labels(const ListFrame& lf, const model::Topic& t, float right, float
         if (label.empty()) continue;
         const float w = ImGui::CalcTextSize(label.data(), label.data() + label.size()).x + 2.0f * kPillPadX;
         x -= w;
-        const ui::Rect pill{{origin.x + x, origin.y + y}, {origin.x + x + w, origin.y + y + h}};
-        lf.painter->rect_filled(pill, ui::CornerRadius::same(std::floor(h / 2.0f)), lf.text.faded(0.16f));
+        const base::Rect pill{{origin.x + x, origin.y + y}, {origin.x + x + w, origin.y + y + h}};
+        lf.painter->rect_filled(pill, base::CornerRadius::same(std::floor(h / 2.0f)), lf.text.faded(0.16f));
         ImGui::SetCursorPos({x + kPillPadX, y + 1.0f});
         ImGui::PushStyleColor(ImGuiCol_Text, to_vec4(lf.text.faded(0.9f)));
         ImGui::TextUnformatted(label.data(), label.data() + label.size());
@@ -305,10 +304,10 @@ void draw_row(App& a, const ListFrame& lf, const Row& row) {
     const float window_y = ImGui::GetCursorScreenPos().y - ImGui::GetCursorPos().y;
     // The selected topic's row is marked across the list.
     if (a.selection == row.id) {
-        const ui::Rect band{{window_x + indent - 4.0f, window_y + row.y - kRowGap / 2.0f},
+        const base::Rect band{{window_x + indent - 4.0f, window_y + row.y - kRowGap / 2.0f},
                             {window_x + lf.margin + lf.width, window_y + row.y + row.height + kRowGap / 2.0f}};
-        lf.painter->rect_filled(band, ui::CornerRadius::same(5.0f), lf.accent.faded(0.22f));
-        lf.painter->rect_stroke(band, ui::CornerRadius::same(5.0f), {1.0f, lf.accent.faded(0.6f)}, ui::StrokeKind::Inside);
+        lf.painter->rect_filled(band, base::CornerRadius::same(5.0f), lf.accent.faded(0.22f));
+        lf.painter->rect_stroke(band, base::CornerRadius::same(5.0f), {1.0f, lf.accent.faded(0.6f)}, base::StrokeKind::Inside);
     }
     float x = indent;
     draw_fold_mark(a, lf, *t, row.depth, {x, centred(row.y, row.height, kFoldHeight)});
@@ -316,7 +315,7 @@ void draw_row(App& a, const ListFrame& lf, const Row& row) {
 
     const float marker_y = centred(row.y, row.height, kMarkerSize);
     for (const std::string& m : t->markers) {
-        const ui::Rect r{{window_x + x, window_y + marker_y}, {window_x + x + kMarkerSize, window_y + marker_y + kMarkerSize}};
+        const base::Rect r{{window_x + x, window_y + marker_y}, {window_x + x + kMarkerSize, window_y + marker_y + kMarkerSize}};
         if (lf.painter->is_visible(r)) markers::paint(*lf.painter, *lf.text_system, r, m, lf.text);
         x += kMarkerSize + kItemGap;
     }
@@ -411,7 +410,7 @@ void App::outline_view(ui::Frame& frame) {
 
     const model::Sheet& sh = sheet();
     const theme::Theme& th = theme::select(themes, sh.theme);
-    const ui::Rgba text = th.sub_text;
+    const base::Rgba text = th.sub_text;
     if (begin_panel("##outline", canvas_rect, {0, 0}, bg())) {
         ImGui::PushStyleColor(ImGuiCol_ChildBg, IM_COL32(0, 0, 0, 0));
         // No keyboard navigation inside the list: Tab and Enter belong to the outliner.

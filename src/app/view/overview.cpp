@@ -18,10 +18,10 @@ constexpr float kInset = 6.0f;    // between the plate's edge and the map in it
 // How the map's bounds sit in the plate: screen = origin + map × scale.
 struct Fit {
     float scale = 1.0f;
-    ui::Vec2 origin;
+    base::Vec2 origin;
 };
 
-Fit fit_in(ui::Rect bounds, ui::Rect inner) {
+Fit fit_in(base::Rect bounds, base::Rect inner) {
     Fit f;
     const float w = std::max(bounds.width(), 1.0f), h = std::max(bounds.height(), 1.0f);
     f.scale = std::min(inner.width() / w, inner.height() / h);
@@ -29,11 +29,11 @@ Fit fit_in(ui::Rect bounds, ui::Rect inner) {
     return f;
 }
 
-ui::Rect inner_of(ui::Rect box) { return box.expand(-kInset); }
+base::Rect inner_of(base::Rect box) { return box.expand(-kInset); }
 
 // The binned picture of the layout in the plate, made again only for a new
 // layout or a new place.
-void make_picture(App& app, ui::Rect box) {
+void make_picture(App& app, base::Rect box) {
     OverviewPicture& pic = app.overview_picture;
     const layout::MapLayout& ml = app.map_layout;
     if (pic.layout == &ml && pic.runs == ml.runs && pic.box.min == box.min && pic.box.max == box.max) return;
@@ -42,33 +42,33 @@ void make_picture(App& app, ui::Rect box) {
     pic.box = box;
     pic.spans.clear();
     if (ml.geoms.empty()) return;
-    const ui::Rect inner = inner_of(box);
+    const base::Rect inner = inner_of(box);
     const Fit f = fit_in(ml.bounds, inner);
     const auto cols = std::size_t(std::max(1.0f, std::floor(inner.width() / kCell)));
     const auto rows = std::size_t(std::max(1.0f, std::floor(inner.height() / kCell)));
-    pic.cells.assign(cols * rows, ui::Rgba{0, 0, 0, 0});
+    pic.cells.assign(cols * rows, base::Rgba{0, 0, 0, 0});
     for (const layout::Geom& g : ml.geoms) {
         // A box covers the cells its shrunken self touches, at least the one of its centre.
-        const ui::Vec2 a = f.origin + g.rect.min * f.scale - inner.min, b = f.origin + g.rect.max * f.scale - inner.min;
+        const base::Vec2 a = f.origin + g.rect.min * f.scale - inner.min, b = f.origin + g.rect.max * f.scale - inner.min;
         const auto col = [&](float x) { return std::size_t(std::clamp(x / kCell, 0.0f, float(cols - 1))); };
         const auto row = [&](float y) { return std::size_t(std::clamp(y / kCell, 0.0f, float(rows - 1))); };
-        const ui::Rgba c = g.parent == layout::NO_POS ? g.style.fill : g.style.branch_color;
+        const base::Rgba c = g.parent == layout::NO_POS ? g.style.fill : g.style.branch_color;
         for (std::size_t y = row(a.y); y <= row(b.y); ++y) {
             for (std::size_t x = col(a.x); x <= col(b.x); ++x) {
-                ui::Rgba& cell = pic.cells[y * cols + x];
-                if (cell.a == 0) cell = c.a != 0 ? c : ui::Rgba::rgb(160, 160, 160);
+                base::Rgba& cell = pic.cells[y * cols + x];
+                if (cell.a == 0) cell = c.a != 0 ? c : base::Rgba::rgb(160, 160, 160);
             }
         }
     }
     // Each row's runs of one colour become one span.
     for (std::size_t y = 0; y < rows; ++y) {
         for (std::size_t x = 0; x < cols;) {
-            const ui::Rgba c = pic.cells[y * cols + x];
+            const base::Rgba c = pic.cells[y * cols + x];
             std::size_t end = x + 1;
             while (end < cols && pic.cells[y * cols + end] == c) ++end;
             if (c.a != 0) {
-                const ui::Vec2 at = inner.min + ui::Vec2{float(x) * kCell, float(y) * kCell};
-                pic.spans.push_back({{at, at + ui::Vec2{float(end - x) * kCell, kCell}}, c});
+                const base::Vec2 at = inner.min + base::Vec2{float(x) * kCell, float(y) * kCell};
+                pic.spans.push_back({{at, at + base::Vec2{float(end - x) * kCell, kCell}}, c});
             }
             x = end;
         }
@@ -77,22 +77,22 @@ void make_picture(App& app, ui::Rect box) {
 
 }  // namespace
 
-ui::Rect overview_box(const App& app) {
-    const ui::Rect c = app.canvas_rect;
+base::Rect overview_box(const App& app) {
+    const base::Rect c = app.canvas_rect;
     return {{c.max.x - kOverviewMargin - kOverviewWidth, c.max.y - kOverviewMargin - kOverviewHeight},
             {c.max.x - kOverviewMargin, c.max.y - kOverviewMargin}};
 }
 
 bool overview_input(App& app, const CanvasFrame& cf) {
     if (!app.overview || app.map_layout.geoms.empty()) return false;
-    const ui::Rect box = overview_box(app);
+    const base::Rect box = overview_box(app);
     if (!box.intersects(cf.rect) || box.width() > cf.rect.width() || box.height() > cf.rect.height()) return false;
     const Hit h = hit_area(ImGui::GetID("##overview"), box);
     if (h.held) {
         // The map point under the pointer moves to the canvas centre.
         const Fit f = fit_in(app.map_layout.bounds, inner_of(box));
         const ImVec2 m = ImGui::GetIO().MousePos;
-        const ui::Vec2 p = (ui::Vec2{m.x, m.y} - f.origin) / f.scale;
+        const base::Vec2 p = (base::Vec2{m.x, m.y} - f.origin) / f.scale;
         app.pan = p * -app.zoom;
         app.map_view = canvas_view(app);
     }
@@ -101,27 +101,27 @@ bool overview_input(App& app, const CanvasFrame& cf) {
 
 void paint_overview(App& app, ui::Painter& painter, const theme::Theme& theme) {
     if (!app.overview || app.map_layout.geoms.empty()) return;
-    const ui::Rect box = overview_box(app);
+    const base::Rect box = overview_box(app);
     if (box.width() > app.canvas_rect.width() || box.height() > app.canvas_rect.height()) return;
     make_picture(app, box);
-    const ui::Rgba bg = layout::background(app.sheet(), theme);
-    const ui::Rgba plate = layout::mix(bg, layout::contrast_color(bg), 0.06f);
-    painter.rect_filled(box, ui::CornerRadius::same(6.0f), plate);
-    painter.rect_stroke(box, ui::CornerRadius::same(6.0f), {1.0f, layout::mix(bg, layout::contrast_color(bg), 0.3f)}, ui::StrokeKind::Inside);
-    for (const OverviewSpan& s : app.overview_picture.spans) painter.rect_filled(s.rect, ui::CornerRadius::same(0.0f), s.color);
+    const base::Rgba bg = layout::background(app.sheet(), theme);
+    const base::Rgba plate = layout::mix(bg, layout::contrast_color(bg), 0.06f);
+    painter.rect_filled(box, base::CornerRadius::same(6.0f), plate);
+    painter.rect_stroke(box, base::CornerRadius::same(6.0f), {1.0f, layout::mix(bg, layout::contrast_color(bg), 0.3f)}, base::StrokeKind::Inside);
+    for (const OverviewSpan& s : app.overview_picture.spans) painter.rect_filled(s.rect, base::CornerRadius::same(0.0f), s.color);
     // What the canvas shows, as far as it lies on the plate.
     const Fit f = fit_in(app.map_layout.bounds, inner_of(box));
-    const ui::Rect seen = app.map_view.to_map(app.canvas_rect);
-    ui::Rect r{f.origin + seen.min * f.scale, f.origin + seen.max * f.scale};
+    const base::Rect seen = app.map_view.to_map(app.canvas_rect);
+    base::Rect r{f.origin + seen.min * f.scale, f.origin + seen.max * f.scale};
     // Zoomed far into a large map the part shown is smaller than a point on
     // the plate: it stays a mark one can see and grab.
-    const ui::Vec2 c = r.center(), half{std::max(r.width(), 8.0f) / 2.0f, std::max(r.height(), 6.0f) / 2.0f};
+    const base::Vec2 c = r.center(), half{std::max(r.width(), 8.0f) / 2.0f, std::max(r.height(), 6.0f) / 2.0f};
     r = {c - half, c + half};
     r = {{std::max(r.min.x, box.min.x + 1.0f), std::max(r.min.y, box.min.y + 1.0f)},
          {std::min(r.max.x, box.max.x - 1.0f), std::min(r.max.y, box.max.y - 1.0f)}};
     if (r.min.x < r.max.x && r.min.y < r.max.y) {
-        painter.rect_filled(r, ui::CornerRadius::same(2.0f), theme.accent.faded(0.12f));
-        painter.rect_stroke(r, ui::CornerRadius::same(2.0f), {1.5f, theme.accent}, ui::StrokeKind::Inside);
+        painter.rect_filled(r, base::CornerRadius::same(2.0f), theme.accent.faded(0.12f));
+        painter.rect_stroke(r, base::CornerRadius::same(2.0f), {1.5f, theme.accent}, base::StrokeKind::Inside);
     }
 }
 

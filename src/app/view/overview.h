@@ -10,21 +10,21 @@
 #include <cstdint>
 #include <vector>
 
-#include "ui/geometry.h"
+#include "base/geometry.h"
 
 namespace app {
 
 struct OverviewSpan {
-    ui::Rect rect;
-    ui::Rgba color;
+    base::Rect rect;
+    base::Rgba color;
 };
 
 struct OverviewPicture {
     std::uint64_t runs = 0;    // the layout run it was made for
     const void* layout = nullptr;
-    ui::Rect box;              // where on the screen
+    base::Rect box;              // where on the screen
     std::vector<OverviewSpan> spans;
-    std::vector<ui::Rgba> cells;  // scratch: the colour binned into each cell
+    std::vector<base::Rgba> cells;  // scratch: the colour binned into each cell
 };
 
 inline constexpr float kOverviewWidth = 220.0f;   // points

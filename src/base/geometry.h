@@ -1,12 +1,11 @@
-// Small value types shared by everything that draws: points, rectangles, colours.
-// They convert to and from Dear ImGui's types but keep the map code free of them.
+// Small value types every layer shares: points, rectangles, colours, strokes.
+// Plain records of the standard library only, so that the file formats (the
+// marker catalogue's colours), layout and painting use them without the GUI.
 #pragma once
 #include <algorithm>
 #include <cstdint>
 
-struct ImVec2;
-
-namespace ui {
+namespace base {
 
 struct Vec2 {
     float x = 0.0f;
@@ -75,4 +74,4 @@ struct Stroke {
 // Where a rectangle's outline lies relative to its edge.
 enum class StrokeKind { Inside, Middle, Outside };
 
-}  // namespace ui
+}  // namespace base

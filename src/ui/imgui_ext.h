@@ -1,0 +1,65 @@
+// What the app needs of Dear ImGui beyond its public API: whether an item is
+// held, whether a pop-up is open, giving up the keyboard focus, raw hit items
+// for the canvas, and two layout details. Dear ImGui promises no
+// compatibility for its internals (imgui_internal.h), so they are read here
+// and nowhere else: a toolkit upgrade that moves them is fixed in one file.
+#pragma once
+#include <cstddef>
+
+#include "imgui.h"
+#include "base/geometry.h"
+
+namespace ui {
+
+//----- Items and focus -----
+
+// True while the toolkit holds the item `id`: a button being pressed, a
+// dragged area, a text field that has the keyboard.
+[[nodiscard]] bool is_active(ImGuiID id);
+// True when any pop-up (menu, combo list, colour pop-up, modal) is open.
+[[nodiscard]] bool any_popup_open();
+// Takes the keyboard navigation focus away from whatever window or button has
+// it, so keys go to the app's shortcuts; does nothing when nothing has it.
+void release_focus();
+// True in the frame a text field became active through a focus request
+// (SetKeyboardFocusHere) rather than a click: the field would select its whole text.
+[[nodiscard]] bool field_focused_by_request();
+// True when a tooltip window shown in this frame covers `p` (tooltips never
+// take the hover, so Dear ImGui's hovered window does not know them).
+[[nodiscard]] bool tooltip_covers(base::Vec2 p);
+
+// Height of the window named `name` as it was last drawn (a window that sizes
+// itself to its contents knows it only from the frame before); 0 when none.
+[[nodiscard]] float last_window_height(const char* name);
+// Draws the current window above every other, also above windows that came
+// to the front since it last showed.
+void bring_current_window_to_front();
+
+//----- Hit items -----
+
+// Identity of `size` bytes at `data`, seeded with the current ID stack as
+// ImGui::GetID would be, without formatting the data as a string.
+[[nodiscard]] ImGuiID hash_id(const void* data, std::size_t size);
+
+struct ItemPress {
+    bool hovered = false;
+    bool held = false;      // pressed with the primary button and not yet released
+    bool released = false;  // released over the item after a press on it
+};
+// Registers `r` as an item `id` of the current window, left out of keyboard
+// navigation, with button behaviour for the primary button. False when the
+// item is clipped away (nothing else is reported then).
+bool press_item(ImGuiID id, base::Rect r, ItemPress& out);
+// An invisible button that reacts on the press, not on the release.
+bool invisible_button_on_press(const char* id, base::Vec2 size);
+
+//----- Layout -----
+
+// A vertical line between two items of the same row.
+void vertical_separator_line();
+// Widens the current window's content box to at least `width` (measured from
+// where its content starts) without adding a line: a pop-up that sizes itself
+// to its contents becomes that wide.
+void widen_content(float width);
+
+}  // namespace ui
