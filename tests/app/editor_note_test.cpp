@@ -214,6 +214,7 @@ TEST(NotePopupPlace, InsideTheCanvasClearOfTheTopicAndItsNeighbours) {
     around.geoms = {placed(topic), placed(base::Rect::from_min_size({600, 460}, {180, 30})),
                     placed(base::Rect::from_min_size({800, 520}, {200, 30})), placed(base::Rect::from_min_size({800, 580}, {200, 30}))};
     std::vector<base::Rect> boxes;
+    boxes.reserve(around.geoms.size());
     for (const layout::Geom& g : around.geoms) boxes.push_back(g.rect);
     layout::build_index(around.boxes, boxes);
     int side = -1;

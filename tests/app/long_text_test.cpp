@@ -59,7 +59,7 @@ struct LongText : layout_test::MapTest {
 };
 
 TEST_F(LongText, FiftyMegabyteWordInANativeFile) {
-    const std::string word(50'000'000, 'w');
+    const std::string word(50'000'000, 'w');  // NOLINT(bugprone-string-constructor): the huge text is the point
     const std::string json = R"({"sheets":[{"title":"Map 1","root":1,"next_id":3,"topics":{)"
                              R"("1":{"id":1,"text":"Wurzel","children":[2]},"2":{"id":2,"parent":1,"text":")" +
                              word + R"("}}}]})";
@@ -71,7 +71,7 @@ TEST_F(LongText, FiftyMegabyteWordInANativeFile) {
 }
 
 TEST_F(LongText, HundredMegabyteMarkdownLineBecomesOneWholeTopic) {
-    const std::string line(100'000'000, 'w');
+    const std::string line(100'000'000, 'w');  // NOLINT(bugprone-string-constructor): the huge text is the point
     auto doc = io::read_markdown("# Wurzel\n\n- " + line + "\n", "Lang");
     ASSERT_TRUE(doc) << doc.error();
     const model::Sheet& s = doc->sheets[0];

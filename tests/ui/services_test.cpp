@@ -37,7 +37,7 @@ TEST(OpenUrl, OptionsAndOversizedLinksAreRefused) {
     EXPECT_TRUE(ui::safe_to_hand_over("https://-x://y"));
     // One argument past the kernel's limit: exec fails with E2BIG, which is
     // reported instead of passing as opened.
-    EXPECT_FALSE(services.open_url("https://example.org/" + std::string(200 * 1024, 'a')));
+    EXPECT_FALSE(services.open_url("https://example.org/" + std::string(std::size_t{200} * 1024, 'a')));
 }
 
 }  // namespace

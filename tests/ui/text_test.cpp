@@ -323,8 +323,10 @@ TEST_F(TextLayout, LongTextsLayOutTheirBeginningAndAnEllipsis) {
     std::string words;
     for (int i = 0; i < 2'000'000; ++i) words += "Wort ";
     const Case cases[] = {
+        // NOLINTBEGIN(bugprone-string-constructor): the huge texts are the point
         {"one word", std::string(50'000'000, 'w'), 260.0f},
         {"one word, no wrap", std::string(50'000'000, 'w'), INFINITY},
+        // NOLINTEND(bugprone-string-constructor)
         {"words", words, 260.0f},
         {"line feeds", std::string(1'000'000, '\n'), 260.0f},
         {"umlauts", [] { std::string u; for (int i = 0; i < 100'000; ++i) u += "\xC3\xA4"; return u; }(), 260.0f},
