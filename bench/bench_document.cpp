@@ -25,32 +25,27 @@
 
 namespace {
 
-using bench_maps::MapShape;
 using bench_maps::make_map;
+using bench_maps::MapShape;
 
-std::filesystem::path bench_dir()
-{
+std::filesystem::path bench_dir() {
     const auto dir = std::filesystem::temp_directory_path() / ("zm-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     return dir;
 }
 
 // One generated file per shape and size, written once.
-std::filesystem::path map_file(MapShape shape, int topics)
-{
+std::filesystem::path map_file(MapShape shape, int topics) {
     const auto path = bench_dir() / ("map-" + std::to_string(int(shape)) + "-" + std::to_string(topics) + ".mindmap");
     if (!std::filesystem::exists(path)) {
-        if (!io::save_doc(make_map(shape, topics), path))
-            std::abort();
+        if (!io::save_doc(make_map(shape, topics), path)) std::abort();
     }
     return path;
 }
 
-void apply_sizes(benchmark::internal::Benchmark* b)
-{
+void apply_sizes(benchmark::internal::Benchmark* b) {
     for (int shape : {int(MapShape::Broad), int(MapShape::Deep), int(MapShape::Realistic)})
-        for (int topics : {1000, 10000, 100000})
-            b->Args({shape, topics});
+        for (int topics : {1000, 10000, 100000}) b->Args({shape, topics});
     b->ArgNames({"shape", "topics"})->Unit(benchmark::kMillisecond);
 }
 
@@ -58,8 +53,7 @@ void apply_sizes(benchmark::internal::Benchmark* b)
 
 // Read + parse + repair, as opening a file does. Counters: the file size and
 // the peak of live bytes during the load as a multiple of it.
-void BM_Load(benchmark::State& state)
-{
+void BM_Load(benchmark::State& state) {
     const auto path = map_file(MapShape(state.range(0)), int(state.range(1)));
     const double file_bytes = double(std::filesystem::file_size(path));
     double peak_ratio = 0;
@@ -67,8 +61,7 @@ void BM_Load(benchmark::State& state)
         const std::size_t before = g_live.load();
         g_peak.store(before);
         auto doc = io::load_any(path);
-        if (!doc)
-            state.SkipWithError(doc.error().c_str());
+        if (!doc) state.SkipWithError(doc.error().c_str());
         peak_ratio = double(g_peak.load() - before) / file_bytes;
         benchmark::DoNotOptimize(doc);
     }
@@ -77,22 +70,19 @@ void BM_Load(benchmark::State& state)
 }
 BENCHMARK(BM_Load)->Apply(apply_sizes);
 
-void BM_Save(benchmark::State& state)
-{
+void BM_Save(benchmark::State& state) {
     const model::Document doc = make_map(MapShape(state.range(0)), int(state.range(1)));
     const auto path = bench_dir() / "save.mindmap";
     for (auto _ : state) {
         auto saved = io::save_doc(doc, path);
-        if (!saved)
-            state.SkipWithError(saved.error().c_str());
+        if (!saved) state.SkipWithError(saved.error().c_str());
     }
     state.counters["file_MB"] = double(std::filesystem::file_size(path)) / 1e6;
 }
 BENCHMARK(BM_Save)->Apply(apply_sizes);
 
 // The cost of one undo snapshot today.
-void BM_DeepCopy(benchmark::State& state)
-{
+void BM_DeepCopy(benchmark::State& state) {
     const model::Document doc = make_map(MapShape(state.range(0)), int(state.range(1)));
     for (auto _ : state) {
         model::Document copy = doc;
@@ -105,8 +95,7 @@ BENCHMARK(BM_DeepCopy)
     ->ArgNames({"shape", "topics"})
     ->Unit(benchmark::kMicrosecond);
 
-void BM_Repair(benchmark::State& state)
-{
+void BM_Repair(benchmark::State& state) {
     const model::Document doc = make_map(MapShape(state.range(0)), int(state.range(1)));
     for (auto _ : state) {
         state.PauseTiming();
@@ -118,13 +107,11 @@ void BM_Repair(benchmark::State& state)
 }
 BENCHMARK(BM_Repair)->Args({int(MapShape::Realistic), 100000})->ArgNames({"shape", "topics"})->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::error_code ignored;

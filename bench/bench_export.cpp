@@ -9,9 +9,9 @@
 //     /usr/bin/time -v build/bench/bench_export --benchmark_filter=BM_BigPng
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <cmath>
 #include <filesystem>
-#include <unistd.h>
 
 #include "app/picture_export.h"
 #include "support/generated_maps.h"
@@ -44,7 +44,9 @@ void run_export(benchmark::State& state, const model::Sheet& sheet, ui::PictureF
     req.format = format;
     req.scale = scale;
     const ui::PictureOptions o = app::picture_options(sheet, w.themes, req);
-    const std::filesystem::path path = out_path(format == ui::PictureFormat::Png ? ".png" : format == ui::PictureFormat::Svg ? ".svg" : ".pdf");
+    const std::filesystem::path path = out_path(format == ui::PictureFormat::Png   ? ".png"
+                                                : format == ui::PictureFormat::Svg ? ".svg"
+                                                                                   : ".pdf");
     std::size_t bytes = 0;
     for (auto _ : state) {
         w.h.frame([&](ui::Frame& f) {

@@ -32,7 +32,9 @@ struct Editor {
             for (int i = 0; i < 3; ++i) frame();  // warm: layout, galleys, glyphs
         }
     }
-    void frame() { h.frame([&](ui::Frame& f) { a.update(f); }); }
+    void frame() {
+        h.frame([&](ui::Frame& f) { a.update(f); });
+    }
     [[nodiscard]] base::Vec2 centre() const { return a.canvas_rect.center() + base::Vec2{37.0f, 21.0f}; }
     // At zoom 1 over the middle of the map, with the pointer resting on the canvas.
     void at_full_size() {
@@ -126,8 +128,10 @@ void BM_SearchKeystroke(benchmark::State& state) {
     for (int i = 0; i < 3; ++i) e.frame();
     int n = 0;
     for (auto _ : state) {
-        if (n++ % 2) e.h.key(ImGuiKey_Backspace);
-        else e.h.type("a");
+        if (n++ % 2)
+            e.h.key(ImGuiKey_Backspace);
+        else
+            e.h.type("a");
         e.frame();
     }
     state.counters["query_len"] = static_cast<double>(e.a.search_query.size());
@@ -158,32 +162,42 @@ void BM_OneOffFrame(benchmark::State& state, OneOff what) {
     for (auto _ : state) {
         state.PauseTiming();
         switch (what) {
-        case OneOff::Fit: e.at_full_size(); break;
-        case OneOff::FirstUndo:
-            e.a.selection = root;
-            e.h.key(ImGuiKey_Tab);  // a new child: one undo step
-            e.frame();
-            e.h.key(ImGuiKey_Escape);
-            e.frame();
-            e.frame();
-            break;
-        case OneOff::ExpandAll:
-            e.a.actions.push_back(app::Act::make(app::ActKind::CollapseMainBranches));
-            e.frame();
-            e.frame();
-            break;
-        case OneOff::FirstLetter:
-            e.a.editing.reset();
-            e.a.selection = e.a.sheet().get(root)->children.front();
-            e.frame();
-            break;
+            case OneOff::Fit:
+                e.at_full_size();
+                break;
+            case OneOff::FirstUndo:
+                e.a.selection = root;
+                e.h.key(ImGuiKey_Tab);  // a new child: one undo step
+                e.frame();
+                e.h.key(ImGuiKey_Escape);
+                e.frame();
+                e.frame();
+                break;
+            case OneOff::ExpandAll:
+                e.a.actions.push_back(app::Act::make(app::ActKind::CollapseMainBranches));
+                e.frame();
+                e.frame();
+                break;
+            case OneOff::FirstLetter:
+                e.a.editing.reset();
+                e.a.selection = e.a.sheet().get(root)->children.front();
+                e.frame();
+                break;
         }
         state.ResumeTiming();
         switch (what) {
-        case OneOff::Fit: e.a.actions.push_back(app::Act::make(app::ActKind::FitMap)); break;
-        case OneOff::FirstUndo: e.h.key(ImGuiKey_Z, ui::Modifiers{.command = true}); break;
-        case OneOff::ExpandAll: e.a.actions.push_back(app::Act::make(app::ActKind::ExpandAll)); break;
-        case OneOff::FirstLetter: e.h.type("X"); break;
+            case OneOff::Fit:
+                e.a.actions.push_back(app::Act::make(app::ActKind::FitMap));
+                break;
+            case OneOff::FirstUndo:
+                e.h.key(ImGuiKey_Z, ui::Modifiers{.command = true});
+                break;
+            case OneOff::ExpandAll:
+                e.a.actions.push_back(app::Act::make(app::ActKind::ExpandAll));
+                break;
+            case OneOff::FirstLetter:
+                e.h.type("X");
+                break;
         }
         e.frame();
         // The frame after the command is part of it where the command only lands at the end of its frame.
@@ -259,7 +273,12 @@ void BM_AutosaveInFrame(benchmark::State& state) {
     a.autosave_writer.wait_idle();
     state.SetLabel(force ? "forced (written before returning)" : "from a snapshot on the writer thread");
 }
-BENCHMARK(BM_AutosaveInFrame)->Args({100000, 0})->Args({100000, 1})->ArgNames({"topics", "forced"})->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_AutosaveInFrame)
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->ArgNames({"topics", "forced"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 }  // namespace
 

@@ -12,9 +12,9 @@
 #include <optional>
 #include <string>
 
-#include "canvas/map_paint.h"
 #include "canvas/branches.h"
 #include "canvas/draw_node.h"
+#include "canvas/map_paint.h"
 #include "imgui.h"
 #include "layout/map_layout.h"
 #include "support/headless.h"
@@ -45,39 +45,42 @@ model::Sheet make_sheet(MapShape shape, int n) {
     model::Sheet s = model::Sheet::make("Map 1", "Zentrales Thema");
     s.theme = "Klassisch";
     auto text = [](int i) {
-        static const char* words[] = {"Planung", "Budget festlegen", "Umzugsfirma vergleichen", "Kartons",
-                                      "Mietvertrag unterschreiben und zurückschicken", "Ideen", "Termin"};
+        static const char* words[] = {
+            "Planung", "Budget festlegen", "Umzugsfirma vergleichen", "Kartons", "Mietvertrag unterschreiben und zurückschicken", "Ideen",
+            "Termin"};
         return std::string(words[i % 7]) + " " + std::to_string(i);
     };
     switch (shape) {
-    case MapShape::Broad:
-        for (int i = 1; i < n; ++i) s.add_child(1, text(i));
-        break;
-    case MapShape::Deep: {
-        // Eight chains: deep, but still a two-sided map.
-        model::TopicId tips[8];
-        for (int k = 0; k < 8; ++k) tips[k] = s.add_child(1, text(k));
-        for (int i = 8; i < n - 1; ++i) tips[i % 8] = s.add_child(tips[i % 8], text(i));
-        break;
-    }
-    case MapShape::Realistic: {
-        std::vector<model::TopicId> frontier;
-        for (int k = 0; k < 8; ++k) frontier.push_back(s.add_child(1, text(k)));
-        std::size_t next = 0;
-        for (int i = 9; i < n; ++i) {
-            const model::TopicId parent = frontier[next];
-            const model::TopicId id = s.add_child(parent, text(i));
-            frontier.push_back(id);
-            if (s.get(parent)->children.size() >= std::size_t(3 + parent % 4)) ++next;
-            model::Topic& t = *s.get_mut(id);
-            if (i % 5 == 0) t.markers = {"prio-1"};
-            if (i % 11 == 0) t.date = model::Date{std::chrono::year{2026}, std::chrono::month{unsigned(1 + i % 12)}, std::chrono::day{unsigned(1 + i % 28)}};
-            if (i % 13 == 0) t.labels = {"Pflicht"};
-            if (i % 17 == 0) t.note = "Notiz";
+        case MapShape::Broad:
+            for (int i = 1; i < n; ++i) s.add_child(1, text(i));
+            break;
+        case MapShape::Deep: {
+            // Eight chains: deep, but still a two-sided map.
+            model::TopicId tips[8];
+            for (int k = 0; k < 8; ++k) tips[k] = s.add_child(1, text(k));
+            for (int i = 8; i < n - 1; ++i) tips[i % 8] = s.add_child(tips[i % 8], text(i));
+            break;
         }
-        s.get_mut(frontier[3])->boundary = true;
-        break;
-    }
+        case MapShape::Realistic: {
+            std::vector<model::TopicId> frontier;
+            for (int k = 0; k < 8; ++k) frontier.push_back(s.add_child(1, text(k)));
+            std::size_t next = 0;
+            for (int i = 9; i < n; ++i) {
+                const model::TopicId parent = frontier[next];
+                const model::TopicId id = s.add_child(parent, text(i));
+                frontier.push_back(id);
+                if (s.get(parent)->children.size() >= std::size_t(3 + parent % 4)) ++next;
+                model::Topic& t = *s.get_mut(id);
+                if (i % 5 == 0) t.markers = {"prio-1"};
+                if (i % 11 == 0)
+                    t.date = model::Date{std::chrono::year{2026}, std::chrono::month{unsigned(1 + i % 12)},
+                                         std::chrono::day{unsigned(1 + i % 28)}};
+                if (i % 13 == 0) t.labels = {"Pflicht"};
+                if (i % 17 == 0) t.note = "Notiz";
+            }
+            s.get_mut(frontier[3])->boundary = true;
+            break;
+        }
     }
     return s;
 }
@@ -216,7 +219,10 @@ BENCHMARK_CAPTURE(BM_Compute, deep, MapShape::Deep)->Arg(1000)->Arg(10000)->Arg(
 BENCHMARK_CAPTURE(BM_Compute, realistic, MapShape::Realistic)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Paint, realistic, MapShape::Realistic, Target::OwnList)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Paint, broad, MapShape::Broad, Target::OwnList)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Paint, realistic_window, MapShape::Realistic, Target::WindowList)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Paint, realistic_window, MapShape::Realistic, Target::WindowList)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Paint, broad_window, MapShape::Broad, Target::WindowList)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintPieces)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintCulled)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -13,17 +13,14 @@
 #include "io/outline_text.h"
 #include "io/xmind_export.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     auto doc = io::read_doc_json(text);
-    if (!doc)
-        return 0;
+    if (!doc) return 0;
     doc->repair();
     model::Document repaired = *doc;
     repaired.repair();
-    if (repaired != *doc)
-        std::abort(); // repair must be idempotent
+    if (repaired != *doc) std::abort();  // repair must be idempotent
     for (model::Sheet& sheet : doc->sheets) {
         std::vector<model::TopicId> order;
         sheet.visible_order(sheet.root, order);
@@ -44,15 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         options.all_maps = levels == 3;
         (void)io::doc_to_markdown(*doc, options);
     }
-    for (const model::Sheet& sheet : doc->sheets)
-        (void)io::outline_text(sheet, sheet.root);
+    for (const model::Sheet& sheet : doc->sheets) (void)io::outline_text(sheet, sheet.root);
     (void)io::xmind_archive(*doc);
     // Everything the reader accepts, the writer must write and read back.
     const auto written = io::write_doc_json(*doc);
-    if (!written)
-        std::abort();
+    if (!written) std::abort();
     const auto back = io::read_doc_json(*written);
-    if (!back || *back != *doc)
-        std::abort();
+    if (!back || *back != *doc) std::abort();
     return 0;
 }

@@ -8,17 +8,13 @@
 
 #include "io/json_form.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const auto settings = io::read_settings_json(text);
-    if (!settings)
-        return 0;
+    if (!settings) return 0;
     const auto written = io::write_settings_json(*settings);
-    if (!written)
-        std::abort();
+    if (!written) std::abort();
     const auto back = io::read_settings_json(*written);
-    if (!back || *back != *settings)
-        std::abort();
+    if (!back || *back != *settings) std::abort();
     return 0;
 }

@@ -8,11 +8,9 @@
 #include "io/xmind_export.h"
 #include "io/xmind_import.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // A small limit keeps each run fast; the limit's own path is the same.
     const auto doc = io::read_xmind(std::string_view(reinterpret_cast<const char*>(data), size), 8u << 20);
-    if (doc)
-        (void)io::xmind_archive(*doc);
+    if (doc) (void)io::xmind_archive(*doc);
     return 0;
 }

@@ -10,8 +10,7 @@
 #include "io/xmind_export.h"
 #include "io/xmind_import.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     io::ImportReport report;
     const auto doc = io::xmind8_document(std::string_view(reinterpret_cast<const char*>(data), size), report);
     if (doc) {

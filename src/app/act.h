@@ -21,12 +21,56 @@ enum class PanelTab : std::uint8_t { Style, Markers, Details, Map };
 
 // The order is fixed; it is also the order of the switch in App::run.
 enum class ActKind : std::uint8_t {
-    AddChild, AddSiblingAfter, AddSiblingBefore, AddParent, Delete, EditTopic, ToggleCollapse, ExpandAll,
-    CollapseMainBranches, MoveBy, Copy, Cut, Paste, PasteText, CopyMarkdown, Undo, Redo, NewDocument, Open,
-    OpenPath, Save, SaveAs, ExportMarkdown, ExportPng, ExportSvg, ExportPdf, ExportXmind, ExportFreemind, ExportOpml,
-    ToggleMarker, SetDate, StartRelation,
-    ToggleBoundary, ToggleNote, FitMap, ZoomBy, ZoomTo, ToggleSearch, ToggleOutline, ShowPanel, AddSheet,
-    DeleteSheet, DuplicateSheet, SwitchSheet, Select, Navigate, ToggleFocusMode, ToggleOverview, ToggleShortcuts, Quit,
+    AddChild,
+    AddSiblingAfter,
+    AddSiblingBefore,
+    AddParent,
+    Delete,
+    EditTopic,
+    ToggleCollapse,
+    ExpandAll,
+    CollapseMainBranches,
+    MoveBy,
+    Copy,
+    Cut,
+    Paste,
+    PasteText,
+    CopyMarkdown,
+    Undo,
+    Redo,
+    NewDocument,
+    Open,
+    OpenPath,
+    Save,
+    SaveAs,
+    ExportMarkdown,
+    ExportPng,
+    ExportSvg,
+    ExportPdf,
+    ExportXmind,
+    ExportFreemind,
+    ExportOpml,
+    ToggleMarker,
+    SetDate,
+    StartRelation,
+    ToggleBoundary,
+    ToggleNote,
+    FitMap,
+    ZoomBy,
+    ZoomTo,
+    ToggleSearch,
+    ToggleOutline,
+    ShowPanel,
+    AddSheet,
+    DeleteSheet,
+    DuplicateSheet,
+    SwitchSheet,
+    Select,
+    Navigate,
+    ToggleFocusMode,
+    ToggleOverview,
+    ToggleShortcuts,
+    Quit,
 };
 inline constexpr int kActKindCount = 50;
 
@@ -34,12 +78,12 @@ inline constexpr int kActKindCount = 50;
 // keep their defaults, so == compares kind and payload.
 struct Act {
     ActKind kind = ActKind::AddChild;
-    std::optional<TopicId> id;           // ToggleCollapse, Select
-    std::int64_t number = 0;             // MoveBy delta, ShowPanel tab, sheet index, Navigate direction
-    float factor = 0.0f;                 // ZoomBy factor, ZoomTo zoom
-    std::string text;                    // PasteText text, ToggleMarker marker id
-    std::filesystem::path path;          // OpenPath
-    std::optional<model::Date> date;     // SetDate
+    std::optional<TopicId> id;        // ToggleCollapse, Select
+    std::int64_t number = 0;          // MoveBy delta, ShowPanel tab, sheet index, Navigate direction
+    float factor = 0.0f;              // ZoomBy factor, ZoomTo zoom
+    std::string text;                 // PasteText text, ToggleMarker marker id
+    std::filesystem::path path;       // OpenPath
+    std::optional<model::Date> date;  // SetDate
     friend bool operator==(const Act&, const Act&) = default;
 
     [[nodiscard]] static Act make(ActKind k) {
@@ -47,23 +91,83 @@ struct Act {
         a.kind = k;
         return a;
     }
-    [[nodiscard]] static Act toggle_collapse(std::optional<TopicId> id) { Act a = make(ActKind::ToggleCollapse); a.id = id; return a; }
-    [[nodiscard]] static Act move_by(std::int32_t delta) { Act a = make(ActKind::MoveBy); a.number = delta; return a; }
-    [[nodiscard]] static Act paste_text(std::string t) { Act a = make(ActKind::PasteText); a.text = std::move(t); return a; }
-    [[nodiscard]] static Act open_path(std::filesystem::path p) { Act a = make(ActKind::OpenPath); a.path = std::move(p); return a; }
-    [[nodiscard]] static Act toggle_marker(std::string id) { Act a = make(ActKind::ToggleMarker); a.text = std::move(id); return a; }
-    [[nodiscard]] static Act set_date(std::optional<model::Date> d) { Act a = make(ActKind::SetDate); a.date = d; return a; }
-    [[nodiscard]] static Act zoom_by(float f) { Act a = make(ActKind::ZoomBy); a.factor = f; return a; }
-    [[nodiscard]] static Act zoom_to(float z) { Act a = make(ActKind::ZoomTo); a.factor = z; return a; }
+    [[nodiscard]] static Act toggle_collapse(std::optional<TopicId> id) {
+        Act a = make(ActKind::ToggleCollapse);
+        a.id = id;
+        return a;
+    }
+    [[nodiscard]] static Act move_by(std::int32_t delta) {
+        Act a = make(ActKind::MoveBy);
+        a.number = delta;
+        return a;
+    }
+    [[nodiscard]] static Act paste_text(std::string t) {
+        Act a = make(ActKind::PasteText);
+        a.text = std::move(t);
+        return a;
+    }
+    [[nodiscard]] static Act open_path(std::filesystem::path p) {
+        Act a = make(ActKind::OpenPath);
+        a.path = std::move(p);
+        return a;
+    }
+    [[nodiscard]] static Act toggle_marker(std::string id) {
+        Act a = make(ActKind::ToggleMarker);
+        a.text = std::move(id);
+        return a;
+    }
+    [[nodiscard]] static Act set_date(std::optional<model::Date> d) {
+        Act a = make(ActKind::SetDate);
+        a.date = d;
+        return a;
+    }
+    [[nodiscard]] static Act zoom_by(float f) {
+        Act a = make(ActKind::ZoomBy);
+        a.factor = f;
+        return a;
+    }
+    [[nodiscard]] static Act zoom_to(float z) {
+        Act a = make(ActKind::ZoomTo);
+        a.factor = z;
+        return a;
+    }
     // Shows the side panel at `tab`, or hides it when it shows that tab already.
-    [[nodiscard]] static Act show_panel(PanelTab tab) { Act a = make(ActKind::ShowPanel); a.number = static_cast<std::int64_t>(tab); return a; }
+    [[nodiscard]] static Act show_panel(PanelTab tab) {
+        Act a = make(ActKind::ShowPanel);
+        a.number = static_cast<std::int64_t>(tab);
+        return a;
+    }
     // Shows or hides the side panel, on the tab it had.
-    [[nodiscard]] static Act toggle_panel() { Act a = make(ActKind::ShowPanel); a.number = -1; return a; }
-    [[nodiscard]] static Act delete_sheet(std::size_t i) { Act a = make(ActKind::DeleteSheet); a.number = static_cast<std::int64_t>(i); return a; }
-    [[nodiscard]] static Act duplicate_sheet(std::size_t i) { Act a = make(ActKind::DuplicateSheet); a.number = static_cast<std::int64_t>(i); return a; }
-    [[nodiscard]] static Act switch_sheet(std::size_t i) { Act a = make(ActKind::SwitchSheet); a.number = static_cast<std::int64_t>(i); return a; }
-    [[nodiscard]] static Act select(std::optional<TopicId> id) { Act a = make(ActKind::Select); a.id = id; return a; }
-    [[nodiscard]] static Act navigate(std::uint8_t direction) { Act a = make(ActKind::Navigate); a.number = direction; return a; }
+    [[nodiscard]] static Act toggle_panel() {
+        Act a = make(ActKind::ShowPanel);
+        a.number = -1;
+        return a;
+    }
+    [[nodiscard]] static Act delete_sheet(std::size_t i) {
+        Act a = make(ActKind::DeleteSheet);
+        a.number = static_cast<std::int64_t>(i);
+        return a;
+    }
+    [[nodiscard]] static Act duplicate_sheet(std::size_t i) {
+        Act a = make(ActKind::DuplicateSheet);
+        a.number = static_cast<std::int64_t>(i);
+        return a;
+    }
+    [[nodiscard]] static Act switch_sheet(std::size_t i) {
+        Act a = make(ActKind::SwitchSheet);
+        a.number = static_cast<std::int64_t>(i);
+        return a;
+    }
+    [[nodiscard]] static Act select(std::optional<TopicId> id) {
+        Act a = make(ActKind::Select);
+        a.id = id;
+        return a;
+    }
+    [[nodiscard]] static Act navigate(std::uint8_t direction) {
+        Act a = make(ActKind::Navigate);
+        a.number = direction;
+        return a;
+    }
 };
 
 // Directions of Navigate; screen y grows downwards.

@@ -53,9 +53,8 @@ std::string normalize_url(std::string_view text) {
     // gets one, so the system's handler never reads the link as an option.
     const std::size_t scheme_end = t.find("://");
     const bool scheme = scheme_end != std::string::npos && scheme_end > 0 && std::isalpha(static_cast<unsigned char>(t[0])) &&
-                        std::all_of(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(scheme_end), [](unsigned char c) {
-                            return std::isalnum(c) || c == '+' || c == '-' || c == '.';
-                        });
+                        std::all_of(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(scheme_end),
+                                    [](unsigned char c) { return std::isalnum(c) || c == '+' || c == '-' || c == '.'; });
     if (scheme || (t.size() > 6 && t.starts_with("mailto:"))) return t;
     if (t.find(":\\") != std::string::npos || t.starts_with("/")) {
         std::string path = t;
@@ -96,9 +95,12 @@ void App::delete_selection() {
     checkpoint();
     sheet().delete_topic(deleted);
     const model::Topic* p = sheet().get(parent);
-    if (p && i < p->children.size()) selection = p->children[i];
-    else if (p && i > 0 && i - 1 < p->children.size()) selection = p->children[i - 1];
-    else selection = parent;
+    if (p && i < p->children.size())
+        selection = p->children[i];
+    else if (p && i > 0 && i - 1 < p->children.size())
+        selection = p->children[i - 1];
+    else
+        selection = parent;
     if (note_popup == deleted) note_popup.reset();
 }
 
@@ -116,268 +118,307 @@ void App::paste_clipboard() {
 void App::run(const Act& act, ui::Frame& frame) {
     model::Sheet& s = sheet();
     switch (act.kind) {
-    case ActKind::AddChild: {
-        const TopicId target = sel_or_root();
-        std::string text = new_topic_text(target);
-        checkpoint();
-        select_reveal_edit(sheet().add_child(target, std::move(text)));
-        break;
-    }
-    case ActKind::AddSiblingAfter:
-    case ActKind::AddSiblingBefore: {
-        const TopicId target = sel_or_root();
-        const model::Topic* t = s.get(target);
-        if (!t || !t->parent) {
-            run(Act::make(ActKind::AddChild), frame);
+        case ActKind::AddChild: {
+            const TopicId target = sel_or_root();
+            std::string text = new_topic_text(target);
+            checkpoint();
+            select_reveal_edit(sheet().add_child(target, std::move(text)));
             break;
         }
-        std::string text = new_topic_text(*t->parent);
-        checkpoint();
-        select_reveal_edit(sheet().add_sibling(target, act.kind == ActKind::AddSiblingBefore, std::move(text)));
-        break;
-    }
-    case ActKind::AddParent: {
-        const TopicId target = sel_or_root();
-        if (target == s.root) break;
-        checkpoint();
-        if (auto id = sheet().add_parent(target, "Thema")) select_reveal_edit(*id);
-        break;
-    }
-    case ActKind::Delete: delete_selection(); break;
-    case ActKind::EditTopic: {
-        const TopicId target = sel_or_root();
-        editing = target;
-        edit_select_all = true;
-        edit_caret_end = false;
-        selection = target;
-        checkpoint();
-        break;
-    }
-    case ActKind::ToggleCollapse: {
-        const TopicId id = act.id.value_or(sel_or_root());
-        const model::Topic* t = s.get(id);
-        if (!t || t->children.empty() || !t->parent) break;
-        checkpoint();
-        model::Topic* m = sheet().get_mut(id);
-        m->collapsed = !m->collapsed;
-        break;
-    }
-    case ActKind::ExpandAll:
-        checkpoint();
-        sheet().set_collapsed_all(false);
-        break;
-    case ActKind::CollapseMainBranches: {
-        checkpoint();
-        model::Sheet& sh = sheet();
-        sh.set_collapsed_all(false);
-        const model::Topic* root = sh.get(sh.root);
-        const std::vector<TopicId> mains = root ? root->children : std::vector<TopicId>{};
-        for (TopicId c : mains) {
-            if (model::Topic* m = sh.get_mut(c)) m->collapsed = !m->children.empty();
+        case ActKind::AddSiblingAfter:
+        case ActKind::AddSiblingBefore: {
+            const TopicId target = sel_or_root();
+            const model::Topic* t = s.get(target);
+            if (!t || !t->parent) {
+                run(Act::make(ActKind::AddChild), frame);
+                break;
+            }
+            std::string text = new_topic_text(*t->parent);
+            checkpoint();
+            select_reveal_edit(sheet().add_sibling(target, act.kind == ActKind::AddSiblingBefore, std::move(text)));
+            break;
         }
-        if (selection && sh.topics.contains(*selection) && sh.level(*selection) >= 2) {
-            if (auto main = sh.main_ancestor(*selection)) selection = *main;
+        case ActKind::AddParent: {
+            const TopicId target = sel_or_root();
+            if (target == s.root) break;
+            checkpoint();
+            if (auto id = sheet().add_parent(target, "Thema")) select_reveal_edit(*id);
+            break;
         }
-        break;
-    }
-    case ActKind::MoveBy: {
-        // Its own snapshot path: no entry when nothing moved, no limit, and
-        // the coalescing chain stays as it was.
-        model::Document before = doc;
-        if (sheet().move_by(sel_or_root(), static_cast<std::int32_t>(act.number))) {
-            undo.push_back(std::move(before));
-            redo.clear();
+        case ActKind::Delete:
+            delete_selection();
+            break;
+        case ActKind::EditTopic: {
+            const TopicId target = sel_or_root();
+            editing = target;
+            edit_select_all = true;
+            edit_caret_end = false;
+            selection = target;
+            checkpoint();
+            break;
+        }
+        case ActKind::ToggleCollapse: {
+            const TopicId id = act.id.value_or(sel_or_root());
+            const model::Topic* t = s.get(id);
+            if (!t || t->children.empty() || !t->parent) break;
+            checkpoint();
+            model::Topic* m = sheet().get_mut(id);
+            m->collapsed = !m->collapsed;
+            break;
+        }
+        case ActKind::ExpandAll:
+            checkpoint();
+            sheet().set_collapsed_all(false);
+            break;
+        case ActKind::CollapseMainBranches: {
+            checkpoint();
+            model::Sheet& sh = sheet();
+            sh.set_collapsed_all(false);
+            const model::Topic* root = sh.get(sh.root);
+            const std::vector<TopicId> mains = root ? root->children : std::vector<TopicId>{};
+            for (TopicId c : mains) {
+                if (model::Topic* m = sh.get_mut(c)) m->collapsed = !m->children.empty();
+            }
+            if (selection && sh.topics.contains(*selection) && sh.level(*selection) >= 2) {
+                if (auto main = sh.main_ancestor(*selection)) selection = *main;
+            }
+            break;
+        }
+        case ActKind::MoveBy: {
+            // Its own snapshot path: no entry when nothing moved, no limit, and
+            // the coalescing chain stays as it was.
+            model::Document before = doc;
+            if (sheet().move_by(sel_or_root(), static_cast<std::int32_t>(act.number))) {
+                undo.push_back(std::move(before));
+                redo.clear();
+                dirty = true;
+                ++revision;
+            }
+            break;
+        }
+        //----- [SECTION] Clipboard -----
+        case ActKind::Copy:
+        case ActKind::Cut: {
+            const TopicId topic = selection && s.topics.contains(*selection) ? *selection : s.root;
+            copy_topic(topic, frame);
+            if (act.kind == ActKind::Cut && topic != sheet().root) {
+                selection = topic;
+                run(Act::make(ActKind::Delete), frame);
+            }
+            break;
+        }
+        case ActKind::Paste:
+            paste_clipboard();
+            break;
+        case ActKind::PasteText:
+            paste_text(act.text, frame);
+            break;
+        case ActKind::CopyMarkdown:
+            copy_markdown(frame);
+            break;
+        //----- [SECTION] History, files and exports -----
+        case ActKind::Undo:
+            // A step that would change nothing (an edit that ended as it began,
+            // a checkpoint before typing that then coalesced elsewhere) is
+            // dropped: Strg+Z always shows a change.
+            while (!undo.empty() && undo.back() == doc) undo.pop_back();
+            if (undo.empty()) break;
+            redo.push_back(std::move(doc));
+            doc = std::move(undo.back());
+            undo.pop_back();
+            after_history();
+            break;
+        case ActKind::Redo:
+            while (!redo.empty() && redo.back() == doc) redo.pop_back();
+            if (redo.empty()) break;
+            undo.push_back(std::move(doc));
+            doc = std::move(redo.back());
+            redo.pop_back();
+            after_history();
+            break;
+        case ActKind::NewDocument:
+        case ActKind::Open:
+        case ActKind::OpenPath: {
+            Pending p{act.kind == ActKind::NewDocument ? PendingKind::New : PendingKind::Open, std::nullopt};
+            if (act.kind == ActKind::OpenPath) p.path = act.path;
+            if (dirty)
+                pending = std::move(p);
+            else
+                do_pending(p, frame);
+            break;
+        }
+        case ActKind::Save:
+            (void)save(false, frame);
+            break;
+        case ActKind::SaveAs:
+            (void)save(true, frame);
+            break;
+        case ActKind::ExportMarkdown:
+            open_markdown_dialog();
+            break;
+        case ActKind::ExportPng:
+            open_picture_dialog(ui::PictureFormat::Png, frame);
+            break;
+        case ActKind::ExportSvg:
+            open_picture_dialog(ui::PictureFormat::Svg, frame);
+            break;
+        case ActKind::ExportPdf:
+            open_picture_dialog(ui::PictureFormat::Pdf, frame);
+            break;
+        case ActKind::ExportXmind:
+            export_xmind(frame);
+            break;
+        case ActKind::ExportFreemind:
+            export_freemind(frame);
+            break;
+        case ActKind::ExportOpml:
+            export_opml(frame);
+            break;
+        //----- [SECTION] Markers, dates, relations, boundaries, notes -----
+        case ActKind::ToggleMarker: {
+            // The checkpoint comes first, also when the topic turns out to be gone.
+            const TopicId target = sel_or_root();
+            checkpoint();
+            if (model::Topic* t = sheet().get_mut(target)) markers::toggle(t->markers, act.text);
+            break;
+        }
+        case ActKind::SetDate: {
+            const TopicId target = sel_or_root();
+            checkpoint();
+            if (model::Topic* t = sheet().get_mut(target)) t->date = act.date;
+            break;
+        }
+        case ActKind::StartRelation:
+            relation_from = sel_or_root();
+            outline = false;
+            set_status("Beziehung: Klicke auf das Zielthema (Esc bricht ab)", frame);
+            break;
+        case ActKind::ToggleBoundary: {
+            const TopicId target = sel_or_root();
+            checkpoint();
+            if (model::Topic* t = sheet().get_mut(target)) t->boundary = !t->boundary;
+            break;
+        }
+        case ActKind::ToggleNote: {
+            const TopicId target = sel_or_root();
+            selection = target;
+            if (note_popup == target) {
+                note_popup.reset();
+            } else {
+                note_popup = target;
+                note_popup_frames = 0;
+                note_focus = true;
+                reveal = target;
+            }
+            break;
+        }
+        //----- [SECTION] View -----
+        case ActKind::FitMap:
+            fit = true;
+            fit_limit = 1.5f;
+            break;
+        case ActKind::ZoomBy:
+        case ActKind::ZoomTo: {
+            const float wanted = act.kind == ActKind::ZoomBy ? zoom * act.factor : act.factor;
+            const float z = std::clamp(wanted, kMinZoom, kMaxZoom);
+            // Scaling the pan with the zoom keeps the map point under the canvas centre in place.
+            if (zoom > 0.0f) pan = pan * (z / zoom);
+            zoom = z;
+            break;
+        }
+        case ActKind::ToggleSearch:
+            search = !search;
+            search_focus = search;
+            break;
+        case ActKind::ToggleOutline: {
+            const bool was_outline = outline;
+            outline = !outline;
+            editing.reset();
+            note_popup.reset();
+            if (was_outline) reveal = selection;
+            break;
+        }
+        case ActKind::ShowPanel: {
+            if (act.number < 0) {
+                panel = !panel;
+                break;
+            }
+            const auto tab = static_cast<PanelTab>(act.number);
+            if (panel && panel_tab == tab)
+                panel = false;
+            else {
+                panel = true;
+                panel_tab = tab;
+            }
+            break;
+        }
+        //----- [SECTION] Sheets -----
+        case ActKind::AddSheet: {
+            model::Sheet fresh = model::Sheet::make("Map " + std::to_string(doc.sheets.size() + 1), "Zentrales Thema");
+            fresh.theme = s.theme;
+            checkpoint();
+            doc.sheets.push_back(std::move(fresh));
+            doc.active = doc.sheets.size() - 1;
+            selection = sheet().root;
+            fit = true;
+            fit_limit = 1.0f;
+            break;
+        }
+        case ActKind::DeleteSheet: {
+            const auto i = static_cast<std::size_t>(act.number);
+            if (doc.sheets.size() <= 1 || act.number < 0 || i >= doc.sheets.size()) break;
+            checkpoint();
+            doc.sheets.erase(doc.sheets.begin() + static_cast<std::ptrdiff_t>(i));
+            doc.active = std::min<std::uint64_t>(doc.active, doc.sheets.size() - 1);
+            selection.reset();
+            fit = true;
+            break;
+        }
+        case ActKind::DuplicateSheet: {
+            const auto i = static_cast<std::size_t>(act.number);
+            if (act.number < 0 || i >= doc.sheets.size()) break;
+            model::Sheet copy = doc.sheets[i];
+            checkpoint();
+            copy.title = doc.sheets[i].title + " (Kopie)";
+            doc.sheets.insert(doc.sheets.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(copy));
+            doc.active = i + 1;
+            fit = true;
+            break;
+        }
+        case ActKind::SwitchSheet: {
+            const auto i = static_cast<std::size_t>(act.number);
+            if (act.number < 0 || i >= doc.sheets.size() || i == doc.active) break;
+            doc.active = i;
+            selection.reset();
+            editing.reset();
+            note_popup.reset();
+            fit = true;
+            fit_limit = 1.0f;
+            // The active sheet is part of the file, so switching counts as a change, but not as an undo step.
             dirty = true;
             ++revision;
-        }
-        break;
-    }
-    //----- [SECTION] Clipboard -----
-    case ActKind::Copy:
-    case ActKind::Cut: {
-        const TopicId topic = selection && s.topics.contains(*selection) ? *selection : s.root;
-        copy_topic(topic, frame);
-        if (act.kind == ActKind::Cut && topic != sheet().root) {
-            selection = topic;
-            run(Act::make(ActKind::Delete), frame);
-        }
-        break;
-    }
-    case ActKind::Paste: paste_clipboard(); break;
-    case ActKind::PasteText: paste_text(act.text, frame); break;
-    case ActKind::CopyMarkdown: copy_markdown(frame); break;
-    //----- [SECTION] History, files and exports -----
-    case ActKind::Undo:
-        // A step that would change nothing (an edit that ended as it began,
-        // a checkpoint before typing that then coalesced elsewhere) is
-        // dropped: Strg+Z always shows a change.
-        while (!undo.empty() && undo.back() == doc) undo.pop_back();
-        if (undo.empty()) break;
-        redo.push_back(std::move(doc));
-        doc = std::move(undo.back());
-        undo.pop_back();
-        after_history();
-        break;
-    case ActKind::Redo:
-        while (!redo.empty() && redo.back() == doc) redo.pop_back();
-        if (redo.empty()) break;
-        undo.push_back(std::move(doc));
-        doc = std::move(redo.back());
-        redo.pop_back();
-        after_history();
-        break;
-    case ActKind::NewDocument:
-    case ActKind::Open:
-    case ActKind::OpenPath: {
-        Pending p{act.kind == ActKind::NewDocument ? PendingKind::New : PendingKind::Open, std::nullopt};
-        if (act.kind == ActKind::OpenPath) p.path = act.path;
-        if (dirty) pending = std::move(p);
-        else do_pending(p, frame);
-        break;
-    }
-    case ActKind::Save: (void)save(false, frame); break;
-    case ActKind::SaveAs: (void)save(true, frame); break;
-    case ActKind::ExportMarkdown: open_markdown_dialog(); break;
-    case ActKind::ExportPng: open_picture_dialog(ui::PictureFormat::Png, frame); break;
-    case ActKind::ExportSvg: open_picture_dialog(ui::PictureFormat::Svg, frame); break;
-    case ActKind::ExportPdf: open_picture_dialog(ui::PictureFormat::Pdf, frame); break;
-    case ActKind::ExportXmind: export_xmind(frame); break;
-    case ActKind::ExportFreemind: export_freemind(frame); break;
-    case ActKind::ExportOpml: export_opml(frame); break;
-    //----- [SECTION] Markers, dates, relations, boundaries, notes -----
-    case ActKind::ToggleMarker: {
-        // The checkpoint comes first, also when the topic turns out to be gone.
-        const TopicId target = sel_or_root();
-        checkpoint();
-        if (model::Topic* t = sheet().get_mut(target)) markers::toggle(t->markers, act.text);
-        break;
-    }
-    case ActKind::SetDate: {
-        const TopicId target = sel_or_root();
-        checkpoint();
-        if (model::Topic* t = sheet().get_mut(target)) t->date = act.date;
-        break;
-    }
-    case ActKind::StartRelation:
-        relation_from = sel_or_root();
-        outline = false;
-        set_status("Beziehung: Klicke auf das Zielthema (Esc bricht ab)", frame);
-        break;
-    case ActKind::ToggleBoundary: {
-        const TopicId target = sel_or_root();
-        checkpoint();
-        if (model::Topic* t = sheet().get_mut(target)) t->boundary = !t->boundary;
-        break;
-    }
-    case ActKind::ToggleNote: {
-        const TopicId target = sel_or_root();
-        selection = target;
-        if (note_popup == target) {
-            note_popup.reset();
-        } else {
-            note_popup = target;
-            note_popup_frames = 0;
-            note_focus = true;
-            reveal = target;
-        }
-        break;
-    }
-    //----- [SECTION] View -----
-    case ActKind::FitMap:
-        fit = true;
-        fit_limit = 1.5f;
-        break;
-    case ActKind::ZoomBy:
-    case ActKind::ZoomTo: {
-        const float wanted = act.kind == ActKind::ZoomBy ? zoom * act.factor : act.factor;
-        const float z = std::clamp(wanted, kMinZoom, kMaxZoom);
-        // Scaling the pan with the zoom keeps the map point under the canvas centre in place.
-        if (zoom > 0.0f) pan = pan * (z / zoom);
-        zoom = z;
-        break;
-    }
-    case ActKind::ToggleSearch:
-        search = !search;
-        search_focus = search;
-        break;
-    case ActKind::ToggleOutline: {
-        const bool was_outline = outline;
-        outline = !outline;
-        editing.reset();
-        note_popup.reset();
-        if (was_outline) reveal = selection;
-        break;
-    }
-    case ActKind::ShowPanel: {
-        if (act.number < 0) {
-            panel = !panel;
             break;
         }
-        const auto tab = static_cast<PanelTab>(act.number);
-        if (panel && panel_tab == tab) panel = false;
-        else {
-            panel = true;
-            panel_tab = tab;
-        }
-        break;
-    }
-    //----- [SECTION] Sheets -----
-    case ActKind::AddSheet: {
-        model::Sheet fresh = model::Sheet::make("Map " + std::to_string(doc.sheets.size() + 1), "Zentrales Thema");
-        fresh.theme = s.theme;
-        checkpoint();
-        doc.sheets.push_back(std::move(fresh));
-        doc.active = doc.sheets.size() - 1;
-        selection = sheet().root;
-        fit = true;
-        fit_limit = 1.0f;
-        break;
-    }
-    case ActKind::DeleteSheet: {
-        const auto i = static_cast<std::size_t>(act.number);
-        if (doc.sheets.size() <= 1 || act.number < 0 || i >= doc.sheets.size()) break;
-        checkpoint();
-        doc.sheets.erase(doc.sheets.begin() + static_cast<std::ptrdiff_t>(i));
-        doc.active = std::min<std::uint64_t>(doc.active, doc.sheets.size() - 1);
-        selection.reset();
-        fit = true;
-        break;
-    }
-    case ActKind::DuplicateSheet: {
-        const auto i = static_cast<std::size_t>(act.number);
-        if (act.number < 0 || i >= doc.sheets.size()) break;
-        model::Sheet copy = doc.sheets[i];
-        checkpoint();
-        copy.title = doc.sheets[i].title + " (Kopie)";
-        doc.sheets.insert(doc.sheets.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(copy));
-        doc.active = i + 1;
-        fit = true;
-        break;
-    }
-    case ActKind::SwitchSheet: {
-        const auto i = static_cast<std::size_t>(act.number);
-        if (act.number < 0 || i >= doc.sheets.size() || i == doc.active) break;
-        doc.active = i;
-        selection.reset();
-        editing.reset();
-        note_popup.reset();
-        fit = true;
-        fit_limit = 1.0f;
-        // The active sheet is part of the file, so switching counts as a change, but not as an undo step.
-        dirty = true;
-        ++revision;
-        break;
-    }
-    //----- [SECTION] Selection and navigation -----
-    case ActKind::Select:
-        selection = act.id;
-        selected_relation.reset();
-        break;
-    case ActKind::Navigate: navigate(static_cast<std::uint8_t>(act.number)); break;
-    case ActKind::ToggleFocusMode: focus_mode = !focus_mode; break;
-    case ActKind::ToggleOverview: overview = !overview; break;
-    case ActKind::ToggleShortcuts: shortcuts = !shortcuts; break;
-    case ActKind::Quit: frame.commands.close = true; break;
+        //----- [SECTION] Selection and navigation -----
+        case ActKind::Select:
+            selection = act.id;
+            selected_relation.reset();
+            break;
+        case ActKind::Navigate:
+            navigate(static_cast<std::uint8_t>(act.number));
+            break;
+        case ActKind::ToggleFocusMode:
+            focus_mode = !focus_mode;
+            break;
+        case ActKind::ToggleOverview:
+            overview = !overview;
+            break;
+        case ActKind::ToggleShortcuts:
+            shortcuts = !shortcuts;
+            break;
+        case ActKind::Quit:
+            frame.commands.close = true;
+            break;
     }
 }
 

@@ -5,12 +5,12 @@
 
 #include "app/app.h"
 #include "app/outline_paste.h"
+#include "io/freemind_write.h"
 #include "io/markdown_read.h"
 #include "io/markdown_text.h"
 #include "io/markdown_write.h"
-#include "io/outline_text.h"
-#include "io/freemind_write.h"
 #include "io/opml.h"
+#include "io/outline_text.h"
 #include "io/xmind_export.h"
 
 namespace app {
@@ -69,8 +69,10 @@ void App::export_xmind(ui::Frame& frame) {
     ui::DialogRequest req{"Als XMind-Datei exportieren", {{"XMind", {"xmind"}}}, file_name() + ".xmind"};
     auto chosen = frame.services.save_dialog(req);
     if (!chosen) return;
-    if (auto done = io::export_xmind(doc, *chosen)) set_status("XMind-Datei exportiert", frame);
-    else set_status("Export fehlgeschlagen: " + done.error(), frame);
+    if (auto done = io::export_xmind(doc, *chosen))
+        set_status("XMind-Datei exportiert", frame);
+    else
+        set_status("Export fehlgeschlagen: " + done.error(), frame);
 }
 
 // FreeMind and OPML hold one map: the active sheet is written.
@@ -78,16 +80,20 @@ void App::export_freemind(ui::Frame& frame) {
     ui::DialogRequest req{"Als FreeMind/Freeplane-Datei exportieren", {{"FreeMind/Freeplane", {"mm"}}}, file_name() + ".mm"};
     auto chosen = frame.services.save_dialog(req);
     if (!chosen) return;
-    if (auto done = io::export_freemind(doc, *chosen)) set_status("FreeMind-Datei exportiert", frame);
-    else set_status("Export fehlgeschlagen: " + done.error(), frame);
+    if (auto done = io::export_freemind(doc, *chosen))
+        set_status("FreeMind-Datei exportiert", frame);
+    else
+        set_status("Export fehlgeschlagen: " + done.error(), frame);
 }
 
 void App::export_opml(ui::Frame& frame) {
     ui::DialogRequest req{"Als OPML exportieren", {{"OPML", {"opml"}}}, file_name() + ".opml"};
     auto chosen = frame.services.save_dialog(req);
     if (!chosen) return;
-    if (auto done = io::export_opml(doc, *chosen, false)) set_status("OPML-Datei exportiert", frame);
-    else set_status("Export fehlgeschlagen: " + done.error(), frame);
+    if (auto done = io::export_opml(doc, *chosen, false))
+        set_status("OPML-Datei exportiert", frame);
+    else
+        set_status("Export fehlgeschlagen: " + done.error(), frame);
 }
 
 }  // namespace app

@@ -22,11 +22,24 @@ void App::navigate(std::uint8_t direction) {
         const base::Vec2 d = g.rect.center() - c;
         float along = 0.0f, across = 0.0f;
         switch (direction) {
-        case kNavDown: along = d.y; across = d.x; break;
-        case kNavLeft: along = -d.x; across = d.y; break;
-        case kNavRight: along = d.x; across = d.y; break;
-        case kNavUp: along = -d.y; across = d.x; break;
-        default: return;
+            case kNavDown:
+                along = d.y;
+                across = d.x;
+                break;
+            case kNavLeft:
+                along = -d.x;
+                across = d.y;
+                break;
+            case kNavRight:
+                along = d.x;
+                across = d.y;
+                break;
+            case kNavUp:
+                along = -d.y;
+                across = d.x;
+                break;
+            default:
+                return;
         }
         if (!(along > 1.0f)) continue;
         const float score = along + 2.5f * std::abs(across);

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "app/startup.h"
-#include "io/file_access.h"
 #include "imgui.h"
+#include "io/file_access.h"
 #include "ui/fonts.h"
 #include "ui/painter.h"
 
@@ -64,10 +64,5 @@ bool begin_panel(const char* id, base::Rect r, base::Vec2 margin, base::Rgba fil
     ImGui::PopStyleVar(3);
     return open;
 }
-
-
-
-
-
 
 }  // namespace app

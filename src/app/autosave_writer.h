@@ -26,9 +26,9 @@ namespace app {
 // What an autosave covers besides the document: the settings record it
 // leaves once written.
 struct AutosaveTag {
-    std::uint64_t revision = 0;               // document revision of the snapshot
+    std::uint64_t revision = 0;                 // document revision of the snapshot
     std::optional<std::filesystem::path> path;  // the document's own file then
-    bool dirty = false;                       // it had unsaved changes then
+    bool dirty = false;                         // it had unsaved changes then
 };
 
 struct AutosaveOutcome {

@@ -109,14 +109,26 @@ std::expected<io::ImportReport, std::string> convert(const ConvertRequest& reque
     const model::Document& doc = loaded->doc;
     std::expected<void, std::string> written;
     switch (request.kind) {
-    case OutputKind::Native: written = io::save_doc(doc, request.out); break;
-    case OutputKind::XMind: written = io::export_xmind(doc, request.out); break;
-    case OutputKind::Markdown: written = write_atomic(request.out, io::doc_to_markdown(doc, request.md)); break;
-    case OutputKind::FreeMind: written = io::export_freemind(doc, request.out); break;
-    case OutputKind::Opml: written = io::export_opml(doc, request.out, request.all_maps); break;
-    case OutputKind::Png:
-    case OutputKind::Svg:
-    case OutputKind::Pdf: written = write_picture_file(doc, request.out, request.scale, request.sheet); break;
+        case OutputKind::Native:
+            written = io::save_doc(doc, request.out);
+            break;
+        case OutputKind::XMind:
+            written = io::export_xmind(doc, request.out);
+            break;
+        case OutputKind::Markdown:
+            written = write_atomic(request.out, io::doc_to_markdown(doc, request.md));
+            break;
+        case OutputKind::FreeMind:
+            written = io::export_freemind(doc, request.out);
+            break;
+        case OutputKind::Opml:
+            written = io::export_opml(doc, request.out, request.all_maps);
+            break;
+        case OutputKind::Png:
+        case OutputKind::Svg:
+        case OutputKind::Pdf:
+            written = write_picture_file(doc, request.out, request.scale, request.sheet);
+            break;
     }
     if (!written) return std::unexpected("Schreiben fehlgeschlagen: " + written.error());
     return loaded->report;
@@ -131,14 +143,13 @@ std::optional<int> run_command_line(int argc, const char* const* argv) {
     }
     if (args.empty() || args.front() != "--convert") {
         if (!has("--convert")) return std::nullopt;
-        std::fprintf(stderr, "zindrel-mind: --convert muss das erste Argument sein\n%.*s",
-                     static_cast<int>(usage().size()), usage().data());
+        std::fprintf(stderr, "zindrel-mind: --convert muss das erste Argument sein\n%.*s", static_cast<int>(usage().size()),
+                     usage().data());
         return 2;
     }
     const auto request = parse_convert(std::span(args).subspan(1));
     if (!request) {
-        std::fprintf(stderr, "zindrel-mind: %s\n%.*s", request.error().c_str(), static_cast<int>(usage().size()),
-                     usage().data());
+        std::fprintf(stderr, "zindrel-mind: %s\n%.*s", request.error().c_str(), static_cast<int>(usage().size()), usage().data());
         return 2;
     }
     const auto report = convert(*request);
@@ -146,8 +157,7 @@ std::optional<int> run_command_line(int argc, const char* const* argv) {
         std::fprintf(stderr, "zindrel-mind: %s\n", report.error().c_str());
         return 1;
     }
-    if (const std::string lost = io::report_text(*report); !lost.empty())
-        std::fprintf(stderr, "Nicht übernommen: %s\n", lost.c_str());
+    if (const std::string lost = io::report_text(*report); !lost.empty()) std::fprintf(stderr, "Nicht übernommen: %s\n", lost.c_str());
     return 0;
 }
 

@@ -23,8 +23,8 @@ struct ConvertRequest {
     std::filesystem::path in;
     std::filesystem::path out;
     OutputKind kind = OutputKind::Native;
-    io::MdOptions md;       // Markdown: the options of "Als Markdown kopieren" unless changed
-    bool all_maps = false;  // Markdown and OPML: every sheet instead of the active one
+    io::MdOptions md;                  // Markdown: the options of "Als Markdown kopieren" unless changed
+    bool all_maps = false;             // Markdown and OPML: every sheet instead of the active one
     std::optional<float> scale;        // pictures: per cent / 100; none: the format's default
     std::optional<std::size_t> sheet;  // pictures: 0-based; none: the sheet the file shows
 };

@@ -18,7 +18,6 @@ bool same_path(const std::filesystem::path& a, const std::filesystem::path& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end());
 }
 
-
 }  // namespace
 
 std::string App::file_name() const {
@@ -51,64 +50,64 @@ std::expected<void, std::string> App::store_settings() {
 
 void App::do_pending(const Pending& p, ui::Frame& frame) {
     switch (p.kind) {
-    case PendingKind::New:
-        doc = model::Document::make_default();
-        path.reset();
-        dirty = false;
-        undo.clear();
-        redo.clear();
-        selection = sheet().root;
-        fit = true;
-        fit_limit = 1.0f;
-        ++revision;
-        break;
-    case PendingKind::Quit:
-        quitting = true;
-        frame.commands.close = true;
-        break;
-    case PendingKind::Open: {
-        std::optional<std::filesystem::path> file = p.path;
-        if (!file) {
-            ui::DialogRequest req{"Mindmap öffnen",
-                                  {{"Alle unterstützten", {"mindmap", "xmind", "mm", "opml", "md", "markdown", "txt"}},
-                                   {"Zindrel:Mind", {"mindmap"}},
-                                   {"XMind", {"xmind"}},
-                                   {"FreeMind/Freeplane", {"mm"}},
-                                   {"OPML", {"opml"}},
-                                   {"Markdown", {"md", "markdown"}}},
-                                  {}};
-            file = frame.services.open_dialog(req);
-            if (!file) return;
-        }
-        auto loaded = io::load_reported(*file);
-        if (!loaded) {
-            set_status("Öffnen fehlgeschlagen: " + loaded.error(), frame);
-            return;
-        }
-        doc = std::move(loaded->doc);
-        const std::string lost = io::report_text(loaded->report);
-        if (file->extension() == ".mindmap") {
-            path = *file;
-            disk_stamp = io::stamp_file(*file);
-            dirty = false;
-            add_recent(*file);
-        } else {
-            // An import: the user saves it as a map of our own later.
+        case PendingKind::New:
+            doc = model::Document::make_default();
             path.reset();
-            disk_stamp.reset();
-            dirty = true;
+            dirty = false;
+            undo.clear();
+            redo.clear();
+            selection = sheet().root;
+            fit = true;
+            fit_limit = 1.0f;
+            ++revision;
+            break;
+        case PendingKind::Quit:
+            quitting = true;
+            frame.commands.close = true;
+            break;
+        case PendingKind::Open: {
+            std::optional<std::filesystem::path> file = p.path;
+            if (!file) {
+                ui::DialogRequest req{"Mindmap öffnen",
+                                      {{"Alle unterstützten", {"mindmap", "xmind", "mm", "opml", "md", "markdown", "txt"}},
+                                       {"Zindrel:Mind", {"mindmap"}},
+                                       {"XMind", {"xmind"}},
+                                       {"FreeMind/Freeplane", {"mm"}},
+                                       {"OPML", {"opml"}},
+                                       {"Markdown", {"md", "markdown"}}},
+                                      {}};
+                file = frame.services.open_dialog(req);
+                if (!file) return;
+            }
+            auto loaded = io::load_reported(*file);
+            if (!loaded) {
+                set_status("Öffnen fehlgeschlagen: " + loaded.error(), frame);
+                return;
+            }
+            doc = std::move(loaded->doc);
+            const std::string lost = io::report_text(loaded->report);
+            if (file->extension() == ".mindmap") {
+                path = *file;
+                disk_stamp = io::stamp_file(*file);
+                dirty = false;
+                add_recent(*file);
+            } else {
+                // An import: the user saves it as a map of our own later.
+                path.reset();
+                disk_stamp.reset();
+                dirty = true;
+            }
+            undo.clear();
+            redo.clear();
+            selection.reset();
+            editing.reset();
+            note_popup.reset();
+            fit = true;
+            fit_limit = 1.0f;
+            ++revision;
+            set_status(lost.empty() ? std::string("Geöffnet") : "Geöffnet – nicht übernommen: " + lost, frame);
+            break;
         }
-        undo.clear();
-        redo.clear();
-        selection.reset();
-        editing.reset();
-        note_popup.reset();
-        fit = true;
-        fit_limit = 1.0f;
-        ++revision;
-        set_status(lost.empty() ? std::string("Geöffnet") : "Geöffnet – nicht übernommen: " + lost, frame);
-        break;
-    }
     }
 }
 
@@ -138,12 +137,15 @@ void App::answer_save_conflict(Answer answer, ui::Frame& frame) {
     if (answer == Answer::None) return;
     save_conflict = false;
     switch (answer) {
-    case Answer::First:  // "Überschreiben"
-        if (path) (void)save_to(*path, frame);
-        break;
-    case Answer::Second: (void)save(true, frame); break;  // "Speichern unter…"
-    case Answer::None:
-    case Answer::Cancel: break;
+        case Answer::First:  // "Überschreiben"
+            if (path) (void)save_to(*path, frame);
+            break;
+        case Answer::Second:
+            (void)save(true, frame);
+            break;  // "Speichern unter…"
+        case Answer::None:
+        case Answer::Cancel:
+            break;
     }
 }
 

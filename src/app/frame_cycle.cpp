@@ -72,8 +72,10 @@ void App::panels(ui::Frame& frame) {
         side_panel(frame, {{right, top}, {screen.x, screen.y - kBottomBarHeight}});
     }
     canvas_rect = {{0.0f, top}, {right, screen.y - kBottomBarHeight}};
-    if (outline) outline_view(frame);
-    else canvas(frame);
+    if (outline)
+        outline_view(frame);
+    else
+        canvas(frame);
 }
 
 void App::answer_question(Answer answer, ui::Frame& frame) {
@@ -81,29 +83,30 @@ void App::answer_question(Answer answer, ui::Frame& frame) {
     const Pending p = *pending;
     pending.reset();
     switch (answer) {
-    case Answer::First:  // "Speichern"
-        if (save(false, frame)) do_pending(p, frame);
-        break;
-    case Answer::Second:  // "Nicht speichern"
-        if (p.kind == PendingKind::Quit) {
-            // The user threw the changes away: the next start must not bring them back.
-            autosave_writer.wait_idle();  // a write still under way would bring the file back
-            std::error_code ec;
-            std::filesystem::remove(autosave_target(), ec);
-            (void)autosave_writer.take_outcome();  // it named the file just removed
-            autosaved_revision = revision;
-            if (instance.slot <= 1) {
-                settings.autosave_path.reset();
-                (void)store_settings();
-            } else {
-                std::filesystem::remove(io::autosave_record_file(app_folder, instance.slot), ec);
+        case Answer::First:  // "Speichern"
+            if (save(false, frame)) do_pending(p, frame);
+            break;
+        case Answer::Second:  // "Nicht speichern"
+            if (p.kind == PendingKind::Quit) {
+                // The user threw the changes away: the next start must not bring them back.
+                autosave_writer.wait_idle();  // a write still under way would bring the file back
+                std::error_code ec;
+                std::filesystem::remove(autosave_target(), ec);
+                (void)autosave_writer.take_outcome();  // it named the file just removed
+                autosaved_revision = revision;
+                if (instance.slot <= 1) {
+                    settings.autosave_path.reset();
+                    (void)store_settings();
+                } else {
+                    std::filesystem::remove(io::autosave_record_file(app_folder, instance.slot), ec);
+                }
             }
-        }
-        dirty = false;
-        do_pending(p, frame);
-        break;
-    case Answer::None:
-    case Answer::Cancel: break;
+            dirty = false;
+            do_pending(p, frame);
+            break;
+        case Answer::None:
+        case Answer::Cancel:
+            break;
     }
 }
 
@@ -130,8 +133,8 @@ void App::update(ui::Frame& frame) {
     handle_close_request(frame);
 
     const bool typing = text_focus || editing.has_value();
-    const bool modal = pending.has_value() || md_dialog.has_value() || picture_dialog.has_value() || renaming_sheet.has_value() ||
-                       save_conflict;
+    const bool modal =
+        pending.has_value() || md_dialog.has_value() || picture_dialog.has_value() || renaming_sheet.has_value() || save_conflict;
     std::vector<Act> fresh;
     keyboard(frame, fresh, typing, modal, outline);
     typing_and_escape(frame, fresh, typing, modal, outline);

@@ -28,4 +28,4 @@ namespace app {
 // subtree copied as Markdown comes back as that subtree.
 [[nodiscard]] model::Sheet pasted_sheet(std::string_view text);
 
-} // namespace app
+}  // namespace app

@@ -6,8 +6,8 @@
 #include "app/picture_export.h"
 #include "app/startup.h"
 #include "imgui.h"
-#include "ui/services.h"
 #include "ui/fonts.h"
+#include "ui/services.h"
 #include "ui/soft_render.h"
 
 namespace app {

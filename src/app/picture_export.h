@@ -21,8 +21,8 @@ namespace app {
 
 struct PictureRequest {
     ui::PictureFormat format = ui::PictureFormat::Png;
-    float scale = 2.0f;                  // 1, 2 or 3 in the export window; any positive value from the command line
-    std::optional<bool> notes;           // show notes under their topics; none: as the sheet shows them
+    float scale = 2.0f;         // 1, 2 or 3 in the export window; any positive value from the command line
+    std::optional<bool> notes;  // show notes under their topics; none: as the sheet shows them
 };
 
 // The format an output path asks for by its extension; none for any other.
@@ -46,9 +46,8 @@ struct PictureRequest {
                                                              ui::PictureProgress* progress = nullptr);
 
 // Everything at once on this thread: sheet `sheet_index` of the document to the file.
-[[nodiscard]] std::expected<void, std::string> export_picture(ui::TextSystem& text, const model::Document& doc,
-                                                              std::size_t sheet_index, const std::filesystem::path& path,
-                                                              const PictureRequest& request, const layout::Fonts& fonts,
-                                                              model::Date today);
+[[nodiscard]] std::expected<void, std::string> export_picture(ui::TextSystem& text, const model::Document& doc, std::size_t sheet_index,
+                                                              const std::filesystem::path& path, const PictureRequest& request,
+                                                              const layout::Fonts& fonts, model::Date today);
 
 }  // namespace app

@@ -15,8 +15,7 @@ namespace app {
 
 class PictureJob {
 public:
-    PictureJob(ui::Picture picture, ui::PictureFormat format, ui::PictureOptions options, std::filesystem::path path,
-               double started);
+    PictureJob(ui::Picture picture, ui::PictureFormat format, ui::PictureOptions options, std::filesystem::path path, double started);
     // Cancels a running export and waits for its thread: no partial file stays.
     ~PictureJob();
     PictureJob(const PictureJob&) = delete;

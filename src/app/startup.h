@@ -30,8 +30,7 @@ struct FontSetup {
 // Adds the symbol and emoji fallbacks and one regular and one bold family
 // (each with its italic face) per row of the family table to the toolkit's
 // defaults: the row's own files where they exist, else an installed stand-in.
-[[nodiscard]] FontSetup setup_fonts(ui::FontDefinitions defaults, const FontReader& read,
-                                    const FontFinder& find = ui::find_system_face);
+[[nodiscard]] FontSetup setup_fonts(ui::FontDefinitions defaults, const FontReader& read, const FontFinder& find = ui::find_system_face);
 
 // Interface colours on top of Dear ImGui's dark theme, then spacing and sizes.
 void setup_colors();

@@ -85,9 +85,9 @@ void App::restore_state(ui::Services& services) {
     disk_stamp = path ? io::stamp_file(*path) : std::nullopt;
     panel = settings.show_panel || settings.recent.empty();
     if (slot >= 2) {
-        status = std::pair{"Zindrel:Mind ist bereits geöffnet: diese Sitzung sichert automatisch in " +
-                               autosave_target().filename().string(),
-                           services.now()};
+        status =
+            std::pair{"Zindrel:Mind ist bereits geöffnet: diese Sitzung sichert automatisch in " + autosave_target().filename().string(),
+                      services.now()};
     } else if (adopted && restored) {
         status = std::pair{std::string("Autosicherung einer beendeten Sitzung wiederhergestellt"), services.now()};
     }
@@ -124,10 +124,10 @@ void App::apply_demo(std::string_view items, model::Date today) {
         const std::string_view key = item.substr(0, eq);
         const std::string_view value = eq == std::string_view::npos ? std::string_view() : item.substr(eq + 1);
         if (key == "layout") {
-            s.layout = value == "right" ? model::LayoutKind::Right
-                     : value == "down"  ? model::LayoutKind::Down
-                     : value == "tree"  ? model::LayoutKind::Tree
-                                        : model::LayoutKind::Mindmap;
+            s.layout = value == "right"  ? model::LayoutKind::Right
+                       : value == "down" ? model::LayoutKind::Down
+                       : value == "tree" ? model::LayoutKind::Tree
+                                         : model::LayoutKind::Mindmap;
         } else if (key == "select") {
             if (auto id = first_with_text(s, value)) selection = *id;
         } else if (key == "outline") {
@@ -146,7 +146,10 @@ void App::apply_demo(std::string_view items, model::Date today) {
             s.theme = std::string(value);
         } else if (key == "tab") {
             panel = true;
-            panel_tab = value == "map" ? PanelTab::Map : value == "markers" ? PanelTab::Markers : value == "details" ? PanelTab::Details : PanelTab::Style;
+            panel_tab = value == "map"       ? PanelTab::Map
+                        : value == "markers" ? PanelTab::Markers
+                        : value == "details" ? PanelTab::Details
+                                             : PanelTab::Style;
         }
     }
 }

@@ -18,9 +18,9 @@ inline constexpr char32_t REPLACEMENT_CHARACTER = 0xFFFD;
 enum class Utf8Mode { Strict, Lenient };
 
 struct CodePoint {
-    char32_t value = 0;       // the code point; U+FFFD where the bytes are invalid
-    std::size_t length = 0;   // bytes taken: 1 … 4; 0 at the end of the text, or for invalid bytes in strict mode
-    bool valid = false;       // the bytes form a valid sequence
+    char32_t value = 0;      // the code point; U+FFFD where the bytes are invalid
+    std::size_t length = 0;  // bytes taken: 1 … 4; 0 at the end of the text, or for invalid bytes in strict mode
+    bool valid = false;      // the bytes form a valid sequence
 };
 
 // The code point that starts at text[at].
@@ -34,8 +34,10 @@ struct CodePoint {
     std::size_t length = 0;
     unsigned lo = 0x80, hi = 0xBF;
     char32_t value = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) { length = 2; value = lead & 0x1F; }
-    else if (lead >= 0xE0 && lead <= 0xEF) {
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        value = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
         length = 3;
         value = lead & 0x0F;
         if (lead == 0xE0) lo = 0xA0;

@@ -8,8 +8,7 @@
 
 namespace canvas {
 
-void draw_boundaries(ui::Painter& painter, ui::TextSystem& text, const model::Sheet& sheet,
-                     const layout::MapLayout& layout, float z) {
+void draw_boundaries(ui::Painter& painter, ui::TextSystem& text, const model::Sheet& sheet, const layout::MapLayout& layout, float z) {
     draw_boundaries(painter, text, sheet, layout, {}, z);
 }
 
@@ -27,7 +26,7 @@ void draw_boundaries(ui::Painter& painter, ui::TextSystem& text, const model::Sh
 
         painter.rect_filled(r, base::CornerRadius::same(std::min(std::round(m), 255.0f)), layout::scaled(c, 0.1f));
         const base::Vec2 frame[6] = {{r.min.x + m, r.min.y}, {r.max.x, r.min.y}, {r.max.x, r.max.y},
-                                   {r.min.x, r.max.y},     {r.min.x, r.min.y}, {r.min.x + m, r.min.y}};
+                                     {r.min.x, r.max.y},     {r.min.x, r.min.y}, {r.min.x + m, r.min.y}};
         std::array<base::Vec2, rounded_poly_capacity(6)> rounded;
         const std::size_t n = rounded_poly(m, frame, rounded);
         painter.dashed(std::span<const base::Vec2>(rounded.data(), n), {1.2f, c}, 6.0f * z, 4.0f * z);
@@ -38,7 +37,7 @@ void draw_boundaries(ui::Painter& painter, ui::TextSystem& text, const model::Sh
         // Dark on light branch colours, white on dark ones; the layout kept room for it above the frame.
         const ui::Galley& t = text.layout(layout::boundary_title_job(topic->boundary_label, z, layout::contrast_color(c)));
         const base::Rect plate = base::Rect::from_min_size({r.min.x + 12.0f * z, r.min.y - t.size.y / 2.0f - 3.0f * z},
-                                                       t.size + base::Vec2{12.0f * z, 6.0f * z});
+                                                           t.size + base::Vec2{12.0f * z, 6.0f * z});
         painter.rect_filled(plate, base::CornerRadius::same(std::round(4.0f * z)), c);
         painter.text(plate.min + base::Vec2{6.0f * z, 3.0f * z}, t);
     }

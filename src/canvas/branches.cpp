@@ -80,81 +80,92 @@ void paint_branch(ui::Painter& p, model::BranchStyle style, const layout::Geom& 
     using model::BranchStyle;
     const bool rounded = style == BranchStyle::Rounded;
     switch (C.side) {
-    case layout::Side::Right:
-    case layout::Side::Left: {
-        const float d = C.side == layout::Side::Right ? 1.0f : -1.0f;
-        base::Vec2 s{d > 0 ? pr.max.x : pr.min.x, anchor_y(P, pr, z)};
-        const base::Vec2 e{d > 0 ? cr.min.x : cr.max.x, anchor_y(C, cr, z)};
-        switch (style) {
-        case BranchStyle::Curve: {
-            // From inside the root, so the main branches grow out of it.
-            if (parent_is_root) s = {pr.center().x + d * 0.3f * pr.width(), pr.center().y};
-            const float mx = s.x + (e.x - s.x) / 2.0f;
-            p.bezier(s, {mx, s.y}, {mx, e.y}, e, stroke);
-            return;
-        }
-        case BranchStyle::Straight: p.line(s, e, stroke); return;
-        default: break;  // Elbow, Rounded (Theme never arrives here)
-        }
-        if (!parent_is_root) {
-            if (std::fabs(e.y - s.y) < 2.0f) {
-                // Level within a pixel or two: one straight run at the child's height, no step.
-                const base::Vec2 pts[2] = {{s.x, e.y}, e};
-                paint_poly(p, pts, stroke, false, z);
+        case layout::Side::Right:
+        case layout::Side::Left: {
+            const float d = C.side == layout::Side::Right ? 1.0f : -1.0f;
+            base::Vec2 s{d > 0 ? pr.max.x : pr.min.x, anchor_y(P, pr, z)};
+            const base::Vec2 e{d > 0 ? cr.min.x : cr.max.x, anchor_y(C, cr, z)};
+            switch (style) {
+                case BranchStyle::Curve: {
+                    // From inside the root, so the main branches grow out of it.
+                    if (parent_is_root) s = {pr.center().x + d * 0.3f * pr.width(), pr.center().y};
+                    const float mx = s.x + (e.x - s.x) / 2.0f;
+                    p.bezier(s, {mx, s.y}, {mx, e.y}, e, stroke);
+                    return;
+                }
+                case BranchStyle::Straight:
+                    p.line(s, e, stroke);
+                    return;
+                default:
+                    break;  // Elbow, Rounded (Theme never arrives here)
+            }
+            if (!parent_is_root) {
+                if (std::fabs(e.y - s.y) < 2.0f) {
+                    // Level within a pixel or two: one straight run at the child's height, no step.
+                    const base::Vec2 pts[2] = {{s.x, e.y}, e};
+                    paint_poly(p, pts, stroke, false, z);
+                    return;
+                }
+                const float a = std::min(level_gap / 2.0f, std::fabs(e.x - s.x) / 2.0f);
+                const base::Vec2 pts[4] = {s, {s.x + d * a, s.y}, {s.x + d * a, e.y}, e};
+                paint_poly(p, pts, stroke, rounded, z);
                 return;
             }
-            const float a = std::min(level_gap / 2.0f, std::fabs(e.x - s.x) / 2.0f);
-            const base::Vec2 pts[4] = {s, {s.x + d * a, s.y}, {s.x + d * a, e.y}, e};
+            // From the root: level with it, straight out of its side; else out of its top or bottom edge.
+            const float cy = pr.center().y;
+            if (std::fabs(e.y - cy) <= pr.height() / 2.0f - 2.0f) {
+                p.line({s.x, e.y}, e, stroke);
+                return;
+            }
+            const float x0 = s.x - d * std::min(80.0f * z, 0.17f * pr.width());
+            const float y0 = e.y < cy ? pr.min.y : pr.max.y;
+            const base::Vec2 pts[3] = {{x0, y0}, {x0, e.y}, e};
             paint_poly(p, pts, stroke, rounded, z);
             return;
         }
-        // From the root: level with it, straight out of its side; else out of its top or bottom edge.
-        const float cy = pr.center().y;
-        if (std::fabs(e.y - cy) <= pr.height() / 2.0f - 2.0f) {
-            p.line({s.x, e.y}, e, stroke);
-            return;
+        case layout::Side::Down: {
+            const base::Vec2 s{pr.center().x, pr.max.y}, e{cr.center().x, cr.min.y};
+            const float mid = s.y + (e.y - s.y) / 2.0f;
+            switch (style) {
+                case BranchStyle::Curve:
+                    p.bezier(s, {s.x, mid}, {e.x, mid}, e, stroke);
+                    return;
+                case BranchStyle::Straight:
+                    p.line(s, e, stroke);
+                    return;
+                default: {
+                    const base::Vec2 pts[4] = {s, {s.x, mid}, {e.x, mid}, e};
+                    paint_poly(p, pts, stroke, rounded, z);
+                    return;
+                }
+            }
         }
-        const float x0 = s.x - d * std::min(80.0f * z, 0.17f * pr.width());
-        const float y0 = e.y < cy ? pr.min.y : pr.max.y;
-        const base::Vec2 pts[3] = {{x0, y0}, {x0, e.y}, e};
-        paint_poly(p, pts, stroke, rounded, z);
-        return;
-    }
-    case layout::Side::Down: {
-        const base::Vec2 s{pr.center().x, pr.max.y}, e{cr.center().x, cr.min.y};
-        const float mid = s.y + (e.y - s.y) / 2.0f;
-        switch (style) {
-        case BranchStyle::Curve: p.bezier(s, {s.x, mid}, {e.x, mid}, e, stroke); return;
-        case BranchStyle::Straight: p.line(s, e, stroke); return;
-        default: {
-            const base::Vec2 pts[4] = {s, {s.x, mid}, {e.x, mid}, e};
-            paint_poly(p, pts, stroke, rounded, z);
-            return;
+        case layout::Side::Tree:
+        case layout::Side::Center: {
+            const base::Vec2 s{pr.min.x + std::min(16.0f * z, 0.3f * pr.width()), pr.max.y};
+            const base::Vec2 e{cr.min.x, anchor_y(C, cr, z)};
+            switch (style) {
+                case BranchStyle::Curve:
+                    p.bezier(s, {s.x, e.y}, {s.x, e.y}, e, stroke);
+                    return;
+                case BranchStyle::Straight:
+                    p.line(s, e, stroke);
+                    return;
+                default: {
+                    const base::Vec2 pts[3] = {s, {s.x, e.y}, e};
+                    paint_poly(p, pts, stroke, rounded, z);
+                    return;
+                }
+            }
         }
-        }
-    }
-    case layout::Side::Tree:
-    case layout::Side::Center: {
-        const base::Vec2 s{pr.min.x + std::min(16.0f * z, 0.3f * pr.width()), pr.max.y};
-        const base::Vec2 e{cr.min.x, anchor_y(C, cr, z)};
-        switch (style) {
-        case BranchStyle::Curve: p.bezier(s, {s.x, e.y}, {s.x, e.y}, e, stroke); return;
-        case BranchStyle::Straight: p.line(s, e, stroke); return;
-        default: {
-            const base::Vec2 pts[3] = {s, {s.x, e.y}, e};
-            paint_poly(p, pts, stroke, rounded, z);
-            return;
-        }
-        }
-    }
     }
 }
 
 }  // namespace
 
-void draw_branches(ui::Painter& painter, const model::Sheet& sheet, const theme::Theme& theme,
-                   const layout::MapLayout& layout, float z) {
-    std::vector<std::uint32_t> all(layout.kids.begin(), layout.kids.begin() + std::ptrdiff_t(std::min(layout.kids.size(), layout.geoms.size())));
+void draw_branches(ui::Painter& painter, const model::Sheet& sheet, const theme::Theme& theme, const layout::MapLayout& layout, float z) {
+    std::vector<std::uint32_t> all(layout.kids.begin(),
+                                   layout.kids.begin() + std::ptrdiff_t(std::min(layout.kids.size(), layout.geoms.size())));
     draw_branches(painter, sheet, theme, layout, {}, z, all);
 }
 
@@ -193,8 +204,7 @@ std::size_t rounded_poly(float radius, std::span<const base::Vec2> pts, std::spa
     out[o++] = pts[0];
     for (std::size_t i = 1; i + 1 < n; ++i) {
         const base::Vec2 prev = pts[i - 1], p = pts[i], next = pts[i + 1];
-        const float r = std::min({radius, std::hypot(p.x - prev.x, p.y - prev.y) / 2.0f,
-                                  std::hypot(next.x - p.x, next.y - p.y) / 2.0f});
+        const float r = std::min({radius, std::hypot(p.x - prev.x, p.y - prev.y) / 2.0f, std::hypot(next.x - p.x, next.y - p.y) / 2.0f});
         if (r < 0.5f) {
             out[o++] = p;
             continue;

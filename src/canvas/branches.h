@@ -5,10 +5,10 @@
 #include <span>
 #include <vector>
 
+#include "base/geometry.h"
 #include "layout/map_layout.h"
 #include "model/document.h"
 #include "theme/themes.h"
-#include "base/geometry.h"
 #include "ui/painter.h"
 
 namespace canvas {
@@ -19,10 +19,8 @@ namespace canvas {
 // The same for the box where it is shown.
 [[nodiscard]] float anchor_y(const layout::Geom& g, base::Rect rect, float z);
 
-
 // Paints every branch of a laid-out map in the sheet's (or the theme's) branch style.
-void draw_branches(ui::Painter& painter, const model::Sheet& sheet, const theme::Theme& theme,
-                   const layout::MapLayout& layout, float z);
+void draw_branches(ui::Painter& painter, const model::Sheet& sheet, const theme::Theme& theme, const layout::MapLayout& layout, float z);
 // The branches leading to the topics at positions `kids`, shown through `view`.
 void draw_branches(ui::Painter& painter, const model::Sheet& sheet, const theme::Theme& theme, const layout::MapLayout& layout,
                    const layout::View& view, float z, std::span<const std::uint32_t> kids);

@@ -13,7 +13,6 @@ namespace canvas {
 
 namespace {
 
-
 base::CornerRadius corners(float r) { return base::CornerRadius::same(std::round(r)); }
 
 // A one-line text in the proportional family; short texts stay in the string's own buffer.
@@ -53,15 +52,21 @@ float box_radius(const layout::Geom& g, float z) {
     const float h = g.rect.height();
     float r = 0.0f;
     switch (g.style.shape) {
-    case model::Shape::Rect: r = 0.0f; break;
-    case model::Shape::Pill: r = h / 2.0f; break;
-    default: r = (g.level == 0 ? 10.0f : 7.0f) * z; break;
+        case model::Shape::Rect:
+            r = 0.0f;
+            break;
+        case model::Shape::Pill:
+            r = h / 2.0f;
+            break;
+        default:
+            r = (g.level == 0 ? 10.0f : 7.0f) * z;
+            break;
     }
     return std::round(std::min({r, h / 2.0f, 127.0f}));
 }
 
-void draw_node(ui::Painter& p, ui::TextSystem& text, const layout::Geom& g, const theme::Theme& theme, base::Rgba bg,
-               NodeFlags flags, model::Date today, const model::Topic& topic, float z) {
+void draw_node(ui::Painter& p, ui::TextSystem& text, const layout::Geom& g, const theme::Theme& theme, base::Rgba bg, NodeFlags flags,
+               model::Date today, const model::Topic& topic, float z) {
     const base::Rect r = g.rect;
     if (!r.expand(8.0f).intersects(p.clip())) return;
     const layout::TopicStyle& s = g.style;
@@ -70,23 +75,23 @@ void draw_node(ui::Painter& p, ui::TextSystem& text, const layout::Geom& g, cons
 
     // 1–3. The box.
     switch (s.shape) {
-    case model::Shape::Rounded:
-    case model::Shape::Rect:
-    case model::Shape::Pill:
-        p.rect_filled(r, corners(radius), s.fill);
-        if (s.border) p.rect_stroke(r, corners(radius), {border_w, *s.border}, base::StrokeKind::Inside);
-        break;
-    case model::Shape::Auto:
-    case model::Shape::Underline:
-    case model::Shape::NoBorder:
-        if (s.fill.a != 0) p.rect_filled(r, corners(6.0f * z), s.fill);
-        if (s.border) p.rect_stroke(r, corners(6.0f * z), {border_w, *s.border}, base::StrokeKind::Inside);
-        if (s.shape == model::Shape::Underline && g.level > 0) {
-            const float u = std::max(z, 0.6f) * s.line_width;
-            const float y = r.max.y - u / 2.0f;
-            p.line({r.min.x, y}, {r.max.x, y}, {u, s.line_color});
-        }
-        break;
+        case model::Shape::Rounded:
+        case model::Shape::Rect:
+        case model::Shape::Pill:
+            p.rect_filled(r, corners(radius), s.fill);
+            if (s.border) p.rect_stroke(r, corners(radius), {border_w, *s.border}, base::StrokeKind::Inside);
+            break;
+        case model::Shape::Auto:
+        case model::Shape::Underline:
+        case model::Shape::NoBorder:
+            if (s.fill.a != 0) p.rect_filled(r, corners(6.0f * z), s.fill);
+            if (s.border) p.rect_stroke(r, corners(6.0f * z), {border_w, *s.border}, base::StrokeKind::Inside);
+            if (s.shape == model::Shape::Underline && g.level > 0) {
+                const float u = std::max(z, 0.6f) * s.line_width;
+                const float y = r.max.y - u / 2.0f;
+                p.line({r.min.x, y}, {r.max.x, y}, {u, s.line_color});
+            }
+            break;
     }
 
     // 4. One outline mark, the most important one.
@@ -97,8 +102,8 @@ void draw_node(ui::Painter& p, ui::TextSystem& text, const layout::Geom& g, cons
     } else if (flags.selected || flags.highlighted || flags.hovered) {
         const base::CornerRadius mark = base::CornerRadius::same(std::max(radius, 4.0f) + 2.0f);
         const base::Stroke stroke = flags.selected      ? base::Stroke{2.0f, theme.accent}
-                                  : flags.highlighted ? base::Stroke{2.0f, HIGHLIGHT}
-                                                      : base::Stroke{1.0f, layout::scaled(theme.accent, 0.6f)};
+                                    : flags.highlighted ? base::Stroke{2.0f, HIGHLIGHT}
+                                                        : base::Stroke{1.0f, layout::scaled(theme.accent, 0.6f)};
         p.rect_stroke(r.expand(3.0f), mark, stroke, base::StrokeKind::Outside);
     }
 
@@ -158,8 +163,8 @@ void draw_node(ui::Painter& p, ui::TextSystem& text, const layout::Geom& g, cons
     p.set_opacity(opacity);
 }
 
-void draw_knob(ui::Painter& p, ui::TextSystem& text, const layout::Geom& g, bool collapsed, std::size_t descendants,
-               base::Rgba bg, bool shown, float z) {
+void draw_knob(ui::Painter& p, ui::TextSystem& text, const layout::Geom& g, bool collapsed, std::size_t descendants, base::Rgba bg,
+               bool shown, float z) {
     if (!collapsed && !shown) return;
     const base::Vec2 c = knob_center(g, g.rect, z);
     // A folded knob fills its hit square so that its count reads.
@@ -189,11 +194,15 @@ float topic_reach(float z) { return 10.0f * std::max(z, 0.7f) + knob_half_size(z
 base::Vec2 knob_center(const layout::Geom& g, base::Rect r, float z) {
     const float d = 10.0f * std::max(z, 0.7f);
     switch (g.side) {
-    case layout::Side::Right: return {r.max.x + d, anchor_y(g, r, z)};
-    case layout::Side::Left: return {r.min.x - d, anchor_y(g, r, z)};
-    case layout::Side::Down: return {r.center().x, r.max.y + d};
-    case layout::Side::Tree:
-    case layout::Side::Center: break;
+        case layout::Side::Right:
+            return {r.max.x + d, anchor_y(g, r, z)};
+        case layout::Side::Left:
+            return {r.min.x - d, anchor_y(g, r, z)};
+        case layout::Side::Down:
+            return {r.center().x, r.max.y + d};
+        case layout::Side::Tree:
+        case layout::Side::Center:
+            break;
     }
     return {r.min.x - d, r.center().y};
 }

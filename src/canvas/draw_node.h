@@ -4,10 +4,10 @@
 #pragma once
 #include <cstddef>
 
+#include "base/geometry.h"
 #include "layout/map_layout.h"
 #include "model/document.h"
 #include "theme/themes.h"
-#include "base/geometry.h"
 #include "ui/painter.h"
 #include "ui/text.h"
 
@@ -45,13 +45,13 @@ inline constexpr base::Rgba DROP_TARGET = base::Rgba::rgb(0x2F, 0xB3, 0x6B);  //
 [[nodiscard]] const model::Topic* topic_for_node(const model::Sheet& sheet, const layout::Geom& g);
 
 // `bg` is the opaque map background; `topic` supplies the date and markers.
-void draw_node(ui::Painter& painter, ui::TextSystem& text, const layout::Geom& g, const theme::Theme& theme, base::Rgba bg,
-               NodeFlags flags, model::Date today, const model::Topic& topic, float z);
+void draw_node(ui::Painter& painter, ui::TextSystem& text, const layout::Geom& g, const theme::Theme& theme, base::Rgba bg, NodeFlags flags,
+               model::Date today, const model::Topic& topic, float z);
 
 // The fold knob of a topic with children: with the hidden count when
 // collapsed ("99+" from 100), a minus when shown (hovered or selected), else nothing.
-void draw_knob(ui::Painter& painter, ui::TextSystem& text, const layout::Geom& g, bool collapsed, std::size_t descendants,
-               base::Rgba bg, bool shown, float z);
+void draw_knob(ui::Painter& painter, ui::TextSystem& text, const layout::Geom& g, bool collapsed, std::size_t descendants, base::Rgba bg,
+               bool shown, float z);
 
 // How far outside its box a topic's drawing reaches at zoom z (the fold knob), in screen points.
 [[nodiscard]] float topic_reach(float z);

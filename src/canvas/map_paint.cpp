@@ -36,8 +36,7 @@ void paint_map(ui::Painter& painter, ui::TextSystem& text, const model::Sheet& s
 }
 
 void paint_map(ui::Painter& painter, ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme,
-               const layout::MapLayout& layout, const layout::View& view, model::Date today, const MapMarks& marks,
-               PaintScratch& scratch) {
+               const layout::MapLayout& layout, const layout::View& view, model::Date today, const MapMarks& marks, PaintScratch& scratch) {
     const float z = layout.zoom * view.zoom;
     const base::Rgba bg = layout::background(sheet, theme);
     const base::Rect clip = painter.clip();

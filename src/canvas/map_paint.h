@@ -45,15 +45,12 @@ struct PaintScratch {
 };
 
 // Number of topics below `id`, folded ones included, counted on the stack of run `run`.
-[[nodiscard]] std::size_t count_descendants(const model::Sheet& sheet, model::TopicId id, PaintScratch& scratch,
-                                            std::size_t run = 0);
-
+[[nodiscard]] std::size_t count_descendants(const model::Sheet& sheet, model::TopicId id, PaintScratch& scratch, std::size_t run = 0);
 
 // Paints `layout` shown through `view`. The layout's own zoom times the
 // view's is the zoom strokes and sizes are drawn at.
 void paint_map(ui::Painter& painter, ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme,
-               const layout::MapLayout& layout, const layout::View& view, model::Date today, const MapMarks& marks,
-               PaintScratch& scratch);
+               const layout::MapLayout& layout, const layout::View& view, model::Date today, const MapMarks& marks, PaintScratch& scratch);
 // The same for a layout already placed on the painter's surface (view: identity).
 void paint_map(ui::Painter& painter, ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme,
                const layout::MapLayout& layout, float z, model::Date today, const MapMarks& marks, PaintScratch& scratch);

@@ -36,10 +36,14 @@ Curve side_curve(base::Rect a, base::Rect b, int side_a, int side_b, float stret
     auto anchor = [](base::Rect r, int side) -> std::pair<base::Vec2, base::Vec2> {
         const base::Vec2 c = r.center();
         switch (side) {
-        case 0: return {{r.max.x, c.y}, {1, 0}};
-        case 1: return {{r.min.x, c.y}, {-1, 0}};
-        case 2: return {{c.x, r.max.y}, {0, 1}};
-        default: return {{c.x, r.min.y}, {0, -1}};
+            case 0:
+                return {{r.max.x, c.y}, {1, 0}};
+            case 1:
+                return {{r.min.x, c.y}, {-1, 0}};
+            case 2:
+                return {{c.x, r.max.y}, {0, 1}};
+            default:
+                return {{c.x, r.min.y}, {0, -1}};
         }
     };
     const auto [s, ds] = anchor(a, side_a);
@@ -85,11 +89,14 @@ struct Near {
 base::Rect branch_lane(const layout::Geom& p, const layout::Geom& c) {
     const base::Rect P = p.rect, C = c.rect;
     switch (c.side) {
-    case layout::Side::Right: return {{P.max.x, std::min(P.center().y, C.center().y)}, {C.min.x, std::max(P.center().y, C.max.y)}};
-    case layout::Side::Left: return {{C.max.x, std::min(P.center().y, C.center().y)}, {P.min.x, std::max(P.center().y, C.max.y)}};
-    case layout::Side::Down:
-        return {{std::min(P.center().x, C.center().x), P.max.y}, {std::max(P.center().x, C.center().x), C.min.y}};
-    default: return {{P.min.x, P.max.y}, {C.min.x, C.center().y}};
+        case layout::Side::Right:
+            return {{P.max.x, std::min(P.center().y, C.center().y)}, {C.min.x, std::max(P.center().y, C.max.y)}};
+        case layout::Side::Left:
+            return {{C.max.x, std::min(P.center().y, C.center().y)}, {P.min.x, std::max(P.center().y, C.max.y)}};
+        case layout::Side::Down:
+            return {{std::min(P.center().x, C.center().x), P.max.y}, {std::max(P.center().x, C.center().x), C.min.y}};
+        default:
+            return {{P.min.x, P.max.y}, {C.min.x, C.center().y}};
     }
 }
 

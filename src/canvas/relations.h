@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/geometry.h"
 #include "layout/map_layout.h"
 #include "model/document.h"
-#include "base/geometry.h"
 #include "ui/painter.h"
 #include "ui/text.h"
 
@@ -23,8 +23,7 @@ namespace canvas {
 // placed topics `around`) through other topics, branch lines or its label on
 // them, a route that leaves and enters on a free side is taken instead.
 // Everything that paints or hits a relation asks here, so all agree.
-[[nodiscard]] std::array<base::Vec2, 4> relation_points(base::Rect from, base::Rect to,
-                                                      std::span<const layout::Geom> around = {});
+[[nodiscard]] std::array<base::Vec2, 4> relation_points(base::Rect from, base::Rect to, std::span<const layout::Geom> around = {});
 
 // The routes of a sheet's relations on one layout, kept from frame to frame:
 // routing looks at the topics around each relation, which only a new layout
@@ -32,11 +31,11 @@ namespace canvas {
 struct RouteCache {
     struct Route {
         std::array<base::Vec2, 4> points;  // map units of the layout
-        bool shown = false;              // both ends are placed and differ
+        bool shown = false;                // both ends are placed and differ
     };
-    std::uint64_t revision = 0;  // the layout's revision the routes belong to
+    std::uint64_t revision = 0;                                   // the layout's revision the routes belong to
     std::vector<std::pair<model::TopicId, model::TopicId>> ends;  // parallel to `routes`
-    std::vector<Route> routes;  // parallel to the relations
+    std::vector<Route> routes;                                    // parallel to the relations
 };
 
 // The routes of `relations` on `layout`, by position in the list, routed again

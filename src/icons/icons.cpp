@@ -35,9 +35,7 @@ struct Grid {
     bool mirrored = false;
 };
 
-base::Vec2 at(const Grid& g, float x, float y) {
-    return {g.origin.x + (g.mirrored ? 20.0f - x : x) * g.u, g.origin.y + y * g.u};
-}
+base::Vec2 at(const Grid& g, float x, float y) { return {g.origin.x + (g.mirrored ? 20.0f - x : x) * g.u, g.origin.y + y * g.u}; }
 
 // Room for the longest stroke of the set (the underline: two stems and a
 // 13-point bowl), so painting an icon never touches the heap.
@@ -58,12 +56,8 @@ struct Pen {
     const Grid& g;
     base::Rgba color;
 
-    void line(float x0, float y0, float x1, float y1, float width = STROKE) const {
-        p.line(at(g, x0, y0), at(g, x1, y1), {width, color});
-    }
-    void outline(float x0, float y0, float x1, float y1) const {
-        p.rect_stroke(box(g, x0, y0, x1, y1), {}, {STROKE, color});
-    }
+    void line(float x0, float y0, float x1, float y1, float width = STROKE) const { p.line(at(g, x0, y0), at(g, x1, y1), {width, color}); }
+    void outline(float x0, float y0, float x1, float y1) const { p.rect_stroke(box(g, x0, y0, x1, y1), {}, {STROKE, color}); }
     void dot(float x, float y, float radius) const { p.circle_filled(at(g, x, y), radius * g.u, color); }
     void ring(float x, float y, float radius) const { p.circle_stroke(at(g, x, y), radius * g.u, {STROKE, color}); }
     void polyline(std::initializer_list<base::Vec2> grid_points, float width = STROKE) const {
@@ -175,7 +169,9 @@ void paint(ui::Painter& p, ui::TextSystem& text, base::Rect rect, std::uint8_t i
             pen.line(12.0f, 3.5f, 12.0f, 16.5f);
             break;
         case UNDO:
-        case REDO: paint_undo(pen); break;
+        case REDO:
+            paint_undo(pen);
+            break;
         case PLUS:
             pen.line(10.0f, 4.0f, 10.0f, 16.0f);
             pen.line(4.0f, 10.0f, 16.0f, 10.0f);
@@ -227,7 +223,8 @@ void paint(ui::Painter& p, ui::TextSystem& text, base::Rect rect, std::uint8_t i
             }
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -25,8 +25,8 @@ namespace icons {
 //----- [SECTION] Icon numbers -----
 
 // Icons are addressed by number; the gaps (16, 17) are numbers that draw nothing.
-inline constexpr std::uint8_t ADD_CHILD = 1;     // "Unterthema einfügen (Tab)"
-inline constexpr std::uint8_t ADD_SIBLING = 2;   // "Thema einfügen (Enter)"
+inline constexpr std::uint8_t ADD_CHILD = 1;    // "Unterthema einfügen (Tab)"
+inline constexpr std::uint8_t ADD_SIBLING = 2;  // "Thema einfügen (Enter)"
 inline constexpr std::uint8_t RELATION = 3;
 inline constexpr std::uint8_t BOUNDARY = 4;
 inline constexpr std::uint8_t NOTE = 5;
@@ -38,7 +38,7 @@ inline constexpr std::uint8_t SEARCH = 10;
 inline constexpr std::uint8_t SIDE_PANEL = 11;
 inline constexpr std::uint8_t UNDO = 12;
 inline constexpr std::uint8_t REDO = 13;
-inline constexpr std::uint8_t PLUS = 14;         // insert, new map
+inline constexpr std::uint8_t PLUS = 14;  // insert, new map
 inline constexpr std::uint8_t LINK = 15;
 inline constexpr std::uint8_t BOLD = 18;
 inline constexpr std::uint8_t ITALIC = 19;
@@ -47,9 +47,9 @@ inline constexpr std::uint8_t BULLETS = 21;
 inline constexpr std::uint8_t NUMBERS = 22;
 
 // Every number that draws something, ascending.
-inline constexpr std::array<std::uint8_t, 20> ALL = {ADD_CHILD, ADD_SIBLING, RELATION, BOUNDARY, NOTE, DATE, MARKERS,
-                                                     FIT_MAP, OUTLINE, SEARCH, SIDE_PANEL, UNDO, REDO, PLUS, LINK,
-                                                     BOLD, ITALIC, UNDERLINE, BULLETS, NUMBERS};
+inline constexpr std::array<std::uint8_t, 20> ALL = {ADD_CHILD, ADD_SIBLING, RELATION, BOUNDARY,   NOTE,    DATE,   MARKERS,
+                                                     FIT_MAP,   OUTLINE,     SEARCH,   SIDE_PANEL, UNDO,    REDO,   PLUS,
+                                                     LINK,      BOLD,        ITALIC,   UNDERLINE,  BULLETS, NUMBERS};
 
 //----- [SECTION] Painting -----
 
@@ -66,9 +66,9 @@ void paint(ui::Painter& painter, ui::TextSystem& text, base::Rect rect, std::uin
 // row's height. Filled by `group`; items join it through `place_in_row`.
 struct Row {
     ui::Frame* ui = nullptr;  // the frame the row is built in
-    float height = 32.0f;  // line the items are centred on; an icon button's height
-    float top = 0.0f;      // screen y of the row's top
-    int items = 0;         // items placed so far
+    float height = 32.0f;     // line the items are centred on; an icon button's height
+    float top = 0.0f;         // screen y of the row's top
+    int items = 0;            // items placed so far
 };
 
 // A 32 × 32 icon button in the current window: selected buttons are tinted

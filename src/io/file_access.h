@@ -39,4 +39,4 @@ struct FileStamp {
 // The stamp of the file as it is now; none when it cannot be read.
 [[nodiscard]] std::optional<FileStamp> stamp_file(const std::filesystem::path& path);
 
-} // namespace io
+}  // namespace io

@@ -25,4 +25,4 @@ namespace io {
 // The builtin icon name for a marker; empty when FreeMind has none.
 [[nodiscard]] std::string_view marker_to_freemind(std::string_view marker_id);
 
-} // namespace io
+}  // namespace io

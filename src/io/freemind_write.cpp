@@ -18,8 +18,7 @@ namespace {
 
 std::string node_id(model::TopicId id) { return "ID_" + std::to_string(id); }
 
-std::string hex_color(const model::Rgb& c)
-{
+std::string hex_color(const model::Rgb& c) {
     char buf[8];
     std::snprintf(buf, sizeof buf, "#%02x%02x%02x", c.r, c.g, c.b);
     return buf;
@@ -27,21 +26,23 @@ std::string hex_color(const model::Rgb& c)
 
 // The side of each main topic as our layout puts it; none where it depends
 // on measured sizes (a balanced two-sided map gets the even split).
-const char* position(const model::Sheet& sheet, std::size_t index, std::size_t count)
-{
+const char* position(const model::Sheet& sheet, std::size_t index, std::size_t count) {
     switch (sheet.layout) {
-    case model::LayoutKind::Right: return "right";
-    case model::LayoutKind::Left: return "left";
-    case model::LayoutKind::Mindmap:
-    case model::LayoutKind::Clockwise: return index < count - count / 2 ? "right" : "left";
-    case model::LayoutKind::Down:
-    case model::LayoutKind::Tree: return nullptr;
+        case model::LayoutKind::Right:
+            return "right";
+        case model::LayoutKind::Left:
+            return "left";
+        case model::LayoutKind::Mindmap:
+        case model::LayoutKind::Clockwise:
+            return index < count - count / 2 ? "right" : "left";
+        case model::LayoutKind::Down:
+        case model::LayoutKind::Tree:
+            return nullptr;
     }
     return nullptr;
 }
 
-void write_note(pugi::xml_node node, const std::string& note)
-{
+void write_note(pugi::xml_node node, const std::string& note) {
     pugi::xml_node rich = node.append_child("richcontent");
     rich.append_attribute("TYPE") = "NOTE";
     pugi::xml_node html = rich.append_child("html");
@@ -52,13 +53,10 @@ void write_note(pugi::xml_node node, const std::string& note)
     for (;;) {
         const std::size_t end = clean.find('\n', start);
         std::string line = clean.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         pugi::xml_node p = body.append_child("p");
-        if (!line.empty())
-            p.append_child(pugi::node_pcdata).set_value(line.c_str());
-        if (end == std::string::npos)
-            break;
+        if (!line.empty()) p.append_child(pugi::node_pcdata).set_value(line.c_str());
+        if (end == std::string::npos) break;
         start = end + 1;
     }
 }
@@ -67,8 +65,7 @@ void write_note(pugi::xml_node node, const std::string& note)
 // own files: versions that read files in the platform's encoding still see
 // the right characters. Names of elements and attributes are ASCII, so only
 // texts and attribute values change. The text is valid UTF-8 (xml_clean).
-std::string ascii_references(const std::string& text)
-{
+std::string ascii_references(const std::string& text) {
     std::string out;
     out.reserve(text.size() + text.size() / 8);
     for (std::size_t at = 0; at < text.size();) {
@@ -79,8 +76,7 @@ std::string ascii_references(const std::string& text)
         }
         const std::size_t n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
         char32_t cp = lead & (n == 4 ? 0x07 : n == 3 ? 0x0F : 0x1F);
-        for (std::size_t k = 1; k < n && at + k < text.size(); ++k)
-            cp = (cp << 6) | (static_cast<unsigned char>(text[at + k]) & 0x3F);
+        for (std::size_t k = 1; k < n && at + k < text.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[at + k]) & 0x3F);
         char buf[16];
         std::snprintf(buf, sizeof buf, "&#x%x;", static_cast<unsigned>(cp));
         out += buf;
@@ -91,73 +87,55 @@ std::string ascii_references(const std::string& text)
 
 using Outgoing = std::unordered_map<model::TopicId, std::vector<const model::Relation*>>;
 
-void fill_node(pugi::xml_node node, const model::Topic& topic, const model::Sheet& sheet, const Outgoing& outgoing,
-               const char* side)
-{
+void fill_node(pugi::xml_node node, const model::Topic& topic, const model::Sheet& sheet, const Outgoing& outgoing, const char* side) {
     node.append_attribute("TEXT") = xml_clean(topic.text).c_str();
     node.append_attribute("ID") = node_id(topic.id).c_str();
-    if (topic.collapsed && !topic.children.empty())
-        node.append_attribute("FOLDED") = "true";
-    if (side != nullptr)
-        node.append_attribute("POSITION") = side;
-    if (topic.text_color && *topic.text_color != model::NO_COLOR)
-        node.append_attribute("COLOR") = hex_color(*topic.text_color).c_str();
-    if (topic.fill && *topic.fill != model::NO_COLOR)
-        node.append_attribute("BACKGROUND_COLOR") = hex_color(*topic.fill).c_str();
-    if (!is_blank(topic.link))
-        node.append_attribute("LINK") = xml_clean(topic.link).c_str();
+    if (topic.collapsed && !topic.children.empty()) node.append_attribute("FOLDED") = "true";
+    if (side != nullptr) node.append_attribute("POSITION") = side;
+    if (topic.text_color && *topic.text_color != model::NO_COLOR) node.append_attribute("COLOR") = hex_color(*topic.text_color).c_str();
+    if (topic.fill && *topic.fill != model::NO_COLOR) node.append_attribute("BACKGROUND_COLOR") = hex_color(*topic.fill).c_str();
+    if (!is_blank(topic.link)) node.append_attribute("LINK") = xml_clean(topic.link).c_str();
     if (topic.branch_color && *topic.branch_color != model::NO_COLOR)
         node.append_child("edge").append_attribute("COLOR") = hex_color(*topic.branch_color).c_str();
     if (topic.bold.value_or(false) || topic.italic || topic.font_size) {
         pugi::xml_node font = node.append_child("font");
         font.append_attribute("NAME") = "SansSerif";
-        if (topic.font_size)
-            font.append_attribute("SIZE") = std::to_string(static_cast<int>(std::lround(*topic.font_size))).c_str();
-        if (topic.bold.value_or(false))
-            font.append_attribute("BOLD") = "true";
-        if (topic.italic)
-            font.append_attribute("ITALIC") = "true";
+        if (topic.font_size) font.append_attribute("SIZE") = std::to_string(static_cast<int>(std::lround(*topic.font_size))).c_str();
+        if (topic.bold.value_or(false)) font.append_attribute("BOLD") = "true";
+        if (topic.italic) font.append_attribute("ITALIC") = "true";
     }
     for (const std::string& marker : topic.markers) {
         if (const std::string_view icon = marker_to_freemind(marker); !icon.empty())
             node.append_child("icon").append_attribute("BUILTIN") = std::string(icon).c_str();
     }
-    if (topic.boundary)
-        node.append_child("cloud");
-    if (!is_blank(topic.note))
-        write_note(node, topic.note);
+    if (topic.boundary) node.append_child("cloud");
+    if (!is_blank(topic.note)) write_note(node, topic.note);
     const auto relations = outgoing.find(topic.id);
-    if (relations == outgoing.end())
-        return;
+    if (relations == outgoing.end()) return;
     for (const model::Relation* r : relations->second) {
         const model::Relation& relation = *r;
-        if (sheet.get(relation.to) == nullptr)
-            continue;
+        if (sheet.get(relation.to) == nullptr) continue;
         pugi::xml_node arrow = node.append_child("arrowlink");
         arrow.append_attribute("DESTINATION") = node_id(relation.to).c_str();
         arrow.append_attribute("ID") = ("Arrow_" + node_id(relation.id)).c_str();
         arrow.append_attribute("STARTARROW") = "None";
         arrow.append_attribute("ENDARROW") = "Default";
-        if (!relation.label.empty())
-            arrow.append_attribute("MIDDLE_LABEL") = xml_clean(relation.label).c_str();
+        if (!relation.label.empty()) arrow.append_attribute("MIDDLE_LABEL") = xml_clean(relation.label).c_str();
     }
 }
 
-} // namespace
+}  // namespace
 
-std::string freemind_text(const model::Sheet& sheet)
-{
+std::string freemind_text(const model::Sheet& sheet) {
     pugi::xml_document doc;
     pugi::xml_node map = doc.append_child("map");
     // FreeMind recognises its files by this beginning; Freeplane reads it too.
     map.append_attribute("version") = "1.0.1";
     const model::Topic* root = sheet.get(sheet.root);
-    if (root == nullptr)
-        return xml_string(doc, false);
+    if (root == nullptr) return xml_string(doc, false);
     // Arrow links are written inside their start topic.
     Outgoing outgoing;
-    for (const model::Relation& relation : sheet.relations)
-        outgoing[relation.from].push_back(&relation);
+    for (const model::Relation& relation : sheet.relations) outgoing[relation.from].push_back(&relation);
     struct Work {
         const model::Topic* topic = nullptr;
         pugi::xml_node parent;
@@ -174,21 +152,18 @@ std::string freemind_text(const model::Sheet& sheet)
         kids.clear();
         for (model::TopicId child : work.topic->children) {
             const model::Topic* next = sheet.get(child);
-            if (next != nullptr && seen.insert(child).second)
-                kids.push_back(next);
+            if (next != nullptr && seen.insert(child).second) kids.push_back(next);
         }
         const bool main = work.topic->id == sheet.root;
-        for (std::size_t i = kids.size(); i-- > 0;)
-            stack.push_back({kids[i], node, main ? position(sheet, i, kids.size()) : nullptr});
+        for (std::size_t i = kids.size(); i-- > 0;) stack.push_back({kids[i], node, main ? position(sheet, i, kids.size()) : nullptr});
     }
     return ascii_references(xml_string(doc, false));
 }
 
-std::expected<void, std::string> export_freemind(const model::Document& doc, const std::filesystem::path& path)
-{
+std::expected<void, std::string> export_freemind(const model::Document& doc, const std::filesystem::path& path) {
     const std::size_t active = doc.active < doc.sheets.size() ? std::size_t(doc.active) : 0;
     const std::string text = doc.sheets.empty() ? freemind_text(model::Sheet{}) : freemind_text(doc.sheets[active]);
     return replace_file(path, text);
 }
 
-} // namespace io
+}  // namespace io

@@ -18,7 +18,6 @@ namespace io {
 [[nodiscard]] std::string freemind_text(const model::Sheet& sheet);
 
 // Writes the active sheet through a temporary file renamed over the target.
-[[nodiscard]] std::expected<void, std::string> export_freemind(const model::Document& doc,
-                                                               const std::filesystem::path& path);
+[[nodiscard]] std::expected<void, std::string> export_freemind(const model::Document& doc, const std::filesystem::path& path);
 
-} // namespace io
+}  // namespace io

@@ -5,13 +5,11 @@
 
 namespace io {
 
-bool ImportReport::empty() const
-{
+bool ImportReport::empty() const {
     return std::ranges::all_of(lost, [](std::size_t n) { return n == 0; });
 }
 
-bool keep_link(std::string_view href, ImportReport& report)
-{
+bool keep_link(std::string_view href, ImportReport& report) {
     if (href.starts_with("xap:")) {
         report.add(LostKind::Attachments);
         return false;
@@ -19,8 +17,7 @@ bool keep_link(std::string_view href, ImportReport& report)
     return !href.starts_with("xmind:") && !href.starts_with("#") && !href.empty();
 }
 
-std::string report_text(const ImportReport& report)
-{
+std::string report_text(const ImportReport& report) {
     struct Words {
         std::string_view one;
         std::string_view many;
@@ -38,10 +35,8 @@ std::string report_text(const ImportReport& report)
     std::string text;
     for (std::size_t kind = 0; kind < LOST_KIND_COUNT; ++kind) {
         const std::size_t n = report.lost[kind];
-        if (n == 0)
-            continue;
-        if (!text.empty())
-            text += ", ";
+        if (n == 0) continue;
+        if (!text.empty()) text += ", ";
         text += std::to_string(n);
         text += ' ';
         text += n == 1 ? WORDS[kind].one : WORDS[kind].many;
@@ -49,4 +44,4 @@ std::string report_text(const ImportReport& report)
     return text;
 }
 
-} // namespace io
+}  // namespace io

@@ -14,19 +14,19 @@ namespace io {
 
 // Kinds of content an imported file can hold that a map of ours cannot.
 enum class LostKind : std::uint8_t {
-    Summaries,   // XMind summary topics (with their subtrees)
-    Images,      // pictures on topics or in notes
-    Callouts,    // XMind callout topics (with their subtrees)
-    Attachments, // files embedded in the workbook
-    Markers,     // markers and icons without a counterpart in our catalogue
-    Relations,   // relationships whose ends were not imported
-    RichText,    // formatting of rich-text notes and titles (their text is kept)
-    Boundaries,  // boundaries over more than one branch
+    Summaries,    // XMind summary topics (with their subtrees)
+    Images,       // pictures on topics or in notes
+    Callouts,     // XMind callout topics (with their subtrees)
+    Attachments,  // files embedded in the workbook
+    Markers,      // markers and icons without a counterpart in our catalogue
+    Relations,    // relationships whose ends were not imported
+    RichText,     // formatting of rich-text notes and titles (their text is kept)
+    Boundaries,   // boundaries over more than one branch
 };
 inline constexpr std::size_t LOST_KIND_COUNT = 8;
 
 struct ImportReport {
-    std::array<std::size_t, LOST_KIND_COUNT> lost{}; // per LostKind, all zero = nothing lost
+    std::array<std::size_t, LOST_KIND_COUNT> lost{};  // per LostKind, all zero = nothing lost
 
     void add(LostKind kind, std::size_t n = 1) { lost[std::size_t(kind)] += n; }
     [[nodiscard]] std::size_t count(LostKind kind) const { return lost[std::size_t(kind)]; }
@@ -49,4 +49,4 @@ struct Loaded {
 // LostKind order, singular or plural; empty when nothing was lost.
 [[nodiscard]] std::string report_text(const ImportReport& report);
 
-} // namespace io
+}  // namespace io

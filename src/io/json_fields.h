@@ -21,8 +21,7 @@ template <class R, class Base>
 concept RecordOf = std::same_as<std::remove_const_t<R>, Base>;
 
 template <RecordOf<model::Document> R, class Fn>
-void visit_fields(R& doc, Fn&& fn)
-{
+void visit_fields(R& doc, Fn&& fn) {
     fn("format", doc.format);
     fn("version", doc.version);
     fn("sheets", doc.sheets);
@@ -30,8 +29,7 @@ void visit_fields(R& doc, Fn&& fn)
 }
 
 template <RecordOf<model::Sheet> R, class Fn>
-void visit_fields(R& sheet, Fn&& fn)
-{
+void visit_fields(R& sheet, Fn&& fn) {
     fn("title", sheet.title);
     fn("topics", sheet.topics);
     fn("root", sheet.root);
@@ -52,8 +50,7 @@ void visit_fields(R& sheet, Fn&& fn)
 }
 
 template <RecordOf<model::Topic> R, class Fn>
-void visit_fields(R& topic, Fn&& fn)
-{
+void visit_fields(R& topic, Fn&& fn) {
     fn("id", topic.id);
     fn("parent", topic.parent);
     fn("children", topic.children);
@@ -82,8 +79,7 @@ void visit_fields(R& topic, Fn&& fn)
 }
 
 template <RecordOf<model::Relation> R, class Fn>
-void visit_fields(R& relation, Fn&& fn)
-{
+void visit_fields(R& relation, Fn&& fn) {
     fn("id", relation.id);
     fn("from", relation.from);
     fn("to", relation.to);
@@ -91,8 +87,7 @@ void visit_fields(R& relation, Fn&& fn)
 }
 
 template <RecordOf<Settings> R, class Fn>
-void visit_fields(R& settings, Fn&& fn)
-{
+void visit_fields(R& settings, Fn&& fn) {
     fn("recent", settings.recent);
     fn("autosave_path", settings.autosave_path);
     fn("autosave_dirty", settings.autosave_dirty);
@@ -102,8 +97,7 @@ void visit_fields(R& settings, Fn&& fn)
 }
 
 template <RecordOf<MdSettings> R, class Fn>
-void visit_fields(R& md, Fn&& fn)
-{
+void visit_fields(R& md, Fn&& fn) {
     fn("heading_levels", md.heading_levels);
 }
 
@@ -121,8 +115,7 @@ inline constexpr unsigned REQUIRED_FIELDS<MdSettings> = 1;
 // Serialized names of the enumerations: the enumerator names, in enum order.
 inline constexpr std::array<std::string_view, 6> SHAPE_NAMES{"Auto", "Rounded", "Rect", "Pill", "Underline", "NoBorder"};
 inline constexpr std::array<std::string_view, 3> ALIGN_NAMES{"Left", "Center", "Right"};
-inline constexpr std::array<std::string_view, 6> LAYOUT_KIND_NAMES{"Mindmap", "Clockwise", "Right",
-                                                                   "Left",    "Down",      "Tree"};
+inline constexpr std::array<std::string_view, 6> LAYOUT_KIND_NAMES{"Mindmap", "Clockwise", "Right", "Left", "Down", "Tree"};
 inline constexpr std::array<std::string_view, 5> BRANCH_STYLE_NAMES{"Theme", "Curve", "Elbow", "Rounded", "Straight"};
 
 [[nodiscard]] constexpr std::span<const std::string_view> enum_names(model::Shape) { return SHAPE_NAMES; }
@@ -133,4 +126,4 @@ inline constexpr std::array<std::string_view, 5> BRANCH_STYLE_NAMES{"Theme", "Cu
 template <class E>
 concept FileEnum = std::is_enum_v<E> && requires(E e) { enum_names(e); };
 
-} // namespace io
+}  // namespace io

@@ -25,4 +25,4 @@ namespace io {
 [[nodiscard]] std::expected<std::string, std::string> write_settings_json(const Settings& settings);
 [[nodiscard]] std::expected<Settings, std::string> read_settings_json(std::string_view text);
 
-} // namespace io
+}  // namespace io

@@ -13,8 +13,8 @@
 //   Position tracking ............ line and column for our own error texts
 
 #include <algorithm>
-#include <charconv>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <variant>
@@ -48,47 +48,48 @@ struct Scalar {
     std::uint64_t unsigned_value = 0;
     std::int64_t negative_value = 0;
     double float_value = 0;
-    const std::string* text = nullptr; // String: the parser's buffer; Float: the literal
+    const std::string* text = nullptr;  // String: the parser's buffer; Float: the literal
 };
 
 // A text as shown in error messages: quoted, long ones cut short.
-std::string quote_text(const std::string& text)
-{
-    return "\"" + shorten_utf8(text, 60) + "\"";
-}
+std::string quote_text(const std::string& text) { return "\"" + shorten_utf8(text, 60) + "\""; }
 
-std::string describe(const Scalar& s)
-{
+std::string describe(const Scalar& s) {
     switch (s.kind) {
-    case Scalar::Kind::Null: return "null";
-    case Scalar::Kind::Bool: return s.boolean ? "boolean true" : "boolean false";
-    case Scalar::Kind::Unsigned: return "integer " + std::to_string(s.unsigned_value);
-    case Scalar::Kind::Negative: return "integer " + std::to_string(s.negative_value);
-    case Scalar::Kind::Float: return "number " + *s.text;
-    case Scalar::Kind::String: return "string " + quote_text(*s.text);
+        case Scalar::Kind::Null:
+            return "null";
+        case Scalar::Kind::Bool:
+            return s.boolean ? "boolean true" : "boolean false";
+        case Scalar::Kind::Unsigned:
+            return "integer " + std::to_string(s.unsigned_value);
+        case Scalar::Kind::Negative:
+            return "integer " + std::to_string(s.negative_value);
+        case Scalar::Kind::Float:
+            return "number " + *s.text;
+        case Scalar::Kind::String:
+            return "string " + quote_text(*s.text);
     }
     return "value";
 }
 
 // Where the value of a record member goes. monostate: a member we do not know,
 // its value is skipped.
-using Member = std::variant<std::monostate, std::string*, bool*, std::uint32_t*, std::uint64_t*, float*,
-                            std::optional<bool>*, std::optional<std::uint64_t>*, std::optional<float>*,
-                            std::optional<model::Date>*, std::optional<std::filesystem::path>*, model::Shape*,
-                            model::Align*, model::LayoutKind*, model::BranchStyle*, std::optional<model::Rgb>*,
-                            std::vector<std::uint64_t>*, std::vector<std::string>*,
-                            std::vector<std::filesystem::path>*, std::vector<model::Sheet>*,
-                            std::vector<model::Relation>*, model::TopicMap*, std::optional<MdSettings>*>;
+using Member =
+    std::variant<std::monostate, std::string*, bool*, std::uint32_t*, std::uint64_t*, float*, std::optional<bool>*,
+                 std::optional<std::uint64_t>*, std::optional<float>*, std::optional<model::Date>*, std::optional<std::filesystem::path>*,
+                 model::Shape*, model::Align*, model::LayoutKind*, model::BranchStyle*, std::optional<model::Rgb>*,
+                 std::vector<std::uint64_t>*, std::vector<std::string>*, std::vector<std::filesystem::path>*, std::vector<model::Sheet>*,
+                 std::vector<model::Relation>*, model::TopicMap*, std::optional<MdSettings>*>;
 
 template <class T>
 struct Expect {
     static constexpr const char* text = "a value";
 };
-struct Channel {}; // one element of a colour array
-#define ZM_EXPECT(T, TEXT)                                                                                             \
-    template <>                                                                                                        \
-    struct Expect<T> {                                                                                                 \
-        static constexpr const char* text = TEXT;                                                                      \
+struct Channel {};  // one element of a colour array
+#define ZM_EXPECT(T, TEXT)                        \
+    template <>                                   \
+    struct Expect<T> {                            \
+        static constexpr const char* text = TEXT; \
     }
 ZM_EXPECT(std::string, "a string");
 ZM_EXPECT(std::filesystem::path, "a string");
@@ -118,8 +119,7 @@ struct IsVector<std::vector<T>> : std::true_type {};
 // What a value of type T must look like, for error texts. Built only when an
 // error is reported.
 template <class T>
-std::string expected_text()
-{
+std::string expected_text() {
     if constexpr (IsOptional<T>::value) {
         return "null or " + expected_text<typename T::value_type>();
     } else if constexpr (IsVector<T>::value) {
@@ -134,8 +134,7 @@ std::string expected_text()
             return "an array of strings";
     } else if constexpr (FileEnum<T>) {
         std::string names;
-        for (std::string_view name : enum_names(T{}))
-            names += (names.empty() ? "" : ", ") + std::string(name);
+        for (std::string_view name : enum_names(T{})) names += (names.empty() ? "" : ", ") + std::string(name);
         return "one of " + names;
     } else {
         return Expect<T>::text;
@@ -152,21 +151,19 @@ struct Top {
 // Inside a member we do not know (or its nested values).
 struct Skipped {};
 
-using RecordPtr =
-    std::variant<model::Document*, model::Sheet*, model::Topic*, model::Relation*, Settings*, MdSettings*>;
+using RecordPtr = std::variant<model::Document*, model::Sheet*, model::Topic*, model::Relation*, Settings*, MdSettings*>;
 
 struct RecordFrame {
     RecordPtr record;
-    Member member;                // where the current member's value goes
-    std::string_view member_name; // for paths; empty for an unknown member
-    unsigned seen = 0;            // bit per member in visit_fields order
-    std::size_t next = 0;         // index of the member expected next (files we write keep the order)
+    Member member;                 // where the current member's value goes
+    std::string_view member_name;  // for paths; empty for an unknown member
+    unsigned seen = 0;             // bit per member in visit_fields order
+    std::size_t next = 0;          // index of the member expected next (files we write keep the order)
 };
 
 // The member names of a record type in visit_fields order.
 template <class R>
-const std::vector<std::string_view>& field_names()
-{
+const std::vector<std::string_view>& field_names() {
     static const std::vector<std::string_view> names = [] {
         std::vector<std::string_view> out;
         R record{};
@@ -177,23 +174,19 @@ const std::vector<std::string_view>& field_names()
 }
 
 // Index of the member called `key`, trying `hint` first; names.size() if none.
-inline std::size_t find_field(const std::vector<std::string_view>& names, std::string_view key, std::size_t hint)
-{
-    if (hint < names.size() && names[hint] == key)
-        return hint;
+inline std::size_t find_field(const std::vector<std::string_view>& names, std::string_view key, std::size_t hint) {
+    if (hint < names.size() && names[hint] == key) return hint;
     const auto it = std::find(names.begin(), names.end(), key);
     return std::size_t(it - names.begin());
 }
 
 // The member at `index` of the record, as a Member.
 template <class R>
-Member member_at(R& record, std::size_t index)
-{
+Member member_at(R& record, std::size_t index) {
     Member member;
     std::size_t i = 0;
     visit_fields(record, [&](std::string_view, auto& field) {
-        if (i++ == index)
-            member = &field;
+        if (i++ == index) member = &field;
     });
     return member;
 }
@@ -201,13 +194,12 @@ Member member_at(R& record, std::size_t index)
 struct TopicsFrame {
     model::TopicMap* topics;
     model::TopicId key = 0;
-    std::string_view bad_key; // set only while reporting a key that is no number
+    std::string_view bad_key;  // set only while reporting a key that is no number
 };
 
 // Arrays: a list member or a colour. `count` = elements begun so far.
-using ListPtr = std::variant<std::vector<std::uint64_t>*, std::vector<std::string>*,
-                             std::vector<std::filesystem::path>*, std::vector<model::Sheet>*,
-                             std::vector<model::Relation>*, std::optional<model::Rgb>*>;
+using ListPtr = std::variant<std::vector<std::uint64_t>*, std::vector<std::string>*, std::vector<std::filesystem::path>*,
+                             std::vector<model::Sheet>*, std::vector<model::Relation>*, std::optional<model::Rgb>*>;
 struct ListFrame {
     ListPtr list;
     std::size_t count = 0;
@@ -222,8 +214,8 @@ class RecordReader {
 public:
     explicit RecordReader(TopTarget target) { frames_.push_back(Top{target}); }
 
-    std::string error;                 // empty = no error
-    const char* const* cursor = nullptr; // position of the parser in the text, for error texts
+    std::string error;                    // empty = no error
+    const char* const* cursor = nullptr;  // position of the parser in the text, for error texts
     const char* text_begin = nullptr;
 
     // nlohmann SAX interface.
@@ -231,8 +223,7 @@ public:
     bool boolean(bool b) { return scalar({.kind = Scalar::Kind::Bool, .boolean = b}); }
     bool number_integer(std::int64_t n) { return scalar({.kind = Scalar::Kind::Negative, .negative_value = n}); }
     bool number_unsigned(std::uint64_t n) { return scalar({.kind = Scalar::Kind::Unsigned, .unsigned_value = n}); }
-    bool number_float(double d, const std::string& literal)
-    {
+    bool number_float(double d, const std::string& literal) {
         return scalar({.kind = Scalar::Kind::Float, .float_value = d, .text = &literal});
     }
     bool string(std::string& s) { return scalar({.kind = Scalar::Kind::String, .text = &s}); }
@@ -242,13 +233,11 @@ public:
     bool key(std::string& k);
     bool end_object() { return close(); }
     bool end_array() { return close(); }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex)
-    {
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) {
         // "[json.exception.parse_error.101] parse error at line 1, column 1: …"
         // keeps the useful part after the bracketed tag.
         std::string what = ex.what();
-        if (const auto end = what.find("] "); what.starts_with("[json.exception.") && end != std::string::npos)
-            what.erase(0, end + 2);
+        if (const auto end = what.find("] "); what.starts_with("[json.exception.") && end != std::string::npos) what.erase(0, end + 2);
         // "last read" quotes the raw token: it may hold the invalid bytes that
         // caused the error, or all of a huge unterminated string.
         error = shorten_utf8(make_valid_utf8(what), 400);
@@ -259,24 +248,18 @@ private:
     std::vector<Frame> frames_;
 
     bool fail(const std::string& what);
-    bool fail_type(const std::string& found, const std::string& wanted)
-    {
-        return fail("invalid type: " + found + ", expected " + wanted);
-    }
+    bool fail_type(const std::string& found, const std::string& wanted) { return fail("invalid type: " + found + ", expected " + wanted); }
     std::string path() const;
     bool scalar(Scalar s);
     bool open(bool object);
     bool close();
-    bool push(Frame frame)
-    {
-        if (frames_.size() > MAX_DEPTH)
-            return fail("nesting deeper than " + std::to_string(MAX_DEPTH) + " levels");
+    bool push(Frame frame) {
+        if (frames_.size() > MAX_DEPTH) return fail("nesting deeper than " + std::to_string(MAX_DEPTH) + " levels");
         frames_.push_back(frame);
         return true;
     }
     template <class R>
-    bool open_record(R* record)
-    {
+    bool open_record(R* record) {
         return push(RecordFrame{record, std::monostate{}, {}, 0, 0});
     }
 
@@ -305,14 +288,12 @@ private:
     bool assign(const Scalar& s, std::optional<T>* target);
     // Values that only an array or object can give.
     template <class Shown, class T>
-    bool assign(const Scalar& s, T*)
-    {
+    bool assign(const Scalar& s, T*) {
         return fail_type(describe(s), expected_text<Shown>());
     }
 };
 
-bool RecordReader::fail(const std::string& what)
-{
+bool RecordReader::fail(const std::string& what) {
     std::string where = path();
     std::string position;
     if (cursor && text_begin) {
@@ -320,28 +301,24 @@ bool RecordReader::fail(const std::string& what)
         const char* at = std::max(text_begin, *cursor - 1);
         std::size_t line = 1 + std::size_t(std::count(text_begin, at, '\n'));
         const char* line_start = at;
-        while (line_start > text_begin && line_start[-1] != '\n')
-            --line_start;
+        while (line_start > text_begin && line_start[-1] != '\n') --line_start;
         position = " at line " + std::to_string(line) + ", column " + std::to_string(at - line_start + 1);
     }
     error = (where.empty() ? "" : where + ": ") + what + position;
     return false;
 }
 
-std::string RecordReader::path() const
-{
+std::string RecordReader::path() const {
     std::string out;
     for (const Frame& frame : frames_) {
         std::visit(Overloaded{[&](const RecordFrame& f) {
-                                  if (!f.member_name.empty())
-                                      out += (out.empty() ? "" : ".") + std::string(f.member_name);
+                                  if (!f.member_name.empty()) out += (out.empty() ? "" : ".") + std::string(f.member_name);
                               },
                               [&](const TopicsFrame& f) {
                                   out += "[\"" + (f.bad_key.empty() ? std::to_string(f.key) : std::string(f.bad_key)) + "\"]";
                               },
                               [&](const ListFrame& f) {
-                                  if (f.count > 0)
-                                      out += "[" + std::to_string(f.count - 1) + "]";
+                                  if (f.count > 0) out += "[" + std::to_string(f.count - 1) + "]";
                               },
                               [](const auto&) {}},
                    frame);
@@ -349,8 +326,7 @@ std::string RecordReader::path() const
     return out;
 }
 
-bool RecordReader::key(std::string& k)
-{
+bool RecordReader::key(std::string& k) {
     Frame& frame = frames_.back();
     if (auto* f = std::get_if<RecordFrame>(&frame)) {
         f->member = std::monostate{};
@@ -359,8 +335,7 @@ bool RecordReader::key(std::string& k)
             [&]<class R>(R* record) {
                 const auto& names = field_names<R>();
                 const std::size_t index = find_field(names, k, f->next);
-                if (index == names.size())
-                    return;
+                if (index == names.size()) return;
                 f->member = member_at(*record, index);
                 f->member_name = names[index];
                 f->seen |= 1u << index;
@@ -373,30 +348,26 @@ bool RecordReader::key(std::string& k)
         const char* end = k.data() + k.size();
         const auto res = std::from_chars(k.data(), end, f->key);
         // from_chars alone would accept nothing of "+1" but would of "1x".
-        const bool digits_only =
-            !k.empty() && std::all_of(k.begin(), k.end(), [](char c) { return c >= '0' && c <= '9'; });
+        const bool digits_only = !k.empty() && std::all_of(k.begin(), k.end(), [](char c) { return c >= '0' && c <= '9'; });
         if (!digits_only || res.ec != std::errc{} || res.ptr != end) {
             f->bad_key = k;
             return fail("invalid topic key " + quote_text(k) + ", expected a decimal unsigned integer");
         }
         return true;
     }
-    return true; // Skipped
+    return true;  // Skipped
 }
 
-bool RecordReader::scalar(Scalar s)
-{
+bool RecordReader::scalar(Scalar s) {
     Frame& frame = frames_.back();
     return std::visit(
         Overloaded{
             [&](Top& top) {
-                return fail_type(describe(s), std::holds_alternative<Settings*>(top.target) ? "a settings object"
-                                                                                             : "a document object");
+                return fail_type(describe(s), std::holds_alternative<Settings*>(top.target) ? "a settings object" : "a document object");
             },
             [&](Skipped&) { return true; },
             [&](RecordFrame& f) {
-                return std::visit(Overloaded{[](std::monostate) { return true; },
-                                             [&]<class T>(T* target) { return assign<T>(s, target); }},
+                return std::visit(Overloaded{[](std::monostate) { return true; }, [&]<class T>(T* target) { return assign<T>(s, target); }},
                                   f.member);
             },
             [&](TopicsFrame&) { return fail_type(describe(s), expected_text<model::Topic>()); },
@@ -404,18 +375,14 @@ bool RecordReader::scalar(Scalar s)
                 ++f.count;
                 return std::visit(Overloaded{[&](std::optional<model::Rgb>*) {
                                                  std::uint64_t channel = 0;
-                                                 if (f.count > 3)
-                                                     return fail("too many elements, expected " +
-                                                                 expected_text<model::Rgb>());
-                                                 if (!to_u64<Channel>(s, 255, channel))
-                                                     return false;
+                                                 if (f.count > 3) return fail("too many elements, expected " + expected_text<model::Rgb>());
+                                                 if (!to_u64<Channel>(s, 255, channel)) return false;
                                                  f.channels[f.count - 1] = std::uint8_t(channel);
                                                  return true;
                                              },
                                              [&]<class T>(std::vector<T>* list) {
                                                  T value{};
-                                                 if (!assign<T>(s, &value))
-                                                     return false;
+                                                 if (!assign<T>(s, &value)) return false;
                                                  list->push_back(std::move(value));
                                                  return true;
                                              }},
@@ -425,105 +392,86 @@ bool RecordReader::scalar(Scalar s)
         frame);
 }
 
-bool RecordReader::open(bool object)
-{
+bool RecordReader::open(bool object) {
     const char* found = object ? "object" : "array";
     Frame& frame = frames_.back();
     return std::visit(
         Overloaded{
             [&](Top& top) {
                 if (!object)
-                    return fail_type(found, std::holds_alternative<Settings*>(top.target) ? "a settings object"
-                                                                                           : "a document object");
+                    return fail_type(found, std::holds_alternative<Settings*>(top.target) ? "a settings object" : "a document object");
                 return std::visit([&](auto* record) { return open_record(record); }, top.target);
             },
             [&](Skipped&) { return push(Skipped{}); },
             [&](RecordFrame& f) {
-                return std::visit(
-                    Overloaded{
-                        [&](std::monostate) { return push(Skipped{}); },
-                        [&](model::TopicMap* topics) {
-                            if (!object)
-                                return fail_type(found, expected_text<model::TopicMap>());
-                            topics->clear();
-                            return push(TopicsFrame{topics, 0, {}});
-                        },
-                        [&](std::optional<MdSettings>* md) {
-                            if (!object)
-                                return fail_type(found, expected_text<std::optional<MdSettings>>());
-                            md->emplace();
-                            return open_record(&**md);
-                        },
-                        [&](std::optional<model::Rgb>* colour) {
-                            if (object)
-                                return fail_type(found, expected_text<std::optional<model::Rgb>>());
-                            return push(ListFrame{colour});
-                        },
-                        [&]<class T>(std::vector<T>* list) {
-                            if (object)
-                                return fail_type(found, expected_text<std::vector<T>>());
-                            list->clear();
-                            return push(ListFrame{list});
-                        },
-                        [&]<class T>(T*) { return fail_type(found, expected_text<T>()); }},
-                    f.member);
+                return std::visit(Overloaded{[&](std::monostate) { return push(Skipped{}); },
+                                             [&](model::TopicMap* topics) {
+                                                 if (!object) return fail_type(found, expected_text<model::TopicMap>());
+                                                 topics->clear();
+                                                 return push(TopicsFrame{topics, 0, {}});
+                                             },
+                                             [&](std::optional<MdSettings>* md) {
+                                                 if (!object) return fail_type(found, expected_text<std::optional<MdSettings>>());
+                                                 md->emplace();
+                                                 return open_record(&**md);
+                                             },
+                                             [&](std::optional<model::Rgb>* colour) {
+                                                 if (object) return fail_type(found, expected_text<std::optional<model::Rgb>>());
+                                                 return push(ListFrame{colour});
+                                             },
+                                             [&]<class T>(std::vector<T>* list) {
+                                                 if (object) return fail_type(found, expected_text<std::vector<T>>());
+                                                 list->clear();
+                                                 return push(ListFrame{list});
+                                             },
+                                             [&]<class T>(T*) { return fail_type(found, expected_text<T>()); }},
+                                  f.member);
             },
             [&](TopicsFrame& f) {
-                if (!object)
-                    return fail_type(found, expected_text<model::Topic>());
+                if (!object) return fail_type(found, expected_text<model::Topic>());
                 return open_record(&f.topics->insert(f.key, model::Topic{}));
             },
             [&](ListFrame& f) {
                 ++f.count;
                 return std::visit(Overloaded{[&](std::vector<model::Sheet>* sheets) {
-                                                 if (!object)
-                                                     return fail_type(found, expected_text<model::Sheet>());
+                                                 if (!object) return fail_type(found, expected_text<model::Sheet>());
                                                  return open_record(&sheets->emplace_back());
                                              },
                                              [&](std::vector<model::Relation>* relations) {
-                                                 if (!object)
-                                                     return fail_type(found, expected_text<model::Relation>());
+                                                 if (!object) return fail_type(found, expected_text<model::Relation>());
                                                  return open_record(&relations->emplace_back());
                                              },
-                                             [&](std::optional<model::Rgb>*) {
-                                                 return fail_type(found, expected_text<Channel>());
-                                             },
-                                             [&]<class T>(std::vector<T>*) {
-                                                 return fail_type(found, expected_text<T>());
-                                             }},
+                                             [&](std::optional<model::Rgb>*) { return fail_type(found, expected_text<Channel>()); },
+                                             [&]<class T>(std::vector<T>*) { return fail_type(found, expected_text<T>()); }},
                                   f.list);
             },
         },
         frame);
 }
 
-bool RecordReader::close()
-{
+bool RecordReader::close() {
     Frame& frame = frames_.back();
     if (auto* f = std::get_if<RecordFrame>(&frame)) {
         const bool complete = std::visit(
             [&]<class R>(R* record) {
                 const unsigned missing = REQUIRED_FIELDS<R> & ~f->seen;
-                if (missing == 0)
-                    return true;
+                if (missing == 0) return true;
                 unsigned bit = 1;
                 std::string_view name;
                 visit_fields(*record, [&](std::string_view member, auto&) {
-                    if ((missing & bit) && name.empty())
-                        name = member;
+                    if ((missing & bit) && name.empty()) name = member;
                     bit <<= 1;
                 });
                 f->member_name = {};
                 return fail("missing member \"" + std::string(name) + "\"");
             },
             f->record);
-        if (!complete)
-            return false;
+        if (!complete) return false;
     }
     if (auto* f = std::get_if<ListFrame>(&frame)) {
         if (auto* colour = std::get_if<std::optional<model::Rgb>*>(&f->list)) {
             if (f->count != 3) {
-                f->count = 0; // the path names the colour itself
+                f->count = 0;  // the path names the colour itself
                 return fail("wrong number of elements, expected " + expected_text<model::Rgb>());
             }
             **colour = model::Rgb{f->channels[0], f->channels[1], f->channels[2]};
@@ -534,52 +482,53 @@ bool RecordReader::close()
 }
 
 template <class Shown>
-bool RecordReader::to_u64(const Scalar& s, std::uint64_t max, std::uint64_t& out)
-{
+bool RecordReader::to_u64(const Scalar& s, std::uint64_t max, std::uint64_t& out) {
     switch (s.kind) {
-    case Scalar::Kind::Unsigned:
-        if (s.unsigned_value > max)
-            return fail("invalid value: " + describe(s) + " is out of range, expected " + expected_text<Shown>());
-        out = s.unsigned_value;
-        return true;
-    case Scalar::Kind::Negative:
-        return fail("invalid value: " + describe(s) + " is out of range, expected " + expected_text<Shown>());
-    case Scalar::Kind::Float:
-        // An integer literal too large for 64 bits arrives as a float.
-        if (s.text->find_first_of(".eE") == std::string::npos)
-            return fail("invalid value: " + describe(s) + " is out of range, expected " + expected_text<Shown>());
-        return fail_type(describe(s), expected_text<Shown>());
-    default: return fail_type(describe(s), expected_text<Shown>());
-    }
-}
-
-template <class Shown>
-bool RecordReader::assign(const Scalar& s, float* target)
-{
-    switch (s.kind) {
-    case Scalar::Kind::Unsigned: *target = float(s.unsigned_value); return true;
-    case Scalar::Kind::Negative: *target = float(s.negative_value); return true;
-    case Scalar::Kind::Float: {
-        // From the literal, not from the double: rounding twice could miss
-        // the float the writer meant.
-        const std::string& literal = *s.text;
-        const auto res = std::from_chars(literal.data(), literal.data() + literal.size(), *target);
-        if (res.ec == std::errc{})
+        case Scalar::Kind::Unsigned:
+            if (s.unsigned_value > max)
+                return fail("invalid value: " + describe(s) + " is out of range, expected " + expected_text<Shown>());
+            out = s.unsigned_value;
             return true;
-        if (std::fabs(s.float_value) > double(FLT_MAX))
-            return fail("invalid value: " + describe(s) + " is out of range for a 32-bit float");
-        *target = float(s.float_value); // too small: rounds to zero or a denormal
-        return true;
-    }
-    default: return fail_type(describe(s), expected_text<Shown>());
+        case Scalar::Kind::Negative:
+            return fail("invalid value: " + describe(s) + " is out of range, expected " + expected_text<Shown>());
+        case Scalar::Kind::Float:
+            // An integer literal too large for 64 bits arrives as a float.
+            if (s.text->find_first_of(".eE") == std::string::npos)
+                return fail("invalid value: " + describe(s) + " is out of range, expected " + expected_text<Shown>());
+            return fail_type(describe(s), expected_text<Shown>());
+        default:
+            return fail_type(describe(s), expected_text<Shown>());
     }
 }
 
 template <class Shown>
-bool RecordReader::assign(const Scalar& s, std::string* target)
-{
-    if (s.kind != Scalar::Kind::String)
-        return fail_type(describe(s), expected_text<Shown>());
+bool RecordReader::assign(const Scalar& s, float* target) {
+    switch (s.kind) {
+        case Scalar::Kind::Unsigned:
+            *target = float(s.unsigned_value);
+            return true;
+        case Scalar::Kind::Negative:
+            *target = float(s.negative_value);
+            return true;
+        case Scalar::Kind::Float: {
+            // From the literal, not from the double: rounding twice could miss
+            // the float the writer meant.
+            const std::string& literal = *s.text;
+            const auto res = std::from_chars(literal.data(), literal.data() + literal.size(), *target);
+            if (res.ec == std::errc{}) return true;
+            if (std::fabs(s.float_value) > double(FLT_MAX))
+                return fail("invalid value: " + describe(s) + " is out of range for a 32-bit float");
+            *target = float(s.float_value);  // too small: rounds to zero or a denormal
+            return true;
+        }
+        default:
+            return fail_type(describe(s), expected_text<Shown>());
+    }
+}
+
+template <class Shown>
+bool RecordReader::assign(const Scalar& s, std::string* target) {
+    if (s.kind != Scalar::Kind::String) return fail_type(describe(s), expected_text<Shown>());
     // A copy, not a move: the parser's buffer keeps its capacity for the
     // next string instead of growing again from nothing.
     *target = *s.text;
@@ -587,68 +536,54 @@ bool RecordReader::assign(const Scalar& s, std::string* target)
 }
 
 template <class Shown>
-bool RecordReader::assign(const Scalar& s, std::filesystem::path* target)
-{
-    if (s.kind != Scalar::Kind::String)
-        return fail_type(describe(s), expected_text<Shown>());
+bool RecordReader::assign(const Scalar& s, std::filesystem::path* target) {
+    if (s.kind != Scalar::Kind::String) return fail_type(describe(s), expected_text<Shown>());
     const std::string& text = *s.text;
     *target = std::filesystem::path(std::u8string(text.begin(), text.end()));
     return true;
 }
 
 template <class Shown>
-bool RecordReader::assign(const Scalar& s, bool* target)
-{
-    if (s.kind != Scalar::Kind::Bool)
-        return fail_type(describe(s), expected_text<Shown>());
+bool RecordReader::assign(const Scalar& s, bool* target) {
+    if (s.kind != Scalar::Kind::Bool) return fail_type(describe(s), expected_text<Shown>());
     *target = s.boolean;
     return true;
 }
 
 template <class Shown>
-bool RecordReader::assign(const Scalar& s, std::uint32_t* target)
-{
+bool RecordReader::assign(const Scalar& s, std::uint32_t* target) {
     std::uint64_t value = 0;
-    if (!to_u64<Shown>(s, UINT32_MAX, value))
-        return false;
+    if (!to_u64<Shown>(s, UINT32_MAX, value)) return false;
     *target = std::uint32_t(value);
     return true;
 }
 
 template <class Shown>
-bool RecordReader::assign(const Scalar& s, std::uint64_t* target)
-{
+bool RecordReader::assign(const Scalar& s, std::uint64_t* target) {
     return to_u64<Shown>(s, UINT64_MAX, *target);
 }
 
 template <class Shown>
-bool RecordReader::assign(const Scalar& s, model::Date* target)
-{
-    if (s.kind != Scalar::Kind::String)
-        return fail_type(describe(s), expected_text<Shown>());
+bool RecordReader::assign(const Scalar& s, model::Date* target) {
+    if (s.kind != Scalar::Kind::String) return fail_type(describe(s), expected_text<Shown>());
     const auto date = model::parse_iso_date(*s.text);
-    if (!date)
-        return fail("invalid value: " + describe(s) + ", expected " + expected_text<Shown>());
+    if (!date) return fail("invalid value: " + describe(s) + ", expected " + expected_text<Shown>());
     *target = *date;
     return true;
 }
 
 template <class Shown, FileEnum E>
-bool RecordReader::assign(const Scalar& s, E* target)
-{
-    if (s.kind != Scalar::Kind::String)
-        return fail_type(describe(s), expected_text<Shown>());
+bool RecordReader::assign(const Scalar& s, E* target) {
+    if (s.kind != Scalar::Kind::String) return fail_type(describe(s), expected_text<Shown>());
     const auto names = enum_names(E{});
     const auto it = std::find(names.begin(), names.end(), *s.text);
-    if (it == names.end())
-        return fail("unknown variant " + quote_text(*s.text) + ", expected " + expected_text<Shown>());
+    if (it == names.end()) return fail("unknown variant " + quote_text(*s.text) + ", expected " + expected_text<Shown>());
     *target = E(it - names.begin());
     return true;
 }
 
 template <class Shown, class T>
-bool RecordReader::assign(const Scalar& s, std::optional<T>* target)
-{
+bool RecordReader::assign(const Scalar& s, std::optional<T>* target) {
     if (s.kind == Scalar::Kind::Null) {
         target->reset();
         return true;
@@ -657,8 +592,7 @@ bool RecordReader::assign(const Scalar& s, std::optional<T>* target)
         return fail_type(describe(s), expected_text<Shown>());
     } else {
         T value{};
-        if (!assign<Shown>(s, &value))
-            return false;
+        if (!assign<Shown>(s, &value)) return false;
         *target = std::move(value);
         return true;
     }
@@ -679,13 +613,11 @@ struct CursorIterator {
     const char** cursor;
 
     reference operator*() const { return **cursor; }
-    CursorIterator& operator++()
-    {
+    CursorIterator& operator++() {
         ++*cursor;
         return *this;
     }
-    CursorIterator operator++(int)
-    {
+    CursorIterator operator++(int) {
         CursorIterator old = *this;
         ++*cursor;
         return old;
@@ -694,8 +626,7 @@ struct CursorIterator {
 };
 
 template <class R>
-std::expected<R, std::string> read_json(std::string_view text, R result)
-{
+std::expected<R, std::string> read_json(std::string_view text, R result) {
     RecordReader reader(TopTarget{&result});
     const char* at = text.data();
     const char* end = text.data() + text.size();
@@ -703,8 +634,7 @@ std::expected<R, std::string> read_json(std::string_view text, R result)
     reader.text_begin = text.data();
     try {
         const bool ok = nlohmann::json::sax_parse(CursorIterator{&at}, CursorIterator{&end}, &reader);
-        if (!ok)
-            return std::unexpected(reader.error.empty() ? std::string("unreadable JSON") : reader.error);
+        if (!ok) return std::unexpected(reader.error.empty() ? std::string("unreadable JSON") : reader.error);
     } catch (const std::exception& ex) {
         // sax_parse reports through parse_error; anything thrown (allocation)
         // must still not leave io.
@@ -713,16 +643,10 @@ std::expected<R, std::string> read_json(std::string_view text, R result)
     return result;
 }
 
-} // namespace
+}  // namespace
 
-std::expected<model::Document, std::string> read_doc_json(std::string_view text)
-{
-    return read_json(text, model::Document{});
-}
+std::expected<model::Document, std::string> read_doc_json(std::string_view text) { return read_json(text, model::Document{}); }
 
-std::expected<Settings, std::string> read_settings_json(std::string_view text)
-{
-    return read_json(text, Settings{});
-}
+std::expected<Settings, std::string> read_settings_json(std::string_view text) { return read_json(text, Settings{}); }
 
-} // namespace io
+}  // namespace io

@@ -19,25 +19,23 @@ namespace {
 
 // One step of the member path, kept for error texts only.
 struct PathStep {
-    std::string_view name; // record member; empty for list elements and topic keys
+    std::string_view name;  // record member; empty for list elements and topic keys
     std::uint64_t index = 0;
-    bool is_key = false; // topics["7"] rather than [7]
+    bool is_key = false;  // topics["7"] rather than [7]
 };
 
 class Writer {
 public:
     std::string out;
-    std::string error; // the first failure; writing goes on but the text is dropped
+    std::string error;  // the first failure; writing goes on but the text is dropped
 
     template <class R>
-    void write_record(const R& record, int depth)
-    {
+    void write_record(const R& record, int depth) {
         out += '{';
         bool first = true;
         visit_fields(record, [&](std::string_view name, const auto& member) {
             if constexpr (requires { member.empty(); }) {
-                if (name == OMITTED_WHEN_EMPTY && member.empty())
-                    return;
+                if (name == OMITTED_WHEN_EMPTY && member.empty()) return;
             }
             out += first ? "" : ",";
             first = false;
@@ -55,16 +53,13 @@ public:
 private:
     std::vector<PathStep> path_;
 
-    void newline(int depth)
-    {
+    void newline(int depth) {
         out += '\n';
         out.append(std::size_t(depth) * 2, ' ');
     }
 
-    void fail(std::string_view what)
-    {
-        if (!error.empty())
-            return;
+    void fail(std::string_view what) {
+        if (!error.empty()) return;
         std::string where;
         for (const PathStep& step : path_) {
             if (!step.name.empty()) {
@@ -81,8 +76,7 @@ private:
         error = where + ": " + std::string(what);
     }
 
-    void write_text(std::string_view s)
-    {
+    void write_text(std::string_view s) {
         out += '"';
         std::size_t i = 0;
         while (i < s.size()) {
@@ -90,14 +84,12 @@ private:
             std::size_t run = i;
             while (run < s.size()) {
                 const auto c = static_cast<unsigned char>(s[run]);
-                if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\')
-                    break;
+                if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') break;
                 ++run;
             }
             out.append(s, i, run - i);
             i = run;
-            if (i == s.size())
-                break;
+            if (i == s.size()) break;
             const char c = s[i];
             if (static_cast<unsigned char>(c) >= 0x80) {
                 const std::size_t n = measure_utf8_sequence(s, i);
@@ -110,18 +102,32 @@ private:
                 continue;
             }
             switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default: {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", unsigned(c));
-                out += buf;
-            }
+                case '"':
+                    out += "\\\"";
+                    break;
+                case '\\':
+                    out += "\\\\";
+                    break;
+                case '\b':
+                    out += "\\b";
+                    break;
+                case '\f':
+                    out += "\\f";
+                    break;
+                case '\n':
+                    out += "\\n";
+                    break;
+                case '\r':
+                    out += "\\r";
+                    break;
+                case '\t':
+                    out += "\\t";
+                    break;
+                default: {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\u%04x", unsigned(c));
+                    out += buf;
+                }
             }
             ++i;
         }
@@ -129,23 +135,20 @@ private:
     }
 
     void write_value(const std::string& s, int) { write_text(s); }
-    void write_value(const std::filesystem::path& p, int)
-    {
+    void write_value(const std::filesystem::path& p, int) {
         const std::u8string text = p.u8string();
         write_text(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
     }
     void write_value(bool b, int) { out += b ? "true" : "false"; }
     void write_value(std::uint32_t n, int) { write_value(std::uint64_t{n}, 0); }
-    void write_value(std::uint64_t n, int)
-    {
+    void write_value(std::uint64_t n, int) {
         char buf[24];
         const auto res = std::to_chars(buf, buf + sizeof buf, n);
         out.append(buf, res.ptr);
     }
     // The shortest text that reads back to the same float, with ".0" for
     // whole values so that a float stays recognisable as one.
-    void write_value(float f, int)
-    {
+    void write_value(float f, int) {
         if (!std::isfinite(f)) {
             fail("number is not finite");
             return;
@@ -154,16 +157,13 @@ private:
         const auto res = std::to_chars(buf, buf + sizeof buf, f);
         const std::string_view text(buf, std::size_t(res.ptr - buf));
         out += text;
-        if (text.find_first_of(".e") == std::string_view::npos)
-            out += ".0";
+        if (text.find_first_of(".e") == std::string_view::npos) out += ".0";
     }
     template <FileEnum E>
-    void write_value(E e, int)
-    {
+    void write_value(E e, int) {
         write_text(enum_names(e)[std::size_t(e)]);
     }
-    void write_value(const model::Rgb& c, int depth)
-    {
+    void write_value(const model::Rgb& c, int depth) {
         const std::uint64_t channels[3] = {c.r, c.g, c.b};
         out += '[';
         for (int i = 0; i < 3; ++i) {
@@ -174,8 +174,7 @@ private:
         newline(depth);
         out += ']';
     }
-    void write_value(const model::Date& d, int)
-    {
+    void write_value(const model::Date& d, int) {
         const auto text = model::format_iso_date(d);
         if (!text) {
             fail("date cannot be written as YYYY-MM-DD");
@@ -184,16 +183,14 @@ private:
         write_text(*text);
     }
     template <class T>
-    void write_value(const std::optional<T>& value, int depth)
-    {
+    void write_value(const std::optional<T>& value, int depth) {
         if (value)
             write_value(*value, depth);
         else
             out += "null";
     }
     template <class T>
-    void write_value(const std::vector<T>& list, int depth)
-    {
+    void write_value(const std::vector<T>& list, int depth) {
         if (list.empty()) {
             out += "[]";
             return;
@@ -209,8 +206,7 @@ private:
         newline(depth);
         out += ']';
     }
-    void write_value(const model::TopicMap& topics, int depth)
-    {
+    void write_value(const model::TopicMap& topics, int depth) {
         if (topics.empty()) {
             out += "{}";
             return;
@@ -233,44 +229,33 @@ private:
     }
     template <class R>
         requires requires(const R& r) { visit_fields(r, [](std::string_view, const auto&) {}); }
-    void write_value(const R& record, int depth)
-    {
+    void write_value(const R& record, int depth) {
         write_record(record, depth);
     }
 };
 
 // A pretty-printed topic takes about 700 bytes; sizing the buffer once saves
 // copying a large map's text several times while it grows.
-std::size_t estimate_size(const model::Document& doc)
-{
+std::size_t estimate_size(const model::Document& doc) {
     std::size_t topics = 0;
-    for (const model::Sheet& sheet : doc.sheets)
-        topics += sheet.topics.size();
+    for (const model::Sheet& sheet : doc.sheets) topics += sheet.topics.size();
     return 1024 + topics * 768;
 }
 std::size_t estimate_size(const Settings&) { return 1024; }
 
 template <class R>
-std::expected<std::string, std::string> write_json(const R& record)
-{
+std::expected<std::string, std::string> write_json(const R& record) {
     Writer writer;
     writer.out.reserve(estimate_size(record));
     writer.write_record(record, 0);
-    if (!writer.error.empty())
-        return std::unexpected(std::move(writer.error));
+    if (!writer.error.empty()) return std::unexpected(std::move(writer.error));
     return std::move(writer.out);
 }
 
-} // namespace
+}  // namespace
 
-std::expected<std::string, std::string> write_doc_json(const model::Document& doc)
-{
-    return write_json(doc);
-}
+std::expected<std::string, std::string> write_doc_json(const model::Document& doc) { return write_json(doc); }
 
-std::expected<std::string, std::string> write_settings_json(const Settings& settings)
-{
-    return write_json(settings);
-}
+std::expected<std::string, std::string> write_settings_json(const Settings& settings) { return write_json(settings); }
 
-} // namespace io
+}  // namespace io

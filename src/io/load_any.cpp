@@ -15,70 +15,53 @@ namespace io {
 
 namespace {
 
-bool names_a_kind(const std::string& ext)
-{
-    return ext == "mindmap" || ext == "xmind" || ext == "md" || ext == "markdown" || ext == "txt" || ext == "mm" ||
-           ext == "opml";
+bool names_a_kind(const std::string& ext) {
+    return ext == "mindmap" || ext == "xmind" || ext == "md" || ext == "markdown" || ext == "txt" || ext == "mm" || ext == "opml";
 }
 
 // g++ 12's std::expected has no transform yet.
-std::expected<Loaded, std::string> unreported(std::expected<model::Document, std::string> doc)
-{
-    if (!doc)
-        return std::unexpected(std::move(doc.error()));
+std::expected<Loaded, std::string> unreported(std::expected<model::Document, std::string> doc) {
+    if (!doc) return std::unexpected(std::move(doc.error()));
     return Loaded{std::move(*doc), {}};
 }
 
-} // namespace
+}  // namespace
 
 // ASCII lower case is enough: every extension we know is ASCII, and no
 // non-ASCII letter lower-cases to one of them.
-std::string extension_of(const std::filesystem::path& path)
-{
+std::string extension_of(const std::filesystem::path& path) {
     const std::string name = path.filename().string();
     const std::size_t dot = name.rfind('.');
-    if (dot == std::string::npos)
-        return {};
+    if (dot == std::string::npos) return {};
     std::string ext = name.substr(dot + 1);
     for (char& c : ext) {
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
     }
     return ext;
 }
 
-FileKind classify_path(const std::filesystem::path& path)
-{
+FileKind classify_path(const std::filesystem::path& path) {
     const std::string ext = extension_of(path);
-    if (ext == "xmind")
-        return FileKind::XMind;
-    if (ext == "md" || ext == "markdown" || ext == "txt")
-        return FileKind::Markdown;
-    if (ext == "mm")
-        return FileKind::FreeMind;
-    if (ext == "opml")
-        return FileKind::Opml;
+    if (ext == "xmind") return FileKind::XMind;
+    if (ext == "md" || ext == "markdown" || ext == "txt") return FileKind::Markdown;
+    if (ext == "mm") return FileKind::FreeMind;
+    if (ext == "opml") return FileKind::Opml;
     return FileKind::Native;
 }
 
-FileKind sniff_kind(std::string_view bytes)
-{
-    if (bytes.starts_with("PK\x03\x04"))
-        return FileKind::XMind;
+FileKind sniff_kind(std::string_view bytes) {
+    if (bytes.starts_with("PK\x03\x04")) return FileKind::XMind;
     // The first element's name, after a byte order mark, white space, the
     // declaration, comments and a doctype.
     std::size_t at = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     for (;;) {
-        while (at < bytes.size() && (bytes[at] == ' ' || bytes[at] == '\t' || bytes[at] == '\r' || bytes[at] == '\n'))
-            ++at;
-        if (at >= bytes.size() || bytes[at] != '<')
-            return FileKind::Native;
+        while (at < bytes.size() && (bytes[at] == ' ' || bytes[at] == '\t' || bytes[at] == '\r' || bytes[at] == '\n')) ++at;
+        if (at >= bytes.size() || bytes[at] != '<') return FileKind::Native;
         const std::string_view rest = bytes.substr(at);
         if (rest.starts_with("<?") || rest.starts_with("<!")) {
             const std::string_view close = rest.starts_with("<!--") ? "-->" : ">";
             const std::size_t end = rest.find(close);
-            if (end == std::string_view::npos)
-                return FileKind::Native;
+            if (end == std::string_view::npos) return FileKind::Native;
             at += end + close.size();
             continue;
         }
@@ -86,43 +69,41 @@ FileKind sniff_kind(std::string_view bytes)
             return rest.substr(1).starts_with(name) && rest.size() > name.size() + 1 &&
                    std::string_view(" \t\r\n/>").find(rest[name.size() + 1]) != std::string_view::npos;
         };
-        if (named("map"))
-            return FileKind::FreeMind;
-        if (named("opml"))
-            return FileKind::Opml;
+        if (named("map")) return FileKind::FreeMind;
+        if (named("opml")) return FileKind::Opml;
         return FileKind::Native;
     }
 }
 
-std::expected<Loaded, std::string> read_reported(std::string bytes, const std::filesystem::path& path)
-{
+std::expected<Loaded, std::string> read_reported(std::string bytes, const std::filesystem::path& path) {
     const std::string ext = extension_of(path);
     const FileKind kind = names_a_kind(ext) ? classify_path(path) : sniff_kind(std::string_view(bytes).substr(0, 4096));
     const std::string title = markdown_title(path);
     switch (kind) {
-    case FileKind::XMind: return read_xmind_reported(bytes);
-    case FileKind::FreeMind: return read_freemind(bytes, title);
-    case FileKind::Opml: return read_opml(bytes, title);
-    case FileKind::Markdown: return unreported(read_markdown(bytes, title, text_kind(path)));
-    case FileKind::Native: return unreported(read_native(std::move(bytes)));
+        case FileKind::XMind:
+            return read_xmind_reported(bytes);
+        case FileKind::FreeMind:
+            return read_freemind(bytes, title);
+        case FileKind::Opml:
+            return read_opml(bytes, title);
+        case FileKind::Markdown:
+            return unreported(read_markdown(bytes, title, text_kind(path)));
+        case FileKind::Native:
+            return unreported(read_native(std::move(bytes)));
     }
     return unreported(read_native(std::move(bytes)));
 }
 
-std::expected<Loaded, std::string> load_reported(const std::filesystem::path& path)
-{
+std::expected<Loaded, std::string> load_reported(const std::filesystem::path& path) {
     auto bytes = read_file(path);
-    if (!bytes)
-        return std::unexpected(bytes.error());
+    if (!bytes) return std::unexpected(bytes.error());
     return read_reported(std::move(*bytes), path);
 }
 
-std::expected<model::Document, std::string> load_any(const std::filesystem::path& path)
-{
+std::expected<model::Document, std::string> load_any(const std::filesystem::path& path) {
     auto loaded = load_reported(path);
-    if (!loaded)
-        return std::unexpected(loaded.error());
+    if (!loaded) return std::unexpected(loaded.error());
     return std::move(loaded->doc);
 }
 
-} // namespace io
+}  // namespace io

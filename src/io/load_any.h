@@ -26,4 +26,4 @@ namespace io {
 // The same for bytes already read, named by their path.
 [[nodiscard]] std::expected<Loaded, std::string> read_reported(std::string bytes, const std::filesystem::path& path);
 
-} // namespace io
+}  // namespace io

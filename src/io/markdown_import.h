@@ -30,4 +30,4 @@ enum class TextKind : unsigned char { Markdown, Outline };
 // The sheet title for a file path: the file name up to its last dot.
 [[nodiscard]] std::string markdown_title(const std::filesystem::path& path);
 
-} // namespace io
+}  // namespace io

@@ -23,8 +23,7 @@ enum class Headings : unsigned char { NameTheRoot, BelowTheRoot };
 // The sheet the text describes. The root bears the title unless the first
 // entry is a one-mark heading (or front matter has a title), which then names
 // the root and the sheet.
-[[nodiscard]] model::Sheet markdown_to_sheet(std::string_view text, const std::string& title,
-                                             Headings headings = Headings::NameTheRoot);
+[[nodiscard]] model::Sheet markdown_to_sheet(std::string_view text, const std::string& title, Headings headings = Headings::NameTheRoot);
 
 // Sets date, labels and link from a meta text such as
 // "📅 07.03.2025 · 🏷️ `a` `b` · 🔗 <https://…>". Parts it does not understand
@@ -41,4 +40,4 @@ void apply_meta(model::Topic& topic, std::string_view meta);
 // The meta text of such a line: without its leading and trailing asterisks.
 [[nodiscard]] std::string_view meta_line_text(std::string_view line);
 
-} // namespace io
+}  // namespace io

@@ -12,52 +12,41 @@ namespace io {
 
 namespace {
 
-bool is_white_space_code(std::uint32_t c)
-{
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-           c == 0x3000;
+bool is_white_space_code(std::uint32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 ||
+           c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
-} // namespace
+}  // namespace
 
-std::size_t white_space_at(std::string_view text, std::size_t at)
-{
-    if (at >= text.size())
-        return 0;
+std::size_t white_space_at(std::string_view text, std::size_t at) {
+    if (at >= text.size()) return 0;
     const base::CodePoint c = base::decode_utf8(text, at, base::Utf8Mode::Strict);
     return c.valid && is_white_space_code(c.value) ? c.length : 0;
 }
 
-std::size_t white_space_before(std::string_view text, std::size_t end)
-{
+std::size_t white_space_before(std::string_view text, std::size_t end) {
     for (std::size_t length = 1; length <= 3 && length <= end; ++length) {
-        if (white_space_at(text, end - length) == length)
-            return length;
+        if (white_space_at(text, end - length) == length) return length;
     }
     return 0;
 }
 
-std::string_view trim_start(std::string_view text)
-{
+std::string_view trim_start(std::string_view text) {
     std::size_t at = 0;
-    while (const std::size_t n = white_space_at(text, at))
-        at += n;
+    while (const std::size_t n = white_space_at(text, at)) at += n;
     return text.substr(at);
 }
 
-std::string_view trim_end(std::string_view text)
-{
+std::string_view trim_end(std::string_view text) {
     std::size_t end = text.size();
-    while (const std::size_t n = white_space_before(text, end))
-        end -= n;
+    while (const std::size_t n = white_space_before(text, end)) end -= n;
     return text.substr(0, end);
 }
 
 std::string_view trim(std::string_view text) { return trim_end(trim_start(text)); }
 
-std::vector<std::string_view> split_lines(std::string_view text)
-{
+std::vector<std::string_view> split_lines(std::string_view text) {
     std::vector<std::string_view> lines;
     std::size_t start = 0;
     for (;;) {
@@ -71,10 +60,8 @@ std::vector<std::string_view> split_lines(std::string_view text)
     }
 }
 
-void append_utf8(std::string& out, char32_t code)
-{
-    if (code == 0 || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
-        code = 0xFFFD;
+void append_utf8(std::string& out, char32_t code) {
+    if (code == 0 || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) code = 0xFFFD;
     if (code < 0x80) {
         out += char(code);
     } else if (code < 0x800) {
@@ -92,10 +79,8 @@ void append_utf8(std::string& out, char32_t code)
     }
 }
 
-std::string decode_entity(std::string_view entity)
-{
-    if (entity.size() < 3 || entity.front() != '&' || entity.back() != ';')
-        return std::string(entity);
+std::string decode_entity(std::string_view entity) {
+    if (entity.size() < 3 || entity.front() != '&' || entity.back() != ';') return std::string(entity);
     const std::string_view body = entity.substr(1, entity.size() - 2);
     std::string out;
     if (body.starts_with('#')) {
@@ -103,58 +88,47 @@ std::string decode_entity(std::string_view entity)
         const std::string_view digits = body.substr(hex ? 2 : 1);
         std::uint32_t code = 0;
         const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
-        if (digits.empty() || end != digits.data() + digits.size())
-            return std::string(entity);
+        if (digits.empty() || end != digits.data() + digits.size()) return std::string(entity);
         // Too many digits overflow: such a number is no character either.
         append_utf8(out, error == std::errc() ? char32_t(code) : char32_t(0xFFFD));
         return out;
     }
     // The name table is libxml2's (HTML 4's 253 names, the ones documents use);
     // names are short, so the copy for the terminating zero costs nothing.
-    if (body.size() > 32)
-        return std::string(entity);
+    if (body.size() > 32) return std::string(entity);
     const std::string name(body);
     const htmlEntityDesc* desc = htmlEntityLookup(reinterpret_cast<const xmlChar*>(name.c_str()));
-    if (!desc)
-        return std::string(entity);
+    if (!desc) return std::string(entity);
     append_utf8(out, char32_t(desc->value));
     return out;
 }
 
-bool is_break_tag(std::string_view tag)
-{
-    if (tag.size() < 4 || tag[0] != '<' || (tag[1] != 'b' && tag[1] != 'B') || (tag[2] != 'r' && tag[2] != 'R'))
-        return false;
+bool is_break_tag(std::string_view tag) {
+    if (tag.size() < 4 || tag[0] != '<' || (tag[1] != 'b' && tag[1] != 'B') || (tag[2] != 'r' && tag[2] != 'R')) return false;
     tag.remove_prefix(3);
     tag = trim_start(tag);
-    if (tag.starts_with('/'))
-        tag.remove_prefix(1);
+    if (tag.starts_with('/')) tag.remove_prefix(1);
     return tag == ">";
 }
 
 namespace {
 
-std::size_t count_characters(std::string_view text)
-{
+std::size_t count_characters(std::string_view text) {
     return std::size_t(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
 
-} // namespace
+}  // namespace
 
-std::string aligned_table(const std::vector<std::vector<std::string>>& rows, const std::vector<CellAlign>& aligns)
-{
+std::string aligned_table(const std::vector<std::vector<std::string>>& rows, const std::vector<CellAlign>& aligns) {
     std::size_t columns = aligns.size();
-    for (const auto& row : rows)
-        columns = std::max(columns, row.size());
+    for (const auto& row : rows) columns = std::max(columns, row.size());
     std::vector<std::size_t> widths(columns, 1);
     for (const auto& row : rows) {
-        for (std::size_t c = 0; c < row.size(); ++c)
-            widths[c] = std::max(widths[c], count_characters(row[c]));
+        for (std::size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], count_characters(row[c]));
     }
     std::string out;
     const auto end_line = [&] {
-        while (out.ends_with(' '))
-            out.pop_back();
+        while (out.ends_with(' ')) out.pop_back();
         out += '\n';
     };
     for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -163,8 +137,7 @@ std::string aligned_table(const std::vector<std::vector<std::string>>& rows, con
             const std::size_t pad = widths[c] - count_characters(cell);
             const CellAlign align = c < aligns.size() ? aligns[c] : CellAlign::Left;
             const std::size_t before = align == CellAlign::Right ? pad : align == CellAlign::Center ? pad / 2 : 0;
-            if (c > 0)
-                out += "  ";
+            if (c > 0) out += "  ";
             out.append(before, ' ');
             out += cell;
             out.append(pad - before, ' ');
@@ -172,16 +145,14 @@ std::string aligned_table(const std::vector<std::vector<std::string>>& rows, con
         end_line();
         if (r == 0) {
             for (std::size_t c = 0; c < columns; ++c) {
-                if (c > 0)
-                    out += "  ";
+                if (c > 0) out += "  ";
                 out.append(widths[c], '-');
             }
             end_line();
         }
     }
-    if (!out.empty())
-        out.pop_back();
+    if (!out.empty()) out.pop_back();
     return out;
 }
 
-} // namespace io
+}  // namespace io

@@ -14,11 +14,11 @@
 
 namespace io {
 
-inline constexpr std::string_view MD_DATE = "\xF0\x9F\x93\x85";             // 📅
-inline constexpr std::string_view MD_LABEL = "\xF0\x9F\x8F\xB7\xEF\xB8\x8F"; // 🏷️ with U+FE0F
-inline constexpr std::string_view MD_LINK = "\xF0\x9F\x94\x97";             // 🔗
-inline constexpr std::string_view MD_META_SEPARATOR = " \xC2\xB7 ";         // " · "
-inline constexpr std::string_view MD_ITEM_META = " \xE2\x80\x94 *";         // " — *"
+inline constexpr std::string_view MD_DATE = "\xF0\x9F\x93\x85";               // 📅
+inline constexpr std::string_view MD_LABEL = "\xF0\x9F\x8F\xB7\xEF\xB8\x8F";  // 🏷️ with U+FE0F
+inline constexpr std::string_view MD_LINK = "\xF0\x9F\x94\x97";               // 🔗
+inline constexpr std::string_view MD_META_SEPARATOR = " \xC2\xB7 ";           // " · "
+inline constexpr std::string_view MD_ITEM_META = " \xE2\x80\x94 *";           // " — *"
 inline constexpr std::string_view MD_SHEET_SEPARATOR = "\n---\n\n";
 inline constexpr std::string_view MD_UNTITLED = "(ohne Titel)";
 
@@ -55,7 +55,6 @@ enum class CellAlign : unsigned char { Left, Center, Right };
 // widest cell of their column (counted in characters), two spaces between
 // columns, the header row underlined with dashes, no trailing spaces. Rows
 // shorter than the header get empty cells.
-[[nodiscard]] std::string aligned_table(const std::vector<std::vector<std::string>>& rows,
-                                        const std::vector<CellAlign>& aligns);
+[[nodiscard]] std::string aligned_table(const std::vector<std::vector<std::string>>& rows, const std::vector<CellAlign>& aligns);
 
-} // namespace io
+}  // namespace io

@@ -17,8 +17,7 @@ namespace io {
 namespace {
 
 // The head of a topic line: marker emoji, then the text on one line.
-std::string topic_head(const model::Topic& topic, const MdOptions& options)
-{
+std::string topic_head(const model::Topic& topic, const MdOptions& options) {
     std::string head;
     if (options.with_markers) {
         for (const std::string& marker : topic.markers) {
@@ -30,29 +29,24 @@ std::string topic_head(const model::Topic& topic, const MdOptions& options)
     }
     std::string text(trim(topic.text));
     for (char& c : text) {
-        if (c == '\n')
-            c = ' ';
+        if (c == '\n') c = ' ';
     }
     head += text.empty() ? std::string(MD_UNTITLED) : text;
     return head;
 }
 
 // Date, labels and link joined by " · "; empty when none applies.
-std::string topic_meta(const model::Topic& topic, const MdOptions& options)
-{
+std::string topic_meta(const model::Topic& topic, const MdOptions& options) {
     std::string meta;
     const auto part = [&](std::string_view text) {
-        if (!meta.empty())
-            meta += MD_META_SEPARATOR;
+        if (!meta.empty()) meta += MD_META_SEPARATOR;
         meta += text;
     };
-    if (options.with_dates && topic.date)
-        part(std::string(MD_DATE) + " " + model::format_date(*topic.date));
+    if (options.with_dates && topic.date) part(std::string(MD_DATE) + " " + model::format_date(*topic.date));
     if (options.with_labels && !topic.labels.empty()) {
         std::string labels = std::string(MD_LABEL) + " ";
         for (std::size_t i = 0; i < topic.labels.size(); ++i) {
-            if (i > 0)
-                labels += ' ';
+            if (i > 0) labels += ' ';
             labels += '`';
             labels += topic.labels[i];
             labels += '`';
@@ -61,23 +55,19 @@ std::string topic_meta(const model::Topic& topic, const MdOptions& options)
     }
     if (options.with_links) {
         const std::string_view link = trim(topic.link);
-        if (!link.empty())
-            part(std::string(MD_LINK) + " <" + std::string(link) + ">");
+        if (!link.empty()) part(std::string(MD_LINK) + " <" + std::string(link) + ">");
     }
     return meta;
 }
 
 // One topic's own lines, without its children.
-void write_topic_lines(const model::Topic& topic, unsigned depth, unsigned levels, const MdOptions& options,
-                       std::string& out)
-{
+void write_topic_lines(const model::Topic& topic, unsigned depth, unsigned levels, const MdOptions& options, std::string& out) {
     const std::string head = topic_head(topic, options);
     const std::string meta = topic_meta(topic, options);
     std::vector<std::string_view> note_lines;
     if (options.with_notes) {
         const std::string_view note = trim(topic.note);
-        if (!note.empty())
-            note_lines = split_lines(note);
+        if (!note.empty()) note_lines = split_lines(note);
     }
     if (depth < levels) {
         out.append(depth + 1, '#');
@@ -117,11 +107,9 @@ void write_topic_lines(const model::Topic& topic, unsigned depth, unsigned level
     }
 }
 
-} // namespace
+}  // namespace
 
-void write_md(const model::Sheet& sheet, model::TopicId id, unsigned depth, const MdOptions& options,
-              std::string& out)
-{
+void write_md(const model::Sheet& sheet, model::TopicId id, unsigned depth, const MdOptions& options, std::string& out) {
     const unsigned levels = options.heading_levels < 1 ? 1 : options.heading_levels;
     // A frame either writes a topic (and schedules its children) or, once the
     // children are done, writes the blank line after the deepest heading's list.
@@ -140,40 +128,33 @@ void write_md(const model::Sheet& sheet, model::TopicId id, unsigned depth, cons
             continue;
         }
         const model::Topic* topic = sheet.get(frame.id);
-        if (topic == nullptr || !written.insert(frame.id).second)
-            continue;
+        if (topic == nullptr || !written.insert(frame.id).second) continue;
         write_topic_lines(*topic, frame.depth, levels, options, out);
-        if (frame.depth + 1 == levels && !topic->children.empty())
-            stack.push_back({0, 0, true});
+        if (frame.depth + 1 == levels && !topic->children.empty()) stack.push_back({0, 0, true});
         for (auto child = topic->children.rbegin(); child != topic->children.rend(); ++child)
             stack.push_back({*child, frame.depth + 1, false});
     }
 }
 
-std::string sheet_to_markdown(const model::Sheet& sheet, model::TopicId start, const MdOptions& options)
-{
+std::string sheet_to_markdown(const model::Sheet& sheet, model::TopicId start, const MdOptions& options) {
     std::string out;
     write_md(sheet, start, 0, options, out);
-    while (out.size() >= 2 && out[out.size() - 1] == '\n' && out[out.size() - 2] == '\n')
-        out.pop_back();
+    while (out.size() >= 2 && out[out.size() - 1] == '\n' && out[out.size() - 2] == '\n') out.pop_back();
     return out;
 }
 
-std::string doc_to_markdown(const model::Document& doc, const MdOptions& options)
-{
+std::string doc_to_markdown(const model::Document& doc, const MdOptions& options) {
     if (!options.all_maps) {
-        if (doc.active >= doc.sheets.size())
-            return {};
+        if (doc.active >= doc.sheets.size()) return {};
         const model::Sheet& sheet = doc.sheets[doc.active];
         return sheet_to_markdown(sheet, sheet.root, options);
     }
     std::string out;
     for (std::size_t i = 0; i < doc.sheets.size(); ++i) {
-        if (i > 0)
-            out += MD_SHEET_SEPARATOR;
+        if (i > 0) out += MD_SHEET_SEPARATOR;
         out += sheet_to_markdown(doc.sheets[i], doc.sheets[i].root, options);
     }
     return out;
 }
 
-} // namespace io
+}  // namespace io

@@ -13,8 +13,7 @@ namespace io {
 
 // Appends one topic at the given depth (0 = the start topic) and its whole
 // subtree, folded parts included. A missing topic writes nothing.
-void write_md(const model::Sheet& sheet, model::TopicId id, unsigned depth, const MdOptions& options,
-              std::string& out);
+void write_md(const model::Sheet& sheet, model::TopicId id, unsigned depth, const MdOptions& options, std::string& out);
 
 // The subtree of the start topic, ending with exactly one line feed; empty for
 // a start id that is not a topic.
@@ -24,4 +23,4 @@ void write_md(const model::Sheet& sheet, model::TopicId id, unsigned depth, cons
 // "\n---\n\n".
 [[nodiscard]] std::string doc_to_markdown(const model::Document& doc, const MdOptions& options);
 
-} // namespace io
+}  // namespace io

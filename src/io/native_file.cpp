@@ -5,11 +5,9 @@
 
 namespace io {
 
-std::expected<model::Document, std::string> read_native(std::string text)
-{
+std::expected<model::Document, std::string> read_native(std::string text) {
     auto doc = read_doc_json(text);
-    if (!doc)
-        return std::unexpected("Datei unlesbar: " + doc.error());
+    if (!doc) return std::unexpected("Datei unlesbar: " + doc.error());
     // The text can be large; it is not needed once the records are built.
     text.clear();
     text.shrink_to_fit();
@@ -17,12 +15,10 @@ std::expected<model::Document, std::string> read_native(std::string text)
     return doc;
 }
 
-std::expected<void, std::string> save_doc(const model::Document& doc, const std::filesystem::path& path)
-{
+std::expected<void, std::string> save_doc(const model::Document& doc, const std::filesystem::path& path) {
     const auto text = write_doc_json(doc);
-    if (!text)
-        return std::unexpected(text.error());
+    if (!text) return std::unexpected(text.error());
     return replace_file(path, *text);
 }
 
-} // namespace io
+}  // namespace io

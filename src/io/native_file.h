@@ -32,4 +32,4 @@ enum class FileKind : std::uint8_t { Native, XMind, Markdown, FreeMind, Opml };
 // The native branch of load_any from the file's bytes, repaired.
 [[nodiscard]] std::expected<model::Document, std::string> read_native(std::string text);
 
-} // namespace io
+}  // namespace io

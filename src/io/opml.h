@@ -21,7 +21,6 @@ namespace io {
 [[nodiscard]] std::string opml_text(const model::Document& doc, bool all_sheets);
 
 // Writes opml_text through a temporary file renamed over the target.
-[[nodiscard]] std::expected<void, std::string> export_opml(const model::Document& doc, const std::filesystem::path& path,
-                                                           bool all_sheets);
+[[nodiscard]] std::expected<void, std::string> export_opml(const model::Document& doc, const std::filesystem::path& path, bool all_sheets);
 
-} // namespace io
+}  // namespace io

@@ -10,13 +10,9 @@ namespace io {
 
 namespace {
 
-bool is_outline(const pugi::xml_node& n)
-{
-    return n.type() == pugi::node_element && std::string_view(n.name()) == "outline";
-}
+bool is_outline(const pugi::xml_node& n) { return n.type() == pugi::node_element && std::string_view(n.name()) == "outline"; }
 
-void fill_topic(model::Topic& topic, const pugi::xml_node& outline, ImportReport& report)
-{
+void fill_topic(model::Topic& topic, const pugi::xml_node& outline, ImportReport& report) {
     if (const pugi::xml_attribute text = outline.attribute("text"))
         topic.text = text.value();
     else
@@ -30,37 +26,32 @@ void fill_topic(model::Topic& topic, const pugi::xml_node& outline, ImportReport
     }
 }
 
-} // namespace
+}  // namespace
 
-std::expected<Loaded, std::string> read_opml(std::string_view bytes, const std::string& title)
-{
+std::expected<Loaded, std::string> read_opml(std::string_view bytes, const std::string& title) {
     auto parsed = parse_xml(bytes, "Die Datei", NotUtf8::Latin1);
-    if (!parsed)
-        return std::unexpected(parsed.error());
+    if (!parsed) return std::unexpected(parsed.error());
     const pugi::xml_node opml = (*parsed)->document_element();
     if (std::string_view(opml.name()) != "opml")
         return std::unexpected("Keine OPML-Datei (Wurzelelement \"" + std::string(opml.name()) + "\" statt \"opml\")");
     const pugi::xml_node head_title = child_element(child_element(opml, "head"), "title");
     std::string name = head_title ? element_text(head_title) : title;
-    if (name.empty())
-        name = title;
+    if (name.empty()) name = title;
     std::vector<pugi::xml_node> tops;
     for (pugi::xml_node n : child_element(opml, "body").children()) {
-        if (is_outline(n))
-            tops.push_back(n);
+        if (is_outline(n)) tops.push_back(n);
     }
     Loaded loaded;
     model::Sheet sheet = model::Sheet::make(name, name);
     struct Work {
         pugi::xml_node node;
-        model::TopicId parent = 0; // 0: fills the root
+        model::TopicId parent = 0;  // 0: fills the root
     };
     std::vector<Work> stack;
     if (tops.size() == 1) {
         stack.push_back({tops[0], 0});
     } else {
-        for (auto top = tops.rbegin(); top != tops.rend(); ++top)
-            stack.push_back({*top, sheet.root});
+        for (auto top = tops.rbegin(); top != tops.rend(); ++top) stack.push_back({*top, sheet.root});
     }
     std::vector<pugi::xml_node> kids;
     while (!stack.empty()) {
@@ -70,15 +61,13 @@ std::expected<Loaded, std::string> read_opml(std::string_view bytes, const std::
         fill_topic(*sheet.get_mut(id), work.node, loaded.report);
         kids.clear();
         for (pugi::xml_node child : work.node.children()) {
-            if (is_outline(child))
-                kids.push_back(child);
+            if (is_outline(child)) kids.push_back(child);
         }
-        for (auto child = kids.rbegin(); child != kids.rend(); ++child)
-            stack.push_back({*child, id});
+        for (auto child = kids.rbegin(); child != kids.rend(); ++child) stack.push_back({*child, id});
     }
     loaded.doc.sheets = {std::move(sheet)};
     loaded.doc.repair();
     return loaded;
 }
 
-} // namespace io
+}  // namespace io

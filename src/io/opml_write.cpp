@@ -13,15 +13,13 @@ namespace io {
 
 namespace {
 
-void write_tree(pugi::xml_node body, const model::Sheet& sheet)
-{
+void write_tree(pugi::xml_node body, const model::Sheet& sheet) {
     struct Work {
         const model::Topic* topic = nullptr;
         pugi::xml_node parent;
     };
     const model::Topic* root = sheet.get(sheet.root);
-    if (root == nullptr)
-        return;
+    if (root == nullptr) return;
     std::vector<Work> stack{{root, body}};
     std::unordered_set<model::TopicId> seen{sheet.root};
     std::vector<const model::Topic*> kids;
@@ -30,8 +28,7 @@ void write_tree(pugi::xml_node body, const model::Sheet& sheet)
         stack.pop_back();
         pugi::xml_node outline = work.parent.append_child("outline");
         outline.append_attribute("text") = xml_clean(work.topic->text).c_str();
-        if (!is_blank(work.topic->note))
-            outline.append_attribute("_note") = xml_clean(work.topic->note).c_str();
+        if (!is_blank(work.topic->note)) outline.append_attribute("_note") = xml_clean(work.topic->note).c_str();
         if (!is_blank(work.topic->link)) {
             outline.append_attribute("type") = "link";
             outline.append_attribute("url") = xml_clean(work.topic->link).c_str();
@@ -39,18 +36,15 @@ void write_tree(pugi::xml_node body, const model::Sheet& sheet)
         kids.clear();
         for (model::TopicId child : work.topic->children) {
             const model::Topic* next = sheet.get(child);
-            if (next != nullptr && seen.insert(child).second)
-                kids.push_back(next);
+            if (next != nullptr && seen.insert(child).second) kids.push_back(next);
         }
-        for (auto child = kids.rbegin(); child != kids.rend(); ++child)
-            stack.push_back({*child, outline});
+        for (auto child = kids.rbegin(); child != kids.rend(); ++child) stack.push_back({*child, outline});
     }
 }
 
-} // namespace
+}  // namespace
 
-std::string opml_text(const model::Document& doc, bool all_sheets)
-{
+std::string opml_text(const model::Document& doc, bool all_sheets) {
     pugi::xml_document xml;
     pugi::xml_node decl = xml.append_child(pugi::node_declaration);
     decl.append_attribute("version") = "1.0";
@@ -62,16 +56,13 @@ std::string opml_text(const model::Document& doc, bool all_sheets)
     opml.append_child("head").append_child("title").append_child(pugi::node_pcdata).set_value(xml_clean(title).c_str());
     pugi::xml_node body = opml.append_child("body");
     for (std::size_t s = 0; s < doc.sheets.size(); ++s) {
-        if (all_sheets || s == active)
-            write_tree(body, doc.sheets[s]);
+        if (all_sheets || s == active) write_tree(body, doc.sheets[s]);
     }
     return xml_string(xml, false);
 }
 
-std::expected<void, std::string> export_opml(const model::Document& doc, const std::filesystem::path& path,
-                                             bool all_sheets)
-{
+std::expected<void, std::string> export_opml(const model::Document& doc, const std::filesystem::path& path, bool all_sheets) {
     return replace_file(path, opml_text(doc, all_sheets));
 }
 
-} // namespace io
+}  // namespace io

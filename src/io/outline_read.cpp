@@ -27,31 +27,27 @@ namespace {
 bool starts_with(std::string_view text, std::string_view prefix) { return text.starts_with(prefix); }
 
 struct MdEntry {
-    std::string head;                 // topic text
-    std::vector<std::string> markers; // identifiers of the leading emoji, each once
-    std::optional<std::string> meta;  // text after " — *"
+    std::string head;                  // topic text
+    std::vector<std::string> markers;  // identifiers of the leading emoji, each once
+    std::optional<std::string> meta;   // text after " — *"
 };
 
 // Splits off the meta, reads the leading marker emoji and drops check boxes
 // and bold marks.
-MdEntry read_outline_entry(std::string_view text)
-{
+MdEntry read_outline_entry(std::string_view text) {
     MdEntry entry;
     std::string_view head = text;
     if (const std::size_t at = text.find(MD_ITEM_META); at != std::string_view::npos) {
         head = text.substr(0, at);
         std::string_view meta = text.substr(at + MD_ITEM_META.size());
-        while (!meta.empty() && meta.back() == '*')
-            meta.remove_suffix(1);
+        while (!meta.empty() && meta.back() == '*') meta.remove_suffix(1);
         entry.meta = std::string(meta);
     }
     head = trim(head);
     entry.markers = take_marker_glyphs(head);
     head = trim(head);
-    while (starts_with(head, "[ ] "))
-        head.remove_prefix(4);
-    while (starts_with(head, "[x] "))
-        head.remove_prefix(4);
+    while (starts_with(head, "[ ] ")) head.remove_prefix(4);
+    while (starts_with(head, "[x] ")) head.remove_prefix(4);
     std::string out;
     out.reserve(head.size());
     for (std::size_t i = 0; i < head.size(); ++i) {
@@ -65,10 +61,8 @@ MdEntry read_outline_entry(std::string_view text)
 }
 
 // Bullet or numbered item: the text after its mark.
-std::optional<std::string_view> list_item_text(std::string_view c)
-{
-    if (c.size() > 1 && (starts_with(c, "- ") || starts_with(c, "* ") || starts_with(c, "+ ")))
-        return c.substr(2);
+std::optional<std::string_view> list_item_text(std::string_view c) {
+    if (c.size() > 1 && (starts_with(c, "- ") || starts_with(c, "* ") || starts_with(c, "+ "))) return c.substr(2);
     if (c.size() > 2 && c[0] >= '0' && c[0] <= '9') {
         const std::size_t dot = c.find(". ");
         if (dot != std::string_view::npos &&
@@ -79,47 +73,38 @@ std::optional<std::string_view> list_item_text(std::string_view c)
 }
 
 // The run of ``` or ~~~ (three or more) that opens a fenced code block.
-std::string_view fence_of(std::string_view c)
-{
-    if (c.empty() || (c[0] != '`' && c[0] != '~'))
-        return {};
+std::string_view fence_of(std::string_view c) {
+    if (c.empty() || (c[0] != '`' && c[0] != '~')) return {};
     std::size_t n = 0;
-    while (n < c.size() && c[n] == c[0])
-        ++n;
-    if (n < 3)
-        return {};
+    while (n < c.size() && c[n] == c[0]) ++n;
+    if (n < 3) return {};
     // A backtick fence's info string holds no backtick: "```x``` y" is inline code.
-    if (c[0] == '`' && c.find('`', n) != std::string_view::npos)
-        return {};
+    if (c[0] == '`' && c.find('`', n) != std::string_view::npos) return {};
     return c.substr(0, n);
 }
 
 // A closing fence: the opening character at least as often, nothing after it.
-bool closes_fence(std::string_view c, std::string_view fence)
-{
+bool closes_fence(std::string_view c, std::string_view fence) {
     const std::string_view run = fence_of(c);
     return !run.empty() && run[0] == fence[0] && run.size() >= fence.size() && run.size() == c.size();
 }
 
-void append_note_line(model::Topic& topic, std::string_view line)
-{
-    if (!topic.note.empty())
-        topic.note += '\n';
+void append_note_line(model::Topic& topic, std::string_view line) {
+    if (!topic.note.empty()) topic.note += '\n';
     topic.note += line;
 }
 
-} // namespace
+}  // namespace
 
-model::Sheet outline_to_sheet(std::string_view text, const std::string& title)
-{
+model::Sheet outline_to_sheet(std::string_view text, const std::string& title) {
     model::Sheet sheet = model::Sheet::make(title, title);
     std::vector<std::pair<std::size_t, model::TopicId>> stack;
     model::TopicId recent = sheet.root;
     std::size_t deepest_heading = 0;
     bool first_entry = true;
-    std::string_view fence;       // the open code fence, empty outside a block
-    std::size_t fence_blanks = 0; // blank lines inside it not yet written: a block
-                                  // left open at the end gets no trailing ones
+    std::string_view fence;        // the open code fence, empty outside a block
+    std::size_t fence_blanks = 0;  // blank lines inside it not yet written: a block
+                                   // left open at the end gets no trailing ones
 
     for (std::string_view raw : split_lines(text)) {
         const std::string_view line = trim_end(raw);
@@ -132,15 +117,12 @@ model::Sheet outline_to_sheet(std::string_view text, const std::string& title)
                 continue;
             }
             model::Topic& topic = *sheet.get_mut(recent);
-            for (; fence_blanks > 0; --fence_blanks)
-                append_note_line(topic, "");
-            if (closes_fence(c, fence))
-                fence = {};
+            for (; fence_blanks > 0; --fence_blanks) append_note_line(topic, "");
+            if (closes_fence(c, fence)) fence = {};
             append_note_line(topic, line);
             continue;
         }
-        if (line.empty() || c == "---")
-            continue;
+        if (line.empty() || c == "---") continue;
         if (const std::string_view opening = fence_of(c); !opening.empty()) {
             fence = opening;
             append_note_line(*sheet.get_mut(recent), line);
@@ -148,8 +130,7 @@ model::Sheet outline_to_sheet(std::string_view text, const std::string& title)
         }
 
         std::size_t width = 0;
-        for (std::size_t i = 0; i < line.size() - c.size(); ++i)
-            width += line[i] == '\t' ? 4 : 1;
+        for (std::size_t i = 0; i < line.size() - c.size(); ++i) width += line[i] == '\t' ? 4 : 1;
 
         std::optional<std::string_view> entry_text;
         std::size_t level = 0;
@@ -169,8 +150,7 @@ model::Sheet outline_to_sheet(std::string_view text, const std::string& title)
                 apply_meta(topic, meta_line_text(c));
             } else {
                 std::string_view rest = c;
-                while (rest.starts_with('>'))
-                    rest.remove_prefix(1);
+                while (rest.starts_with('>')) rest.remove_prefix(1);
                 append_note_line(topic, trim(rest));
             }
             continue;
@@ -182,28 +162,24 @@ model::Sheet outline_to_sheet(std::string_view text, const std::string& title)
             root.text = entry.head;
             sheet.title = std::move(entry.head);
             root.markers = std::move(entry.markers);
-            if (entry.meta)
-                apply_meta(root, *entry.meta);
+            if (entry.meta) apply_meta(root, *entry.meta);
             stack.assign(1, {0, sheet.root});
             recent = sheet.root;
         } else {
             const std::size_t place = std::max<std::size_t>(level, 1);
-            while (!stack.empty() && stack.back().first >= place)
-                stack.pop_back();
+            while (!stack.empty() && stack.back().first >= place) stack.pop_back();
             const model::TopicId parent = stack.empty() ? sheet.root : stack.back().second;
             const model::TopicId id = sheet.add_child(parent, std::move(entry.head));
             model::Topic& topic = *sheet.get_mut(id);
             topic.markers = std::move(entry.markers);
-            if (entry.meta)
-                apply_meta(topic, *entry.meta);
+            if (entry.meta) apply_meta(topic, *entry.meta);
             stack.emplace_back(place, id);
             recent = id;
         }
         first_entry = false;
     }
-    if (is_blank(sheet.title))
-        sheet.title = "Map 1";
+    if (is_blank(sheet.title)) sheet.title = "Map 1";
     return sheet;
 }
 
-} // namespace io
+}  // namespace io

@@ -16,4 +16,4 @@ namespace io {
 // entry is a one-mark heading, which then names the root and the sheet.
 [[nodiscard]] model::Sheet outline_to_sheet(std::string_view text, const std::string& title);
 
-} // namespace io
+}  // namespace io

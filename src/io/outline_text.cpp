@@ -6,8 +6,7 @@
 
 namespace io {
 
-std::string outline_text(const model::Sheet& sheet, model::TopicId id)
-{
+std::string outline_text(const model::Sheet& sheet, model::TopicId id) {
     std::string out;
     // Preorder with an explicit stack, so that a very deep chain of topics
     // cannot exhaust the call stack; each topic once, so that a child listed
@@ -18,18 +17,14 @@ std::string outline_text(const model::Sheet& sheet, model::TopicId id)
         const auto [topic_id, depth] = stack.back();
         stack.pop_back();
         const model::Topic* topic = sheet.get(topic_id);
-        if (topic == nullptr || !written.insert(topic_id).second)
-            continue;
+        if (topic == nullptr || !written.insert(topic_id).second) continue;
         out.append(2 * depth, ' ');
-        if (depth > 0)
-            out += "- ";
-        for (char c : topic->text)
-            out += c == '\n' ? ' ' : c;
+        if (depth > 0) out += "- ";
+        for (char c : topic->text) out += c == '\n' ? ' ' : c;
         out += '\n';
-        for (auto child = topic->children.rbegin(); child != topic->children.rend(); ++child)
-            stack.emplace_back(*child, depth + 1);
+        for (auto child = topic->children.rbegin(); child != topic->children.rend(); ++child) stack.emplace_back(*child, depth + 1);
     }
     return out;
 }
 
-} // namespace io
+}  // namespace io

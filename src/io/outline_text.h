@@ -14,4 +14,4 @@ namespace io {
 // that is not a topic. Texts keep their spaces; line feeds become spaces.
 [[nodiscard]] std::string outline_text(const model::Sheet& sheet, model::TopicId id);
 
-} // namespace io
+}  // namespace io

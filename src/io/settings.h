@@ -13,7 +13,7 @@
 namespace io {
 
 struct MdSettings {
-    std::uint64_t heading_levels = 3; // tree levels the Markdown export writes as headings
+    std::uint64_t heading_levels = 3;  // tree levels the Markdown export writes as headings
 
     bool operator==(const MdSettings&) const = default;
 };
@@ -22,12 +22,12 @@ struct MdSettings {
 // (show_panel false); load_settings gives show_panel true when there is no
 // readable file at all.
 struct Settings {
-    std::vector<std::filesystem::path> recent;          // most recent first, no path twice, at most 10
-    std::optional<std::filesystem::path> autosave_path; // file the autosaved document belongs to
-    bool autosave_dirty = false;                        // autosaved document had unsaved changes
-    bool show_panel = false;                            // side panel shown at the last autosave
-    std::string panel_tab;                              // kept as read; nothing interprets it
-    std::optional<MdSettings> md;                       // last Markdown export heading depth
+    std::vector<std::filesystem::path> recent;           // most recent first, no path twice, at most 10
+    std::optional<std::filesystem::path> autosave_path;  // file the autosaved document belongs to
+    bool autosave_dirty = false;                         // autosaved document had unsaved changes
+    bool show_panel = false;                             // side panel shown at the last autosave
+    std::string panel_tab;                               // kept as read; nothing interprets it
+    std::optional<MdSettings> md;                        // last Markdown export heading depth
 
     bool operator==(const Settings&) const = default;
 };
@@ -51,8 +51,8 @@ struct Settings {
 // rename), under a lock on the folder's "settings.lock": the file is read
 // again and merged (merge_settings) before it is written. Gives what was
 // written; on failure the previous file stays.
-[[nodiscard]] std::expected<Settings, std::string> save_settings(const std::filesystem::path& folder,
-                                                                 const Settings& ours, const Settings& base);
+[[nodiscard]] std::expected<Settings, std::string> save_settings(const std::filesystem::path& folder, const Settings& ours,
+                                                                 const Settings& base);
 
 // One editor's claim on the application folder, held until the process ends
 // or the object goes (the kernel drops an flock with its process, so a
@@ -67,8 +67,8 @@ public:
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
-    int slot = 0; // 1 for the first editor, 0 when no lock could be taken at all
-    int fd = -1;  // the locked file
+    int slot = 0;  // 1 for the first editor, 0 when no lock could be taken at all
+    int fd = -1;   // the locked file
 };
 
 // Takes the lowest free slot of `folder` (1 … 9); slot 0 when the lock files
@@ -90,4 +90,4 @@ void release(InstanceLock& lock);
 // first slot keeps its record in "settings.json".
 [[nodiscard]] std::filesystem::path autosave_record_file(const std::filesystem::path& folder, int slot);
 
-} // namespace io
+}  // namespace io

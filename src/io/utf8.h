@@ -19,4 +19,4 @@ namespace io {
 // and the tail joined by " … ", so that a message about a huge token stays short.
 [[nodiscard]] std::string shorten_utf8(std::string_view text, std::size_t max_bytes);
 
-} // namespace io
+}  // namespace io

@@ -29,37 +29,49 @@ using nlohmann::json;
 
 //----- [SECTION] Markers -----
 
-std::string_view marker_to_xmind(std::string_view id)
-{
+std::string_view marker_to_xmind(std::string_view id) {
     struct Pair {
         std::string_view ours;
         std::string_view xmind;
     };
     static constexpr Pair TABLE[] = {
-        {"prio-1", "priority-1"},        {"prio-2", "priority-2"},       {"prio-3", "priority-3"},
-        {"prio-4", "priority-4"},        {"prio-5", "priority-5"},       {"prio-6", "priority-6"},
-        {"task-0", "task-start"},        {"task-25", "task-quarter"},    {"task-50", "task-half"},
-        {"task-75", "task-3quar"},       {"task-100", "task-done"},      {"sym-check", "symbol-right"},
-        {"sym-cross", "symbol-wrong"},   {"sym-question", "symbol-question"}, {"sym-exclam", "symbol-exclam"},
-        {"sym-info", "symbol-info"},     {"sym-plus", "symbol-plus"},    {"sym-minus", "symbol-minus"},
-        {"sym-pause", "symbol-pause"},   {"emo-smile", "smiley-smile"},  {"emo-laugh", "smiley-laugh"},
-        {"emo-neutral", "smiley-boring"}, {"emo-sad", "smiley-cry"},     {"emo-angry", "smiley-angry"},
+        {"prio-1", "priority-1"},
+        {"prio-2", "priority-2"},
+        {"prio-3", "priority-3"},
+        {"prio-4", "priority-4"},
+        {"prio-5", "priority-5"},
+        {"prio-6", "priority-6"},
+        {"task-0", "task-start"},
+        {"task-25", "task-quarter"},
+        {"task-50", "task-half"},
+        {"task-75", "task-3quar"},
+        {"task-100", "task-done"},
+        {"sym-check", "symbol-right"},
+        {"sym-cross", "symbol-wrong"},
+        {"sym-question", "symbol-question"},
+        {"sym-exclam", "symbol-exclam"},
+        {"sym-info", "symbol-info"},
+        {"sym-plus", "symbol-plus"},
+        {"sym-minus", "symbol-minus"},
+        {"sym-pause", "symbol-pause"},
+        {"emo-smile", "smiley-smile"},
+        {"emo-laugh", "smiley-laugh"},
+        {"emo-neutral", "smiley-boring"},
+        {"emo-sad", "smiley-cry"},
+        {"emo-angry", "smiley-angry"},
         {"emo-surprise", "smiley-surprise"},
     };
     for (const Pair& pair : TABLE) {
-        if (pair.ours == id)
-            return pair.xmind;
+        if (pair.ours == id) return pair.xmind;
     }
     // Flags and stars carry XMind's own names already.
-    if (id.starts_with("flag-") || id.starts_with("star-"))
-        return id;
+    if (id.starts_with("flag-") || id.starts_with("star-")) return id;
     return {};
 }
 
 //----- [SECTION] Topics -----
 
-std::string xmind_topic_id(std::size_t s, model::TopicId id)
-{
+std::string xmind_topic_id(std::size_t s, model::TopicId id) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "mm%zut%08llu", s, static_cast<unsigned long long>(id));
     return buf;
@@ -68,53 +80,40 @@ std::string xmind_topic_id(std::size_t s, model::TopicId id)
 namespace {
 
 // The members of one topic object except children.
-json topic_fields(const model::Topic& topic, std::size_t s, bool is_root)
-{
+json topic_fields(const model::Topic& topic, std::size_t s, bool is_root) {
     json object = json::object();
     object["id"] = xmind_topic_id(s, topic.id);
     object["class"] = "topic";
     object["title"] = topic.text;
-    if (is_root)
-        object["structureClass"] = "org.xmind.ui.map.unbalanced";
-    if (!is_blank(topic.note))
-        object["notes"]["plain"]["content"] = topic.note;
+    if (is_root) object["structureClass"] = "org.xmind.ui.map.unbalanced";
+    if (!is_blank(topic.note)) object["notes"]["plain"]["content"] = topic.note;
     json markers = json::array();
     for (const std::string& marker : topic.markers) {
         if (const std::string_view xmind = marker_to_xmind(marker); !xmind.empty())
             markers.push_back(json{{"markerId", std::string(xmind)}});
     }
     // Markers of XMind's own that we keep without showing them go back as they came.
-    for (const std::string& marker : topic.unknown_markers)
-        markers.push_back(json{{"markerId", marker}});
-    if (!markers.empty())
-        object["markers"] = std::move(markers);
+    for (const std::string& marker : topic.unknown_markers) markers.push_back(json{{"markerId", marker}});
+    if (!markers.empty()) object["markers"] = std::move(markers);
     json labels = json::array();
-    for (const std::string& label : topic.labels)
-        labels.push_back(label);
-    if (topic.date)
-        labels.push_back(std::string(MD_DATE) + " " + model::format_date(*topic.date));
-    if (!labels.empty())
-        object["labels"] = std::move(labels);
-    if (!is_blank(topic.link))
-        object["href"] = topic.link;
-    if (topic.collapsed)
-        object["branch"] = "folded";
+    for (const std::string& label : topic.labels) labels.push_back(label);
+    if (topic.date) labels.push_back(std::string(MD_DATE) + " " + model::format_date(*topic.date));
+    if (!labels.empty()) object["labels"] = std::move(labels);
+    if (!is_blank(topic.link)) object["href"] = topic.link;
+    if (topic.collapsed) object["branch"] = "folded";
     return object;
 }
 
 // A boundary around one branch: XMind keeps it on the parent, naming the
 // child by its place among the attached children (the root by "master").
-json boundary_json(const model::Topic& topic, std::size_t s, std::string range)
-{
-    return json{{"id", "mm" + std::to_string(s) + "b" + std::to_string(topic.id)},
-                {"range", std::move(range)},
-                {"title", topic.boundary_label}};
+json boundary_json(const model::Topic& topic, std::size_t s, std::string range) {
+    return json{
+        {"id", "mm" + std::to_string(s) + "b" + std::to_string(topic.id)}, {"range", std::move(range)}, {"title", topic.boundary_label}};
 }
 
-} // namespace
+}  // namespace
 
-json topic_json(const model::Sheet& sheet, std::size_t s, model::TopicId id, bool is_root)
-{
+json topic_json(const model::Sheet& sheet, std::size_t s, model::TopicId id, bool is_root) {
     // Preorder list of the subtree; each node remembers its children's places
     // in the list. A child that is missing, or already met (a damaged map with
     // a cycle), is left out rather than written twice or forever.
@@ -125,8 +124,7 @@ json topic_json(const model::Sheet& sheet, std::size_t s, model::TopicId id, boo
     std::vector<Node> nodes;
     std::unordered_set<model::TopicId> seen;
     const model::Topic* top = sheet.get(id);
-    if (top == nullptr)
-        return json::object();
+    if (top == nullptr) return json::object();
     std::vector<std::pair<const model::Topic*, std::size_t>> stack{{top, std::size_t(-1)}};
     seen.insert(id);
     while (!stack.empty()) {
@@ -134,12 +132,10 @@ json topic_json(const model::Sheet& sheet, std::size_t s, model::TopicId id, boo
         stack.pop_back();
         const std::size_t index = nodes.size();
         nodes.push_back({topic, {}});
-        if (parent != std::size_t(-1))
-            nodes[parent].children.push_back(index);
+        if (parent != std::size_t(-1)) nodes[parent].children.push_back(index);
         for (auto child = topic->children.rbegin(); child != topic->children.rend(); ++child) {
             const model::Topic* next = sheet.get(*child);
-            if (next != nullptr && seen.insert(*child).second)
-                stack.emplace_back(next, index);
+            if (next != nullptr && seen.insert(*child).second) stack.emplace_back(next, index);
         }
     }
     // The stack pops the first child first, so each children list is in
@@ -149,27 +145,23 @@ json topic_json(const model::Sheet& sheet, std::size_t s, model::TopicId id, boo
     for (std::size_t i = nodes.size(); i-- > 0;) {
         objects[i] = topic_fields(*nodes[i].topic, s, is_root && i == 0);
         json boundaries = json::array();
-        if (nodes[i].topic->boundary && is_root && i == 0)
-            boundaries.push_back(boundary_json(*nodes[i].topic, s, "master"));
+        if (nodes[i].topic->boundary && is_root && i == 0) boundaries.push_back(boundary_json(*nodes[i].topic, s, "master"));
         if (!nodes[i].children.empty()) {
             json attached = json::array();
             for (std::size_t k = 0; k < nodes[i].children.size(); ++k) {
                 const std::size_t child = nodes[i].children[k];
                 if (nodes[child].topic->boundary)
-                    boundaries.push_back(boundary_json(*nodes[child].topic, s, "(" + std::to_string(k) + "," +
-                                                                                    std::to_string(k) + ")"));
+                    boundaries.push_back(boundary_json(*nodes[child].topic, s, "(" + std::to_string(k) + "," + std::to_string(k) + ")"));
                 attached.push_back(std::move(objects[child]));
             }
             objects[i]["children"]["attached"] = std::move(attached);
         }
-        if (!boundaries.empty())
-            objects[i]["boundaries"] = std::move(boundaries);
+        if (!boundaries.empty()) objects[i]["boundaries"] = std::move(boundaries);
     }
     return std::move(objects[0]);
 }
 
-json xmind_content(const model::Document& doc)
-{
+json xmind_content(const model::Document& doc) {
     json content = json::array();
     for (std::size_t s = 0; s < doc.sheets.size(); ++s) {
         const model::Sheet& sheet = doc.sheets[s];
@@ -199,8 +191,7 @@ json xmind_content(const model::Document& doc)
 
 //----- [SECTION] Compact JSON -----
 
-std::string compact_json(const json& value)
-{
+std::string compact_json(const json& value) {
     const auto scalar = [](const json& v) { return v.dump(-1, ' ', false, json::error_handler_t::replace); };
     struct Frame {
         const json* container = nullptr;
@@ -225,15 +216,14 @@ std::string compact_json(const json& value)
             stack.pop_back();
             continue;
         }
-        if (!frame.first)
-            out += ',';
+        if (!frame.first) out += ',';
         frame.first = false;
         const auto it = frame.next++;
         if (frame.container->is_object()) {
             out += scalar(json(it.key()));
             out += ':';
         }
-        open(*it); // may grow the stack: `frame` is not used after this
+        open(*it);  // may grow the stack: `frame` is not used after this
     }
     return out;
 }
@@ -252,10 +242,8 @@ struct SourceFree {
 std::string source_error(zip_source_t* source) { return zip_error_strerror(zip_source_error(source)); }
 
 // The archive bytes that the buffer source holds after zip_close.
-std::expected<std::string, std::string> source_bytes(zip_source_t* source)
-{
-    if (zip_source_open(source) < 0)
-        return std::unexpected(source_error(source));
+std::expected<std::string, std::string> source_bytes(zip_source_t* source) {
+    if (zip_source_open(source) < 0) return std::unexpected(source_error(source));
     std::string bytes;
     char chunk[1 << 16];
     for (;;) {
@@ -265,18 +253,16 @@ std::expected<std::string, std::string> source_bytes(zip_source_t* source)
             zip_source_close(source);
             return std::unexpected(text);
         }
-        if (n == 0)
-            break;
+        if (n == 0) break;
         bytes.append(chunk, std::size_t(n));
     }
     zip_source_close(source);
     return bytes;
 }
 
-} // namespace
+}  // namespace
 
-std::expected<std::string, std::string> xmind_archive(const model::Document& doc)
-{
+std::expected<std::string, std::string> xmind_archive(const model::Document& doc) {
     const std::string content = compact_json(xmind_content(doc));
     const std::string metadata = compact_json(json{{"creator", {{"name", "Zindrel:Mind"}, {"version", "1.0"}}}});
     const std::string manifest =
@@ -296,7 +282,7 @@ std::expected<std::string, std::string> xmind_archive(const model::Document& doc
     zip_source_keep(out.get());
     std::unique_ptr<zip_t, ZipDiscard> zip(zip_open_from_source(out.get(), ZIP_TRUNCATE, &error));
     if (!zip) {
-        zip_source_free(out.get()); // the reference the archive did not take
+        zip_source_free(out.get());  // the reference the archive did not take
         std::string text = zip_error_strerror(&error);
         zip_error_fini(&error);
         return std::unexpected(text);
@@ -305,8 +291,7 @@ std::expected<std::string, std::string> xmind_archive(const model::Document& doc
 
     for (const auto& [name, bytes] : entries) {
         zip_source_t* data = zip_source_buffer(zip.get(), bytes->data(), bytes->size(), 0);
-        if (data == nullptr)
-            return std::unexpected(std::string(zip_strerror(zip.get())));
+        if (data == nullptr) return std::unexpected(std::string(zip_strerror(zip.get())));
         const zip_int64_t index = zip_file_add(zip.get(), name, data, ZIP_FL_ENC_UTF_8);
         if (index < 0) {
             zip_source_free(data);
@@ -317,23 +302,19 @@ std::expected<std::string, std::string> xmind_archive(const model::Document& doc
         // earliest time, so that an export of the same map is the same file.
         constexpr zip_uint16_t DOS_DATE = (1u << 5) | 1u;
         constexpr zip_uint32_t REGULAR_RW_R_R = 0100644u << 16;
-        if (zip_set_file_compression(zip.get(), at, ZIP_CM_DEFLATE, 6) < 0 ||
-            zip_file_set_dostime(zip.get(), at, 0, DOS_DATE, 0) < 0 ||
+        if (zip_set_file_compression(zip.get(), at, ZIP_CM_DEFLATE, 6) < 0 || zip_file_set_dostime(zip.get(), at, 0, DOS_DATE, 0) < 0 ||
             zip_file_set_external_attributes(zip.get(), at, 0, ZIP_OPSYS_UNIX, REGULAR_RW_R_R) < 0)
             return std::unexpected(std::string(zip_strerror(zip.get())));
     }
-    if (zip_close(zip.get()) < 0)
-        return std::unexpected(std::string(zip_strerror(zip.get())));
-    static_cast<void>(zip.release()); // zip_close freed it
+    if (zip_close(zip.get()) < 0) return std::unexpected(std::string(zip_strerror(zip.get())));
+    static_cast<void>(zip.release());  // zip_close freed it
     return source_bytes(out.get());
 }
 
-std::expected<void, std::string> export_xmind(const model::Document& doc, const std::filesystem::path& path)
-{
+std::expected<void, std::string> export_xmind(const model::Document& doc, const std::filesystem::path& path) {
     auto bytes = xmind_archive(doc);
-    if (!bytes)
-        return std::unexpected(bytes.error());
+    if (!bytes) return std::unexpected(bytes.error());
     return replace_file(path, *bytes);
 }
 
-} // namespace io
+}  // namespace io

@@ -20,8 +20,7 @@ namespace io {
 
 // Writes the workbook through a temporary file renamed over the target, so a
 // failed export never leaves a broken file where a good one was.
-[[nodiscard]] std::expected<void, std::string> export_xmind(const model::Document& doc,
-                                                            const std::filesystem::path& path);
+[[nodiscard]] std::expected<void, std::string> export_xmind(const model::Document& doc, const std::filesystem::path& path);
 
 // The archive's bytes: three entries, Deflate level 6, dated 1980-01-01 00:00,
 // permissions rw-r--r--. The error text is the ZIP writer's.
@@ -44,4 +43,4 @@ namespace io {
 // depth. Invalid UTF-8 in texts is written as U+FFFD.
 [[nodiscard]] std::string compact_json(const nlohmann::json& value);
 
-} // namespace io
+}  // namespace io

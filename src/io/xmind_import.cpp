@@ -20,13 +20,13 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
 #include <zip.h>
+#include <nlohmann/json.hpp>
 
 #include "io/file_access.h"
 #include "io/utf8.h"
@@ -39,78 +39,89 @@ using nlohmann::json;
 namespace {
 
 // The member of an object, or null when the value is no object or lacks it.
-const json* member(const json& value, const char* name)
-{
-    if (!value.is_object())
-        return nullptr;
+const json* member(const json& value, const char* name) {
+    if (!value.is_object()) return nullptr;
     const auto it = value.find(name);
     return it == value.end() ? nullptr : &*it;
 }
 
-const std::string* string_member(const json& value, const char* name)
-{
+const std::string* string_member(const json& value, const char* name) {
     const json* m = member(value, name);
     return m != nullptr && m->is_string() ? m->get_ptr<const std::string*>() : nullptr;
 }
 
-const json* array_member(const json& value, const char* name)
-{
+const json* array_member(const json& value, const char* name) {
     const json* m = member(value, name);
     return m != nullptr && m->is_array() ? m : nullptr;
 }
 
 // children → attached and children → detached, each null unless an array.
-std::array<const json*, 2> child_arrays(const json& value)
-{
+std::array<const json*, 2> child_arrays(const json& value) {
     const json* children = member(value, "children");
-    if (children == nullptr)
-        return {nullptr, nullptr};
+    if (children == nullptr) return {nullptr, nullptr};
     return {array_member(*children, "attached"), array_member(*children, "detached")};
 }
 
-std::size_t child_count(const json& value)
-{
+std::size_t child_count(const json& value) {
     std::size_t n = 0;
     for (const json* list : child_arrays(value)) {
-        if (list != nullptr)
-            n += list->size();
+        if (list != nullptr) n += list->size();
     }
     return n;
 }
 
-} // namespace
+}  // namespace
 
 //----- [SECTION] Markers -----
 
-std::string_view marker_from_xmind(std::string_view id)
-{
+std::string_view marker_from_xmind(std::string_view id) {
     struct Pair {
         std::string_view xmind;
         std::string_view ours;
     };
     static constexpr Pair TABLE[] = {
-        {"priority-1", "prio-1"},         {"priority-2", "prio-2"},        {"priority-3", "prio-3"},
-        {"priority-4", "prio-4"},         {"priority-5", "prio-5"},        {"priority-6", "prio-6"},
-        {"priority-7", "prio-6"},         {"priority-8", "prio-6"},        {"priority-9", "prio-6"},
-        {"task-start", "task-0"},         {"task-oct", "task-25"},         {"task-quarter", "task-25"},
-        {"task-3oct", "task-25"},         {"task-half", "task-50"},        {"task-5oct", "task-75"},
-        {"task-3quar", "task-75"},        {"task-7oct", "task-75"},        {"task-done", "task-100"},
-        {"symbol-right", "sym-check"},    {"symbol-wrong", "sym-cross"},   {"symbol-question", "sym-question"},
-        {"symbol-exclam", "sym-exclam"},  {"symbol-attention", "sym-exclam"}, {"symbol-info", "sym-info"},
-        {"symbol-plus", "sym-plus"},      {"symbol-minus", "sym-minus"},   {"symbol-pause", "sym-pause"},
-        {"smiley-smile", "emo-smile"},    {"smiley-laugh", "emo-laugh"},   {"smiley-boring", "emo-neutral"},
-        {"smiley-embarrass", "emo-neutral"}, {"smiley-cry", "emo-sad"},    {"smiley-angry", "emo-angry"},
+        {"priority-1", "prio-1"},
+        {"priority-2", "prio-2"},
+        {"priority-3", "prio-3"},
+        {"priority-4", "prio-4"},
+        {"priority-5", "prio-5"},
+        {"priority-6", "prio-6"},
+        {"priority-7", "prio-6"},
+        {"priority-8", "prio-6"},
+        {"priority-9", "prio-6"},
+        {"task-start", "task-0"},
+        {"task-oct", "task-25"},
+        {"task-quarter", "task-25"},
+        {"task-3oct", "task-25"},
+        {"task-half", "task-50"},
+        {"task-5oct", "task-75"},
+        {"task-3quar", "task-75"},
+        {"task-7oct", "task-75"},
+        {"task-done", "task-100"},
+        {"symbol-right", "sym-check"},
+        {"symbol-wrong", "sym-cross"},
+        {"symbol-question", "sym-question"},
+        {"symbol-exclam", "sym-exclam"},
+        {"symbol-attention", "sym-exclam"},
+        {"symbol-info", "sym-info"},
+        {"symbol-plus", "sym-plus"},
+        {"symbol-minus", "sym-minus"},
+        {"symbol-pause", "sym-pause"},
+        {"smiley-smile", "emo-smile"},
+        {"smiley-laugh", "emo-laugh"},
+        {"smiley-boring", "emo-neutral"},
+        {"smiley-embarrass", "emo-neutral"},
+        {"smiley-cry", "emo-sad"},
+        {"smiley-angry", "emo-angry"},
         {"smiley-surprise", "emo-surprise"},
     };
     for (const Pair& pair : TABLE) {
-        if (pair.xmind == id)
-            return pair.ours;
+        if (pair.xmind == id) return pair.ours;
     }
     // Flags and stars share XMind's names, for the six colours we have.
     static constexpr std::string_view COLOURS[] = {"red", "orange", "yellow", "green", "blue", "purple"};
     for (std::string_view family : {std::string_view("flag-"), std::string_view("star-")}) {
-        if (!id.starts_with(family))
-            continue;
+        if (!id.starts_with(family)) continue;
         for (std::string_view colour : COLOURS) {
             if (id.substr(family.size()) == colour) {
                 const markers::MarkerDef* def = markers::find(id);
@@ -123,20 +134,17 @@ std::string_view marker_from_xmind(std::string_view id)
 
 //----- [SECTION] Shared rules -----
 
-void add_xmind_marker(model::Topic& topic, std::string_view marker_id, ImportReport& report)
-{
+void add_xmind_marker(model::Topic& topic, std::string_view marker_id, ImportReport& report) {
     if (const std::string_view ours = marker_from_xmind(marker_id); !ours.empty()) {
         markers::toggle(topic.markers, ours);
         return;
     }
-    if (marker_id.empty() || std::ranges::find(topic.unknown_markers, marker_id) != topic.unknown_markers.end())
-        return;
+    if (marker_id.empty() || std::ranges::find(topic.unknown_markers, marker_id) != topic.unknown_markers.end()) return;
     topic.unknown_markers.emplace_back(marker_id);
     report.add(LostKind::Markers);
 }
 
-std::optional<model::LayoutKind> layout_from_xmind(std::string_view structure_class)
-{
+std::optional<model::LayoutKind> layout_from_xmind(std::string_view structure_class) {
     struct Pair {
         std::string_view xmind;
         model::LayoutKind ours;
@@ -156,15 +164,12 @@ std::optional<model::LayoutKind> layout_from_xmind(std::string_view structure_cl
         {"org.xmind.ui.tree.left", model::LayoutKind::Tree},
     };
     for (const Pair& pair : TABLE) {
-        if (pair.xmind == structure_class)
-            return pair.ours;
+        if (pair.xmind == structure_class) return pair.ours;
     }
     return std::nullopt;
 }
 
-bool apply_xmind_boundary(model::Sheet& sheet, model::TopicId topic, std::size_t attached, std::string_view range,
-                          std::string title)
-{
+bool apply_xmind_boundary(model::Sheet& sheet, model::TopicId topic, std::size_t attached, std::string_view range, std::string title) {
     model::Topic* target = nullptr;
     if (range == "master") {
         target = sheet.get_mut(topic);
@@ -176,20 +181,17 @@ bool apply_xmind_boundary(model::Sheet& sheet, model::TopicId topic, std::size_t
             std::ranges::all_of(first, [](char c) { return c >= '0' && c <= '9'; }) && first.size() < 10) {
             const std::size_t i = std::stoul(std::string(first));
             const model::Topic* parent = sheet.get(topic);
-            if (parent != nullptr && i < attached && i < parent->children.size())
-                target = sheet.get_mut(parent->children[i]);
+            if (parent != nullptr && i < attached && i < parent->children.size()) target = sheet.get_mut(parent->children[i]);
         }
     }
-    if (target == nullptr)
-        return false;
+    if (target == nullptr) return false;
     target->boundary = true;
     target->boundary_label = std::move(title);
     return true;
 }
 
-void add_xmind_relation(model::Sheet& sheet, const XmindIds& ids, std::string_view end1, std::string_view end2,
-                        std::string title, ImportReport& report)
-{
+void add_xmind_relation(model::Sheet& sheet, const XmindIds& ids, std::string_view end1, std::string_view end2, std::string title,
+                        ImportReport& report) {
     const auto from = ids.find(std::string(end1));
     const auto to = ids.find(std::string(end2));
     if (from == ids.end() || to == ids.end() || !sheet.add_relation(from->second, to->second)) {
@@ -199,8 +201,7 @@ void add_xmind_relation(model::Sheet& sheet, const XmindIds& ids, std::string_vi
     sheet.relations.back().label = std::move(title);
 }
 
-model::Document xmind_sheets_document(std::vector<model::Sheet> sheets)
-{
+model::Document xmind_sheets_document(std::vector<model::Sheet> sheets) {
     model::Document doc;
     doc.sheets = std::move(sheets);
     doc.repair();
@@ -212,8 +213,7 @@ model::Document xmind_sheets_document(std::vector<model::Sheet> sheets)
 namespace {
 
 // The number of topics in the value's subtree, every kind of child included.
-std::size_t count_topics(const json& value)
-{
+std::size_t count_topics(const json& value) {
     std::size_t n = 0;
     std::vector<const json*> stack{&value};
     while (!stack.empty()) {
@@ -221,62 +221,51 @@ std::size_t count_topics(const json& value)
         stack.pop_back();
         ++n;
         const json* children = member(*node, "children");
-        if (children == nullptr || !children->is_object())
-            continue;
+        if (children == nullptr || !children->is_object()) continue;
         for (const auto& [kind, list] : children->items()) {
-            if (!list.is_array())
-                continue;
-            for (const json& child : list)
-                stack.push_back(&child);
+            if (!list.is_array()) continue;
+            for (const json& child : list) stack.push_back(&child);
         }
     }
     return n;
 }
 
 // Tags that carry formatting in XMind's HTML notes; their text is kept.
-bool has_formatting(std::string_view html)
-{
-    static constexpr std::string_view TAGS[] = {"<b>", "<b ", "<strong", "<i>", "<i ", "<em", "<u>", "<u ",
-                                                "<s>", "<del", "<a ", "<span", "<font", "<table", "<code"};
+bool has_formatting(std::string_view html) {
+    static constexpr std::string_view TAGS[] = {"<b>", "<b ",  "<strong", "<i>",   "<i ",   "<em",    "<u>",  "<u ",
+                                                "<s>", "<del", "<a ",     "<span", "<font", "<table", "<code"};
     return std::ranges::any_of(TAGS, [&](std::string_view tag) { return html.find(tag) != std::string_view::npos; });
 }
 
 // Whether the structured HTML form of a note (paragraphs of spans) styles
 // any span: bold, colours and the like that the plain text loses.
-bool has_styled_spans(const json& html)
-{
+bool has_styled_spans(const json& html) {
     std::vector<const json*> stack{&html};
     while (!stack.empty()) {
         const json* node = stack.back();
         stack.pop_back();
         if (node->is_object()) {
             for (const auto& [key, value] : node->items()) {
-                if (key == "style" && value.is_object() && !value.empty())
-                    return true;
+                if (key == "style" && value.is_object() && !value.empty()) return true;
                 stack.push_back(&value);
             }
         } else if (node->is_array()) {
-            for (const json& value : *node)
-                stack.push_back(&value);
+            for (const json& value : *node) stack.push_back(&value);
         }
     }
     return false;
 }
 
 // Everything of one XMind topic except its children and boundaries.
-void fill_topic(model::Topic& topic, const json& value, ImportReport& report)
-{
+void fill_topic(model::Topic& topic, const json& value, ImportReport& report) {
     if (const json* notes = member(value, "notes")) {
         if (const json* plain = member(*notes, "plain")) {
-            if (const std::string* content = string_member(*plain, "content"))
-                topic.note = *content;
+            if (const std::string* content = string_member(*plain, "content")) topic.note = *content;
         }
         if (const json* html = member(*notes, "realHTML")) {
             if (const std::string* content = string_member(*html, "content"); content != nullptr) {
-                if (has_formatting(*content))
-                    report.add(LostKind::RichText);
-                if (content->find("<img") != std::string::npos)
-                    report.add(LostKind::Images);
+                if (has_formatting(*content)) report.add(LostKind::RichText);
+                if (content->find("<img") != std::string::npos) report.add(LostKind::Images);
             }
         } else if (const json* html = member(*notes, "html"); html != nullptr && has_styled_spans(*html)) {
             report.add(LostKind::RichText);
@@ -284,43 +273,35 @@ void fill_topic(model::Topic& topic, const json& value, ImportReport& report)
     }
     if (const json* list = array_member(value, "markers")) {
         for (const json& marker : *list) {
-            if (const std::string* id = string_member(marker, "markerId"))
-                add_xmind_marker(topic, *id, report);
+            if (const std::string* id = string_member(marker, "markerId")) add_xmind_marker(topic, *id, report);
         }
     }
     if (const json* list = array_member(value, "labels")) {
         topic.labels.clear();
         for (const json& label : *list) {
-            if (label.is_string())
-                topic.labels.push_back(label.get<std::string>());
+            if (label.is_string()) topic.labels.push_back(label.get<std::string>());
         }
     }
-    if (const std::string* href = string_member(value, "href"); href != nullptr && keep_link(*href, report))
-        topic.link = *href;
-    if (const json* image = member(value, "image"); image != nullptr && image->is_object())
-        report.add(LostKind::Images);
+    if (const std::string* href = string_member(value, "href"); href != nullptr && keep_link(*href, report)) topic.link = *href;
+    if (const json* image = member(value, "image"); image != nullptr && image->is_object()) report.add(LostKind::Images);
     if (const json* children = member(value, "children")) {
         for (const auto& [name, kind] : {std::pair{"summary", LostKind::Summaries}, std::pair{"callout", LostKind::Callouts}}) {
             if (const json* list = array_member(*children, name)) {
-                for (const json& child : *list)
-                    report.add(kind, count_topics(child));
+                for (const json& child : *list) report.add(kind, count_topics(child));
             }
         }
     }
 }
 
-bool is_folded(const json& value)
-{
+bool is_folded(const json& value) {
     const std::string* branch = string_member(value, "branch");
     return branch != nullptr && *branch == "folded";
 }
 
 // The value's boundaries, applied once its children exist.
-void apply_boundaries(model::Sheet& sheet, model::TopicId id, const json& value, ImportReport& report)
-{
+void apply_boundaries(model::Sheet& sheet, model::TopicId id, const json& value, ImportReport& report) {
     const json* list = array_member(value, "boundaries");
-    if (list == nullptr)
-        return;
+    if (list == nullptr) return;
     const json* attached = child_arrays(value)[0];
     const std::size_t n = attached != nullptr ? attached->size() : 0;
     for (const json& boundary : *list) {
@@ -331,17 +312,14 @@ void apply_boundaries(model::Sheet& sheet, model::TopicId id, const json& value,
     }
 }
 
-} // namespace
+}  // namespace
 
-model::TopicId xmind_topic(model::Sheet& sheet, const json& value, bool as_child, model::TopicId parent)
-{
+model::TopicId xmind_topic(model::Sheet& sheet, const json& value, bool as_child, model::TopicId parent) {
     ImportReport ignored;
     return xmind_topic(sheet, value, as_child, parent, ignored);
 }
 
-model::TopicId xmind_topic(model::Sheet& sheet, const json& value, bool as_child, model::TopicId parent,
-                           ImportReport& report)
-{
+model::TopicId xmind_topic(model::Sheet& sheet, const json& value, bool as_child, model::TopicId parent, ImportReport& report) {
     struct Work {
         const json* value = nullptr;
         bool as_child = true;
@@ -363,32 +341,24 @@ model::TopicId xmind_topic(model::Sheet& sheet, const json& value, bool as_child
             id = sheet.add_child(work.parent, std::move(text));
         else
             sheet.get_mut(id)->text = std::move(text);
-        if (first == 0)
-            first = id;
+        if (first == 0) first = id;
         fill_topic(*sheet.get_mut(id), *work.value, report);
         // Adding the children unfolds their parent, so the fold is set once
         // they all exist; a folded topic without children stays unfolded.
-        if (is_folded(*work.value) && child_count(*work.value) > 0)
-            folded.push_back(id);
-        if (member(*work.value, "boundaries") != nullptr)
-            bounded.emplace_back(id, work.value);
+        if (is_folded(*work.value) && child_count(*work.value) > 0) folded.push_back(id);
+        if (member(*work.value, "boundaries") != nullptr) bounded.emplace_back(id, work.value);
         const auto lists = child_arrays(*work.value);
         for (auto list = lists.rbegin(); list != lists.rend(); ++list) {
-            if (*list == nullptr)
-                continue;
-            for (auto child = (*list)->rbegin(); child != (*list)->rend(); ++child)
-                stack.push_back({&*child, true, id});
+            if (*list == nullptr) continue;
+            for (auto child = (*list)->rbegin(); child != (*list)->rend(); ++child) stack.push_back({&*child, true, id});
         }
     }
-    for (model::TopicId id : folded)
-        sheet.get_mut(id)->collapsed = true;
-    for (const auto& [id, node] : bounded)
-        apply_boundaries(sheet, id, *node, report);
+    for (model::TopicId id : folded) sheet.get_mut(id)->collapsed = true;
+    for (const auto& [id, node] : bounded) apply_boundaries(sheet, id, *node, report);
     return first;
 }
 
-void collect_xmind_ids(const json& value, const model::Sheet& sheet, model::TopicId id, XmindIds& ids)
-{
+void collect_xmind_ids(const json& value, const model::Sheet& sheet, model::TopicId id, XmindIds& ids) {
     // Preorder too, so that of two topics with the same XMind id the later
     // one wins, as in a recursive walk.
     std::vector<std::pair<const json*, model::TopicId>> stack{{&value, id}};
@@ -396,19 +366,15 @@ void collect_xmind_ids(const json& value, const model::Sheet& sheet, model::Topi
     while (!stack.empty()) {
         const auto [node, topic_id] = stack.back();
         stack.pop_back();
-        if (const std::string* xmind_id = string_member(*node, "id"))
-            ids[*xmind_id] = topic_id;
+        if (const std::string* xmind_id = string_member(*node, "id")) ids[*xmind_id] = topic_id;
         const model::Topic* topic = sheet.get(topic_id);
-        if (topic == nullptr)
-            continue;
+        if (topic == nullptr) continue;
         children.clear();
         std::size_t i = 0;
         for (const json* list : child_arrays(*node)) {
-            if (list == nullptr)
-                continue;
+            if (list == nullptr) continue;
             for (const json& child : *list) {
-                if (i < topic->children.size())
-                    children.emplace_back(&child, topic->children[i]);
+                if (i < topic->children.size()) children.emplace_back(&child, topic->children[i]);
                 ++i;
             }
         }
@@ -420,21 +386,18 @@ void collect_xmind_ids(const json& value, const model::Sheet& sheet, model::Topi
 
 namespace {
 
-model::Sheet xmind_sheet(const json& value, ImportReport& report)
-{
+model::Sheet xmind_sheet(const json& value, ImportReport& report) {
     const std::string* title = string_member(value, "title");
     model::Sheet sheet = model::Sheet::make(title != nullptr ? *title : std::string("Map"), "");
     const json* root = member(value, "rootTopic");
     const json* relationships = array_member(value, "relationships");
     if (root == nullptr) {
-        if (relationships != nullptr)
-            report.add(LostKind::Relations, relationships->size());
+        if (relationships != nullptr) report.add(LostKind::Relations, relationships->size());
         return sheet;
     }
     xmind_topic(sheet, *root, false, sheet.root, report);
     if (const std::string* structure = string_member(*root, "structureClass")) {
-        if (const auto layout = layout_from_xmind(*structure))
-            sheet.layout = *layout;
+        if (const auto layout = layout_from_xmind(*structure)) sheet.layout = *layout;
     }
     XmindIds ids;
     collect_xmind_ids(*root, sheet, sheet.root, ids);
@@ -443,28 +406,24 @@ model::Sheet xmind_sheet(const json& value, ImportReport& report)
             const std::string* end1 = string_member(relationship, "end1Id");
             const std::string* end2 = string_member(relationship, "end2Id");
             const std::string* label = string_member(relationship, "title");
-            add_xmind_relation(sheet, ids, end1 != nullptr ? *end1 : std::string_view{},
-                               end2 != nullptr ? *end2 : std::string_view{},
+            add_xmind_relation(sheet, ids, end1 != nullptr ? *end1 : std::string_view{}, end2 != nullptr ? *end2 : std::string_view{},
                                label != nullptr ? *label : std::string(), report);
         }
     }
     return sheet;
 }
 
-} // namespace
+}  // namespace
 
-model::Document xmind_document(const json& workbook)
-{
+model::Document xmind_document(const json& workbook) {
     ImportReport ignored;
     return xmind_document(workbook, ignored);
 }
 
-model::Document xmind_document(const json& workbook, ImportReport& report)
-{
+model::Document xmind_document(const json& workbook, ImportReport& report) {
     std::vector<model::Sheet> sheets;
     if (workbook.is_array()) {
-        for (const json& sheet : workbook)
-            sheets.push_back(xmind_sheet(sheet, report));
+        for (const json& sheet : workbook) sheets.push_back(xmind_sheet(sheet, report));
     }
     return xmind_sheets_document(std::move(sheets));
 }
@@ -480,20 +439,17 @@ struct ZipFileCloser {
     void operator()(zip_file_t* file) const { zip_fclose(file); }
 };
 
-} // namespace
+}  // namespace
 
 namespace {
 
 // The inflated entry; none when the archive has no entry of that name (or it
 // cannot be opened); an error when it is larger than the limit or damaged.
-std::expected<std::optional<std::string>, std::string> read_entry(zip_t* zip, const char* name, std::size_t limit)
-{
+std::expected<std::optional<std::string>, std::string> read_entry(zip_t* zip, const char* name, std::size_t limit) {
     const zip_int64_t index = zip_name_locate(zip, name, ZIP_FL_ENC_RAW);
-    if (index < 0)
-        return std::nullopt;
+    if (index < 0) return std::nullopt;
     std::unique_ptr<zip_file_t, ZipFileCloser> entry(zip_fopen_index(zip, zip_uint64_t(index), 0));
-    if (!entry)
-        return std::nullopt;
+    if (!entry) return std::nullopt;
     const std::string too_large =
         std::string(name) + " ist entpackt größer als " + std::to_string(limit >> 20) + " MiB und wird nicht gelesen.";
     zip_stat_t stat;
@@ -504,30 +460,24 @@ std::expected<std::optional<std::string>, std::string> read_entry(zip_t* zip, co
     std::vector<char> chunk(std::size_t(1) << 16);
     for (;;) {
         const zip_int64_t n = zip_fread(entry.get(), chunk.data(), chunk.size());
-        if (n < 0)
-            return std::unexpected(std::string(name) + ": " + zip_file_strerror(entry.get()));
-        if (n == 0)
-            break;
-        if (text.size() + std::size_t(n) > limit)
-            return std::unexpected(too_large);
+        if (n < 0) return std::unexpected(std::string(name) + ": " + zip_file_strerror(entry.get()));
+        if (n == 0) break;
+        if (text.size() + std::size_t(n) > limit) return std::unexpected(too_large);
         text.append(chunk.data(), std::size_t(n));
     }
     return text;
 }
 
-std::string zip_message(zip_error_t& error)
-{
+std::string zip_message(zip_error_t& error) {
     std::string text = zip_error_strerror(&error);
     zip_error_fini(&error);
     return "Keine gültige XMind-Datei: " + text;
 }
 
-std::expected<model::Document, std::string> json_workbook(std::string text, ImportReport& report)
-{
+std::expected<model::Document, std::string> json_workbook(std::string text, ImportReport& report) {
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t n = measure_utf8_sequence(text, at);
-        if (n == 0)
-            return std::unexpected("content.json ist kein gültiger UTF-8-Text (Byte " + std::to_string(at + 1) + ")");
+        if (n == 0) return std::unexpected("content.json ist kein gültiger UTF-8-Text (Byte " + std::to_string(at + 1) + ")");
         at += n;
     }
     json workbook;
@@ -541,10 +491,9 @@ std::expected<model::Document, std::string> json_workbook(std::string text, Impo
     return xmind_document(workbook, report);
 }
 
-} // namespace
+}  // namespace
 
-std::expected<Loaded, std::string> read_xmind_reported(std::string_view archive, std::size_t content_limit)
-{
+std::expected<Loaded, std::string> read_xmind_reported(std::string_view archive, std::size_t content_limit) {
     zip_error_t error;
     // libzip opens an empty file as a new, empty archive; for us it is no workbook.
     if (archive.empty()) {
@@ -553,8 +502,7 @@ std::expected<Loaded, std::string> read_xmind_reported(std::string_view archive,
     }
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(archive.data(), archive.size(), 0, &error);
-    if (source == nullptr)
-        return std::unexpected(zip_message(error));
+    if (source == nullptr) return std::unexpected(zip_message(error));
     std::unique_ptr<zip_t, ZipCloser> zip(zip_open_from_source(source, ZIP_RDONLY, &error));
     if (!zip) {
         zip_source_free(source);
@@ -566,43 +514,34 @@ std::expected<Loaded, std::string> read_xmind_reported(std::string_view archive,
     // use a newer XMind: content.json comes first.
     Loaded loaded;
     auto content = read_entry(zip.get(), "content.json", content_limit);
-    if (!content)
-        return std::unexpected(content.error());
+    if (!content) return std::unexpected(content.error());
     if (*content) {
         zip.reset();
         auto doc = json_workbook(std::move(**content), loaded.report);
-        if (!doc)
-            return std::unexpected(doc.error());
+        if (!doc) return std::unexpected(doc.error());
         loaded.doc = std::move(*doc);
         return loaded;
     }
     auto xml = read_entry(zip.get(), "content.xml", content_limit);
-    if (!xml)
-        return std::unexpected(xml.error());
-    if (!*xml)
-        return std::unexpected("Diese XMind-Datei stammt aus einer alten Version (XMind 8) und wird nicht unterstützt.");
+    if (!xml) return std::unexpected(xml.error());
+    if (!*xml) return std::unexpected("Diese XMind-Datei stammt aus einer alten Version (XMind 8) und wird nicht unterstützt.");
     zip.reset();
     auto doc = xmind8_document(**xml, loaded.report);
-    if (!doc)
-        return std::unexpected(doc.error());
+    if (!doc) return std::unexpected(doc.error());
     loaded.doc = std::move(*doc);
     return loaded;
 }
 
-std::expected<model::Document, std::string> read_xmind(std::string_view archive, std::size_t content_limit)
-{
+std::expected<model::Document, std::string> read_xmind(std::string_view archive, std::size_t content_limit) {
     auto loaded = read_xmind_reported(archive, content_limit);
-    if (!loaded)
-        return std::unexpected(loaded.error());
+    if (!loaded) return std::unexpected(loaded.error());
     return std::move(loaded->doc);
 }
 
-std::expected<model::Document, std::string> load_xmind(const std::filesystem::path& path)
-{
+std::expected<model::Document, std::string> load_xmind(const std::filesystem::path& path) {
     auto bytes = read_file(path);
-    if (!bytes)
-        return std::unexpected(bytes.error());
+    if (!bytes) return std::unexpected(bytes.error());
     return read_xmind(*bytes);
 }
 
-} // namespace io
+}  // namespace io

@@ -8,9 +8,9 @@
 #include <cstddef>
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -33,10 +33,10 @@ using XmindIds = std::unordered_map<std::string, model::TopicId>;
 
 // The same from the archive's bytes (load_xmind after reading the file).
 [[nodiscard]] std::expected<model::Document, std::string> read_xmind(std::string_view archive,
-                                                                   std::size_t content_limit = XMIND_CONTENT_LIMIT);
+                                                                     std::size_t content_limit = XMIND_CONTENT_LIMIT);
 // The same with what the import left behind.
 [[nodiscard]] std::expected<Loaded, std::string> read_xmind_reported(std::string_view archive,
-                                                                   std::size_t content_limit = XMIND_CONTENT_LIMIT);
+                                                                     std::size_t content_limit = XMIND_CONTENT_LIMIT);
 
 // The document of an already parsed "content.json", repaired.
 [[nodiscard]] model::Document xmind_document(const nlohmann::json& workbook);
@@ -45,8 +45,7 @@ using XmindIds = std::unordered_map<std::string, model::TopicId>;
 // Builds one topic and its subtree: with as_child false it fills the sheet's
 // root, otherwise it adds a new child of the parent. Returns the topic's id.
 model::TopicId xmind_topic(model::Sheet& sheet, const nlohmann::json& value, bool as_child, model::TopicId parent);
-model::TopicId xmind_topic(model::Sheet& sheet, const nlohmann::json& value, bool as_child, model::TopicId parent,
-                           ImportReport& report);
+model::TopicId xmind_topic(model::Sheet& sheet, const nlohmann::json& value, bool as_child, model::TopicId parent, ImportReport& report);
 
 // Records XMind id → topic id for the value and its subtree, pairing the
 // XMind children (attached, then detached) with the topic's children by
@@ -69,13 +68,12 @@ void add_xmind_marker(model::Topic& topic, std::string_view marker_id, ImportRep
 // Applies an XMind boundary of the topic: "master" (the topic itself) or
 // "(i,i)" (its i-th attached child) becomes that topic's boundary with the
 // title as label. Any other range covers several branches: false.
-bool apply_xmind_boundary(model::Sheet& sheet, model::TopicId topic, std::size_t attached, std::string_view range,
-                          std::string title);
+bool apply_xmind_boundary(model::Sheet& sheet, model::TopicId topic, std::size_t attached, std::string_view range, std::string title);
 
 // Adds a relationship between two XMind ids of the sheet; one whose ends are
 // not both imported topics, or the same topic, is counted instead.
-void add_xmind_relation(model::Sheet& sheet, const XmindIds& ids, std::string_view end1, std::string_view end2,
-                        std::string title, ImportReport& report);
+void add_xmind_relation(model::Sheet& sheet, const XmindIds& ids, std::string_view end1, std::string_view end2, std::string title,
+                        ImportReport& report);
 
 // The repaired document of the sheets, a workbook without sheets becoming
 // the default one.
@@ -84,4 +82,4 @@ void add_xmind_relation(model::Sheet& sheet, const XmindIds& ids, std::string_vi
 // XMind 8's "content.xml" (already inflated) as a repaired document.
 [[nodiscard]] std::expected<model::Document, std::string> xmind8_document(std::string_view xml, ImportReport& report);
 
-} // namespace io
+}  // namespace io

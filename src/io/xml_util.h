@@ -20,16 +20,16 @@ namespace io {
 
 // How bytes that are not UTF-8 are met when the file declares no encoding.
 enum class NotUtf8 : std::uint8_t {
-    Refuse, // an error naming the first bad byte (XMind, which always writes UTF-8)
-    Latin1, // read as ISO-8859-1, as older FreeMind versions on Windows wrote
+    Refuse,  // an error naming the first bad byte (XMind, which always writes UTF-8)
+    Latin1,  // read as ISO-8859-1, as older FreeMind versions on Windows wrote
 };
 
 // The parsed document, or an error text naming `what` (e.g. "content.xml").
 // A file that declares ISO-8859-1 (or Windows-1252) or comes as UTF-16 is
 // converted; other text must be UTF-8 (with or without byte order mark).
 // White space between elements is kept, so "<b>a</b> <i>b</i>" keeps its space.
-[[nodiscard]] std::expected<std::unique_ptr<pugi::xml_document>, std::string>
-parse_xml(std::string_view bytes, std::string_view what, NotUtf8 not_utf8 = NotUtf8::Refuse);
+[[nodiscard]] std::expected<std::unique_ptr<pugi::xml_document>, std::string> parse_xml(std::string_view bytes, std::string_view what,
+                                                                                        NotUtf8 not_utf8 = NotUtf8::Refuse);
 
 // The element name after its namespace prefix: "xhtml:p" → "p".
 [[nodiscard]] std::string_view local_name(const pugi::xml_node& node);
@@ -60,4 +60,4 @@ struct HtmlText {
 // tree stays linear in size), with or without the XML declaration.
 [[nodiscard]] std::string xml_string(const pugi::xml_document& doc, bool declaration);
 
-} // namespace io
+}  // namespace io

@@ -7,8 +7,10 @@ namespace layout {
 void IdTable::reset(std::size_t n) {
     // At most half full, so probe runs stay short.
     const std::size_t want = std::bit_ceil(std::max<std::size_t>(16, n * 2));
-    if (slots_.size() < want) slots_.assign(want, Slot{});
-    else std::fill(slots_.begin(), slots_.end(), Slot{});
+    if (slots_.size() < want)
+        slots_.assign(want, Slot{});
+    else
+        std::fill(slots_.begin(), slots_.end(), Slot{});
     count_ = 0;
 }
 

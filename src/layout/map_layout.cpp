@@ -236,8 +236,7 @@ void measure_one(MapLayout& out, Measuring& m, std::uint32_t i, const Ctx::Node&
         // there before asking the table.
         const std::size_t guess = std::size_t(std::ptrdiff_t(i) + m.moved);
         const model::TopicId id = node.id;
-        const std::uint32_t j = guess < c.prev_geoms.size() && c.prev_geoms[guess].id == id ? std::uint32_t(guess)
-                                                                                            : c.prev_index.find(id);
+        const std::uint32_t j = guess < c.prev_geoms.size() && c.prev_geoms[guess].id == id ? std::uint32_t(guess) : c.prev_index.find(id);
         if (j < c.prev_geoms.size()) {
             m.moved = std::ptrdiff_t(j) - std::ptrdiff_t(i);
             c.prev_pos[i] = j;
@@ -246,8 +245,10 @@ void measure_one(MapLayout& out, Measuring& m, std::uint32_t i, const Ctx::Node&
             if (c.prev_topics[j] == &topic && prev.level == level && same_branch(prev.branch, src)) c.take_from[i] = j;
         }
     }
-    if (m.in_walk) settle_box(out, m, c.scratch, i, topic);
-    else c.waiting.push_back(i);
+    if (m.in_walk)
+        settle_box(out, m, c.scratch, i, topic);
+    else
+        c.waiting.push_back(i);
 }
 
 // Reads every topic of the table into `nodes`, a large table in pieces of
@@ -486,9 +487,14 @@ void split_sides(const Run& r, const model::Sheet& sheet) {
     c.left.clear();
     const auto kids = r.kids(0);
     switch (sheet.layout) {
-    case model::LayoutKind::Right: c.right.assign(kids.begin(), kids.end()); return;
-    case model::LayoutKind::Left: c.left.assign(kids.begin(), kids.end()); return;
-    default: break;
+        case model::LayoutKind::Right:
+            c.right.assign(kids.begin(), kids.end());
+            return;
+        case model::LayoutKind::Left:
+            c.left.assign(kids.begin(), kids.end());
+            return;
+        default:
+            break;
     }
     std::size_t take = kids.size() - kids.size() / 2;  // the odd one goes right
     if (sheet.auto_balance) {
@@ -612,18 +618,18 @@ void place(MapLayout& out, const model::Sheet& sheet, float zoom) {
     const Run r{out, c};
     const base::Vec2 root = c.sizes[0];
     switch (sheet.layout) {
-    case model::LayoutKind::Down:
-        place_down(r, 0, -sub_w(r, 0) / 2.0f, -root.y / 2.0f);
-        break;
-    case model::LayoutKind::Tree:
-        place_tree(r, 0, -root.x / 2.0f, -root.y / 2.0f);
-        break;
-    case model::LayoutKind::Mindmap:
-    case model::LayoutKind::Clockwise:
-    case model::LayoutKind::Right:
-    case model::LayoutKind::Left:
-        place_sides(r, sheet);
-        break;
+        case model::LayoutKind::Down:
+            place_down(r, 0, -sub_w(r, 0) / 2.0f, -root.y / 2.0f);
+            break;
+        case model::LayoutKind::Tree:
+            place_tree(r, 0, -root.x / 2.0f, -root.y / 2.0f);
+            break;
+        case model::LayoutKind::Mindmap:
+        case model::LayoutKind::Clockwise:
+        case model::LayoutKind::Right:
+        case model::LayoutKind::Left:
+            place_sides(r, sheet);
+            break;
     }
     c.rows[0].side = Side::Center;
 }
@@ -710,8 +716,8 @@ void index_boxes(MapLayout& out) {
     build_index(out.branches, c.subtree_areas);
 }
 
-void run(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme, const Fonts& fonts,
-         float zoom, bool reuse) {
+void run(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme, const Fonts& fonts, float zoom,
+         bool reuse) {
     out.source.valid = false;
     if (reuse) {
         Ctx& c = out.ctx;
@@ -737,13 +743,11 @@ void run(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, const 
 
 }  // namespace
 
-void compute(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme,
-             const Fonts& fonts, float zoom) {
+void compute(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme, const Fonts& fonts, float zoom) {
     run(out, text, sheet, theme, fonts, zoom, false);
 }
 
-MapLayout compute(ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme, const Fonts& fonts,
-                  float zoom) {
+MapLayout compute(ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme, const Fonts& fonts, float zoom) {
     MapLayout out;
     compute(out, text, sheet, theme, fonts, zoom);
     return out;
@@ -754,8 +758,7 @@ namespace {
 // Everything but the topics.
 bool same_context(const LayoutSource& s, const ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme,
                   const Fonts& fonts) {
-    return s.valid && s.theme == &theme && s.text_epoch == text.epoch() &&
-           s.settings == model::layout_settings(sheet) && s.fonts == fonts;
+    return s.valid && s.theme == &theme && s.text_epoch == text.epoch() && s.settings == model::layout_settings(sheet) && s.fonts == fonts;
 }
 
 // Holds the texts of the new run in the cache and lets go of those of the
@@ -775,8 +778,7 @@ void hold_texts(MapLayout& out, ui::TextSystem& text) {
 
 }  // namespace
 
-bool refresh(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme,
-             const Fonts& fonts) {
+bool refresh(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme, const Fonts& fonts) {
     const bool context = same_context(out.source, text, sheet, theme, fonts) && out.source.root_id == sheet.root;
     if (context && out.source.topics.shares_with(sheet.topics)) return false;
     // A text system whose cache was cleared no longer knows the handles.

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "base/geometry.h"
 #include "layout/font_list.h"
 #include "layout/id_table.h"
 #include "layout/measure.h"
@@ -27,7 +28,6 @@
 #include "layout/style.h"
 #include "model/document.h"
 #include "theme/themes.h"
-#include "base/geometry.h"
 #include "ui/text.h"
 
 namespace layout {
@@ -38,22 +38,22 @@ enum class Side : std::uint8_t { Center, Right, Left, Down, Tree };
 inline constexpr std::uint32_t NO_POS = IdTable::NONE;
 
 struct Geom {
-    Parts parts;                        // already moved to the box position
+    Parts parts;  // already moved to the box position
     TopicStyle style;
-    const ui::Galley* galley = nullptr; // laid-out text (owned by the text cache)
-    base::Rect rect;                      // the topic box
-    std::uint32_t level = 0;            // depth, 0 for the root
+    const ui::Galley* galley = nullptr;  // laid-out text (owned by the text cache)
+    base::Rect rect;                     // the topic box
+    std::uint32_t level = 0;             // depth, 0 for the root
     bool text_empty = false;
     Side side = Side::Center;
     //----- the tree as laid out, so painting and hit testing never look topics up
     model::TopicId id = 0;
-    std::uint32_t parent = NO_POS;      // position of the parent in `geoms`; NO_POS for the root
-    std::uint32_t first_child = 0;      // children: kids[first_child … first_child + child_count)
-    std::uint32_t child_count = 0;      // visible children; 0 when collapsed
-    std::uint32_t subtree_end = 0;      // one past the last visible descendant in `order`
-    bool has_children = false;          // the topic has children, shown or not (fold knob)
+    std::uint32_t parent = NO_POS;  // position of the parent in `geoms`; NO_POS for the root
+    std::uint32_t first_child = 0;  // children: kids[first_child … first_child + child_count)
+    std::uint32_t child_count = 0;  // visible children; 0 when collapsed
+    std::uint32_t subtree_end = 0;  // one past the last visible descendant in `order`
+    bool has_children = false;      // the topic has children, shown or not (fold knob)
     bool collapsed = false;
-    BranchSource branch;                // what the walk up the tree finds for the branch colour
+    BranchSource branch;  // what the walk up the tree finds for the branch colour
 };
 
 // The working context of one run: sizes, subtree extents, positions and
@@ -65,9 +65,9 @@ struct Ctx {
     float sibling_gap = 14.0f;  // 14 × z × f
     float main_gap = 34.0f;     // 34 × z × f
     std::vector<base::Vec2> sizes;
-    std::vector<float> extents;        // subtree height (horizontal structures) or width (Down)
-    std::vector<base::Vec2> positions;   // top-left corner of each box
-    std::vector<base::Vec2> slots;       // the (x, y) each topic is handed when placed
+    std::vector<float> extents;         // subtree height (horizontal structures) or width (Down)
+    std::vector<base::Vec2> positions;  // top-left corner of each box
+    std::vector<base::Vec2> slots;      // the (x, y) each topic is handed when placed
     // The tree as the walk finds it, by position, small enough for the
     // cache: the walk and placing work on it, and `assemble` hands it to the
     // geoms on several threads.
@@ -84,8 +84,8 @@ struct Ctx {
         Side side = Side::Center;
     };
     std::vector<Row> rows;
-    std::vector<float> columns_right;  // by depth: left edges of the aligned columns right of the root
-    std::vector<float> columns_left;   // by depth: right edges left of the root
+    std::vector<float> columns_right;        // by depth: left edges of the aligned columns right of the root
+    std::vector<float> columns_left;         // by depth: right edges left of the root
     std::vector<std::uint32_t> right, left;  // the root's children on either side
     //----- pass 1
     // Every topic of the sheet's table, by its number in the table's key
@@ -95,8 +95,8 @@ struct Ctx {
         const model::Topic* topic = nullptr;
         model::TopicId id = 0;
         std::optional<model::TopicId> parent;  // the parent the topic names
-        std::uint32_t kids = 0;         // its children's numbers (NO_POS for one not in the table):
-        std::uint32_t kid_count = 0;    //   pieces[piece].kids[kids … kids + kid_count)
+        std::uint32_t kids = 0;                // its children's numbers (NO_POS for one not in the table):
+        std::uint32_t kid_count = 0;           //   pieces[piece].kids[kids … kids + kid_count)
         std::uint16_t piece = 0;
         bool collapsed = false;
         bool boundary = false;
@@ -125,8 +125,8 @@ struct Ctx {
         std::vector<std::uint32_t> kids;   // children lists of the nodes this piece read
     };
     std::vector<Piece> pieces;
-    std::vector<base::Vec2> part_shift;  // pieces taken over from the run before still sit where that box was
-    std::vector<base::Rect> subtree_areas;  // by position, while the framed areas and the indexes are found
+    std::vector<base::Vec2> part_shift;          // pieces taken over from the run before still sit where that box was
+    std::vector<base::Rect> subtree_areas;       // by position, while the framed areas and the indexes are found
     std::vector<ui::GalleyHandle> held_scratch;  // the texts of a run, before they are held
     //----- room kept free around boundaries (reserve_frame_room)
     std::vector<float> frame_before;  // by position: extra room above (left in the org chart) a framed subtree
@@ -158,7 +158,7 @@ struct LayoutSource {
 // the screen.
 struct View {
     float zoom = 1.0f;  // screen points per map unit
-    base::Vec2 origin;    // screen position of the map's origin (the root's centre)
+    base::Vec2 origin;  // screen position of the map's origin (the root's centre)
     [[nodiscard]] base::Vec2 to_screen(base::Vec2 p) const { return origin + p * zoom; }
     [[nodiscard]] base::Rect to_screen(base::Rect r) const { return {to_screen(r.min), to_screen(r.max)}; }
     [[nodiscard]] base::Vec2 to_map(base::Vec2 p) const { return (p - origin) / zoom; }
@@ -166,33 +166,31 @@ struct View {
 };
 
 struct MapLayout {
-    std::vector<model::TopicId> order;  // visible topics in preorder from the root; painting order
-    std::vector<Geom> geoms;            // parallel to `order`
-    std::vector<std::uint32_t> kids;    // children positions, sliced by Geom::first_child / child_count
-    IdTable index;                      // topic id → position in `order`
-    std::vector<std::uint32_t> framed;  // positions of topics with a boundary, in order (outer before inner)
-    std::vector<base::Rect> framed_areas; // parallel to `framed`: the union of the topic's box and its subtree's boxes,
-                                        //   taller at the top by the room the frame's title needs inside it
+    std::vector<model::TopicId> order;     // visible topics in preorder from the root; painting order
+    std::vector<Geom> geoms;               // parallel to `order`
+    std::vector<std::uint32_t> kids;       // children positions, sliced by Geom::first_child / child_count
+    IdTable index;                         // topic id → position in `order`
+    std::vector<std::uint32_t> framed;     // positions of topics with a boundary, in order (outer before inner)
+    std::vector<base::Rect> framed_areas;  // parallel to `framed`: the union of the topic's box and its subtree's boxes,
+                                           //   taller at the top by the room the frame's title needs inside it
     base::Rect bounds{{INFINITY, INFINITY}, {-INFINITY, -INFINITY}};  // union of all boxes; empty without topics
-    float level_gap = 0.0f;             // 40 × zoom × compact factor
-    float zoom = 1.0f;                  // the zoom it was computed at (1 for the canvas: map units)
-    base::Vec2 offset;                    // how far `translate` moved it since it was computed
-    SpatialIndex boxes;                 // topic boxes by position in `geoms`
-    SpatialIndex branches;              // by child position: the hull of the parent's and the child's box
-    Ctx ctx;                            // scratch of the last run, no meaning outside `compute`
-    LayoutSource source;                // set by `refresh`
-    std::vector<ui::GalleyHandle> held; // the texts `refresh` holds in the cache for this layout
-    std::uint64_t runs = 0;             // how often it was computed: zooming and panning never add to it
-    std::uint64_t revision = 0;         // new with every run and move, unique among all layouts of the process:
-                                        //   what was derived from boxes of the same revision still holds
+    float level_gap = 0.0f;                                           // 40 × zoom × compact factor
+    float zoom = 1.0f;                                                // the zoom it was computed at (1 for the canvas: map units)
+    base::Vec2 offset;                                                // how far `translate` moved it since it was computed
+    SpatialIndex boxes;                                               // topic boxes by position in `geoms`
+    SpatialIndex branches;                                            // by child position: the hull of the parent's and the child's box
+    Ctx ctx;                                                          // scratch of the last run, no meaning outside `compute`
+    LayoutSource source;                                              // set by `refresh`
+    std::vector<ui::GalleyHandle> held;                               // the texts `refresh` holds in the cache for this layout
+    std::uint64_t runs = 0;                                           // how often it was computed: zooming and panning never add to it
+    std::uint64_t revision = 0;  // new with every run and move, unique among all layouts of the process:
+                                 //   what was derived from boxes of the same revision still holds
 };
 
 // Lays the sheet out at zoom z. The sheet must hold its root (repair sees to it).
-[[nodiscard]] MapLayout compute(ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme,
-                                const Fonts& fonts, float zoom);
+[[nodiscard]] MapLayout compute(ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme, const Fonts& fonts, float zoom);
 // The same into `out`, reusing its storage.
-void compute(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme,
-             const Fonts& fonts, float zoom);
+void compute(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme, const Fonts& fonts, float zoom);
 
 // The layout of the sheet in `out` in map units, computed again only when
 // something it depends on changed since the last `refresh` (the topics, the
@@ -200,8 +198,7 @@ void compute(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, co
 // nobody edits is laid out once, not every frame, and after an edit only the
 // topics that changed are measured again. Its texts stay held in the text
 // cache until the next run. True when it was computed.
-bool refresh(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme,
-             const Fonts& fonts);
+bool refresh(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme, const Fonts& fonts);
 
 // The placed topic with that id, or null.
 [[nodiscard]] const Geom* find(const MapLayout& layout, model::TopicId id);

@@ -30,16 +30,19 @@ namespace {
 
 ui::TextAlign text_align(model::Align a) {
     switch (a) {
-    case model::Align::Left: return ui::TextAlign::Left;
-    case model::Align::Center: return ui::TextAlign::Center;
-    case model::Align::Right: return ui::TextAlign::Right;
+        case model::Align::Left:
+            return ui::TextAlign::Left;
+        case model::Align::Center:
+            return ui::TextAlign::Center;
+        case model::Align::Right:
+            return ui::TextAlign::Right;
     }
     return ui::TextAlign::Center;
 }
 
 // A one-line job in the proportional family, reusing the scratch's strings.
-const ui::Galley& small_text(ui::TextSystem& text, MeasureScratch& s, ui::GalleyHandle& handle, std::string_view t,
-                             float size, base::Rgba color, float wrap = INFINITY) {
+const ui::Galley& small_text(ui::TextSystem& text, MeasureScratch& s, ui::GalleyHandle& handle, std::string_view t, float size,
+                             base::Rgba color, float wrap = INFINITY) {
     ui::assign_shown(s.job.text, t);
     s.job.family.kind = ui::FontKind::Proportional;
     s.job.family.name.clear();
@@ -53,15 +56,14 @@ const ui::Galley& small_text(ui::TextSystem& text, MeasureScratch& s, ui::Galley
 
 // "📅 05.03.2025" without going through a heap string.
 std::string_view date_text(char (&buf)[32], model::Date d) {
-    const int n = std::snprintf(buf, sizeof buf, "\xF0\x9F\x93\x85 %02u.%02u.%04d", unsigned(d.day()), unsigned(d.month()),
-                                int(d.year()));
+    const int n = std::snprintf(buf, sizeof buf, "\xF0\x9F\x93\x85 %02u.%02u.%04d", unsigned(d.day()), unsigned(d.month()), int(d.year()));
     return {buf, n > 0 ? std::min<std::size_t>(std::size_t(n), sizeof buf - 1) : 0};
 }
 
 }  // namespace
 
-Measured measure(ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme, const Fonts& fonts,
-                 float zoom, const model::Topic& topic, std::size_t level, const TopicStyle& style) {
+Measured measure(ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme, const Fonts& fonts, float zoom,
+                 const model::Topic& topic, std::size_t level, const TopicStyle& style) {
     Measured out;
     MeasureScratch scratch;
     const BoxMeasure box = measure_parts(out.parts, scratch, text, sheet, theme, fonts, zoom, topic, level, style);
@@ -72,9 +74,8 @@ Measured measure(ui::TextSystem& text, const model::Sheet& sheet, const theme::T
     return out;
 }
 
-BoxMeasure measure_parts(Parts& parts, MeasureScratch& scratch, ui::TextSystem& text, const model::Sheet& sheet,
-                         const theme::Theme& theme, const Fonts& fonts, float zoom, const model::Topic& topic,
-                         std::size_t level, const TopicStyle& style) {
+BoxMeasure measure_parts(Parts& parts, MeasureScratch& scratch, ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme,
+                         const Fonts& fonts, float zoom, const model::Topic& topic, std::size_t level, const TopicStyle& style) {
     const float z = zoom;
     const bool root = level == 0;
     BoxMeasure out;

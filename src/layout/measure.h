@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "base/geometry.h"
 #include "layout/font_list.h"
 #include "layout/style.h"
 #include "model/document.h"
 #include "theme/themes.h"
-#include "base/geometry.h"
 #include "ui/text.h"
 
 namespace layout {
@@ -29,9 +29,9 @@ struct MarkerBox {
 struct Meta {
     base::Rect rect;
     MetaKind kind = MetaKind::Date;
-    std::size_t label = 0;                 // index into `labels` for Label
-    const ui::Galley* galley = nullptr;    // the pill's text
-    ui::GalleyHandle handle;               // the same galley, for keeping it cached
+    std::size_t label = 0;               // index into `labels` for Label
+    const ui::Galley* galley = nullptr;  // the pill's text
+    ui::GalleyHandle handle;             // the same galley, for keeping it cached
 };
 
 struct NoteText {
@@ -44,31 +44,30 @@ struct NoteText {
 // was used in the last frames; a layout is rebuilt every frame, so its
 // pointers stay good for as long as anybody looks at them.
 struct Parts {
-    std::vector<MarkerBox> markers;    // one square per catalogued marker, in the topic's order
-    std::vector<Meta> metas;           // date first, then labels
-    base::Vec2 text_pos;                 // top-left of the text block
-    std::optional<NoteText> note;      // note text under the topic (show_notes)
-    std::optional<base::Rect> note_icon; // small note symbol
-    std::optional<base::Rect> link_icon; // small link symbol
-    ui::GalleyHandle text_hint;        // where the text's galley was found last time
+    std::vector<MarkerBox> markers;       // one square per catalogued marker, in the topic's order
+    std::vector<Meta> metas;              // date first, then labels
+    base::Vec2 text_pos;                  // top-left of the text block
+    std::optional<NoteText> note;         // note text under the topic (show_notes)
+    std::optional<base::Rect> note_icon;  // small note symbol
+    std::optional<base::Rect> link_icon;  // small link symbol
+    ui::GalleyHandle text_hint;           // where the text's galley was found last time
 
     // Moves every position by d.
     void translate(base::Vec2 d);
 };
 
 struct Measured {
-    Parts parts;                        // positions relative to the box's top-left corner
+    Parts parts;  // positions relative to the box's top-left corner
     TopicStyle style;
-    const ui::Galley* galley = nullptr; // the topic text
-    base::Vec2 size;                      // box width and height
-    bool text_empty = false;            // the text is empty after trimming white space
+    const ui::Galley* galley = nullptr;  // the topic text
+    base::Vec2 size;                     // box width and height
+    bool text_empty = false;             // the text is empty after trimming white space
 };
 
 // Measures a topic at depth `level` with its resolved style at zoom z. The
 // text system shapes the text (and answers unchanged texts from its cache).
-[[nodiscard]] Measured measure(ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme,
-                               const Fonts& fonts, float zoom, const model::Topic& topic, std::size_t level,
-                               const TopicStyle& style);
+[[nodiscard]] Measured measure(ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme, const Fonts& fonts, float zoom,
+                               const model::Topic& topic, std::size_t level, const TopicStyle& style);
 
 // The text job `measure` reuses for every text of a map: assigning into the
 // same strings keeps their capacity, so a frame that changes nothing does not
@@ -83,9 +82,9 @@ struct BoxMeasure {
     base::Vec2 size;
     bool text_empty = false;
 };
-[[nodiscard]] BoxMeasure measure_parts(Parts& parts, MeasureScratch& scratch, ui::TextSystem& text,
-                                       const model::Sheet& sheet, const theme::Theme& theme, const Fonts& fonts,
-                                       float zoom, const model::Topic& topic, std::size_t level, const TopicStyle& style);
+[[nodiscard]] BoxMeasure measure_parts(Parts& parts, MeasureScratch& scratch, ui::TextSystem& text, const model::Sheet& sheet,
+                                       const theme::Theme& theme, const Fonts& fonts, float zoom, const model::Topic& topic,
+                                       std::size_t level, const TopicStyle& style);
 
 // The text without white space at both ends.
 [[nodiscard]] std::string_view trimmed(std::string_view s);

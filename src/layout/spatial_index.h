@@ -13,13 +13,13 @@
 namespace layout {
 
 struct SpatialIndex {
-    base::Rect area;                        // the union of the boxes, in their own units
-    float cell = 1.0f;                    // side of a cell
-    std::uint32_t cols = 0, rows = 0;     // 0 when empty
-    std::vector<std::uint32_t> starts;    // per cell (row-major) the first entry in `entries`, plus the end
-    std::vector<std::uint32_t> entries;   // box numbers, cell by cell, ascending within a cell
-    std::vector<base::Rect> boxes;          // the boxes by number
-    std::vector<std::uint32_t> fill;      // scratch of `build`
+    base::Rect area;                     // the union of the boxes, in their own units
+    float cell = 1.0f;                   // side of a cell
+    std::uint32_t cols = 0, rows = 0;    // 0 when empty
+    std::vector<std::uint32_t> starts;   // per cell (row-major) the first entry in `entries`, plus the end
+    std::vector<std::uint32_t> entries;  // box numbers, cell by cell, ascending within a cell
+    std::vector<base::Rect> boxes;       // the boxes by number
+    std::vector<std::uint32_t> fill;     // scratch of `build`
 };
 
 // Indexes boxes[0 … n) by number; empty boxes (min > max) are left out.

@@ -81,9 +81,7 @@ base::Rgba mix(base::Rgba from, base::Rgba to, float t) {
 
 base::Rgba scaled(base::Rgba c, float f) { return {channel(c.r * f), channel(c.g * f), channel(c.b * f), channel(c.a * f)}; }
 
-base::Rgba background(const model::Sheet& sheet, const theme::Theme& theme) {
-    return sheet.bg ? to_rgba(*sheet.bg) : theme.background;
-}
+base::Rgba background(const model::Sheet& sheet, const theme::Theme& theme) { return sheet.bg ? to_rgba(*sheet.bg) : theme.background; }
 
 //----- [SECTION] Resolution -----
 
@@ -132,7 +130,7 @@ TopicStyle style_with(const model::Sheet& sheet, const theme::Theme& theme, cons
         chosen = true;
     } else {
         theme_default = true;
-        s.branch_color = theme.branch_line ? *theme.branch_line
+        s.branch_color = theme.branch_line       ? *theme.branch_line
                          : theme.palette.empty() ? base::Rgba::rgb(0x80, 0x80, 0x80)
                                                  : theme.palette.front();
     }
@@ -149,26 +147,26 @@ TopicStyle style_with(const model::Sheet& sheet, const theme::Theme& theme, cons
     const base::Rgba own = own_fill ? to_rgba(*topic.fill) : base::Rgba::transparent();
 
     switch (level) {
-    case 0:
-        s.fill = theme.root_fill;
-        s.text_color = real_fill ? contrast_color(own) : theme.root_text;
-        s.shape = theme.root_shape;
-        s.font_size = 24.0f;
-        s.line_width = 1.3f;
-        break;
-    case 1:
-        s.fill = theme.main_fill ? *theme.main_fill : hue;
-        s.shape = theme.main_shape;
-        s.font_size = 17.0f;
-        s.line_width = 3.5f;
-        break;
-    default:
-        s.fill = theme.sub_tint ? mix(bg, hue, 0.22f) : base::Rgba::transparent();
-        s.text_color = real_fill ? contrast_color(own) : theme.sub_text;
-        s.shape = theme.sub_shape;
-        s.font_size = 14.0f;
-        s.line_width = 1.3f;
-        break;
+        case 0:
+            s.fill = theme.root_fill;
+            s.text_color = real_fill ? contrast_color(own) : theme.root_text;
+            s.shape = theme.root_shape;
+            s.font_size = 24.0f;
+            s.line_width = 1.3f;
+            break;
+        case 1:
+            s.fill = theme.main_fill ? *theme.main_fill : hue;
+            s.shape = theme.main_shape;
+            s.font_size = 17.0f;
+            s.line_width = 3.5f;
+            break;
+        default:
+            s.fill = theme.sub_tint ? mix(bg, hue, 0.22f) : base::Rgba::transparent();
+            s.text_color = real_fill ? contrast_color(own) : theme.sub_text;
+            s.shape = theme.sub_shape;
+            s.font_size = 14.0f;
+            s.line_width = 1.3f;
+            break;
     }
     if (own_fill) s.fill = own;
     if (topic.shape != model::Shape::Auto) s.shape = topic.shape;

@@ -5,21 +5,21 @@
 #include <cstddef>
 #include <optional>
 
+#include "base/geometry.h"
 #include "model/document.h"
 #include "theme/themes.h"
-#include "base/geometry.h"
 
 namespace layout {
 
 struct TopicStyle {
-    base::Rgba fill;                   // box fill; alpha 0 = no fill
-    base::Rgba text_color;             // topic text, label text and marker digits
-    base::Rgba line_color;             // underline of `Underline` topics
-    float line_width = 1.3f;         // underline width factor: 3.5 for main topics, else 1.3
-    base::Rgba branch_color;           // branch leading to this topic
-    float font_size = 14.0f;         // points before zoom
+    base::Rgba fill;                             // box fill; alpha 0 = no fill
+    base::Rgba text_color;                       // topic text, label text and marker digits
+    base::Rgba line_color;                       // underline of `Underline` topics
+    float line_width = 1.3f;                     // underline width factor: 3.5 for main topics, else 1.3
+    base::Rgba branch_color;                     // branch leading to this topic
+    float font_size = 14.0f;                     // points before zoom
     model::Shape shape = model::Shape::Rounded;  // never Auto
-    std::optional<base::Rgba> border;  // outline; absent = none
+    std::optional<base::Rgba> border;            // outline; absent = none
     bool bold = false;
     friend bool operator==(const TopicStyle&, const TopicStyle&) = default;
 };
@@ -68,10 +68,9 @@ struct BranchSource {
 [[nodiscard]] BranchSource branch_source(const model::Sheet& sheet, const model::Topic& topic);
 
 // The effective style of a topic at depth `level` (0 for the root).
-[[nodiscard]] TopicStyle style_for(const model::Sheet& sheet, const theme::Theme& theme, const model::Topic& topic,
-                                   std::size_t level);
+[[nodiscard]] TopicStyle style_for(const model::Sheet& sheet, const theme::Theme& theme, const model::Topic& topic, std::size_t level);
 // The same with the walk's result given.
-[[nodiscard]] TopicStyle style_with(const model::Sheet& sheet, const theme::Theme& theme, const model::Topic& topic,
-                                    std::size_t level, const BranchSource& source);
+[[nodiscard]] TopicStyle style_with(const model::Sheet& sheet, const theme::Theme& theme, const model::Topic& topic, std::size_t level,
+                                    const BranchSource& source);
 
 }  // namespace layout

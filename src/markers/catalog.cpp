@@ -8,9 +8,7 @@ namespace markers {
 
 namespace {
 
-constexpr base::Rgba hex(std::uint32_t v) {
-    return base::Rgba::rgb(std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v));
-}
+constexpr base::Rgba hex(std::uint32_t v) { return base::Rgba::rgb(std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v)); }
 
 using enum MarkerKind;
 constexpr base::Rgba NONE{};  // kinds that take their colours from the recipe or the caller

@@ -30,9 +30,9 @@ enum class MarkerKind : std::uint8_t { Priority, Task, Flag, Star, Symbol, Emoji
 // One catalogue entry. Texts are views into static storage.
 struct MarkerDef {
     MarkerKind kind = MarkerKind::Emoji;
-    std::uint8_t number = 0;   // Priority: digit shown; Task: filled quarters 0 … 4; Face: expression 0 … 5; else 0
+    std::uint8_t number = 0;     // Priority: digit shown; Task: filled quarters 0 … 4; Face: expression 0 … 5; else 0
     base::Rgba color;            // Priority, Flag, Star, Symbol: drawing colour (opaque); unused by the others
-    std::string_view sign;     // Symbol, Emoji: the character(s) drawn; empty for the others
+    std::string_view sign;       // Symbol, Emoji: the character(s) drawn; empty for the others
     std::string_view marker_id;  // identifier stored in topics and files
     std::string_view category;   // German category, heading in the markers tab
     std::string_view caption;    // German display name (tooltips, lists)

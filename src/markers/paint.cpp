@@ -56,7 +56,8 @@ void centred_text(ui::Painter& p, ui::TextSystem& text, std::string_view s, floa
 void paint_task(ui::Painter& p, base::Vec2 c, float r, int quarters) {
     if (quarters >= 4) {
         p.circle_filled(c, r, DONE_GREEN);
-        const std::array<base::Vec2, 3> check = {{{c.x - 0.45f * r, c.y}, {c.x - 0.1f * r, c.y + 0.38f * r}, {c.x + 0.5f * r, c.y - 0.35f * r}}};
+        const std::array<base::Vec2, 3> check = {
+            {{c.x - 0.45f * r, c.y}, {c.x - 0.1f * r, c.y + 0.38f * r}, {c.x + 0.5f * r, c.y - 0.35f * r}}};
         p.polyline(check, {0.22f * r, WHITE});
         return;
     }
@@ -75,7 +76,8 @@ void paint_task(ui::Painter& p, base::Vec2 c, float r, int quarters) {
 void paint_flag(ui::Painter& p, base::Rect rect, float r, base::Rgba cloth, base::Rgba pole_color) {
     const float x = rect.min.x + 0.25f * rect.width();
     p.line({x, rect.min.y + 0.15f * r}, {x, rect.max.y - 0.05f * r}, {0.16f * r, pole_color});
-    const std::array<base::Vec2, 3> tri = {{{x, rect.min.y + 0.2f * r}, {rect.max.x - 0.1f * r, rect.min.y + 0.55f * r}, {x, rect.min.y + 1.15f * r}}};
+    const std::array<base::Vec2, 3> tri = {
+        {{x, rect.min.y + 0.2f * r}, {rect.max.x - 0.1f * r, rect.min.y + 0.55f * r}, {x, rect.min.y + 1.15f * r}}};
     p.convex_polygon(tri, cloth);
 }
 
@@ -110,7 +112,8 @@ void paint_face(ui::Painter& p, base::Vec2 c, float r, int expression) {
     for (float side : {-1.0f, 1.0f}) {
         const base::Vec2 e{c.x + side * 0.33f * r, c.y - 0.22f * r};
         if (expression == 1) {  // laughing: eyes squeezed to little arches
-            const std::array<base::Vec2, 3> arch = {{{e.x - 0.13f * r, e.y + 0.06f * r}, {e.x, e.y - 0.08f * r}, {e.x + 0.13f * r, e.y + 0.06f * r}}};
+            const std::array<base::Vec2, 3> arch = {
+                {{e.x - 0.13f * r, e.y + 0.06f * r}, {e.x, e.y - 0.08f * r}, {e.x + 0.13f * r, e.y + 0.06f * r}}};
             p.polyline(arch, ink);
         } else {
             p.circle_filled(e, 0.11f * r, FACE_INK);
@@ -118,12 +121,21 @@ void paint_face(ui::Painter& p, base::Vec2 c, float r, int expression) {
     }
     switch (expression) {
         case 0:
-        case 1: p.polyline(mouth_arc({c.x, c.y + 0.05f * r}, 0.15f, 0.45f * r, 0.38f * r), ink); break;
-        case 2: p.line({c.x - 0.35f * r, c.y + 0.32f * r}, {c.x + 0.35f * r, c.y + 0.32f * r}, ink); break;
+        case 1:
+            p.polyline(mouth_arc({c.x, c.y + 0.05f * r}, 0.15f, 0.45f * r, 0.38f * r), ink);
+            break;
+        case 2:
+            p.line({c.x - 0.35f * r, c.y + 0.32f * r}, {c.x + 0.35f * r, c.y + 0.32f * r}, ink);
+            break;
         case 3:
-        case 4: p.polyline(mouth_arc({c.x, c.y + 0.62f * r}, 1.15f, 0.4f * r, 0.3f * r), ink); break;
-        case 5: p.circle_filled({c.x, c.y + 0.32f * r}, 0.17f * r, FACE_INK); break;
-        default: break;
+        case 4:
+            p.polyline(mouth_arc({c.x, c.y + 0.62f * r}, 1.15f, 0.4f * r, 0.3f * r), ink);
+            break;
+        case 5:
+            p.circle_filled({c.x, c.y + 0.32f * r}, 0.17f * r, FACE_INK);
+            break;
+        default:
+            break;
     }
 }
 
@@ -287,9 +299,15 @@ void paint(ui::Painter& p, ui::TextSystem& text, base::Rect rect, std::string_vi
             // The digit fills the disc so it stays legible at a topic's marker size.
             centred_text(p, text, std::to_string(def->number), 1.55f * r, WHITE, {c.x, c.y + 0.03f * r});
             break;
-        case MarkerKind::Task: paint_task(p, c, r, def->number); break;
-        case MarkerKind::Flag: paint_flag(p, rect, r, def->color, color); break;
-        case MarkerKind::Star: paint_star(p, c, r, def->color); break;
+        case MarkerKind::Task:
+            paint_task(p, c, r, def->number);
+            break;
+        case MarkerKind::Flag:
+            paint_flag(p, rect, r, def->color, color);
+            break;
+        case MarkerKind::Star:
+            paint_star(p, c, r, def->color);
+            break;
         case MarkerKind::Symbol:
             p.circle_filled(c, r, def->color);
             centred_text(p, text, def->sign, count_code_points(def->sign) < 2 ? 1.45f * r : 1.0f * r, WHITE, c);
@@ -297,7 +315,9 @@ void paint(ui::Painter& p, ui::TextSystem& text, base::Rect rect, std::string_vi
         case MarkerKind::Emoji:
             if (!paint_other(p, c, r, def->marker_id)) centred_text(p, text, def->sign, 1.7f * r, color, c);
             break;
-        case MarkerKind::Face: paint_face(p, c, r, def->number); break;
+        case MarkerKind::Face:
+            paint_face(p, c, r, def->number);
+            break;
     }
 }
 

@@ -19,4 +19,4 @@ struct Rgb {
 // else it is an ordinary value that is stored and compared like any other.
 inline constexpr Rgb NO_COLOR{1, 2, 3};
 
-} // namespace model
+}  // namespace model

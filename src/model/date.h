@@ -23,4 +23,4 @@ using Date = std::chrono::year_month_day;
 // "07.03.2025", the form the interface shows.
 [[nodiscard]] std::string format_date(Date date);
 
-} // namespace model
+}  // namespace model

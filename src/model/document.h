@@ -29,22 +29,22 @@ namespace model {
 
 // Map structure; the order is the order of the menus.
 enum class LayoutKind : std::uint8_t {
-    Mindmap,   // main topics on both sides of the root
-    Clockwise, // both sides, left side reversed so the main topics run clockwise
-    Right,     // all main topics to the right
-    Left,      // all main topics to the left
-    Down,      // organisation chart growing downwards
-    Tree,      // indented tree
+    Mindmap,    // main topics on both sides of the root
+    Clockwise,  // both sides, left side reversed so the main topics run clockwise
+    Right,      // all main topics to the right
+    Left,       // all main topics to the left
+    Down,       // organisation chart growing downwards
+    Tree,       // indented tree
 };
 
 // How branch lines are drawn; Theme = the theme's branch style.
 enum class BranchStyle : std::uint8_t { Theme, Curve, Elbow, Rounded, Straight };
 
 struct Relation {
-    TopicId id = 0;    // from the same pool as the sheet's topic ids
-    TopicId from = 0;  // start topic
-    TopicId to = 0;    // end topic
-    std::string label; // caption; empty = none
+    TopicId id = 0;     // from the same pool as the sheet's topic ids
+    TopicId from = 0;   // start topic
+    TopicId to = 0;     // end topic
+    std::string label;  // caption; empty = none
 
     bool operator==(const Relation&) const = default;
 };
@@ -85,23 +85,23 @@ void apply_layout_settings(Sheet& sheet, SheetLayoutSettings settings);
 // A field that changes how the sheet is laid out must also be in
 // SheetLayoutSettings (and the two functions beside it).
 struct Sheet {
-    std::string title = "Map 1";                               // name on the sheet tab
-    TopicMap topics{make_topic(1, std::nullopt, "Zentrales Thema")}; // every topic of the sheet
-    TopicId root = 1;                                           // the central topic
-    std::vector<Relation> relations;                            // creation order
-    std::string theme = "Graphit";                              // colour theme name
+    std::string title = "Map 1";                                      // name on the sheet tab
+    TopicMap topics{make_topic(1, std::nullopt, "Zentrales Thema")};  // every topic of the sheet
+    TopicId root = 1;                                                 // the central topic
+    std::vector<Relation> relations;                                  // creation order
+    std::string theme = "Graphit";                                    // colour theme name
     LayoutKind layout = LayoutKind::Mindmap;
     BranchStyle branch_style = BranchStyle::Theme;
-    float line_width = 1.0f;                // branch line width factor; repair turns <= 0 into 1
-    std::optional<bool> rainbow;            // rainbow branches; absent = the theme decides
-    std::optional<Rgb> branch_color;        // one colour for all branches; absent = automatic
-    std::optional<Rgb> bg;                  // canvas background; absent = the theme's
-    std::string font = "Standard";          // font family of the whole sheet
-    bool auto_balance = true;               // two-sided structures split by subtree height
-    bool compact = false;                   // tighter spacing
-    bool align_levels = false;              // same depth in aligned columns
-    bool show_notes = false;                // notes shown under their topics
-    TopicId next_id = 2;                    // lower bound for the next id handed out
+    float line_width = 1.0f;          // branch line width factor; repair turns <= 0 into 1
+    std::optional<bool> rainbow;      // rainbow branches; absent = the theme decides
+    std::optional<Rgb> branch_color;  // one colour for all branches; absent = automatic
+    std::optional<Rgb> bg;            // canvas background; absent = the theme's
+    std::string font = "Standard";    // font family of the whole sheet
+    bool auto_balance = true;         // two-sided structures split by subtree height
+    bool compact = false;             // tighter spacing
+    bool align_levels = false;        // same depth in aligned columns
+    bool show_notes = false;          // notes shown under their topics
+    TopicId next_id = 2;              // lower bound for the next id handed out
 
     bool operator==(const Sheet&) const = default;
 
@@ -169,10 +169,10 @@ struct Sheet {
 };
 
 struct Document {
-    std::string format = "mindmap";  // kind tag of the native file; not checked on load
-    std::uint32_t version = 1;       // format version; not checked on load
-    std::vector<Sheet> sheets{Sheet{}}; // the maps, in tab order
-    std::uint64_t active = 0;        // index into sheets of the sheet shown
+    std::string format = "mindmap";      // kind tag of the native file; not checked on load
+    std::uint32_t version = 1;           // format version; not checked on load
+    std::vector<Sheet> sheets{Sheet{}};  // the maps, in tab order
+    std::uint64_t active = 0;            // index into sheets of the sheet shown
 
     bool operator==(const Document&) const = default;
 
@@ -190,4 +190,4 @@ struct Document {
     [[nodiscard]] static Document sample(Date today);
 };
 
-} // namespace model
+}  // namespace model

@@ -11,8 +11,7 @@ namespace model {
 
 namespace {
 
-void repair_sheet(Sheet& sheet)
-{
+void repair_sheet(Sheet& sheet) {
     if (!sheet.topics.contains(sheet.root)) {
         const TopicId id = sheet.take_id();
         sheet.topics.insert(id, make_topic(id, std::nullopt, "Zentrales Thema"));
@@ -23,11 +22,9 @@ void repair_sheet(Sheet& sheet)
     if (!sheet.topics.checked()) {
         std::vector<TopicId> damaged;
         for (const auto& [key, topic] : sheet.topics) {
-            const bool bad_child = std::any_of(topic.children.begin(), topic.children.end(), [&, k = key](TopicId child) {
-                return child == k || !sheet.topics.contains(child);
-            });
-            if (topic.id != key || bad_child)
-                damaged.push_back(key);
+            const bool bad_child = std::any_of(topic.children.begin(), topic.children.end(),
+                                               [&, k = key](TopicId child) { return child == k || !sheet.topics.contains(child); });
+            if (topic.id != key || bad_child) damaged.push_back(key);
         }
         for (TopicId key : damaged) {
             Topic* topic = sheet.topics.get_mut(key);
@@ -37,26 +34,19 @@ void repair_sheet(Sheet& sheet)
         sheet.topics.mark_checked();
     }
     TopicId largest = sheet.topics.last_key();
-    for (const Relation& relation : sheet.relations)
-        largest = std::max(largest, relation.id);
+    for (const Relation& relation : sheet.relations) largest = std::max(largest, relation.id);
     // At the very top of the id range there is no "one above"; take_id skips
     // used ids and wraps past the top, so keeping next_id is safe there.
-    if (largest != UINT64_MAX)
-        sheet.next_id = std::max(sheet.next_id, largest + 1);
-    if (!(sheet.line_width > 0.0f))
-        sheet.line_width = 1.0f;
+    if (largest != UINT64_MAX) sheet.next_id = std::max(sheet.next_id, largest + 1);
+    if (!(sheet.line_width > 0.0f)) sheet.line_width = 1.0f;
 }
 
-} // namespace
+}  // namespace
 
-void Document::repair()
-{
-    if (sheets.empty())
-        sheets.push_back(Sheet::make("Map 1", "Zentrales Thema"));
-    for (Sheet& sheet : sheets)
-        repair_sheet(sheet);
-    if (active >= sheets.size())
-        active = 0;
+void Document::repair() {
+    if (sheets.empty()) sheets.push_back(Sheet::make("Map 1", "Zentrales Thema"));
+    for (Sheet& sheet : sheets) repair_sheet(sheet);
+    if (active >= sheets.size()) active = 0;
 }
 
-} // namespace model
+}  // namespace model

@@ -6,8 +6,7 @@
 
 namespace model {
 
-Document Document::sample(Date today)
-{
+Document Document::sample(Date today) {
     Sheet sheet = Sheet::make("Map 1", "Projekt Wohnungsumzug");
     // Built in this order so that the ids come out as 2 … 14.
     const TopicId planning = sheet.add_child(1, "Planung");
@@ -24,8 +23,7 @@ Document Document::sample(Date today)
     const TopicId ideas = sheet.add_child(1, "Ideen");
     const TopicId party = sheet.add_child(ideas, "Einweihungsparty");
 
-    sheet.get_mut(1)->note =
-        "Beispiel-Map: Doppelklick bearbeitet ein Thema, Tab fügt ein Unterthema ein, Enter ein Thema daneben.";
+    sheet.get_mut(1)->note = "Beispiel-Map: Doppelklick bearbeitet ein Thema, Tab fügt ein Unterthema ein, Enter ein Thema daneben.";
     Topic& t_budget = *sheet.get_mut(budget);
     t_budget.markers = {"prio-1"};
     t_budget.date = add_days(today, 3);
@@ -50,4 +48,4 @@ Document Document::sample(Date today)
     return doc;
 }
 
-} // namespace model
+}  // namespace model

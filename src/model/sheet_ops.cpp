@@ -16,42 +16,35 @@ namespace model {
 
 namespace {
 
-void erase_all(std::vector<TopicId>& list, TopicId id)
-{
-    std::erase(list, id);
-}
+void erase_all(std::vector<TopicId>& list, TopicId id) { std::erase(list, id); }
 
 // Position of the first occurrence, or list.size().
-std::size_t find_index(const std::vector<TopicId>& list, TopicId id)
-{
+std::size_t find_index(const std::vector<TopicId>& list, TopicId id) {
     return std::size_t(std::find(list.begin(), list.end(), id) - list.begin());
 }
 
 // Shared preorder for visible_order and all_order.
-void collect_preorder(const TopicMap& topics, TopicId start, bool skip_folded, std::vector<TopicId>& out)
-{
+void collect_preorder(const TopicMap& topics, TopicId start, bool skip_folded, std::vector<TopicId>& out) {
     std::unordered_set<TopicId> seen;
     std::vector<TopicId> stack{start};
     while (!stack.empty()) {
         const TopicId id = stack.back();
         stack.pop_back();
         const Topic* topic = topics.get(id);
-        if (topic && !seen.insert(id).second)
-            continue;
+        if (topic && !seen.insert(id).second) continue;
         out.push_back(id);
-        if (!topic || (skip_folded && topic->collapsed))
-            continue;
+        if (!topic || (skip_folded && topic->collapsed)) continue;
         stack.insert(stack.end(), topic->children.rbegin(), topic->children.rend());
     }
 }
 
-} // namespace
+}  // namespace
 
 //----- [SECTION] Construction and identifiers -----
 
 SheetLayoutSettings layout_settings(const Sheet& s) {
-    return {s.theme, s.layout,       s.branch_style, s.line_width,   s.rainbow,   s.branch_color,
-            s.bg,    s.font,         s.auto_balance, s.compact,      s.align_levels, s.show_notes};
+    return {s.theme, s.layout, s.branch_style, s.line_width, s.rainbow,      s.branch_color,
+            s.bg,    s.font,   s.auto_balance, s.compact,    s.align_levels, s.show_notes};
 }
 
 void apply_layout_settings(Sheet& s, SheetLayoutSettings m) {
@@ -69,26 +62,22 @@ void apply_layout_settings(Sheet& s, SheetLayoutSettings m) {
     s.show_notes = m.show_notes;
 }
 
-Sheet Sheet::make(std::string title, std::string root_text)
-{
+Sheet Sheet::make(std::string title, std::string root_text) {
     Sheet sheet;
     sheet.title = std::move(title);
     sheet.topics.get_mut(1)->text = std::move(root_text);
     return sheet;
 }
 
-TopicId Sheet::take_id()
-{
+TopicId Sheet::take_id() {
     TopicId id = std::max<TopicId>(next_id, 1);
     auto used = [&](TopicId candidate) {
         return topics.contains(candidate) ||
-               std::any_of(relations.begin(), relations.end(),
-                           [&](const Relation& relation) { return relation.id == candidate; });
+               std::any_of(relations.begin(), relations.end(), [&](const Relation& relation) { return relation.id == candidate; });
     };
     while (used(id)) {
         // Wrapping past the largest id must not hand out 0.
-        if (++id == 0)
-            id = 1;
+        if (++id == 0) id = 1;
     }
     next_id = id + 1;
     return id;
@@ -96,8 +85,7 @@ TopicId Sheet::take_id()
 
 //----- [SECTION] Creating -----
 
-TopicId Sheet::add_child(TopicId parent, std::string text)
-{
+TopicId Sheet::add_child(TopicId parent, std::string text) {
     const TopicId id = take_id();
     topics.insert(id, make_topic(id, parent, std::move(text)));
     if (Topic* p = get_mut(parent)) {
@@ -107,8 +95,7 @@ TopicId Sheet::add_child(TopicId parent, std::string text)
     return id;
 }
 
-TopicId Sheet::insert_child_at(TopicId parent, std::size_t index, std::string text)
-{
+TopicId Sheet::insert_child_at(TopicId parent, std::size_t index, std::string text) {
     const TopicId id = add_child(parent, std::move(text));
     if (Topic* p = get_mut(parent)) {
         erase_all(p->children, id);
@@ -118,11 +105,9 @@ TopicId Sheet::insert_child_at(TopicId parent, std::size_t index, std::string te
     return id;
 }
 
-TopicId Sheet::add_sibling(TopicId id, bool before, std::string text)
-{
+TopicId Sheet::add_sibling(TopicId id, bool before, std::string text) {
     const auto place = index_in_parent(id);
-    if (!place)
-        return add_child(id, std::move(text));
+    if (!place) return add_child(id, std::move(text));
     const auto [parent, k] = *place;
     const TopicId added = add_child(parent, std::move(text));
     Topic& p = *get_mut(parent);
@@ -131,11 +116,9 @@ TopicId Sheet::add_sibling(TopicId id, bool before, std::string text)
     return added;
 }
 
-std::optional<TopicId> Sheet::add_parent(TopicId id, std::string text)
-{
+std::optional<TopicId> Sheet::add_parent(TopicId id, std::string text) {
     const auto place = index_in_parent(id);
-    if (!place)
-        return std::nullopt;
+    if (!place) return std::nullopt;
     const auto [parent, k] = *place;
     const TopicId added = add_child(parent, std::move(text));
     Topic& p = *get_mut(parent);
@@ -145,10 +128,8 @@ std::optional<TopicId> Sheet::add_parent(TopicId id, std::string text)
     return added;
 }
 
-std::optional<TopicId> Sheet::add_relation(TopicId from, TopicId to)
-{
-    if (from == to)
-        return std::nullopt;
+std::optional<TopicId> Sheet::add_relation(TopicId from, TopicId to) {
+    if (from == to) return std::nullopt;
     const TopicId id = take_id();
     relations.push_back(Relation{.id = id, .from = from, .to = to, .label = ""});
     return id;
@@ -156,29 +137,22 @@ std::optional<TopicId> Sheet::add_relation(TopicId from, TopicId to)
 
 //----- [SECTION] Moving -----
 
-bool Sheet::move_to(TopicId id, TopicId new_parent, std::size_t index)
-{
-    if (id == new_parent || id == root)
-        return false;
+bool Sheet::move_to(TopicId id, TopicId new_parent, std::size_t index) {
+    if (id == new_parent || id == root) return false;
     // A move into the topic's own subtree would cut the subtree off the tree.
     TopicId walk = new_parent;
     for (std::size_t steps = 0; steps <= topics.size(); ++steps) {
         const Topic* topic = get(walk);
-        if (!topic || !topic->parent)
-            break;
+        if (!topic || !topic->parent) break;
         walk = *topic->parent;
-        if (walk == id)
-            return false;
+        if (walk == id) return false;
     }
     Topic* moved = get_mut(id);
-    if (!moved || !moved->parent)
-        return false;
+    if (!moved || !moved->parent) return false;
     // Under a parent that does not exist the topic would drop out of the tree.
     Topic* target = get_mut(new_parent);
-    if (!target)
-        return false;
-    if (Topic* old_parent = get_mut(*moved->parent))
-        erase_all(old_parent->children, id);
+    if (!target) return false;
+    if (Topic* old_parent = get_mut(*moved->parent)) erase_all(old_parent->children, id);
     const std::size_t at = std::min(index, target->children.size());
     target->children.insert(target->children.begin() + std::ptrdiff_t(at), id);
     target->collapsed = false;
@@ -186,37 +160,30 @@ bool Sheet::move_to(TopicId id, TopicId new_parent, std::size_t index)
     return true;
 }
 
-bool Sheet::move_by(TopicId id, std::int32_t delta)
-{
+bool Sheet::move_by(TopicId id, std::int32_t delta) {
     const auto place = index_in_parent(id);
-    if (!place)
-        return false;
+    if (!place) return false;
     std::vector<TopicId>& siblings = get_mut(place->first)->children;
     // 64-bit so that no delta can overflow.
     const std::int64_t j = std::int64_t(place->second) + delta;
-    if (j < 0 || j >= std::int64_t(siblings.size()))
-        return false;
+    if (j < 0 || j >= std::int64_t(siblings.size())) return false;
     std::swap(siblings[place->second], siblings[std::size_t(j)]);
     return true;
 }
 
 //----- [SECTION] Deleting -----
 
-void Sheet::delete_topic(TopicId id)
-{
-    if (id == root)
-        return;
+void Sheet::delete_topic(TopicId id) {
+    if (id == root) return;
     std::unordered_set<TopicId> removed;
     std::vector<TopicId> stack{id};
     while (!stack.empty()) {
         const TopicId current = stack.back();
         stack.pop_back();
         // A children cycle through the root must not take the root with it.
-        if (current == root)
-            continue;
+        if (current == root) continue;
         Topic* topic = get_mut(current);
-        if (!topic)
-            continue;
+        if (!topic) continue;
         std::vector<TopicId> children = std::move(topic->children);
         topics.erase(current);
         removed.insert(current);
@@ -225,33 +192,25 @@ void Sheet::delete_topic(TopicId id)
     // Only the topics that list the id are touched, so shared topics stay shared.
     std::vector<TopicId> listing;
     for (const auto& [key, topic] : topics)
-        if (std::find(topic.children.begin(), topic.children.end(), id) != topic.children.end())
-            listing.push_back(key);
-    for (TopicId key : listing)
-        erase_all(get_mut(key)->children, id);
-    std::erase_if(relations, [&](const Relation& relation) {
-        return removed.contains(relation.from) || removed.contains(relation.to);
-    });
+        if (std::find(topic.children.begin(), topic.children.end(), id) != topic.children.end()) listing.push_back(key);
+    for (TopicId key : listing) erase_all(get_mut(key)->children, id);
+    std::erase_if(relations, [&](const Relation& relation) { return removed.contains(relation.from) || removed.contains(relation.to); });
 }
 
 //----- [SECTION] Copy and paste -----
 
-SubtreeCopy Sheet::extract(TopicId id) const
-{
+SubtreeCopy Sheet::extract(TopicId id) const {
     std::vector<TopicId> order;
     all_order(id, order);
     SubtreeCopy copy{.top = id, .topics = {}};
     for (TopicId listed : order) {
-        if (const Topic* topic = get(listed))
-            copy.topics.insert(listed, *topic);
+        if (const Topic* topic = get(listed)) copy.topics.insert(listed, *topic);
     }
     return copy;
 }
 
-std::optional<TopicId> Sheet::paste_rec(const SubtreeCopy& copy, TopicId source, TopicId new_parent)
-{
-    if (!copy.topics.contains(source))
-        return std::nullopt;
+std::optional<TopicId> Sheet::paste_rec(const SubtreeCopy& copy, TopicId source, TopicId new_parent) {
+    if (!copy.topics.contains(source)) return std::nullopt;
     struct Pending {
         TopicId source;
         TopicId parent;
@@ -263,54 +222,44 @@ std::optional<TopicId> Sheet::paste_rec(const SubtreeCopy& copy, TopicId source,
         const Pending next = stack.back();
         stack.pop_back();
         const Topic* original = copy.topics.get(next.source);
-        if (!original || !pasted.insert(next.source).second)
-            continue;
+        if (!original || !pasted.insert(next.source).second) continue;
         const TopicId id = add_child(next.parent, original->text);
         Topic& topic = *get_mut(id);
         topic = *original;
         topic.id = id;
         topic.parent = next.parent;
         topic.children.clear();
-        if (!top)
-            top = id;
+        if (!top) top = id;
         // Reversed onto the stack so that the children come off it in order:
         // fresh ids are handed out in preorder, as a recursive paste would.
-        for (auto it = original->children.rbegin(); it != original->children.rend(); ++it)
-            stack.push_back({*it, id});
+        for (auto it = original->children.rbegin(); it != original->children.rend(); ++it) stack.push_back({*it, id});
     }
     return top;
 }
 
 //----- [SECTION] Folding -----
 
-void Sheet::set_collapsed_all(bool value)
-{
+void Sheet::set_collapsed_all(bool value) {
     std::vector<TopicId> change;
     for (const auto& [key, topic] : topics)
-        if (key != root && !topic.children.empty() && topic.collapsed != value)
-            change.push_back(key);
-    for (TopicId key : change)
-        get_mut(key)->collapsed = value;
-    if (Topic* r = get_mut(root))
-        r->collapsed = false;
+        if (key != root && !topic.children.empty() && topic.collapsed != value) change.push_back(key);
+    for (TopicId key : change) get_mut(key)->collapsed = value;
+    if (Topic* r = get_mut(root)) r->collapsed = false;
 }
 
 //----- [SECTION] Tree queries and walks -----
 
-std::optional<TopicId> Sheet::main_ancestor(TopicId id) const
-{
+std::optional<TopicId> Sheet::main_ancestor(TopicId id) const {
     const Topic* topic = get(id);
     for (std::size_t steps = 0; topic && topic->parent && steps <= topics.size(); ++steps) {
-        if (*topic->parent == root)
-            return id;
+        if (*topic->parent == root) return id;
         id = *topic->parent;
         topic = get(id);
     }
     return std::nullopt;
 }
 
-std::size_t Sheet::level(TopicId id) const
-{
+std::size_t Sheet::level(TopicId id) const {
     std::size_t steps = 0;
     const Topic* topic = get(id);
     while (topic && topic->parent && steps <= topics.size()) {
@@ -320,28 +269,18 @@ std::size_t Sheet::level(TopicId id) const
     return steps;
 }
 
-void Sheet::visible_order(TopicId id, std::vector<TopicId>& out) const
-{
-    collect_preorder(topics, id, true, out);
-}
+void Sheet::visible_order(TopicId id, std::vector<TopicId>& out) const { collect_preorder(topics, id, true, out); }
 
-void Sheet::all_order(TopicId id, std::vector<TopicId>& out) const
-{
-    collect_preorder(topics, id, false, out);
-}
+void Sheet::all_order(TopicId id, std::vector<TopicId>& out) const { collect_preorder(topics, id, false, out); }
 
-std::optional<std::pair<TopicId, std::size_t>> Sheet::index_in_parent(TopicId id) const
-{
+std::optional<std::pair<TopicId, std::size_t>> Sheet::index_in_parent(TopicId id) const {
     const Topic* topic = get(id);
-    if (!topic || !topic->parent)
-        return std::nullopt;
+    if (!topic || !topic->parent) return std::nullopt;
     const Topic* parent = get(*topic->parent);
-    if (!parent)
-        return std::nullopt;
+    if (!parent) return std::nullopt;
     const std::size_t index = find_index(parent->children, id);
-    if (index == parent->children.size())
-        return std::nullopt;
+    if (index == parent->children.size()) return std::nullopt;
     return std::pair{*topic->parent, index};
 }
 
-} // namespace model
+}  // namespace model

@@ -25,39 +25,38 @@ enum class Align : std::uint8_t { Left, Center, Right };
 // A default-constructed Topic is the "new topic" every creator starts from, and
 // also what a topic object without members reads as.
 struct Topic {
-    TopicId id = 0;                        // equals its key in Sheet::topics once repaired
-    std::optional<TopicId> parent;         // absent for the root
-    std::vector<TopicId> children;         // display order
-    std::string text;                      // may be empty, may hold line feeds
-    std::string note;                      // empty = no note
-    std::optional<Date> date;              // due date
-    std::vector<std::string> markers;      // marker identifiers of the catalogue
-    std::vector<std::string> labels;       // free labels
-    std::string link;                      // web address or file path; empty = none
-    Shape shape = Shape::Auto;             // Auto = the theme's shape for the depth
-    std::optional<Rgb> fill;               // box fill; absent = automatic
-    std::optional<Rgb> border;             // box outline colour
-    std::optional<Rgb> text_color;         // text colour
-    std::optional<float> font_size;        // points; absent = default of the depth
-    std::optional<bool> bold;              // absent = default of the depth
+    TopicId id = 0;                    // equals its key in Sheet::topics once repaired
+    std::optional<TopicId> parent;     // absent for the root
+    std::vector<TopicId> children;     // display order
+    std::string text;                  // may be empty, may hold line feeds
+    std::string note;                  // empty = no note
+    std::optional<Date> date;          // due date
+    std::vector<std::string> markers;  // marker identifiers of the catalogue
+    std::vector<std::string> labels;   // free labels
+    std::string link;                  // web address or file path; empty = none
+    Shape shape = Shape::Auto;         // Auto = the theme's shape for the depth
+    std::optional<Rgb> fill;           // box fill; absent = automatic
+    std::optional<Rgb> border;         // box outline colour
+    std::optional<Rgb> text_color;     // text colour
+    std::optional<float> font_size;    // points; absent = default of the depth
+    std::optional<bool> bold;          // absent = default of the depth
     bool italic = false;
     bool strike = false;
     bool underline_text = false;
     Align align = Align::Center;
-    std::optional<float> width;            // fixed wrap width in points; absent = automatic
-    std::optional<Rgb> branch_color;       // colour of the branch leading here
-    bool collapsed = false;                // children hidden
-    bool boundary = false;                 // boundary around this topic and its subtree
-    std::string boundary_label;            // caption of that boundary
-    std::vector<std::string> unknown_markers; // other programs' marker ids (XMind) we have no
-                                              // counterpart for: kept for the export, never drawn
+    std::optional<float> width;                // fixed wrap width in points; absent = automatic
+    std::optional<Rgb> branch_color;           // colour of the branch leading here
+    bool collapsed = false;                    // children hidden
+    bool boundary = false;                     // boundary around this topic and its subtree
+    std::string boundary_label;                // caption of that boundary
+    std::vector<std::string> unknown_markers;  // other programs' marker ids (XMind) we have no
+                                               // counterpart for: kept for the export, never drawn
 
     bool operator==(const Topic&) const = default;
 };
 
 // A new topic: the given id, parent and text, every other field at its default.
-[[nodiscard]] inline Topic make_topic(TopicId id, std::optional<TopicId> parent, std::string text)
-{
+[[nodiscard]] inline Topic make_topic(TopicId id, std::optional<TopicId> parent, std::string text) {
     Topic topic;
     topic.id = id;
     topic.parent = parent;
@@ -65,4 +64,4 @@ struct Topic {
     return topic;
 }
 
-} // namespace model
+}  // namespace model

@@ -10,14 +10,11 @@ namespace {
 constexpr std::size_t kChunkMax = 128;
 }  // namespace
 
-TopicMap::TopicMap(std::initializer_list<Topic> topics)
-{
-    for (const Topic& topic : topics)
-        insert(topic.id, topic);
+TopicMap::TopicMap(std::initializer_list<Topic> topics) {
+    for (const Topic& topic : topics) insert(topic.id, topic);
 }
 
-std::pair<std::size_t, std::size_t> TopicMap::locate(TopicId key, std::size_t near) const
-{
+std::pair<std::size_t, std::size_t> TopicMap::locate(TopicId key, std::size_t near) const {
     const auto& firsts = spine_->firsts;
     std::size_t c = near;
     if (near >= firsts.size() || key < firsts[near] || (near + 1 < firsts.size() && key >= firsts[near + 1])) {
@@ -29,14 +26,12 @@ std::pair<std::size_t, std::size_t> TopicMap::locate(TopicId key, std::size_t ne
     // consecutive keys: try the key's place in such a run before searching.
     if (!keys.empty() && key >= keys.front()) {
         const TopicId guess = key - keys.front();
-        if (guess < keys.size() && keys[static_cast<std::size_t>(guess)] == key)
-            return {c, static_cast<std::size_t>(guess)};
+        if (guess < keys.size() && keys[static_cast<std::size_t>(guess)] == key) return {c, static_cast<std::size_t>(guess)};
     }
     return {c, static_cast<std::size_t>(std::lower_bound(keys.begin(), keys.end(), key) - keys.begin())};
 }
 
-TopicMap::Spine& TopicMap::own_spine()
-{
+TopicMap::Spine& TopicMap::own_spine() {
     if (!spine_)
         spine_ = std::make_shared<Spine>();
     else if (spine_.use_count() > 1)
@@ -45,46 +40,36 @@ TopicMap::Spine& TopicMap::own_spine()
     return *spine_;
 }
 
-TopicMap::Chunk& TopicMap::own_chunk(std::size_t c)
-{
+TopicMap::Chunk& TopicMap::own_chunk(std::size_t c) {
     auto& chunk = spine_->chunks[c];
-    if (chunk.use_count() > 1)
-        chunk = std::make_shared<Chunk>(*chunk);
+    if (chunk.use_count() > 1) chunk = std::make_shared<Chunk>(*chunk);
     return *chunk;
 }
 
-const Topic* TopicMap::get(TopicId key) const
-{
+const Topic* TopicMap::get(TopicId key) const {
     const auto place = place_of(key);
     return place ? &chunk_topic(place->first, place->second) : nullptr;
 }
 
-std::optional<std::pair<std::size_t, std::size_t>> TopicMap::place_of(TopicId key, std::size_t near) const
-{
-    if (!spine_ || spine_->size == 0)
-        return std::nullopt;
+std::optional<std::pair<std::size_t, std::size_t>> TopicMap::place_of(TopicId key, std::size_t near) const {
+    if (!spine_ || spine_->size == 0) return std::nullopt;
     const auto [c, i] = locate(key, near);
     const auto& keys = spine_->chunks[c]->keys;
-    if (i == keys.size() || keys[i] != key)
-        return std::nullopt;
+    if (i == keys.size() || keys[i] != key) return std::nullopt;
     return std::pair{c, i};
 }
 
-Topic* TopicMap::get_mut(TopicId key)
-{
-    if (!get(key))
-        return nullptr;
+Topic* TopicMap::get_mut(TopicId key) {
+    if (!get(key)) return nullptr;
     own_spine();
     const auto [c, i] = locate(key);
     Chunk& chunk = own_chunk(c);
     auto& item = chunk.items[i];
-    if (item.use_count() > 1)
-        item = std::make_shared<Entry>(*item);
+    if (item.use_count() > 1) item = std::make_shared<Entry>(*item);
     return &item->second;
 }
 
-Topic& TopicMap::insert(TopicId key, Topic topic)
-{
+Topic& TopicMap::insert(TopicId key, Topic topic) {
     Spine& spine = own_spine();
     if (spine.chunks.empty()) {
         spine.chunks.push_back(std::make_shared<Chunk>());
@@ -118,10 +103,8 @@ Topic& TopicMap::insert(TopicId key, Topic topic)
     return stored;
 }
 
-bool TopicMap::erase(TopicId key)
-{
-    if (!get(key))
-        return false;
+bool TopicMap::erase(TopicId key) {
+    if (!get(key)) return false;
     Spine& spine = own_spine();
     const auto [c, i] = locate(key);
     Chunk& chunk = own_chunk(c);
@@ -137,27 +120,20 @@ bool TopicMap::erase(TopicId key)
     return true;
 }
 
-TopicId TopicMap::last_key() const
-{
-    if (!spine_ || spine_->size == 0)
-        return 0;
+TopicId TopicMap::last_key() const {
+    if (!spine_ || spine_->size == 0) return 0;
     return spine_->chunks.back()->keys.back();
 }
 
-bool TopicMap::operator==(const TopicMap& other) const
-{
-    if (spine_ == other.spine_)
-        return true;
-    if (size() != other.size())
-        return false;
+bool TopicMap::operator==(const TopicMap& other) const {
+    if (spine_ == other.spine_) return true;
+    if (size() != other.size()) return false;
     const_iterator a = begin(), b = other.begin();
     for (; a != end(); ++a, ++b) {
-        if (&*a == &*b)
-            continue;  // the same shared topic
-        if (a->first != b->first || !(a->second == b->second))
-            return false;
+        if (&*a == &*b) continue;  // the same shared topic
+        if (a->first != b->first || !(a->second == b->second)) return false;
     }
     return true;
 }
 
-} // namespace model
+}  // namespace model

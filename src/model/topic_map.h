@@ -36,8 +36,8 @@ public:
 
 private:
     struct Chunk {
-        std::vector<TopicId> keys;                   // ascending
-        std::vector<std::shared_ptr<Entry>> items;   // parallel to keys
+        std::vector<TopicId> keys;                  // ascending
+        std::vector<std::shared_ptr<Entry>> items;  // parallel to keys
     };
     struct Spine {
         std::vector<std::shared_ptr<Chunk>> chunks;  // in key order, none empty
@@ -64,7 +64,11 @@ public:
             }
             return *this;
         }
-        const_iterator operator++(int) { const_iterator t = *this; ++*this; return t; }
+        const_iterator operator++(int) {
+            const_iterator t = *this;
+            ++*this;
+            return t;
+        }
         bool operator==(const const_iterator& o) const { return chunk_ == o.chunk_ && item_ == o.item_; }
 
     private:
@@ -133,4 +137,4 @@ private:
     std::shared_ptr<Spine> spine_;
 };
 
-} // namespace model
+}  // namespace model

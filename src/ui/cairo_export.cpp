@@ -87,8 +87,10 @@ void rounded_rect(cairo_t* cr, base::Rect r, base::CornerRadius rad) {
     constexpr double pi = std::numbers::pi;
     cairo_new_sub_path(cr);
     auto corner = [&](double cx, double cy, double radius, double a0) {
-        if (radius <= 0.0) cairo_line_to(cr, cx, cy);
-        else cairo_arc(cr, cx, cy, radius, a0, a0 + pi * 0.5);
+        if (radius <= 0.0)
+            cairo_line_to(cr, cx, cy);
+        else
+            cairo_arc(cr, cx, cy, radius, a0, a0 + pi * 0.5);
     };
     corner(r.min.x + nw, r.min.y + nw, nw, pi);
     corner(r.max.x - ne, r.min.y + ne, ne, pi * 1.5);
@@ -111,7 +113,7 @@ void stroke_path(cairo_t* cr, base::Stroke s) {
 
 struct Player {
     cairo_t* cr = nullptr;
-    bool with_clusters = false;  // PDF: text that readers can copy and search
+    bool with_clusters = false;             // PDF: text that readers can copy and search
     std::vector<cairo_font_face_t*> faces;  // by picture face
     std::vector<cairo_glyph_t> glyphs;
     std::vector<cairo_text_cluster_t> clusters;
@@ -145,70 +147,72 @@ void play_shape(Player& pl, const Picture& pic, const Shape& s) {
     cairo_t* cr = pl.cr;
     const base::Vec2* p = pic.points.data() + s.first;
     switch (s.kind) {
-    case ShapeKind::RectFilled:
-        if (s.fill.a == 0) return;
-        cairo_new_path(cr);
-        if (s.radius.is_zero()) cairo_rectangle(cr, s.bounds.min.x, s.bounds.min.y, s.bounds.width(), s.bounds.height());
-        else rounded_rect(cr, s.bounds, s.radius);
-        set_color(cr, s.fill);
-        cairo_fill(cr);
-        return;
-    case ShapeKind::RectStroke: {
-        if (!s.stroke.is_visible()) return;
-        const base::Rect r = s.bounds.expand(-s.stroke.width);
-        cairo_new_path(cr);
-        rounded_rect(cr, r, s.radius);
-        stroke_path(cr, s.stroke);
-        return;
-    }
-    case ShapeKind::Polyline:
-        if (!s.stroke.is_visible() || s.count < 2) return;
-        path_points(cr, p, s.count, s.closed);
-        stroke_path(cr, s.stroke);
-        return;
-    case ShapeKind::ConvexPolygon:
-        if (s.count < 3) return;
-        if (s.fill.a > 0) {
-            path_points(cr, p, s.count, true);
+        case ShapeKind::RectFilled:
+            if (s.fill.a == 0) return;
+            cairo_new_path(cr);
+            if (s.radius.is_zero())
+                cairo_rectangle(cr, s.bounds.min.x, s.bounds.min.y, s.bounds.width(), s.bounds.height());
+            else
+                rounded_rect(cr, s.bounds, s.radius);
             set_color(cr, s.fill);
             cairo_fill(cr);
-        }
-        if (s.stroke.is_visible()) {
-            path_points(cr, p, s.count, true);
+            return;
+        case ShapeKind::RectStroke: {
+            if (!s.stroke.is_visible()) return;
+            const base::Rect r = s.bounds.expand(-s.stroke.width);
+            cairo_new_path(cr);
+            rounded_rect(cr, r, s.radius);
             stroke_path(cr, s.stroke);
+            return;
         }
-        return;
-    case ShapeKind::Bezier:
-        if (!s.stroke.is_visible() || s.count < 4) return;
-        cairo_new_path(cr);
-        cairo_move_to(cr, p[0].x, p[0].y);
-        cairo_curve_to(cr, p[1].x, p[1].y, p[2].x, p[2].y, p[3].x, p[3].y);
-        stroke_path(cr, s.stroke);
-        return;
-    case ShapeKind::Circle:
-        if (s.count < 1 || s.radius.nw <= 0.0f) return;
-        cairo_new_path(cr);
-        cairo_arc(cr, p[0].x, p[0].y, s.radius.nw, 0.0, 2.0 * std::numbers::pi);
-        if (s.fill.a > 0) {
-            set_color(cr, s.fill);
-            cairo_fill_preserve(cr);
+        case ShapeKind::Polyline:
+            if (!s.stroke.is_visible() || s.count < 2) return;
+            path_points(cr, p, s.count, s.closed);
+            stroke_path(cr, s.stroke);
+            return;
+        case ShapeKind::ConvexPolygon:
+            if (s.count < 3) return;
+            if (s.fill.a > 0) {
+                path_points(cr, p, s.count, true);
+                set_color(cr, s.fill);
+                cairo_fill(cr);
+            }
+            if (s.stroke.is_visible()) {
+                path_points(cr, p, s.count, true);
+                stroke_path(cr, s.stroke);
+            }
+            return;
+        case ShapeKind::Bezier:
+            if (!s.stroke.is_visible() || s.count < 4) return;
+            cairo_new_path(cr);
+            cairo_move_to(cr, p[0].x, p[0].y);
+            cairo_curve_to(cr, p[1].x, p[1].y, p[2].x, p[2].y, p[3].x, p[3].y);
+            stroke_path(cr, s.stroke);
+            return;
+        case ShapeKind::Circle:
+            if (s.count < 1 || s.radius.nw <= 0.0f) return;
+            cairo_new_path(cr);
+            cairo_arc(cr, p[0].x, p[0].y, s.radius.nw, 0.0, 2.0 * std::numbers::pi);
+            if (s.fill.a > 0) {
+                set_color(cr, s.fill);
+                cairo_fill_preserve(cr);
+            }
+            if (s.stroke.is_visible()) stroke_path(cr, s.stroke);
+            cairo_new_path(cr);
+            return;
+        case ShapeKind::Dashed: {
+            if (!s.stroke.is_visible() || s.count < 2 || s.dash <= 0.0f) return;
+            // Dashes flow around corners, as on the screen.
+            const double pattern[2] = {s.dash, std::max(s.gap, 0.0f)};
+            path_points(cr, p, s.count, s.closed);
+            cairo_set_dash(cr, pattern, 2, 0.0);
+            stroke_path(cr, s.stroke);
+            cairo_set_dash(cr, nullptr, 0, 0.0);
+            return;
         }
-        if (s.stroke.is_visible()) stroke_path(cr, s.stroke);
-        cairo_new_path(cr);
-        return;
-    case ShapeKind::Dashed: {
-        if (!s.stroke.is_visible() || s.count < 2 || s.dash <= 0.0f) return;
-        // Dashes flow around corners, as on the screen.
-        const double pattern[2] = {s.dash, std::max(s.gap, 0.0f)};
-        path_points(cr, p, s.count, s.closed);
-        cairo_set_dash(cr, pattern, 2, 0.0);
-        stroke_path(cr, s.stroke);
-        cairo_set_dash(cr, nullptr, 0, 0.0);
-        return;
-    }
-    case ShapeKind::Text:
-        if (s.text < pic.texts.size()) play_text(pl, pic.texts[s.text]);
-        return;
+        case ShapeKind::Text:
+            if (s.text < pic.texts.size()) play_text(pl, pic.texts[s.text]);
+            return;
     }
 }
 
@@ -307,8 +311,8 @@ std::expected<std::string, std::string> render_png(const Picture& pic, const Pic
     // Maps are mostly flat colour: fast compression loses little.
     png_set_compression_level(wr.png, 2);
     png_set_filter(wr.png, 0, PNG_FILTER_SUB);
-    png_set_IHDR(wr.png, wr.info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(wr.png, wr.info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(wr.png, wr.info);
 
     const int tile_count = (w + tile_w - 1) / tile_w;
@@ -339,7 +343,7 @@ std::expected<std::string, std::string> render_png(const Picture& pic, const Pic
             cairo_translate(cr, -origin.x, -origin.y);
             Player pl = make_player(cr, pic, false);
             const base::Rect tile{{origin.x + float(t) * tile_w / o.scale, origin.y + float(y0) / o.scale},
-                            {origin.x + float(t + 1) * tile_w / o.scale, origin.y + float(y0 + band_h) / o.scale}};
+                                  {origin.x + float(t + 1) * tile_w / o.scale, origin.y + float(y0 + band_h) / o.scale}};
             for (std::uint32_t i : in_band[static_cast<std::size_t>(b)]) {
                 const Shape& s = pic.shapes[i];
                 if (tile_count > 1 && !reach_of(pic, s).intersects(tile)) continue;
@@ -383,13 +387,21 @@ cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned i
 void append_xml_escaped(std::string& out, std::string_view text) {
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default:
-            // Control characters have no place in XML 1.0.
-            if (static_cast<unsigned char>(c) >= 0x20 || c == '\t') out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                // Control characters have no place in XML 1.0.
+                if (static_cast<unsigned char>(c) >= 0x20 || c == '\t') out += c;
         }
     }
 }
@@ -405,8 +417,9 @@ std::string svg_text_layer(const Picture& pic, const PictureOptions& o) {
         for (const PictureText::Row& r : t.rows) {
             if (r.text.empty() || r.width <= 0.0f) continue;
             const double x = (r.baseline.x - origin.x) * o.scale, y = (r.baseline.y - origin.y) * o.scale;
-            std::snprintf(buf, sizeof buf, "<text x=\"%.2f\" y=\"%.2f\" font-size=\"%.2f\" textLength=\"%.2f\" lengthAdjust=\"spacingAndGlyphs\">",
-                          x, y, t.size * o.scale, r.width * o.scale);
+            std::snprintf(buf, sizeof buf,
+                          "<text x=\"%.2f\" y=\"%.2f\" font-size=\"%.2f\" textLength=\"%.2f\" lengthAdjust=\"spacingAndGlyphs\">", x, y,
+                          t.size * o.scale, r.width * o.scale);
             layer += buf;
             append_xml_escaped(layer, r.text);
             layer += "</text>\n";
@@ -510,9 +523,11 @@ std::expected<std::string, std::string> render_picture(const Picture& picture, P
                                                        PictureProgress* progress) {
     if (!(options.scale > 0.0f) || !std::isfinite(options.scale)) return std::unexpected(std::string("Maßstab ungültig"));
     switch (format) {
-    case PictureFormat::Png: return render_png(picture, options, progress);
-    case PictureFormat::Svg:
-    case PictureFormat::Pdf: return render_vector(picture, format, options, progress);
+        case PictureFormat::Png:
+            return render_png(picture, options, progress);
+        case PictureFormat::Svg:
+        case PictureFormat::Pdf:
+            return render_vector(picture, format, options, progress);
     }
     return std::unexpected(std::string("Format unbekannt"));
 }

@@ -17,10 +17,10 @@ namespace ui {
 enum class PictureFormat : std::uint8_t { Png, Svg, Pdf };
 
 struct PictureOptions {
-    float scale = 1.0f;    // pixels (PNG) or points (SVG, PDF) per map unit
-    float margin = 50.0f;  // map units around the painted area
+    float scale = 1.0f;                                      // pixels (PNG) or points (SVG, PDF) per map unit
+    float margin = 50.0f;                                    // map units around the painted area
     base::Rgba background = base::Rgba::rgb(255, 255, 255);  // drawn opaque under everything
-    std::string title;     // document title (PDF)
+    std::string title;                                       // document title (PDF)
     // PNG: memory of one band, and the widest piece of it drawn at once
     // (cairo's image surfaces end at 32 767 pixels a side).
     std::size_t band_bytes = std::size_t(32) << 20;
@@ -29,8 +29,8 @@ struct PictureOptions {
 
 // Shared with the thread that renders: how far it got, and a request to stop.
 struct PictureProgress {
-    std::atomic<float> done{0.0f};     // 0 … 1
-    std::atomic<bool> cancel{false};   // set by anyone; the renderer stops soon after
+    std::atomic<float> done{0.0f};    // 0 … 1
+    std::atomic<bool> cancel{false};  // set by anyone; the renderer stops soon after
 };
 
 // The error of a render that was cancelled.
@@ -50,7 +50,6 @@ struct PictureSize {
 
 // The file's bytes. `progress` may be null.
 [[nodiscard]] std::expected<std::string, std::string> render_picture(const Picture& picture, PictureFormat format,
-                                                                     const PictureOptions& options,
-                                                                     PictureProgress* progress = nullptr);
+                                                                     const PictureOptions& options, PictureProgress* progress = nullptr);
 
 }  // namespace ui

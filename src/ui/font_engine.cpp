@@ -24,8 +24,8 @@ namespace {
 // variation selectors, skin tones, tags and the keycap. They take the face
 // of what they modify so that the shaper sees the whole cluster at once.
 bool continues_cluster(char32_t c) {
-    if (c == 0x200D || c == 0x20E3 || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF) ||
-        (c >= 0x1F3FB && c <= 0x1F3FF) || (c >= 0xE0020 && c <= 0xE007F))
+    if (c == 0x200D || c == 0x20E3 || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF) || (c >= 0x1F3FB && c <= 0x1F3FF) ||
+        (c >= 0xE0020 && c <= 0xE007F))
         return true;
     const auto t = static_cast<UCharCategory>(u_charType(static_cast<UChar32>(c)));
     return t == U_NON_SPACING_MARK || t == U_ENCLOSING_MARK || t == U_COMBINING_SPACING_MARK;
@@ -138,8 +138,8 @@ bool FontEngine::Impl::open(Face& f) {
             f.ft = nullptr;
             return false;
         }
-        blob = hb_blob_create(reinterpret_cast<const char*>(b.data()), static_cast<unsigned>(b.size()),
-                              HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+        blob = hb_blob_create(reinterpret_cast<const char*>(b.data()), static_cast<unsigned>(b.size()), HB_MEMORY_MODE_READONLY, nullptr,
+                              nullptr);
     } else {
         if (FT_New_Face(library, f.src.path.c_str(), f.src.index, &f.ft) != 0) {
             f.ft = nullptr;
@@ -187,9 +187,15 @@ void FontEngine::set_family(const FontFamily& family, FaceId upright, FaceId ita
     Impl::Family entry{upright, italic, std::move(fallbacks)};
     d.families_set = true;
     switch (family.kind) {
-    case FontKind::Proportional: d.proportional = std::move(entry); break;
-    case FontKind::Monospace: d.monospace = std::move(entry); break;
-    case FontKind::Named: d.named[family.name] = std::move(entry); break;
+        case FontKind::Proportional:
+            d.proportional = std::move(entry);
+            break;
+        case FontKind::Monospace:
+            d.monospace = std::move(entry);
+            break;
+        case FontKind::Named:
+            d.named[family.name] = std::move(entry);
+            break;
     }
     d.fallback_cache.clear();
     d.words.clear();
@@ -234,12 +240,14 @@ const FontEngine::Impl::Family& FontEngine::Impl::family(const FontFamily& f) {
             if (std::optional<FaceSource> e = find_system_face(name, false, false)) emoji.push_back(add_face_impl(*e));
     }
     switch (f.kind) {
-    case FontKind::Proportional: return proportional;
-    case FontKind::Monospace: return monospace.upright != NO_FACE ? monospace : proportional;
-    case FontKind::Named: {
-        auto it = named.find(f.name);
-        return it != named.end() ? it->second : proportional;
-    }
+        case FontKind::Proportional:
+            return proportional;
+        case FontKind::Monospace:
+            return monospace.upright != NO_FACE ? monospace : proportional;
+        case FontKind::Named: {
+            auto it = named.find(f.name);
+            return it != named.end() ? it->second : proportional;
+        }
     }
     return proportional;
 }
@@ -264,8 +272,10 @@ FontEngine::Primary FontEngine::primary(const FontFamily& family, bool italic) {
     FaceId face = f.upright;
     bool slant = false;
     if (italic) {
-        if (f.italic != NO_FACE && d.face(f.italic)) face = f.italic;
-        else slant = true;
+        if (f.italic != NO_FACE && d.face(f.italic))
+            face = f.italic;
+        else
+            slant = true;
     }
     if (face == NO_FACE || !d.face(face)) {
         // A family whose face FreeType refuses reads in the proportional family.
@@ -304,7 +314,8 @@ const FontEngine::Impl::Fallbacks& FontEngine::Impl::fallbacks_for(FaceId primar
     const Face* p = face(primary);
     if (!config) return out;
     FcPattern* pat = FcPatternCreate();
-    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(p && !p->family_name.empty() ? p->family_name.c_str() : "sans-serif"));
+    FcPatternAddString(pat, FC_FAMILY,
+                       reinterpret_cast<const FcChar8*>(p && !p->family_name.empty() ? p->family_name.c_str() : "sans-serif"));
     FcConfigSubstitute(config, pat, FcMatchPattern);
     FcDefaultSubstitute(pat);
     FcResult result = FcResultNoMatch;
@@ -404,7 +415,7 @@ std::span<const ShapedGlyph> FontEngine::shape_piece(std::string_view text, Face
     const bool cache = text.size() <= MAX_CACHED;
     std::uint64_t hash = 0;
     if (cache) {
-        hash = std::hash<std::string_view>{}(text) * 0x9E3779B97F4A7C15ull + primary;
+        hash = std::hash<std::string_view>{}(text)*0x9E3779B97F4A7C15ull + primary;
         if (const Impl::Word* w = d.words.find(hash, text)) return {d.words.glyphs.data() + w->glyphs_at, w->glyph_count};
     }
     std::vector<ShapedGlyph>& out = d.shaped;
@@ -427,8 +438,7 @@ std::span<const ShapedGlyph> FontEngine::shape_piece(std::string_view text, Face
     for (std::size_t i = 0; i < chars.size(); ++i) {
         Impl::Char& ch = chars[i];
         const char32_t next = i + 1 < chars.size() ? chars[i + 1].c : 0;
-        if (prev != NO_FACE && (continues_cluster(ch.c) ||
-                                (i > 0 && chars[i - 1].c == 0x200D && has_char(prev, ch.c)))) {
+        if (prev != NO_FACE && (continues_cluster(ch.c) || (i > 0 && chars[i - 1].c == 0x200D && has_char(prev, ch.c)))) {
             ch.face = prev;
             continue;
         }

@@ -34,7 +34,7 @@ struct FaceSource {
 
 // What a renderer outside this program (PDF, SVG) needs to show a face's glyphs.
 struct FaceFile {
-    std::string path;    // empty when the face came as bytes only
+    std::string path;  // empty when the face came as bytes only
     int index = 0;
     bool color = false;  // a colour bitmap face (emoji): its glyphs are pictures
     FontBytes bytes;     // the face's bytes when it was not read from `path`
@@ -45,18 +45,18 @@ struct FaceMetrics {
     float ascent = 0.8f;
     float descent = 0.2f;
     float line_height = 1.0f;
-    float underline_pos = 0.1f;    // below the baseline
-    float stroke = 0.06f;          // underline and strike-through thickness
-    float strike_pos = 0.28f;      // above the baseline
+    float underline_pos = 0.1f;  // below the baseline
+    float stroke = 0.06f;        // underline and strike-through thickness
+    float strike_pos = 0.28f;    // above the baseline
 };
 
 // One glyph of a shaped piece, in em units relative to the piece's start.
 struct ShapedGlyph {
     std::uint32_t glyph = 0;
     FaceId face = NO_FACE;
-    bool space = false;    // shows white space (takes no width at a row's end)
-    float x = 0.0f;        // pen position
-    float y = 0.0f;        // offset from the baseline, down positive
+    bool space = false;  // shows white space (takes no width at a row's end)
+    float x = 0.0f;      // pen position
+    float y = 0.0f;      // offset from the baseline, down positive
     float advance = 0.0f;
     std::uint32_t cluster = 0;  // byte offset of its first character inside the piece
 };

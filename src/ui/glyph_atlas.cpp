@@ -126,7 +126,8 @@ bool GlyphAtlas::rasterise(Strike& s, std::uint32_t id, AtlasGlyph& out) {
     auto* base = static_cast<unsigned char*>(tex->GetPixelsAt(r.x, r.y));
     const int tp = tex->GetPitch();
     const int bpp = tex->BytesPerPixel;
-    for (int y = 0; y < h + 2; ++y) std::memset(base + static_cast<std::ptrdiff_t>(y) * tp, 0, static_cast<std::size_t>(w + 2) * static_cast<std::size_t>(bpp));
+    for (int y = 0; y < h + 2; ++y)
+        std::memset(base + static_cast<std::ptrdiff_t>(y) * tp, 0, static_cast<std::size_t>(w + 2) * static_cast<std::size_t>(bpp));
     for (int y = 0; y < h; ++y) {
         unsigned char* d = base + static_cast<std::ptrdiff_t>(y + 1) * tp + bpp;
         const unsigned char* row = src + static_cast<std::ptrdiff_t>(y) * pitch;

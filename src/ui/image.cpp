@@ -17,7 +17,10 @@ Image Image::filled(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b
     Image img{w, h, {}};
     img.rgba.resize(static_cast<std::size_t>(std::max(w, 0)) * std::max(h, 0) * 4);
     for (std::size_t i = 0; i < img.rgba.size(); i += 4) {
-        img.rgba[i] = r; img.rgba[i + 1] = g; img.rgba[i + 2] = b; img.rgba[i + 3] = a;
+        img.rgba[i] = r;
+        img.rgba[i + 1] = g;
+        img.rgba[i + 2] = b;
+        img.rgba[i + 3] = a;
     }
     return img;
 }
@@ -53,8 +56,7 @@ std::expected<Image, std::string> read_png(const std::string& path) {
 }
 
 std::expected<std::vector<std::uint8_t>, std::string> encode_png(const Image& image) {
-    if (image.width <= 0 || image.height <= 0 ||
-        image.rgba.size() < static_cast<std::size_t>(image.width) * image.height * 4) {
+    if (image.width <= 0 || image.height <= 0 || image.rgba.size() < static_cast<std::size_t>(image.width) * image.height * 4) {
         return std::unexpected(std::string("Bildgröße ungültig"));
     }
     png_image img;
@@ -135,11 +137,13 @@ std::vector<float> resample(const std::vector<float>& src, int sw, int sh, int d
         for (int line = 0; line < lines; ++line) {
             float acc[4] = {0, 0, 0, 0};
             for (int s = lo; s <= hi; ++s) {
-                const std::size_t si = horizontal ? (static_cast<std::size_t>(line) * sw + s) * 4 : (static_cast<std::size_t>(s) * sw + line) * 4;
+                const std::size_t si =
+                    horizontal ? (static_cast<std::size_t>(line) * sw + s) * 4 : (static_cast<std::size_t>(s) * sw + line) * 4;
                 const float w = static_cast<float>(weights[s - lo] / total);
                 for (int c = 0; c < 4; ++c) acc[c] += src[si + c] * w;
             }
-            const std::size_t di = horizontal ? (static_cast<std::size_t>(line) * dw + d) * 4 : (static_cast<std::size_t>(d) * dw + line) * 4;
+            const std::size_t di =
+                horizontal ? (static_cast<std::size_t>(line) * dw + d) * 4 : (static_cast<std::size_t>(d) * dw + line) * 4;
             for (int c = 0; c < 4; ++c) dst[di + c] = acc[c];
         }
     }
@@ -150,11 +154,16 @@ std::vector<float> resample(const std::vector<float>& src, int sw, int sh, int d
 
 Image resize_lanczos3(const Image& src, int width, int height) {
     if (width == src.width && height == src.height) return src;
-    if (width <= 0 || height <= 0 || src.width <= 0 || src.height <= 0) return Image{std::max(width, 0), std::max(height, 0), std::vector<std::uint8_t>(static_cast<std::size_t>(std::max(width, 0)) * std::max(height, 0) * 4, 0)};
+    if (width <= 0 || height <= 0 || src.width <= 0 || src.height <= 0)
+        return Image{std::max(width, 0), std::max(height, 0),
+                     std::vector<std::uint8_t>(static_cast<std::size_t>(std::max(width, 0)) * std::max(height, 0) * 4, 0)};
     std::vector<float> pre(src.rgba.size());
     for (std::size_t i = 0; i < src.rgba.size(); i += 4) {
         const float a = src.rgba[i + 3] / 255.0f;
-        pre[i] = src.rgba[i] * a; pre[i + 1] = src.rgba[i + 1] * a; pre[i + 2] = src.rgba[i + 2] * a; pre[i + 3] = src.rgba[i + 3];
+        pre[i] = src.rgba[i] * a;
+        pre[i + 1] = src.rgba[i + 1] * a;
+        pre[i + 2] = src.rgba[i + 2] * a;
+        pre[i + 3] = src.rgba[i + 3];
     }
     const std::vector<float> tmp = resample(pre, src.width, src.height, width, src.height, true);
     const std::vector<float> out = resample(tmp, width, src.height, width, height, false);

@@ -6,8 +6,8 @@
 #pragma once
 #include <cstddef>
 
-#include "imgui.h"
 #include "base/geometry.h"
+#include "imgui.h"
 
 namespace ui {
 

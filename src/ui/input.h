@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "imgui.h"
 #include "base/geometry.h"
+#include "imgui.h"
 #include "ui/image.h"
 
 namespace ui {
@@ -24,15 +24,15 @@ struct Modifiers {
 };
 
 enum class EventKind {
-    Key,          // key press or release (key, pressed, repeat, mods)
-    Text,         // typed text (text)
-    Paste,        // paste from the system clipboard (text)
-    PointerMove,  // pos
+    Key,            // key press or release (key, pressed, repeat, mods)
+    Text,           // typed text (text)
+    Paste,          // paste from the system clipboard (text)
+    PointerMove,    // pos
     PointerButton,  // pos, button, pressed, clicks (1 = click, 2 = double click)
-    Wheel,        // delta in points (x, y)
-    Zoom,         // zoom factor from Ctrl+wheel or pinch (zoom)
-    Focus,        // keyboard focus gained or lost (pressed = gained); headless runs only,
-                  // the window hands its own focus changes to the backend directly
+    Wheel,          // delta in points (x, y)
+    Zoom,           // zoom factor from Ctrl+wheel or pinch (zoom)
+    Focus,          // keyboard focus gained or lost (pressed = gained); headless runs only,
+                    // the window hands its own focus changes to the backend directly
 };
 
 struct InputEvent {
@@ -44,7 +44,7 @@ struct InputEvent {
     std::string text;
     base::Vec2 pos;
     base::Vec2 delta;
-    int button = 0;      // 0 left, 1 right, 2 middle
+    int button = 0;  // 0 left, 1 right, 2 middle
     int clicks = 0;
     float zoom = 1.0f;
     bool consumed = false;  // taken by the app; not handed to Dear ImGui
@@ -52,13 +52,13 @@ struct InputEvent {
 
 struct FrameInput {
     std::vector<InputEvent> events;
-    double time = 0.0;              // input time in seconds since start
+    double time = 0.0;  // input time in seconds since start
     float pixels_per_point = 1.0f;
-    base::Vec2 screen_size{1440, 900};    // points
-    base::Vec2 pointer{-1, -1};           // last known pointer position, points
-    Modifiers mods;                 // modifiers held now
-    bool close_requested = false;   // the window system asked to close
-    std::vector<Image> screenshots;  // delivered at the start of the frame after a request
+    base::Vec2 screen_size{1440, 900};  // points
+    base::Vec2 pointer{-1, -1};         // last known pointer position, points
+    Modifiers mods;                     // modifiers held now
+    bool close_requested = false;       // the window system asked to close
+    std::vector<Image> screenshots;     // delivered at the start of the frame after a request
 };
 
 // Pointer shapes the app can ask for over the toolkit's own choice.
@@ -71,16 +71,14 @@ enum class PointerShape : std::uint8_t {
 // What the app asks of the window this frame; applied after the frame.
 struct WindowCommands {
     PointerShape pointer = PointerShape::Default;  // shape for the next frames until asked again
-    bool close = false;            // close the window (ends the run loop)
-    bool cancel_close = false;     // keep the window open despite the close request
+    bool close = false;                            // close the window (ends the run loop)
+    bool cancel_close = false;                     // keep the window open despite the close request
     std::optional<std::string> title;
-    bool screenshot = false;       // deliver the whole window as RGBA in the next frame
-    bool repaint_now = false;      // run another frame right away
+    bool screenshot = false;              // deliver the whole window as RGBA in the next frame
+    bool repaint_now = false;             // run another frame right away
     std::optional<double> repaint_after;  // run a frame within this many seconds
-    std::optional<int> exit_code;  // end the process at once with this code
-    void request_repaint_after(double seconds) {
-        repaint_after = repaint_after ? std::min(*repaint_after, seconds) : seconds;
-    }
+    std::optional<int> exit_code;         // end the process at once with this code
+    void request_repaint_after(double seconds) { repaint_after = repaint_after ? std::min(*repaint_after, seconds) : seconds; }
 };
 
 // Hands the events the app did not consume to the current Dear ImGui context.

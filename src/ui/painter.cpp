@@ -52,8 +52,8 @@ void Painter::record(PaintKind kind, base::Rect bounds, base::Rgba color, float 
     log_->push_back({kind, bounds, color, width, std::string(text), {points.begin(), points.end()}});
 }
 
-void Painter::keep_path(ShapeKind kind, base::Rect b, base::Rgba fill, base::Stroke stroke, std::span<const base::Vec2> points, bool closed, float dash,
-                        float gap) {
+void Painter::keep_path(ShapeKind kind, base::Rect b, base::Rgba fill, base::Stroke stroke, std::span<const base::Vec2> points, bool closed,
+                        float dash, float gap) {
     Shape s = shape_of(kind, b.expand(stroke.width), fill.faded(opacity_), faded(stroke));
     s.closed = closed;
     s.dash = dash;
@@ -68,8 +68,10 @@ void Painter::path_rounded_rect(base::Rect r, base::CornerRadius rad) {
     const float nw = clamp_r(rad.nw), ne = clamp_r(rad.ne), se = clamp_r(rad.se), sw = clamp_r(rad.sw);
     constexpr float pi = std::numbers::pi_v<float>;
     auto corner = [&](base::Vec2 c, float radius, float a0) {
-        if (radius <= 0.0f) list_->PathLineTo(im(c));
-        else list_->PathArcTo(im(c), radius, a0, a0 + pi * 0.5f);
+        if (radius <= 0.0f)
+            list_->PathLineTo(im(c));
+        else
+            list_->PathArcTo(im(c), radius, a0, a0 + pi * 0.5f);
     };
     corner({r.min.x + nw, r.min.y + nw}, nw, pi);
     corner({r.max.x - ne, r.min.y + ne}, ne, pi * 1.5f);
@@ -90,13 +92,14 @@ void Painter::rect_filled(base::Rect r, base::CornerRadius radius, base::Rgba fi
 }
 
 void Painter::rect_stroke(base::Rect r, base::CornerRadius radius, base::Stroke stroke, base::StrokeKind kind) {
-    const float shift = kind == base::StrokeKind::Inside ? -stroke.width * 0.5f : kind == base::StrokeKind::Outside ? stroke.width * 0.5f : 0.0f;
+    const float shift = kind == base::StrokeKind::Inside    ? -stroke.width * 0.5f
+                        : kind == base::StrokeKind::Outside ? stroke.width * 0.5f
+                                                            : 0.0f;
     const base::Rect path = r.expand(shift);
     auto adjust = [&](float v) { return v > 0.0f ? std::max(0.0f, v + shift) : 0.0f; };
     const base::CornerRadius rad{adjust(radius.nw), adjust(radius.ne), adjust(radius.sw), adjust(radius.se)};
     record(PaintKind::RectStroke, path, stroke.color, stroke.width);
-    if (picture_)
-        picture_->add(shape_of(ShapeKind::RectStroke, path.expand(stroke.width), base::Rgba::transparent(), faded(stroke), rad));
+    if (picture_) picture_->add(shape_of(ShapeKind::RectStroke, path.expand(stroke.width), base::Rgba::transparent(), faded(stroke), rad));
     if (!list_ || !stroke.is_visible() || !is_visible(path.expand(stroke.width))) return;
     path_rounded_rect(path, rad);
     list_->PathStroke(col(stroke.color), ImDrawFlags_Closed, stroke.width);
@@ -105,7 +108,8 @@ void Painter::rect_stroke(base::Rect r, base::CornerRadius radius, base::Stroke 
 void Painter::line(base::Vec2 a, base::Vec2 b, base::Stroke stroke) {
     const base::Vec2 pts[2] = {a, b};
     record(PaintKind::Line, bounds_of(pts), stroke.color, stroke.width, pts);
-    if (picture_) picture_->add(shape_of(ShapeKind::Polyline, bounds_of(pts).expand(stroke.width), base::Rgba::transparent(), faded(stroke)), pts, 2);
+    if (picture_)
+        picture_->add(shape_of(ShapeKind::Polyline, bounds_of(pts).expand(stroke.width), base::Rgba::transparent(), faded(stroke)), pts, 2);
     if (!list_ || !stroke.is_visible() || !is_visible(bounds_of(pts).expand(stroke.width))) return;
     list_->AddLine(im(a), im(b), col(stroke.color), stroke.width);
 }
@@ -113,8 +117,7 @@ void Painter::line(base::Vec2 a, base::Vec2 b, base::Stroke stroke) {
 void Painter::polyline(std::span<const base::Vec2> points, base::Stroke stroke, bool closed) {
     const base::Rect b = bounds_of(points);
     record(PaintKind::Polyline, b, stroke.color, stroke.width, points);
-    if (picture_)
-        keep_path(ShapeKind::Polyline, b, base::Rgba::transparent(), stroke, points, closed);
+    if (picture_) keep_path(ShapeKind::Polyline, b, base::Rgba::transparent(), stroke, points, closed);
     if (!list_ || points.size() < 2 || !stroke.is_visible() || !is_visible(b.expand(stroke.width))) return;
     for (base::Vec2 p : points) list_->PathLineTo(im(p));
     list_->PathStroke(col(stroke.color), closed ? ImDrawFlags_Closed : ImDrawFlags_None, stroke.width);
@@ -123,8 +126,7 @@ void Painter::polyline(std::span<const base::Vec2> points, base::Stroke stroke, 
 void Painter::convex_polygon(std::span<const base::Vec2> points, base::Rgba fill, base::Stroke stroke) {
     const base::Rect b = bounds_of(points);
     record(PaintKind::ConvexPolygon, b, fill, stroke.width, points);
-    if (picture_)
-        keep_path(ShapeKind::ConvexPolygon, b, fill, stroke, points, true);
+    if (picture_) keep_path(ShapeKind::ConvexPolygon, b, fill, stroke, points, true);
     if (!list_ || points.size() < 3 || !is_visible(b.expand(stroke.width))) return;
     if (fill.a > 0) {
         for (base::Vec2 p : points) list_->PathLineTo(im(p));
@@ -158,8 +160,9 @@ void Painter::circle_stroke(base::Vec2 center, float radius, base::Stroke stroke
     const base::Rect b = base::Rect::from_center_size(center, {radius * 2, radius * 2});
     record(PaintKind::CircleStroke, b, stroke.color, stroke.width);
     if (picture_)
-        picture_->add(shape_of(ShapeKind::Circle, b.expand(stroke.width), base::Rgba::transparent(), faded(stroke), base::CornerRadius::same(radius)),
-                      {center});
+        picture_->add(
+            shape_of(ShapeKind::Circle, b.expand(stroke.width), base::Rgba::transparent(), faded(stroke), base::CornerRadius::same(radius)),
+            {center});
     if (!list_ || !stroke.is_visible() || radius <= 0 || !is_visible(b.expand(stroke.width))) return;
     list_->AddCircle(im(center), radius, col(stroke.color), 0, stroke.width);
 }
@@ -195,15 +198,16 @@ struct SegmentWalk {
     [[nodiscard]] base::Vec2 end_point() const { return points[(i + 1) % points.size()]; }
 };
 
-base::Rect box_of(base::Vec2 a, base::Vec2 b) { return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}}; }
+base::Rect box_of(base::Vec2 a, base::Vec2 b) {
+    return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}};
+}
 
 }  // namespace
 
 void Painter::dashed(std::span<const base::Vec2> points, base::Stroke stroke, float dash, float gap, bool closed) {
     const base::Rect b = bounds_of(points);
     record(PaintKind::Dashed, b, stroke.color, stroke.width, points);
-    if (picture_)
-        keep_path(ShapeKind::Dashed, b, base::Rgba::transparent(), stroke, points, closed, dash, gap);
+    if (picture_) keep_path(ShapeKind::Dashed, b, base::Rgba::transparent(), stroke, points, closed, dash, gap);
     if (!list_ || points.size() < 2 || !stroke.is_visible() || dash <= 0.0f || !is_visible(b.expand(stroke.width))) return;
     // Dash k starts at arc length k × (dash + gap) wherever the polyline
     // bends, so dashes flow around corners, and every dash can be drawn on
@@ -226,8 +230,8 @@ void Painter::dashed(std::span<const base::Vec2> points, base::Stroke stroke, fl
     });
 }
 
-void Painter::dash_range(std::span<const base::Vec2> points, bool closed, base::Stroke stroke, float dash, float period,
-                         std::size_t first, std::size_t last) {
+void Painter::dash_range(std::span<const base::Vec2> points, bool closed, base::Stroke stroke, float dash, float period, std::size_t first,
+                         std::size_t last) {
     const std::uint32_t c = col(stroke.color);
     // Only dashes that reach into the clip are stroked: thousands may run beside the screen.
     const base::Rect reach = clip_.expand(stroke.width + 1.0f);
@@ -259,8 +263,10 @@ void Painter::dash_range(std::span<const base::Vec2> points, bool closed, base::
             piece.next();
             if (piece.done()) break;
         }
-        if (seen && list_->_Path.Size >= 2) list_->PathStroke(c, ImDrawFlags_None, stroke.width);
-        else list_->PathClear();
+        if (seen && list_->_Path.Size >= 2)
+            list_->PathStroke(c, ImDrawFlags_None, stroke.width);
+        else
+            list_->PathClear();
     }
 }
 
@@ -385,8 +391,12 @@ void Painter::text(base::Vec2 pos, const Galley& g, base::Rgba color, float scal
             const float y0 = gy + gl->y0 * k, y1 = gy + gl->y1 * k;
             const std::uint32_t gc = gl->colored ? picture : c;
             const float s0 = (baseline - y0) * slant, s1 = (baseline - y1) * slant;
-            idx[0] = base; idx[1] = base + 1; idx[2] = base + 2;
-            idx[3] = base; idx[4] = base + 2; idx[5] = base + 3;
+            idx[0] = base;
+            idx[1] = base + 1;
+            idx[2] = base + 2;
+            idx[3] = base;
+            idx[4] = base + 2;
+            idx[5] = base + 3;
             vtx[0] = {ImVec2(x0 + s0, y0), ImVec2(gl->u0, gl->v0), gc};
             vtx[1] = {ImVec2(x1 + s0, y0), ImVec2(gl->u1, gl->v0), gc};
             vtx[2] = {ImVec2(x1 + s1, y1), ImVec2(gl->u1, gl->v1), gc};
@@ -456,10 +466,10 @@ struct FanOut {
     std::array<RunSet, MAX_SPLICED> spliced;                     // runs waiting for splice_runs()
     std::array<std::unique_ptr<ImDrawList>, MAX_SPLICED> tails;  // what followed a mark, cut off
     std::size_t spliced_used = 0;
-    int spliced_in_frame = -1;  // frame the waiting runs were painted in
-    int last_splice = -100;     // frame splice_runs() last ran in
+    int spliced_in_frame = -1;               // frame the waiting runs were painted in
+    int last_splice = -100;                  // frame splice_runs() last ran in
     ImGuiContext* splice_context = nullptr;  // and for which context
-    std::uint64_t epoch = 0;    // of the text system the bakes belong to
+    std::uint64_t epoch = 0;                 // of the text system the bakes belong to
     ImFontAtlas* atlas = nullptr;
     bool busy = false;
 };
@@ -502,8 +512,8 @@ void splice_mark(const ImDrawList*, const ImDrawCmd*) {}
 
 // Vertices [v0, v1) and indices [i0, i1) of `from` written into `to` at
 // to_vtx and to_idx, every index moved by `shift` (wrapping, so it may move down).
-void copy_part(ImDrawList& to, std::size_t to_vtx, std::size_t to_idx, const ImDrawList& from, unsigned v0, unsigned v1,
-               unsigned i0, unsigned i1, ImDrawIdx shift) {
+void copy_part(ImDrawList& to, std::size_t to_vtx, std::size_t to_idx, const ImDrawList& from, unsigned v0, unsigned v1, unsigned i0,
+               unsigned i1, ImDrawIdx shift) {
     // A run that drew nothing may never have had a buffer: memcpy from null is undefined even for 0 bytes.
     if (v1 > v0) std::memcpy(to.VtxBuffer.Data + to_vtx, from.VtxBuffer.Data + v0, sizeof(ImDrawVert) * (v1 - v0));
     ImDrawIdx* out = to.IdxBuffer.Data + to_idx;
@@ -535,8 +545,8 @@ void Painter::fan_out_erased(std::size_t count, std::size_t work, TextSystem* te
     // takes a second round on the threads and only pays for more work.
     const int frame = ImGui::GetFrameCount();
     if (state.spliced_in_frame != frame) state.spliced_used = 0;
-    const bool splice = list_->_OwnerName && state.splice_context == ImGui::GetCurrentContext() &&
-                        state.last_splice >= frame - 1 && state.spliced_used < MAX_SPLICED;
+    const bool splice = list_->_OwnerName && state.splice_context == ImGui::GetCurrentContext() && state.last_splice >= frame - 1 &&
+                        state.spliced_used < MAX_SPLICED;
     const std::size_t per_run = splice ? MIN_ITEMS_PER_RUN : 2 * MIN_ITEMS_PER_RUN;
     // Two runs a thread: a thread that wakes late takes fewer.
     const std::size_t runs = std::min({crew.size() * 2, MAX_RUNS, work / per_run, count});
@@ -607,7 +617,9 @@ void Painter::fan_out_erased(std::size_t count, std::size_t work, TextSystem* te
     if (splice) {
         set.vtx_at = static_cast<unsigned>(list_->VtxBuffer.Size);
         set.idx_at = static_cast<unsigned>(list_->IdxBuffer.Size);
-        list_->AddCallback(splice_mark, reinterpret_cast<void*>(slot));  // NOLINT(performance-no-int-to-ptr): the slot number rides in the callback's user pointer
+        list_->AddCallback(
+            splice_mark,
+            reinterpret_cast<void*>(slot));  // NOLINT(performance-no-int-to-ptr): the slot number rides in the callback's user pointer
         state.spliced_used = slot + 1;
         state.spliced_in_frame = frame;
         state.busy = false;
@@ -642,8 +654,8 @@ void Painter::fan_out_erased(std::size_t count, std::size_t work, TextSystem* te
     crew.run(runs, [&](std::size_t r) {
         const ImDrawList& l = set.runs[r]->list;
         // A run counted its vertices from 0; here they follow everything before.
-        copy_part(*list_, vtx_at[r], idx_at[r], l, 0, static_cast<unsigned>(l.VtxBuffer.Size), 0,
-                  static_cast<unsigned>(l.IdxBuffer.Size), static_cast<ImDrawIdx>(vtx_at[r]));
+        copy_part(*list_, vtx_at[r], idx_at[r], l, 0, static_cast<unsigned>(l.VtxBuffer.Size), 0, static_cast<unsigned>(l.IdxBuffer.Size),
+                  static_cast<ImDrawIdx>(vtx_at[r]));
     });
     list_->_VtxCurrentIdx += vtx_at[runs] - vtx_at[0];
     list_->_VtxWritePtr = list_->VtxBuffer.Data + list_->VtxBuffer.Size;

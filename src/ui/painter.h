@@ -28,10 +28,10 @@ class TextSystem;
 enum class PaintKind { RectFilled, RectStroke, Line, Polyline, ConvexPolygon, Bezier, CircleFilled, CircleStroke, Dashed, Text };
 struct PaintOp {
     PaintKind kind = PaintKind::Line;
-    base::Rect bounds;            // bounding box of the shape
-    base::Rgba color;             // fill or stroke colour
-    float width = 0.0f;     // stroke width, 0 for fills
-    std::string text;       // for Text
+    base::Rect bounds;               // bounding box of the shape
+    base::Rgba color;                // fill or stroke colour
+    float width = 0.0f;              // stroke width, 0 for fills
+    std::string text;                // for Text
     std::vector<base::Vec2> points;  // corners, polyline points or the four Bézier control points
 };
 using PaintLog = std::vector<PaintOp>;
@@ -113,8 +113,8 @@ private:
                 std::string_view text = {});
     void path_rounded_rect(base::Rect r, base::CornerRadius radius);
     // Keeps a shape made of points in the picture.
-    void keep_path(ShapeKind kind, base::Rect bounds, base::Rgba fill, base::Stroke stroke, std::span<const base::Vec2> points, bool closed, float dash = 0.0f,
-                   float gap = 0.0f);
+    void keep_path(ShapeKind kind, base::Rect bounds, base::Rgba fill, base::Stroke stroke, std::span<const base::Vec2> points, bool closed,
+                   float dash = 0.0f, float gap = 0.0f);
     // Dashes [first, last) of dashed(), dash k starting at arc length k × period.
     void dash_range(std::span<const base::Vec2> points, bool closed, base::Stroke stroke, float dash, float period, std::size_t first,
                     std::size_t last);

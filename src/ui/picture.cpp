@@ -1,6 +1,5 @@
 #include "ui/picture.h"
 
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>

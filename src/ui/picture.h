@@ -24,19 +24,20 @@ enum class ShapeKind : std::uint8_t { RectFilled, RectStroke, Polyline, ConvexPo
 
 struct Shape {
     ShapeKind kind = ShapeKind::Polyline;
-    base::Rect bounds;                 // everything the shape may touch, stroke included
+    base::Rect bounds;                            // everything the shape may touch, stroke included
     base::Rgba fill = base::Rgba::transparent();  // fill colour (rectangles, polygons, circles); transparent: none
-    base::Stroke stroke{0.0f, {}};     // outline; width 0: none
-    base::CornerRadius radius;         // rectangles; `nw` is the radius of a circle
-    bool closed = false;         // polylines and dashes: back to the first point
-    float dash = 0.0f;           // dashes: length of a dash
-    float gap = 0.0f;            // and of the gap after it
-    std::uint32_t first = 0;     // points[first … first + count): corners, polyline points, Bézier control points, circle centre
+    base::Stroke stroke{0.0f, {}};                // outline; width 0: none
+    base::CornerRadius radius;                    // rectangles; `nw` is the radius of a circle
+    bool closed = false;                          // polylines and dashes: back to the first point
+    float dash = 0.0f;                            // dashes: length of a dash
+    float gap = 0.0f;                             // and of the gap after it
+    std::uint32_t first = 0;  // points[first … first + count): corners, polyline points, Bézier control points, circle centre
     std::uint32_t count = 0;
-    std::uint32_t text = 0;      // Text: index into texts
+    std::uint32_t text = 0;  // Text: index into texts
 };
 
-[[nodiscard]] inline Shape shape_of(ShapeKind kind, base::Rect bounds, base::Rgba fill, base::Stroke stroke, base::CornerRadius radius = {}) {
+[[nodiscard]] inline Shape shape_of(ShapeKind kind, base::Rect bounds, base::Rgba fill, base::Stroke stroke,
+                                    base::CornerRadius radius = {}) {
     Shape s;
     s.kind = kind;
     s.bounds = bounds;
@@ -57,7 +58,7 @@ struct PictureFace {
 
 struct PictureGlyph {
     std::uint32_t id = 0;  // glyph index in its face
-    base::Vec2 pos;              // origin on the baseline
+    base::Vec2 pos;        // origin on the baseline
 };
 
 // Glyphs of one face on one row, with the text they show: clusters pair
@@ -71,12 +72,12 @@ struct GlyphRun {
 };
 
 struct PictureText {
-    float size = 14.0f;          // em size
+    float size = 14.0f;  // em size
     base::Rgba color;
-    bool italic = false;         // slanted like the screen does (italic without an italic face)
+    bool italic = false;  // slanted like the screen does (italic without an italic face)
     std::vector<GlyphRun> runs;
     struct Row {
-        base::Vec2 baseline;     // where the row starts on its baseline
+        base::Vec2 baseline;  // where the row starts on its baseline
         float width = 0.0f;
         std::string text;  // what the row shows
     };
@@ -84,7 +85,7 @@ struct PictureText {
 };
 
 struct Picture {
-    std::vector<Shape> shapes;   // in painting order
+    std::vector<Shape> shapes;  // in painting order
     std::vector<base::Vec2> points;
     std::vector<PictureText> texts;
     std::vector<PictureFace> faces;

@@ -33,9 +33,9 @@ void flush_gtk() {
 
 std::optional<std::filesystem::path> run_dialog(const DialogRequest& req, bool save) {
     if (!gtk_ready()) return std::nullopt;
-    GtkFileChooserNative* dlg = gtk_file_chooser_native_new(
-        req.title.c_str(), nullptr, save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN,
-        save ? "_Speichern" : "_Öffnen", "_Abbrechen");
+    GtkFileChooserNative* dlg =
+        gtk_file_chooser_native_new(req.title.c_str(), nullptr, save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN,
+                                    save ? "_Speichern" : "_Öffnen", "_Abbrechen");
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dlg);
     for (const FileFilter& f : req.filters) {
         GtkFileFilter* filter = gtk_file_filter_new();
@@ -46,8 +46,13 @@ std::optional<std::filesystem::path> run_dialog(const DialogRequest& req, bool s
             for (char c : ext) {
                 const char lo = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
                 const char up = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-                if (lo != up) { pattern += '['; pattern += lo; pattern += up; pattern += ']'; }
-                else pattern += c;
+                if (lo != up) {
+                    pattern += '[';
+                    pattern += lo;
+                    pattern += up;
+                    pattern += ']';
+                } else
+                    pattern += c;
             }
             gtk_file_filter_add_pattern(filter, pattern.c_str());
         }
@@ -72,7 +77,9 @@ std::optional<std::filesystem::path> run_dialog(const DialogRequest& req, bool s
 }  // namespace
 
 UserFolders resolve_folders(const Environment& env) {
-    const auto absolute = [](const std::string& p) { return !p.empty() && p.front() == '/' ? std::filesystem::path(p) : std::filesystem::path(); };
+    const auto absolute = [](const std::string& p) {
+        return !p.empty() && p.front() == '/' ? std::filesystem::path(p) : std::filesystem::path();
+    };
     UserFolders f;
     f.home = !env.home.empty() ? std::filesystem::path(env.home) : std::filesystem::path(env.account_home);
     f.temp = absolute(env.tmpdir);
@@ -116,9 +123,9 @@ void SystemServices::set_clipboard_text(const std::string& text) { SDL_SetClipbo
 
 bool SystemServices::open_url(const std::string& url) {
     if (!safe_to_hand_over(url)) return false;
-    // Started directly, never through a shell: the link is one argument and
-    // nothing in it can become a command. The intermediate child exits at
-    // once, so the handler is adopted by init and leaves no zombie behind.
+        // Started directly, never through a shell: the link is one argument and
+        // nothing in it can become a command. The intermediate child exits at
+        // once, so the handler is adopted by init and leaves no zombie behind.
 #ifdef __APPLE__
     const char* tool = "open";
 #else
@@ -134,7 +141,8 @@ bool SystemServices::open_url(const std::string& url) {
         _exit(rc == 0 ? 0 : 1);
     }
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 

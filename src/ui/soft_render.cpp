@@ -47,7 +47,9 @@ void triangle(Image& img, const ImDrawVert& a, const ImDrawVert& b, const ImDraw
     const int x1 = std::min(static_cast<int>(std::ceil(std::min(std::max({a.pos.x, b.pos.x, c.pos.x}), clip.z))), img.width);
     const int y1 = std::min(static_cast<int>(std::ceil(std::min(std::max({a.pos.y, b.pos.y, c.pos.y}), clip.w))), img.height);
     float ca[4], cb[4], cc[4];
-    unpack(a.col, ca); unpack(b.col, cb); unpack(c.col, cc);
+    unpack(a.col, ca);
+    unpack(b.col, cb);
+    unpack(c.col, cc);
     const bool textured = tex.valid();
     for (int y = y0; y < y1; ++y) {
         const float py = y + 0.5f;
@@ -67,7 +69,8 @@ void triangle(Image& img, const ImDrawVert& a, const ImDrawVert& b, const ImDraw
             const float sa = std::clamp(col[3], 0.0f, 1.0f);
             if (sa <= 0.0f) continue;
             std::uint8_t* d = img.at(x, y);
-            for (int k = 0; k < 3; ++k) d[k] = static_cast<std::uint8_t>(std::clamp(col[k] * 255.0f * sa + d[k] * (1 - sa) + 0.5f, 0.0f, 255.0f));
+            for (int k = 0; k < 3; ++k)
+                d[k] = static_cast<std::uint8_t>(std::clamp(col[k] * 255.0f * sa + d[k] * (1 - sa) + 0.5f, 0.0f, 255.0f));
             d[3] = static_cast<std::uint8_t>(std::clamp(sa * 255.0f + d[3] * (1 - sa) + 0.5f, 0.0f, 255.0f));
         }
     }
@@ -86,8 +89,12 @@ Image render_draw_data(const ImDrawData* data, int width, int height, base::Rgba
             Texture tex{cmd.TexRef._TexData};
             for (unsigned i = 0; i + 2 < cmd.ElemCount; i += 3) {
                 const ImDrawIdx* idx = list->IdxBuffer.Data + cmd.IdxOffset + i;
-                ImDrawVert v[3] = {list->VtxBuffer[cmd.VtxOffset + idx[0]], list->VtxBuffer[cmd.VtxOffset + idx[1]], list->VtxBuffer[cmd.VtxOffset + idx[2]]};
-                for (ImDrawVert& vv : v) { vv.pos.x -= off.x; vv.pos.y -= off.y; }
+                ImDrawVert v[3] = {list->VtxBuffer[cmd.VtxOffset + idx[0]], list->VtxBuffer[cmd.VtxOffset + idx[1]],
+                                   list->VtxBuffer[cmd.VtxOffset + idx[2]]};
+                for (ImDrawVert& vv : v) {
+                    vv.pos.x -= off.x;
+                    vv.pos.y -= off.y;
+                }
                 triangle(img, v[0], v[1], v[2], tex, clip);
             }
         }
@@ -98,16 +105,19 @@ Image render_draw_data(const ImDrawData* data, int width, int height, base::Rgba
 void serve_texture_requests() {
     for (ImTextureData* tex : ImGui::GetPlatformIO().Textures) {
         switch (tex->Status) {
-        case ImTextureStatus_WantCreate:
-            tex->SetTexID(static_cast<ImTextureID>(reinterpret_cast<std::uintptr_t>(tex)));
-            tex->SetStatus(ImTextureStatus_OK);
-            break;
-        case ImTextureStatus_WantUpdates: tex->SetStatus(ImTextureStatus_OK); break;
-        case ImTextureStatus_WantDestroy:
-            tex->SetTexID(ImTextureID_Invalid);
-            tex->SetStatus(ImTextureStatus_Destroyed);
-            break;
-        default: break;
+            case ImTextureStatus_WantCreate:
+                tex->SetTexID(static_cast<ImTextureID>(reinterpret_cast<std::uintptr_t>(tex)));
+                tex->SetStatus(ImTextureStatus_OK);
+                break;
+            case ImTextureStatus_WantUpdates:
+                tex->SetStatus(ImTextureStatus_OK);
+                break;
+            case ImTextureStatus_WantDestroy:
+                tex->SetTexID(ImTextureID_Invalid);
+                tex->SetStatus(ImTextureStatus_Destroyed);
+                break;
+            default:
+                break;
         }
     }
 }

@@ -26,14 +26,14 @@ bool is_space(char32_t c) { return c == ' ' || c == '\t' || c == 0x3000 || c == 
 // Scripts written without spaces: a row may break between any two of their characters.
 bool breaks_around(char32_t c) {
     if (c < 0x2E80) return false;
-    return (c >= 0x2E80 && c <= 0x2FFF) || (c >= 0x3040 && c <= 0x30FF) || (c >= 0x3100 && c <= 0x31FF) ||
-           (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) ||
-           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF) ||
-           (c >= 0x3000 && c <= 0x303F);
+    return (c >= 0x2E80 && c <= 0x2FFF) || (c >= 0x3040 && c <= 0x30FF) || (c >= 0x3100 && c <= 0x31FF) || (c >= 0x3400 && c <= 0x4DBF) ||
+           (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) ||
+           (c >= 0x20000 && c <= 0x3FFFF) || (c >= 0x3000 && c <= 0x303F);
 }
 // Closing punctuation and small kana never start a row; opening brackets never end one.
 bool no_break_before(char32_t c) {
-    static constexpr std::u32string_view closing = U"、。，．・：；？！）」』】〕〉》〙〗｝］｠ー々〜ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ!),.:;?]}";
+    static constexpr std::u32string_view closing =
+        U"、。，．・：；？！）」』】〕〉》〙〗｝］｠ー々〜ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ!),.:;?]}";
     return closing.find(c) != std::u32string_view::npos;
 }
 bool no_break_after(char32_t c) {
@@ -41,8 +41,8 @@ bool no_break_after(char32_t c) {
     return opening.find(c) != std::u32string_view::npos;
 }
 bool is_mark_like(char32_t c) {
-    return c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0x0300 && c <= 0x036F) || (c >= 0x1F3FB && c <= 0x1F3FF) ||
-           c == 0x20E3 || (c >= 0xE0020 && c <= 0xE007F) || (c >= 0x3099 && c <= 0x309A);
+    return c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0x0300 && c <= 0x036F) || (c >= 0x1F3FB && c <= 0x1F3FF) || c == 0x20E3 ||
+           (c >= 0xE0020 && c <= 0xE007F) || (c >= 0x3099 && c <= 0x309A);
 }
 
 constexpr std::string_view ELLIPSIS = "\u2026";
@@ -72,8 +72,10 @@ std::uint64_t hash_job(const TextJob& j) {
     mix(static_cast<std::uint64_t>(j.family.kind));
     if (!j.family.name.empty()) mix(std::hash<std::string_view>{}(j.family.name));
     std::uint32_t bits;
-    std::memcpy(&bits, &j.size, 4); mix(bits);
-    std::memcpy(&bits, &j.wrap_width, 4); mix(bits);
+    std::memcpy(&bits, &j.size, 4);
+    mix(bits);
+    std::memcpy(&bits, &j.wrap_width, 4);
+    mix(bits);
     mix(j.color.packed());
     mix(static_cast<std::uint64_t>(j.align) | (j.italic ? 8u : 0u) | (j.underline ? 16u : 0u) | (j.strike ? 32u : 0u));
     return h;
@@ -93,12 +95,14 @@ void TextSystem::set_fonts(ImFont* proportional, ImFont* monospace, std::unorder
 
 ImFont* TextSystem::font_for(const FontFamily& family) const {
     switch (family.kind) {
-    case FontKind::Proportional: return proportional_;
-    case FontKind::Monospace: return monospace_;
-    case FontKind::Named: {
-        auto it = named_.find(family.name);
-        return it != named_.end() ? it->second : proportional_;
-    }
+        case FontKind::Proportional:
+            return proportional_;
+        case FontKind::Monospace:
+            return monospace_;
+        case FontKind::Named: {
+            auto it = named_.find(family.name);
+            return it != named_.end() ? it->second : proportional_;
+        }
     }
     return proportional_;
 }
@@ -126,11 +130,11 @@ Galley TextSystem::layout_uncached(const TextJob& job) const {
         assign_shown(cut, text);
         text = cut;
     }
-    bool full = false;  // MAX_SHOWN_ROWS rows are laid out; the rest is left out
+    bool full = false;                    // MAX_SHOWN_ROWS rows are laid out; the rest is left out
     std::uint32_t left_out = UINT32_MAX;  // the first byte that was not laid out
     GalleyRow row;
-    float x = 0.0f;             // pen in the row
-    bool row_has_ink = false;   // the row holds something other than white space
+    float x = 0.0f;            // pen in the row
+    bool row_has_ink = false;  // the row holds something other than white space
     auto finish_row = [&] {
         const auto end = static_cast<std::uint32_t>(g.glyphs.size());
         row.count = end - row.first;
@@ -236,9 +240,15 @@ Galley TextSystem::layout_uncached(const TextJob& job) const {
     for (const GalleyRow& r : g.rows) width = std::max(width, r.width);
     for (GalleyRow& r : g.rows) {
         switch (job.align) {
-        case TextAlign::Left: r.x = 0.0f; break;
-        case TextAlign::Center: r.x = (width - r.width) * 0.5f; break;
-        case TextAlign::Right: r.x = width - r.width; break;
+            case TextAlign::Left:
+                r.x = 0.0f;
+                break;
+            case TextAlign::Center:
+                r.x = (width - r.width) * 0.5f;
+                break;
+            case TextAlign::Right:
+                r.x = width - r.width;
+                break;
         }
     }
     g.size = {width, static_cast<float>(g.rows.size()) * g.row_height};
@@ -250,9 +260,7 @@ namespace {
 thread_local std::size_t shared_misses = 0;
 const Galley NO_GALLEY{};
 
-std::uint64_t last_used(const std::uint64_t& stamp) {
-    return std::atomic_ref<const std::uint64_t>(stamp).load(std::memory_order_relaxed);
-}
+std::uint64_t last_used(const std::uint64_t& stamp) { return std::atomic_ref<const std::uint64_t>(stamp).load(std::memory_order_relaxed); }
 // Only a first use in a frame writes: threads working at once ask for the
 // same few texts again and again, and must not pass the line around.
 void mark_used(std::uint64_t& stamp, std::uint64_t frame) {

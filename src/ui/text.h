@@ -18,8 +18,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "ui/font_engine.h"
 #include "base/geometry.h"
+#include "ui/font_engine.h"
 
 struct ImFont;
 
@@ -41,11 +41,11 @@ enum class TextAlign { Left, Center, Right };
 struct TextJob {
     std::string text;
     FontFamily family;
-    float size = 14.0f;                  // em size in points
+    float size = 14.0f;  // em size in points
     base::Rgba color = base::Rgba::rgb(230, 230, 230);
-    float wrap_width = INFINITY;         // rows break at white space beyond this width
-    TextAlign align = TextAlign::Left;   // of each row inside the galley's width
-    bool italic = false;                 // drawn slanted
+    float wrap_width = INFINITY;        // rows break at white space beyond this width
+    TextAlign align = TextAlign::Left;  // of each row inside the galley's width
+    bool italic = false;                // drawn slanted
     bool underline = false;
     bool strike = false;
     friend bool operator==(const TextJob&, const TextJob&) = default;
@@ -67,33 +67,33 @@ inline constexpr std::size_t MAX_SHOWN_ROWS = 1024;
 void assign_shown(std::string& out, std::string_view text);
 
 struct PlacedGlyph {
-    std::uint32_t glyph = 0;     // glyph id in its face
-    FaceId face = NO_FACE;       // see face_file(); NO_FACE: nothing to draw
-    bool space = false;          // shows white space
-    float x = 0.0f;              // pen position on the baseline, from the row's left edge
-    float y = 0.0f;              // offset from the baseline, down positive
+    std::uint32_t glyph = 0;  // glyph id in its face
+    FaceId face = NO_FACE;    // see face_file(); NO_FACE: nothing to draw
+    bool space = false;       // shows white space
+    float x = 0.0f;           // pen position on the baseline, from the row's left edge
+    float y = 0.0f;           // offset from the baseline, down positive
     float advance = 0.0f;
-    std::uint32_t cluster = 0;   // byte offset of the first character it shows
+    std::uint32_t cluster = 0;  // byte offset of the first character it shows
 };
 
 struct GalleyRow {
-    float x = 0.0f;         // left edge of the row inside the galley (alignment)
-    float y = 0.0f;         // top of the row
-    float width = 0.0f;     // without trailing white space
+    float x = 0.0f;           // left edge of the row inside the galley (alignment)
+    float y = 0.0f;           // top of the row
+    float width = 0.0f;       // without trailing white space
     std::uint32_t first = 0;  // index of the row's first glyph
     std::uint32_t count = 0;
 };
 
 struct Galley {
-    TextJob job;                    // what was laid out (colour and strokes are used when painting)
-    base::Vec2 size;                      // width of the widest row × rows × row height
-    float row_height = 0.0f;        // the family's line height at the em size
-    float ascent = 0.0f;            // from a row's top to its baseline
+    TextJob job;              // what was laid out (colour and strokes are used when painting)
+    base::Vec2 size;          // width of the widest row × rows × row height
+    float row_height = 0.0f;  // the family's line height at the em size
+    float ascent = 0.0f;      // from a row's top to its baseline
     std::vector<GalleyRow> rows;
     std::vector<PlacedGlyph> glyphs;  // in visual order within each row
-    FontEngine* engine = nullptr;   // owns the faces the glyphs name
-    FaceId face = NO_FACE;          // the family's face (underline and strike metrics)
-    bool slant = false;             // italic without an italic face: drawn slanted
+    FontEngine* engine = nullptr;     // owns the faces the glyphs name
+    FaceId face = NO_FACE;            // the family's face (underline and strike metrics)
+    bool slant = false;               // italic without an italic face: drawn slanted
 };
 
 // Names a cached galley across frames without owning it: it may have been
@@ -177,8 +177,8 @@ private:
     // and read as a relaxed atomic (a plain move on common machines).
     struct Stamp {
         alignas(8) std::uint64_t last_used = 0;  // frame number; 0 while the entry is free
-        std::uint32_t generation = 0; // bumped when the entry is dropped, so old handles miss
-        std::uint32_t holds = 0;      // hold() minus release(): never dropped while above 0
+        std::uint32_t generation = 0;            // bumped when the entry is dropped, so old handles miss
+        std::uint32_t holds = 0;                 // hold() minus release(): never dropped while above 0
     };
     static constexpr std::uint32_t EMPTY = 0xFFFFFFFFu;
 

@@ -63,8 +63,10 @@ int field_callback(ImGuiInputTextCallbackData* d) {
         set(at(rq.select->first), at(rq.select->second));
         w.requests_done = true;
     }
-    if (w.select) set(at(w.select->first), at(w.select->second));
-    else if (w.click) set(w.click_extend ? anchor_of(d) : at(*w.click), at(*w.click));
+    if (w.select)
+        set(at(w.select->first), at(w.select->second));
+    else if (w.click)
+        set(w.click_extend ? anchor_of(d) : at(*w.click), at(*w.click));
     if (rq.row_move != 0 && w.stops && !w.stops->empty()) {
         // The stops describe the text as it was before this frame's typing; an
         // arrow key in the same frame as typing lands on an approximate row.
@@ -72,8 +74,10 @@ int field_callback(ImGuiInputTextCallbackData* d) {
         const TextStop& here = stop_at_byte(stops, static_cast<std::size_t>(d->CursorPos));
         const std::size_t last_row = stops.back().row;
         int target = d->CursorPos;
-        if (rq.row_move < 0 && here.row == 0) target = 0;
-        else if (rq.row_move > 0 && here.row >= last_row) target = len;
+        if (rq.row_move < 0 && here.row == 0)
+            target = 0;
+        else if (rq.row_move > 0 && here.row >= last_row)
+            target = len;
         else {
             const std::size_t row = rq.row_move < 0 ? here.row - 1 : here.row + 1;
             const TextStop* best = nullptr;
@@ -180,8 +184,8 @@ const TextStop& stop_at_point(const std::vector<TextStop>& stops, const Galley& 
     return *best;
 }
 
-TextFieldResult text_field(const char* id, std::string& text, const TextFieldLook& look, const TextFieldRequests& rq,
-                           Painter& painter, TextSystem& ts) {
+TextFieldResult text_field(const char* id, std::string& text, const TextFieldLook& look, const TextFieldRequests& rq, Painter& painter,
+                           TextSystem& ts) {
     const ImGuiIO& io = ImGui::GetIO();
     const ImVec2 cur = ImGui::GetCursorScreenPos();
     const base::Rect box = base::Rect::from_min_size({cur.x, cur.y}, look.size);
@@ -210,15 +214,16 @@ TextFieldResult text_field(const char* id, std::string& text, const TextFieldLoo
     const base::Vec2 mouse{io.MousePos.x, io.MousePos.y};
     if (hovered && io.MouseClicked[0]) {
         const std::size_t at = stop_at_point(stops, before, mouse - origin).byte;
-        if (io.MouseClickedCount[0] == 2) wishes.select = word_around(text, at);
-        else if (io.MouseClickedCount[0] >= 3) wishes.select = std::pair<std::size_t, std::size_t>{0, text.size()};
+        if (io.MouseClickedCount[0] == 2)
+            wishes.select = word_around(text, at);
+        else if (io.MouseClickedCount[0] >= 3)
+            wishes.select = std::pair<std::size_t, std::size_t>{0, text.size()};
         else {
             wishes.click = at;
             wishes.click_extend = io.KeyShift;
         }
     } else if (io.MouseDown[0] && !io.MouseClicked[0] && io.MouseClickedLastCount[0] == 1 &&
-               (io.MouseDelta.x != 0.0f || io.MouseDelta.y != 0.0f) &&
-               box.contains({io.MouseClickedPos[0].x, io.MouseClickedPos[0].y})) {
+               (io.MouseDelta.x != 0.0f || io.MouseDelta.y != 0.0f) && box.contains({io.MouseClickedPos[0].x, io.MouseClickedPos[0].y})) {
         const base::Vec2 press{io.MouseClickedPos[0].x, io.MouseClickedPos[0].y};
         wishes.select = std::pair{stop_at_point(stops, before, press - origin).byte, stop_at_point(stops, before, mouse - origin).byte};
     }
@@ -227,19 +232,19 @@ TextFieldResult text_field(const char* id, std::string& text, const TextFieldLoo
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, {0.0f, 0.0f});
     ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0.0f);
     ImGui::PushStyleVar(ImGuiStyleVar_ScrollbarSize, 0.0f);
-    const ImGuiCol hidden[] = {ImGuiCol_Text,       ImGuiCol_TextSelectedBg,  ImGuiCol_InputTextCursor, ImGuiCol_FrameBg,
-                               ImGuiCol_Border,     ImGuiCol_ScrollbarBg,     ImGuiCol_ScrollbarGrab,   ImGuiCol_NavCursor,
-                               ImGuiCol_TextDisabled};
+    const ImGuiCol hidden[] = {ImGuiCol_Text,          ImGuiCol_TextSelectedBg, ImGuiCol_InputTextCursor,
+                               ImGuiCol_FrameBg,       ImGuiCol_Border,         ImGuiCol_ScrollbarBg,
+                               ImGuiCol_ScrollbarGrab, ImGuiCol_NavCursor,      ImGuiCol_TextDisabled};
     for (ImGuiCol c : hidden) ImGui::PushStyleColor(c, IM_COL32(0, 0, 0, 0));
     ImGui::PushFont(ts.font_for(job.family), std::max(1.0f, ts.toolkit_size(job.size)));
     const bool was_active = ImGui::GetActiveID() == iid;
     if (rq.focus && !was_active) ImGui::SetKeyboardFocusHere(0);
     TextFieldResult res;
     res.rect = box;
-    res.changed = ImGui::InputTextMultiline(id, text.data(), text.capacity() + 1, {look.size.x, look.size.y},
-                                            ImGuiInputTextFlags_CallbackResize | ImGuiInputTextFlags_CallbackAlways |
-                                                ImGuiInputTextFlags_NoHorizontalScroll,
-                                            field_callback, &wishes);
+    res.changed = ImGui::InputTextMultiline(
+        id, text.data(), text.capacity() + 1, {look.size.x, look.size.y},
+        ImGuiInputTextFlags_CallbackResize | ImGuiInputTextFlags_CallbackAlways | ImGuiInputTextFlags_NoHorizontalScroll, field_callback,
+        &wishes);
     res.active = ImGui::IsItemActive();
     res.deactivated = ImGui::IsItemDeactivated();
     ImGui::PopFont();
@@ -276,8 +281,8 @@ TextFieldResult text_field(const char* id, std::string& text, const TextFieldLoo
     Painter p = look.scrolls ? painter.with_clip(box) : painter;
     const base::Vec2 o = box.min - base::Vec2{0.0f, *scroll};
     if (res.range && res.range->first != res.range->second) {
-        auto it = std::lower_bound(stops.begin(), stops.end(), res.range->first,
-                                   [](const TextStop& s, std::size_t b) { return s.byte < b; });
+        auto it =
+            std::lower_bound(stops.begin(), stops.end(), res.range->first, [](const TextStop& s, std::size_t b) { return s.byte < b; });
         for (; it + 1 < stops.end() && it->byte < res.range->second; ++it) {
             const TextStop& a = *it;
             const TextStop& b = *(it + 1);

@@ -25,10 +25,10 @@
 namespace ui {
 
 struct TextFieldLook {
-    TextJob job;                                  // family, size, colour, wrap width, italic, alignment; `text` is ignored
-    base::Vec2 size;                                    // the field's box
-    bool scrolls = false;                         // fixed box: scroll to keep the caret in view; else the caller sizes the box to the text
-    std::string_view hint;                        // shown while the text is empty
+    TextJob job;            // family, size, colour, wrap width, italic, alignment; `text` is ignored
+    base::Vec2 size;        // the field's box
+    bool scrolls = false;   // fixed box: scroll to keep the caret in view; else the caller sizes the box to the text
+    std::string_view hint;  // shown while the text is empty
     base::Rgba hint_color = {255, 255, 255, 110};
     base::Rgba caret = base::Rgba::rgb(255, 255, 255);
     base::Rgba selection = {66, 150, 250, 110};
@@ -40,22 +40,22 @@ struct TextFieldLook {
 
 // One-shot wishes of the caller for this frame.
 struct TextFieldRequests {
-    bool focus = false;        // take the keyboard focus (effective from the next frame)
-    bool hold_focus = false;   // take it back in every frame in which it was neither held nor lost
-    bool select_all = false;   // once the field holds the focus: everything selected
-    bool caret_end = false;    // once the field holds the focus: caret after the last character
+    bool focus = false;                                         // take the keyboard focus (effective from the next frame)
+    bool hold_focus = false;                                    // take it back in every frame in which it was neither held nor lost
+    bool select_all = false;                                    // once the field holds the focus: everything selected
+    bool caret_end = false;                                     // once the field holds the focus: caret after the last character
     std::optional<std::pair<std::size_t, std::size_t>> select;  // once the field holds the focus: anchor and caret, bytes
-    int row_move = 0;          // Up (-1) or Down (+1), taken out of the input by the caller
-    bool row_extend = false;   // the move extends the selection (Shift)
+    int row_move = 0;                                           // Up (-1) or Down (+1), taken out of the input by the caller
+    bool row_extend = false;                                    // the move extends the selection (Shift)
 };
 
 struct TextFieldResult {
-    bool changed = false;        // the text was edited in this frame
-    bool active = false;         // the field holds the keyboard focus
-    bool deactivated = false;    // it lost the keyboard focus in this frame
-    bool requests_done = false;  // select_all / caret_end were carried out in this frame
+    bool changed = false;                                      // the text was edited in this frame
+    bool active = false;                                       // the field holds the keyboard focus
+    bool deactivated = false;                                  // it lost the keyboard focus in this frame
+    bool requests_done = false;                                // select_all / caret_end were carried out in this frame
     std::optional<std::pair<std::size_t, std::size_t>> range;  // cursor range in bytes, smaller first; only while active
-    base::Rect rect;                   // the field's box on the screen
+    base::Rect rect;                                           // the field's box on the screen
 };
 
 // The field at the current layout position of the current window, with

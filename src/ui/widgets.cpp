@@ -12,8 +12,8 @@ using namespace std::chrono;
 
 constexpr const char* kWeekdayShort[7] = {"Mo", "Di", "Mi", "Do", "Fr", "Sa", "So"};
 constexpr const char* kWeekday[7] = {"Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag", "Sonntag"};
-constexpr const char* kMonth[12] = {"Januar", "Februar", "März", "April", "Mai", "Juni",
-                                    "Juli", "August", "September", "Oktober", "November", "Dezember"};
+constexpr const char* kMonth[12] = {"Januar", "Februar", "März",      "April",   "Mai",      "Juni",
+                                    "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
 
 unsigned monday_index(weekday wd) { return wd.iso_encoding() - 1; }
 
@@ -25,7 +25,8 @@ const char* month_name(month m) { return kMonth[(static_cast<unsigned>(m) + 11) 
 
 std::string format_date(year_month_day d) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%02u.%02u.%04d", static_cast<unsigned>(d.day()), static_cast<unsigned>(d.month()), static_cast<int>(d.year()));
+    std::snprintf(buf, sizeof buf, "%02u.%02u.%04d", static_cast<unsigned>(d.day()), static_cast<unsigned>(d.month()),
+                  static_cast<int>(d.year()));
     return buf;
 }
 
@@ -51,7 +52,8 @@ bool date_picker(const char* id, year_month_day& date, year_month_day today) {
         ImGui::OpenPopup("##date_picker");
         // The grid opens on the month of the current date; the shown month
         // lives in Dear ImGui's per-window storage, not in a static.
-        store->SetInt(ImGui::GetID("##shown"), static_cast<int>(date.year()) * 12 + static_cast<int>(static_cast<unsigned>(date.month())) - 1);
+        store->SetInt(ImGui::GetID("##shown"),
+                      static_cast<int>(date.year()) * 12 + static_cast<int>(static_cast<unsigned>(date.month())) - 1);
     }
     // Beside the field and inside the window, at the size it had last time (a first guess before).
     const ImGuiID w_key = ImGui::GetID("##popup_w"), h_key = ImGui::GetID("##popup_h");
@@ -59,7 +61,7 @@ bool date_picker(const char* id, year_month_day& date, year_month_day today) {
     const ImVec2 fmin = ImGui::GetItemRectMin(), fmax = ImGui::GetItemRectMax();
     const ImGuiViewport* vp = ImGui::GetMainViewport();
     const base::Rect place = place_beside({{fmin.x, fmin.y}, {fmax.x, fmax.y}}, size,
-                                    base::Rect::from_min_size({vp->Pos.x, vp->Pos.y}, {vp->Size.x, vp->Size.y}));
+                                          base::Rect::from_min_size({vp->Pos.x, vp->Pos.y}, {vp->Size.x, vp->Size.y}));
     ImGui::SetNextWindowPos({place.min.x, place.min.y});
     if (ImGui::BeginPopup("##date_picker")) {
         // Its first frame measures the content at an arbitrary size: keep the size it settles at.
@@ -95,8 +97,10 @@ bool date_picker(const char* id, year_month_day& date, year_month_day today) {
                 ImGui::TableNextColumn();
                 const float w = ImGui::CalcTextSize(kWeekdayShort[c]).x;
                 ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, (30.0f - w) * 0.5f));
-                if (c >= 5) ImGui::TextColored(weekend, "%s", kWeekdayShort[c]);
-                else ImGui::TextDisabled("%s", kWeekdayShort[c]);
+                if (c >= 5)
+                    ImGui::TextColored(weekend, "%s", kWeekdayShort[c]);
+                else
+                    ImGui::TextDisabled("%s", kWeekdayShort[c]);
             }
             const sys_days first{ym / 1};
             const unsigned lead = monday_index(weekday{first});

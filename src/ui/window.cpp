@@ -8,9 +8,9 @@
 #include <cstring>
 
 #include "imgui.h"
-#include "imgui_internal.h"
 #include "imgui_impl_opengl3.h"
 #include "imgui_impl_sdl2.h"
+#include "imgui_internal.h"
 #include "ui/painter.h"
 #include "ui/soft_render.h"
 
@@ -102,7 +102,7 @@ std::expected<std::unique_ptr<Window>, std::string> Window::open(const WindowOpt
     SDL_SetWindowMinimumSize(w->sdl_, o.min_width, o.min_height);
     if (o.icon.width > 0 && o.icon.height > 0) {
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(o.icon.rgba.data()), o.icon.width, o.icon.height, 32,
-                                                             o.icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+                                                            o.icon.width * 4, SDL_PIXELFORMAT_RGBA32);
         if (s) {
             SDL_SetWindowIcon(w->sdl_, s);
             SDL_FreeSurface(s);
@@ -170,7 +170,8 @@ Frame Window::wait_frame() {
     } else {
         int timeout = -1;
         if (repaint_at_) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*repaint_at_ - std::chrono::steady_clock::now()).count();
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(*repaint_at_ - std::chrono::steady_clock::now()).count();
             timeout = static_cast<int>(std::clamp<long long>(left, 0, 1000LL * 60 * 60));
         }
         got = timeout < 0 ? SDL_WaitEvent(&ev) != 0 : SDL_WaitEventTimeout(&ev, timeout) != 0;
@@ -182,76 +183,81 @@ Frame Window::wait_frame() {
         bool input_event = true;
         InputEvent e;
         switch (ev.type) {
-        case SDL_QUIT: input_.close_requested = true; break;
-        case SDL_WINDOWEVENT:
-            if (ev.window.event == SDL_WINDOWEVENT_CLOSE) input_.close_requested = true;
-            ImGui_ImplSDL2_ProcessEvent(&ev);
-            input_event = false;
-            break;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            e.kind = EventKind::Key;
-            e.key = ImGui_ImplSDL2_KeyEventToImGuiKey(ev.key.keysym.sym, ev.key.keysym.scancode);
-            e.pressed = ev.type == SDL_KEYDOWN;
-            e.repeat = ev.key.repeat != 0;
-            e.mods = mods_from(ev.key.keysym.mod);
-            input_.mods = e.mods;
-            if (e.pressed && e.mods.command && !e.mods.alt && e.key == ImGuiKey_V) {
-                e.kind = EventKind::Paste;
-                e.text = services_.clipboard_text();
-            }
-            input_.events.push_back(std::move(e));
-            break;
-        }
-        case SDL_TEXTINPUT:
-            e.kind = EventKind::Text;
-            e.text = ev.text.text;
-            input_.events.push_back(std::move(e));
-            break;
-        case SDL_MOUSEMOTION:
-            e.kind = EventKind::PointerMove;
-            e.pos = {static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)};
-            input_.pointer = e.pos;
-            input_.events.push_back(std::move(e));
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-            e.kind = EventKind::PointerButton;
-            e.pos = {static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)};
-            e.pressed = ev.type == SDL_MOUSEBUTTONDOWN;
-            e.clicks = ev.button.clicks;
-            e.button = ev.button.button == SDL_BUTTON_LEFT ? 0 : ev.button.button == SDL_BUTTON_RIGHT ? 1 : ev.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
-            e.mods = mods_from(static_cast<Uint16>(SDL_GetModState()));
-            input_.pointer = e.pos;
-            if (e.button >= 0) input_.events.push_back(std::move(e));
-            break;
-        }
-        case SDL_MOUSEWHEEL: {
-            const float dx = ev.wheel.preciseX, dy = ev.wheel.preciseY;
-            const Modifiers m = mods_from(static_cast<Uint16>(SDL_GetModState()));
-            if (m.command) {
-                e.kind = EventKind::Zoom;
-                e.zoom = std::exp(dy * 0.1f);
-            } else {
-                e.kind = EventKind::Wheel;
-                // Fifty points a notch, as most desktop programs scroll.
-                e.delta = {-dx * 50.0f, dy * 50.0f};
-            }
-            e.mods = m;
-            input_.events.push_back(std::move(e));
-            break;
-        }
-        case SDL_MULTIGESTURE:
-            if (std::abs(ev.mgesture.dDist) > 1e-4f) {
-                e.kind = EventKind::Zoom;
-                e.zoom = 1.0f + ev.mgesture.dDist * 4.0f;
+            case SDL_QUIT:
+                input_.close_requested = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (ev.window.event == SDL_WINDOWEVENT_CLOSE) input_.close_requested = true;
+                ImGui_ImplSDL2_ProcessEvent(&ev);
+                input_event = false;
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                e.kind = EventKind::Key;
+                e.key = ImGui_ImplSDL2_KeyEventToImGuiKey(ev.key.keysym.sym, ev.key.keysym.scancode);
+                e.pressed = ev.type == SDL_KEYDOWN;
+                e.repeat = ev.key.repeat != 0;
+                e.mods = mods_from(ev.key.keysym.mod);
+                input_.mods = e.mods;
+                if (e.pressed && e.mods.command && !e.mods.alt && e.key == ImGuiKey_V) {
+                    e.kind = EventKind::Paste;
+                    e.text = services_.clipboard_text();
+                }
                 input_.events.push_back(std::move(e));
+                break;
             }
-            break;
-        default:
-            ImGui_ImplSDL2_ProcessEvent(&ev);
-            input_event = ev.type == SDL_DISPLAYEVENT;
-            break;
+            case SDL_TEXTINPUT:
+                e.kind = EventKind::Text;
+                e.text = ev.text.text;
+                input_.events.push_back(std::move(e));
+                break;
+            case SDL_MOUSEMOTION:
+                e.kind = EventKind::PointerMove;
+                e.pos = {static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)};
+                input_.pointer = e.pos;
+                input_.events.push_back(std::move(e));
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                e.kind = EventKind::PointerButton;
+                e.pos = {static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)};
+                e.pressed = ev.type == SDL_MOUSEBUTTONDOWN;
+                e.clicks = ev.button.clicks;
+                e.button = ev.button.button == SDL_BUTTON_LEFT     ? 0
+                           : ev.button.button == SDL_BUTTON_RIGHT  ? 1
+                           : ev.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                                   : -1;
+                e.mods = mods_from(static_cast<Uint16>(SDL_GetModState()));
+                input_.pointer = e.pos;
+                if (e.button >= 0) input_.events.push_back(std::move(e));
+                break;
+            }
+            case SDL_MOUSEWHEEL: {
+                const float dx = ev.wheel.preciseX, dy = ev.wheel.preciseY;
+                const Modifiers m = mods_from(static_cast<Uint16>(SDL_GetModState()));
+                if (m.command) {
+                    e.kind = EventKind::Zoom;
+                    e.zoom = std::exp(dy * 0.1f);
+                } else {
+                    e.kind = EventKind::Wheel;
+                    // Fifty points a notch, as most desktop programs scroll.
+                    e.delta = {-dx * 50.0f, dy * 50.0f};
+                }
+                e.mods = m;
+                input_.events.push_back(std::move(e));
+                break;
+            }
+            case SDL_MULTIGESTURE:
+                if (std::abs(ev.mgesture.dDist) > 1e-4f) {
+                    e.kind = EventKind::Zoom;
+                    e.zoom = 1.0f + ev.mgesture.dDist * 4.0f;
+                    input_.events.push_back(std::move(e));
+                }
+                break;
+            default:
+                ImGui_ImplSDL2_ProcessEvent(&ev);
+                input_event = ev.type == SDL_DISPLAYEVENT;
+                break;
         }
         if (input_event) {
             settle_frames_ = 2;

@@ -26,13 +26,13 @@ class Window;
 
 struct WindowOptions {
     std::string title = "Window";
-    int width = 1440;               // inner size, points
+    int width = 1440;  // inner size, points
     int height = 900;
     int min_width = 800;
     int min_height = 500;
-    Image icon;                     // RGBA; empty = none
+    Image icon;  // RGBA; empty = none
     base::Rgba clear_color = base::Rgba::rgb(0, 0, 0);
-    std::filesystem::path ini_path; // where Dear ImGui keeps its own interface memory; empty = nowhere
+    std::filesystem::path ini_path;   // where Dear ImGui keeps its own interface memory; empty = nowhere
     float ini_save_interval = 30.0f;  // seconds
 };
 
@@ -92,9 +92,9 @@ private:
     std::optional<Image> pending_screenshot_;
     std::optional<std::chrono::steady_clock::time_point> repaint_at_;
     std::chrono::steady_clock::time_point last_input_ = std::chrono::steady_clock::now();
-    int settle_frames_ = 2;  // frames still to run after input, so hover and layout settle
+    int settle_frames_ = 2;                         // frames still to run after input, so hover and layout settle
     PointerShape pointer_ = PointerShape::Default;  // shape shown now
-    void* pointer_cursors_[3] = {};  // SDL cursors by PointerShape, made when first needed
+    void* pointer_cursors_[3] = {};                 // SDL cursors by PointerShape, made when first needed
 };
 
 }  // namespace ui

@@ -58,8 +58,8 @@ private:
     // The job in flight, guarded by mutex_.
     std::atomic<std::size_t> job_ = 0;  // bumped for every run, so waiting threads see a new one
     std::size_t pieces_ = 0;
-    std::size_t next_ = 0;       // next piece to hand out
-    std::atomic<std::size_t> unfinished_ = 0; // pieces handed out or waiting that have not finished; changed under the lock
+    std::size_t next_ = 0;                     // next piece to hand out
+    std::atomic<std::size_t> unfinished_ = 0;  // pieces handed out or waiting that have not finished; changed under the lock
     void* work_ = nullptr;
     Call call_ = nullptr;
     bool stopping_ = false;

@@ -206,7 +206,11 @@ TEST_F(Actions, NoteRelationAndViewToggles) {
 }
 
 TEST_F(Actions, ZoomIsClampedAndKeepsTheCentrePoint) {
-    struct Case { float start; Act act; float expected; };
+    struct Case {
+        float start;
+        Act act;
+        float expected;
+    };
     const Case cases[] = {
         {4.0f, Act::zoom_by(1.1f), 4.0f},
         {1.0f, Act::zoom_by(2.0f), 2.0f},

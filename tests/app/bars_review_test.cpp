@@ -11,9 +11,7 @@ namespace {
 struct BarsReview : ::testing::Test {
     support::Headless h;
     app::App a{h.text, h.services, std::nullopt, support::default_fonts()};
-    BarsReview() {
-        a.doc = model::Document::sample(model::Date{std::chrono::year{2026}, std::chrono::month{12}, std::chrono::day{18}});
-    }
+    BarsReview() { a.doc = model::Document::sample(model::Date{std::chrono::year{2026}, std::chrono::month{12}, std::chrono::day{18}}); }
     std::optional<model::TopicId> context;  // shown the way the canvas shows it
     bool open_context = false;
     void frames(int n) {

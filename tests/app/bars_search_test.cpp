@@ -32,9 +32,14 @@ TEST(LowerCase, CoversAllOfUnicode) {
         const char* out;
     };
     const Case cases[] = {
-        {"ÄPFEL", "äpfel"}, {"Straße", "straße"}, {"ΣΟΦΊΑ", "σοφία"}, {"МОСКВА", "москва"},
+        {"ÄPFEL", "äpfel"},
+        {"Straße", "straße"},
+        {"ΣΟΦΊΑ", "σοφία"},
+        {"МОСКВА", "москва"},
         {"İ", "i̇"},  // one letter becomes two code points: the result is longer
-        {"ABC def 123", "abc def 123"}, {"", ""}, {"😀 OK", "😀 ok"},
+        {"ABC def 123", "abc def 123"},
+        {"", ""},
+        {"😀 OK", "😀 ok"},
     };
     std::string out = "left over";
     for (const Case& c : cases) {

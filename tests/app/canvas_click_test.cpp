@@ -2,8 +2,8 @@
 // and link icons, the double click and both menus.
 #include <gtest/gtest.h>
 
-#include "canvas/relations.h"
 #include "app/view/canvas_parts.h"
+#include "canvas/relations.h"
 #include "canvas_fixture.h"
 #include "imgui.h"
 #include "imgui_internal.h"

@@ -10,7 +10,9 @@ namespace support {
 
 struct CanvasFixture : AppFixture {
     // One whole frame, as the window runs it.
-    ui::WindowCommands& frame() { return h.frame([&](ui::Frame& f) { a.update(f); }); }
+    ui::WindowCommands& frame() {
+        return h.frame([&](ui::Frame& f) { a.update(f); });
+    }
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
     }

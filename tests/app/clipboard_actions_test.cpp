@@ -118,8 +118,9 @@ TEST_F(ClipboardActions, FreemindAndOpmlExportsWriteTheActiveSheet) {
         const char* title;
         const char* status;
     };
-    for (const Case& c : {Case{ActKind::ExportFreemind, "karte.mm", "Als FreeMind/Freeplane-Datei exportieren", "FreeMind-Datei exportiert"},
-                          Case{ActKind::ExportOpml, "karte.opml", "Als OPML exportieren", "OPML-Datei exportiert"}}) {
+    for (const Case& c :
+         {Case{ActKind::ExportFreemind, "karte.mm", "Als FreeMind/Freeplane-Datei exportieren", "FreeMind-Datei exportiert"},
+          Case{ActKind::ExportOpml, "karte.opml", "Als OPML exportieren", "OPML-Datei exportiert"}}) {
         h.services.save_answers.push_back(h.dir.path / c.file);
         run(c.kind);
         EXPECT_EQ(h.services.dialogs.back().title, c.title);

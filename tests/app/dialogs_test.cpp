@@ -61,7 +61,8 @@ struct Dialogs : support::AppFixture, ::testing::Test {
         ImGuiWindow* w = window("Als Markdown exportieren");
         const ImGuiStyle& st = ImGui::GetStyle();
         float x = w->DC.CursorStartPos.x;
-        for (std::size_t i = 0; i < n; ++i) x += ImGui::GetFrameHeight() + st.ItemInnerSpacing.x + ImGui::CalcTextSize(labels[i]).x + st.ItemSpacing.x;
+        for (std::size_t i = 0; i < n; ++i)
+            x += ImGui::GetFrameHeight() + st.ItemInnerSpacing.x + ImGui::CalcTextSize(labels[i]).x + st.ItemSpacing.x;
         const float y = w->DC.CursorStartPos.y + ImGui::GetFrameHeight() + st.ItemSpacing.y + ImGui::GetFrameHeight() * 0.5f;
         return {x + ImGui::GetFrameHeight() * 0.5f, y};
     }
@@ -292,7 +293,7 @@ TEST_F(Dialogs, TheQuestionAnsweredEachWay) {
         EXPECT_TRUE(a.pending);
         EXPECT_EQ(sheet().topics.size(), topics);
         h.click(button_in_last_row("Ungespeicherte Änderungen", kQuestionButtons, c.button));
-        step();  // the press
+        step();                                                                       // the press
         const ui::WindowCommands& cmd = h.frame([&](ui::Frame& f) { a.update(f); });  // the release answers
         EXPECT_FALSE(a.pending) << c.button;
         EXPECT_EQ(cmd.close, c.closes) << c.button;

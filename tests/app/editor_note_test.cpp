@@ -173,7 +173,7 @@ TEST(NoteFormat, MarksShownFainterAreTheFormattingOnly) {
     const Case cases[] = {
         {"# Titel", {{0, 2}}},
         {"**fett** und *kursiv*", {{0, 2}, {6, 8}, {13, 14}, {20, 21}}},
-        {"- Liste\na * b", {}},              // a bullet and a lone star format nothing
+        {"- Liste\na * b", {}},  // a bullet and a lone star format nothing
         {"snake_case ~~weg~~", {{11, 13}, {16, 18}}},
         {"kein#Titel\n## Zwei", {{11, 14}}},
     };

@@ -5,8 +5,8 @@
 #include <fstream>
 
 #include "app_fixture.h"
-#include "io/settings.h"
 #include "io/native_file.h"
+#include "io/settings.h"
 
 namespace {
 
@@ -14,7 +14,9 @@ using app::Act;
 using app::ActKind;
 
 struct FrameCycle : support::AppFixture, ::testing::Test {
-    ui::WindowCommands& frame() { return h.frame([&](ui::Frame& f) { a.update(f); }); }
+    ui::WindowCommands& frame() {
+        return h.frame([&](ui::Frame& f) { a.update(f); });
+    }
     ui::WindowCommands& act(Act act) {
         a.actions.push_back(std::move(act));
         return frame();
@@ -250,9 +252,9 @@ TEST_F(FrameCycle, MessagesAfterASlowDialogAreStampedWhenSet) {
 // first; each answer does what it says.
 TEST_F(FrameCycle, SavingOverAFileChangedOnDiskAsksFirst) {
     struct Case {
-        int answer;             // 0 "Überschreiben", 1 "Speichern unter…", 2 "Abbrechen"
-        bool overwritten;       // the changed file is replaced by ours
-        bool saved_elsewhere;   // the save dialog was used
+        int answer;            // 0 "Überschreiben", 1 "Speichern unter…", 2 "Abbrechen"
+        bool overwritten;      // the changed file is replaced by ours
+        bool saved_elsewhere;  // the save dialog was used
     };
     for (const Case c : {Case{0, true, false}, Case{1, false, true}, Case{2, false, false}}) {
         const auto target = h.dir.path / ("geteilt" + std::to_string(c.answer) + ".mindmap");

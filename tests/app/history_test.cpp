@@ -25,7 +25,10 @@ TEST_F(History, TwoHundredSnapshotsAtMost) {
 }
 
 TEST_F(History, EditsWithinOneAndAHalfSecondsAreOneStep) {
-    struct Case { double gap; std::size_t steps; };
+    struct Case {
+        double gap;
+        std::size_t steps;
+    };
     for (const Case c : {Case{1.4, 1}, Case{1.6, 2}}) {
         a.undo.clear();
         a.coalesce_key.clear();

@@ -9,8 +9,7 @@
 
 namespace {
 
-TEST(OutlinePaste, AsOutline)
-{
+TEST(OutlinePaste, AsOutline) {
     const std::pair<const char*, const char*> cases[] = {
         {"Eins\r\nZwei", "- Eins\n- Zwei"},
         {"  eingerückt\n\n   \n\tTab", "  - eingerückt\n\t- Tab"},
@@ -20,12 +19,10 @@ TEST(OutlinePaste, AsOutline)
         {"", ""},
         {"1. Punkt", "- 1. Punkt"},
     };
-    for (const auto& [text, outline] : cases)
-        EXPECT_EQ(app::as_outline(text), outline) << text;
+    for (const auto& [text, outline] : cases) EXPECT_EQ(app::as_outline(text), outline) << text;
 }
 
-TEST(OutlinePaste, EveryLineBecomesATopic)
-{
+TEST(OutlinePaste, EveryLineBecomesATopic) {
     const model::Sheet s = io::markdown_to_sheet("# _\n" + app::as_outline("Alpha\n  Beta\nGamma\n"), "_");
     const model::Topic& root = *s.get(s.root);
     EXPECT_EQ(root.text, "_");
@@ -35,30 +32,27 @@ TEST(OutlinePaste, EveryLineBecomesATopic)
     EXPECT_EQ(s.get(root.children[1])->text, "Gamma");
 }
 
-TEST(OutlinePaste, WhatLooksLikeMarkdown)
-{
+TEST(OutlinePaste, WhatLooksLikeMarkdown) {
     const std::pair<const char*, bool> cases[] = {
         {"# Kopf\nText", true},
         {"Text\n  ###", true},
         {"Titel\n=====", true},
         {"Titel\n---\nmehr", true},
-        {"- a\n---", false},            // a rule under a list item is no heading
+        {"- a\n---", false},  // a rule under a list item is no heading
         {"```\ncode\n```", true},
         {"| a | b |\n|---|:-:|", true},
         {"<!-- x -->", true},
         {"Eins\n  Zwei\n    Drei", false},
-        {"- a\n  - b\n1. c", false},   // lists read the same either way
+        {"- a\n  - b\n1. c", false},  // lists read the same either way
         {"#Tag\n#1234", false},
         {"    # eingerückt", false},
-        {"[Link](u) und `code`", false}, // inline markup alone
+        {"[Link](u) und `code`", false},  // inline markup alone
         {"", false},
     };
-    for (const auto& [text, markdown] : cases)
-        EXPECT_EQ(app::looks_like_markdown(text), markdown) << text;
+    for (const auto& [text, markdown] : cases) EXPECT_EQ(app::looks_like_markdown(text), markdown) << text;
 }
 
-TEST(OutlinePaste, PastedSheetRoutesByStructure)
-{
+TEST(OutlinePaste, PastedSheetRoutesByStructure) {
     // An outline keeps its two-space rule; Markdown gets its structure, and a
     // pasted one-mark heading is a topic like any other.
     const model::Sheet outline = app::pasted_sheet("Eins\n  Zwei\nDrei");
@@ -88,4 +82,4 @@ TEST(OutlinePaste, PastedSheetRoutesByStructure)
     EXPECT_EQ(io::outline_text(back, back.root), "_\n  - X\n    - A\n      - B\n        - C\n");
 }
 
-} // namespace
+}  // namespace

@@ -16,9 +16,7 @@ struct Review : ::testing::Test {
     support::Headless h{{1440, 900}};
     app::App a{h.text, h.services, std::nullopt, support::default_fonts()};
 
-    Review() {
-        a.doc = model::Document::sample(model::Date{std::chrono::year{2026}, std::chrono::month{12}, std::chrono::day{18}});
-    }
+    Review() { a.doc = model::Document::sample(model::Date{std::chrono::year{2026}, std::chrono::month{12}, std::chrono::day{18}}); }
     void step() {
         h.frame([&](ui::Frame& f) { a.update(f); });
     }

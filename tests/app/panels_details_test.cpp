@@ -18,8 +18,8 @@ TEST(AddLabels, SplitsAtCommasTrimsAndSkipsRepeats) {
     const Case cases[] = {
         {{}, "Alpha, Beta, Alpha,", {"Alpha", "Beta"}, ""},
         {{"Beta"}, " Beta ,Gamma", {"Beta", "Gamma"}, ""},
-        {{}, "   ", {}, "   "},              // only spaces: left in the field
-        {{}, ",, ,", {}, ""},                 // nothing but empty pieces
+        {{}, "   ", {}, "   "},                        // only spaces: left in the field
+        {{}, ",, ,", {}, ""},                          // nothing but empty pieces
         {{"alpha"}, "Alpha", {"alpha", "Alpha"}, ""},  // exact comparison
         {{}, "\tZwei Wörter\u00a0", {"Zwei Wörter"}, ""},
     };

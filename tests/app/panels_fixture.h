@@ -26,7 +26,9 @@ struct PanelFixture : ::testing::Test, AppFixture {
         a.fit = false;
     }
 
-    void frame() { h.frame([&](ui::Frame& f) { a.update(f); }); }
+    void frame() {
+        h.frame([&](ui::Frame& f) { a.update(f); });
+    }
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
     }

@@ -69,9 +69,7 @@ TEST(SidePanelPictures, EveryTab) {
     auto frames = [&](int n) {
         for (int i = 0; i < n; ++i) h.frame([&](ui::Frame& f) { a.update(f); });
     };
-    auto shoot = [&](const char* name) {
-        ASSERT_TRUE(ui::write_png(h.render(), std::string(ZM_BINARY_DIR) + "/" + name));
-    };
+    auto shoot = [&](const char* name) { ASSERT_TRUE(ui::write_png(h.render(), std::string(ZM_BINARY_DIR) + "/" + name)); };
     struct Shot {
         std::uint8_t tab;
         model::TopicId topic;

@@ -174,7 +174,9 @@ TEST_F(PictureTest, VectorFilesHoldTheTextsAndShapes) {
 //----- The menu's export
 
 struct MenuExport : support::AppFixture, ::testing::Test {
-    ui::WindowCommands& frame() { return h.frame([&](ui::Frame& f) { a.update(f); }); }
+    ui::WindowCommands& frame() {
+        return h.frame([&](ui::Frame& f) { a.update(f); });
+    }
     // Frames until the export thread is done and the frame has reported it.
     void finish() {
         for (int i = 0; i < 2000 && a.picture_job; ++i) {
@@ -247,9 +249,7 @@ TEST_F(MenuExport, CancelledExportLeavesTheOldFile) {
     for (int i = 0; i < 3000; ++i) add(root(), "Thema " + std::to_string(i));
     sheet().layout = model::LayoutKind::Right;
     const std::filesystem::path target = h.dir.path / "alt.png";
-    {
-        std::ofstream(target) << "alt";
-    }
+    { std::ofstream(target) << "alt"; }
     // 3 000 topics in a column at 20 %: a tall picture that takes a while.
     ASSERT_TRUE(start(ui::PictureFormat::Png, target, 20));
     a.picture_job->cancel();

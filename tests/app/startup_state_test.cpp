@@ -6,8 +6,8 @@
 #include <fstream>
 
 #include "app/app.h"
-#include "io/settings.h"
 #include "io/native_file.h"
+#include "io/settings.h"
 #include "support/headless.h"
 
 namespace {
@@ -24,7 +24,8 @@ struct StartUp : ::testing::Test {
     }
     static std::string root_text(const app::App& a) { return a.sheet().get(a.sheet().root)->text; }
     static std::string root_text_of_sample() {
-        const model::Document d = model::Document::sample(model::Date{std::chrono::year{2026}, std::chrono::month{12}, std::chrono::day{18}});
+        const model::Document d =
+            model::Document::sample(model::Date{std::chrono::year{2026}, std::chrono::month{12}, std::chrono::day{18}});
         return d.sheets[0].get(d.sheets[0].root)->text;
     }
 };
@@ -52,9 +53,7 @@ TEST_F(StartUp, AutosaveWinsWithItsPathAndDirtyFlag) {
 }
 
 TEST_F(StartUp, BrokenAutosaveFallsThroughToTheRecentFileThenToTheSample) {
-    {
-        std::ofstream(dir / "autosave.mindmap") << "{ kaputt";
-    }
+    { std::ofstream(dir / "autosave.mindmap") << "{ kaputt"; }
     const std::filesystem::path recent = h.dir.path / "zuletzt.mindmap";
     ASSERT_TRUE(io::save_doc(named("Zuletzt"), recent));
     io::Settings s;

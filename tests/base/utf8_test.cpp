@@ -13,8 +13,8 @@ using base::Utf8Mode;
 
 struct Case {
     std::string_view bytes;
-    char32_t value;          // what lenient mode gives at the start
-    std::size_t lenient;     // bytes lenient mode takes
+    char32_t value;       // what lenient mode gives at the start
+    std::size_t lenient;  // bytes lenient mode takes
     bool valid;
     const char* what;
 };
@@ -33,7 +33,9 @@ const Case CASES[] = {
     {"\xF4\x90\x80\x80", 0xFFFD, 1, false, "past U+10FFFF"},
     {"\xF8\x88\x80\x80\x80", 0xFFFD, 1, false, "five-byte lead"},
     {"\xE2\x82", 0xFFFD, 2, false, "cut off at the end: one replacement for the broken sequence"},
-    {"\xE2\x82" "A", 0xFFFD, 2, false, "broken by an ASCII byte, which stays"},
+    {"\xE2\x82"
+     "A",
+     0xFFFD, 2, false, "broken by an ASCII byte, which stays"},
     {"\xF0\x9F\x93", 0xFFFD, 3, false, "four-byte sequence cut off"},
 };
 
@@ -50,7 +52,9 @@ TEST(Utf8, StrictReportsAndLenientReplacesWhatIsNotUtf8) {
 }
 
 TEST(Utf8, LenientDecodingOfAnyBytesEndsAndKeepsTheValidParts) {
-    const std::string text = "a\xFF\xC3\xA4\xE2\x82" "b\x80";
+    const std::string text =
+        "a\xFF\xC3\xA4\xE2\x82"
+        "b\x80";
     std::u32string out;
     for (std::size_t at = 0; at < text.size();) {
         const CodePoint c = decode_utf8(text, at, Utf8Mode::Lenient);

@@ -15,8 +15,7 @@
 
 namespace {
 
-model::Document fixture()
-{
+model::Document fixture() {
     model::Document doc;
     doc.sheets.clear();
     model::Sheet first = model::Sheet::make("Export", "Wurzel");
@@ -44,10 +43,9 @@ model::Document fixture()
     return doc;
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc == 4 && std::string_view(argv[1]) == "again") {
         const auto doc = io::load_any(argv[2]);
         if (!doc) {

@@ -11,8 +11,7 @@ namespace {
 
 const Date MARCH_7{std::chrono::year{2025}, std::chrono::March, std::chrono::day{7}};
 
-Document read_ok(const std::string& text)
-{
+Document read_ok(const std::string& text) {
     auto doc = io::read_doc_json(text);
     EXPECT_TRUE(doc.has_value()) << (doc ? "" : doc.error()) << "\n" << text;
     return doc ? *doc : Document{};
@@ -23,8 +22,7 @@ std::string with_sheet(const std::string& sheet) { return R"({"sheets":[)" + she
 std::string with_topic(const std::string& topic) { return with_sheet(R"({"topics":{"1":)" + topic + "}}"); }
 
 // Every field set away from its default, so that a lost field shows.
-Document rich_document()
-{
+Document rich_document() {
     Document doc = Document::sample(MARCH_7);
     Sheet& sheet = doc.sheets[0];
     sheet.layout = LayoutKind::Clockwise;
@@ -58,36 +56,36 @@ Document rich_document()
     return doc;
 }
 
-} // namespace
+}  // namespace
 
-TEST(JsonWrite, FreshDocumentBeginsAsDocumentedAndHasNoFinalNewline)
-{
+TEST(JsonWrite, FreshDocumentBeginsAsDocumentedAndHasNoFinalNewline) {
     const auto text = io::write_doc_json(Document{});
     ASSERT_TRUE(text.has_value());
-    const std::string begin = "{\n"
-                              "  \"format\": \"mindmap\",\n"
-                              "  \"version\": 1,\n"
-                              "  \"sheets\": [\n"
-                              "    {\n"
-                              "      \"title\": \"Map 1\",\n"
-                              "      \"topics\": {\n"
-                              "        \"1\": {\n"
-                              "          \"id\": 1,\n"
-                              "          \"parent\": null,\n"
-                              "          \"children\": [],\n"
-                              "          \"text\": \"Zentrales Thema\",\n";
+    const std::string begin =
+        "{\n"
+        "  \"format\": \"mindmap\",\n"
+        "  \"version\": 1,\n"
+        "  \"sheets\": [\n"
+        "    {\n"
+        "      \"title\": \"Map 1\",\n"
+        "      \"topics\": {\n"
+        "        \"1\": {\n"
+        "          \"id\": 1,\n"
+        "          \"parent\": null,\n"
+        "          \"children\": [],\n"
+        "          \"text\": \"Zentrales Thema\",\n";
     EXPECT_EQ(text->substr(0, begin.size()), begin);
-    const std::string end = "      \"next_id\": 2\n"
-                            "    }\n"
-                            "  ],\n"
-                            "  \"active\": 0\n"
-                            "}";
+    const std::string end =
+        "      \"next_id\": 2\n"
+        "    }\n"
+        "  ],\n"
+        "  \"active\": 0\n"
+        "}";
     ASSERT_GE(text->size(), end.size());
     EXPECT_EQ(text->substr(text->size() - end.size()), end);
 }
 
-TEST(JsonWrite, ValueFormsOfEveryKind)
-{
+TEST(JsonWrite, ValueFormsOfEveryKind) {
     Document doc;
     Sheet& sheet = doc.sheets[0];
     sheet.rainbow = true;
@@ -112,15 +110,13 @@ TEST(JsonWrite, ValueFormsOfEveryKind)
         EXPECT_NE(text.find(piece), std::string::npos) << piece;
 }
 
-TEST(JsonWrite, FloatsAreShortestWithAPointForWholeValues)
-{
+TEST(JsonWrite, FloatsAreShortestWithAPointForWholeValues) {
     struct Case {
         float value;
         const char* text;
     };
-    for (const Case& c : {Case{1.0f, "1.0"}, Case{2.0f, "2.0"}, Case{0.1f, "0.1"}, Case{13.5f, "13.5"},
-                          Case{-3.0f, "-3.0"}, Case{16777216.0f, "16777216.0"}, Case{1e-7f, "1e-07"},
-                          Case{3.4028235e38f, "3.4028235e+38"}, Case{0.3f, "0.3"}}) {
+    for (const Case& c : {Case{1.0f, "1.0"}, Case{2.0f, "2.0"}, Case{0.1f, "0.1"}, Case{13.5f, "13.5"}, Case{-3.0f, "-3.0"},
+                          Case{16777216.0f, "16777216.0"}, Case{1e-7f, "1e-07"}, Case{3.4028235e38f, "3.4028235e+38"}, Case{0.3f, "0.3"}}) {
         Document doc;
         doc.sheets[0].line_width = c.value;
         const std::string text = *io::write_doc_json(doc);
@@ -129,8 +125,7 @@ TEST(JsonWrite, FloatsAreShortestWithAPointForWholeValues)
     }
 }
 
-TEST(JsonWrite, RefusesWhatCouldNotBeReadBack)
-{
+TEST(JsonWrite, RefusesWhatCouldNotBeReadBack) {
     struct Case {
         const char* name;
         void (*spoil)(Document&);
@@ -138,8 +133,7 @@ TEST(JsonWrite, RefusesWhatCouldNotBeReadBack)
     };
     for (const Case& c : {
              Case{"utf8", [](Document& d) { d.sheets[0].get_mut(1)->text = "a\xff"; }, "sheets[0].topics[\"1\"].text"},
-             Case{"nan", [](Document& d) { d.sheets[0].line_width = std::numeric_limits<float>::quiet_NaN(); },
-                  "sheets[0].line_width"},
+             Case{"nan", [](Document& d) { d.sheets[0].line_width = std::numeric_limits<float>::quiet_NaN(); }, "sheets[0].line_width"},
              Case{"inf", [](Document& d) { d.sheets[0].get_mut(1)->width = std::numeric_limits<float>::infinity(); },
                   "sheets[0].topics[\"1\"].width"},
              Case{"date",
@@ -157,32 +151,29 @@ TEST(JsonWrite, RefusesWhatCouldNotBeReadBack)
     }
 }
 
-TEST(JsonRoundTrip, RichDocumentComesBackEqual)
-{
+TEST(JsonRoundTrip, RichDocumentComesBackEqual) {
     const Document doc = rich_document();
     const auto text = io::write_doc_json(doc);
     ASSERT_TRUE(text.has_value()) << text.error();
     const Document back = read_ok(*text);
     EXPECT_EQ(back, doc);
     EXPECT_EQ(*io::write_doc_json(back), *text);
-    EXPECT_NE(text->find("Behörden 🏛️"), std::string::npos); // UTF-8 as it is
+    EXPECT_NE(text->find("Behörden 🏛️"), std::string::npos);  // UTF-8 as it is
     EXPECT_NE(text->find("\\u0001"), std::string::npos);
 }
 
-TEST(JsonRead, MissingMembersTakeTheDefaults)
-{
+TEST(JsonRead, MissingMembersTakeTheDefaults) {
     EXPECT_EQ(read_ok("{}"), Document{});
     EXPECT_EQ(read_ok(R"( {"sheets":[{}]} )"), Document{});
     const Document doc = read_ok(with_sheet(R"({"title":"Nur Titel"})"));
     EXPECT_EQ(doc.sheets[0], Sheet::make("Nur Titel", "Zentrales Thema"));
-    EXPECT_EQ(read_ok(with_topic("{}")).sheets[0].get(1)->id, 0u); // repair sets it later
+    EXPECT_EQ(read_ok(with_topic("{}")).sheets[0].get(1)->id, 0u);  // repair sets it later
     EXPECT_EQ(read_ok(R"({"sheets":[{"relations":[{}]}]})").sheets[0].relations[0], Relation{});
     EXPECT_TRUE(read_ok(R"({"sheets":[]})").sheets.empty());
     EXPECT_TRUE(read_ok(with_sheet(R"({"topics":{}})")).sheets[0].topics.empty());
 }
 
-TEST(JsonRead, NullAndMissingOptionalsAreAbsent)
-{
+TEST(JsonRead, NullAndMissingOptionalsAreAbsent) {
     EXPECT_FALSE(read_ok(with_sheet(R"({"rainbow":null})")).sheets[0].rainbow.has_value());
     EXPECT_FALSE(read_ok(with_sheet("{}")).sheets[0].rainbow.has_value());
     EXPECT_EQ(read_ok(with_sheet(R"({"rainbow":false})")).sheets[0].rainbow, false);
@@ -190,12 +181,11 @@ TEST(JsonRead, NullAndMissingOptionalsAreAbsent)
     EXPECT_FALSE(read_ok(with_topic(R"({"fill":null,"date":null,"parent":null})")).sheets[0].get(1)->fill);
 }
 
-TEST(JsonRead, AnyOrderUnknownMembersAndNumberForms)
-{
+TEST(JsonRead, AnyOrderUnknownMembersAndNumberForms) {
     const Document doc = read_ok(R"({"active":0,"x":{"deep":[1,{"y":null}]},"sheets":[
         {"next_id":9,"line_width":2,"zzz":true,"topics":{"3":{"text":"drei"},"1":{"children":[3]}},"title":"T"}],
         "format":"anders","version":7})");
-    EXPECT_EQ(doc.format, "anders"); // not checked
+    EXPECT_EQ(doc.format, "anders");  // not checked
     EXPECT_EQ(doc.version, 7u);
     const Sheet& sheet = doc.sheets[0];
     EXPECT_EQ(sheet.line_width, 2.0f);
@@ -210,8 +200,7 @@ TEST(JsonRead, AnyOrderUnknownMembersAndNumberForms)
     EXPECT_EQ(read_ok(with_sheet(R"({"topics":{"1":{"text":"a"},"1":{"note":"b"}}})")).sheets[0].get(1)->text, "");
 }
 
-TEST(JsonRead, MismatchesFailTheWholeReadWithPathAndPosition)
-{
+TEST(JsonRead, MismatchesFailTheWholeReadWithPathAndPosition) {
     struct Case {
         std::string text;
         std::string starts_with;
@@ -247,7 +236,8 @@ TEST(JsonRead, MismatchesFailTheWholeReadWithPathAndPosition)
         {R"({"sheets":[1]})", "sheets[0]: invalid type: integer 1, expected a sheet object"},
         {R"({"sheets":{}})", "sheets: invalid type: object, expected an array of sheet objects"},
         {"{\"format\":\"a\xff\"}", "parse error at line 1, column 13: syntax error while parsing value - invalid string: ill-formed UTF-8"},
-        {"{\n  \"sheets\": [\n    {\"compact\": \"ja\"}\n  ]\n}", "sheets[0].compact: invalid type: string \"ja\", expected a boolean at line 3, column "},
+        {"{\n  \"sheets\": [\n    {\"compact\": \"ja\"}\n  ]\n}",
+         "sheets[0].compact: invalid type: string \"ja\", expected a boolean at line 3, column "},
     };
     for (const Case& c : cases) {
         const auto doc = io::read_doc_json(c.text);
@@ -256,8 +246,7 @@ TEST(JsonRead, MismatchesFailTheWholeReadWithPathAndPosition)
     }
 }
 
-TEST(JsonRead, ErrorTextsStayShortAndValidUtf8)
-{
+TEST(JsonRead, ErrorTextsStayShortAndValidUtf8) {
     std::string huge = R"({"format":")" + std::string(1 << 20, 'a') + "\xff";
     const auto doc = io::read_doc_json(huge);
     ASSERT_FALSE(doc.has_value());
@@ -265,8 +254,7 @@ TEST(JsonRead, ErrorTextsStayShortAndValidUtf8)
     EXPECT_EQ(doc.error().find('\xff'), std::string::npos);
 }
 
-TEST(JsonRead, DeepNestingFailsCleanly)
-{
+TEST(JsonRead, DeepNestingFailsCleanly) {
     for (const std::size_t depth : {200u, 100000u}) {
         std::string inside = std::string(depth, '[') + std::string(depth, ']');
         const auto doc = io::read_doc_json(R"({"unknown":)" + inside + "}");
@@ -277,21 +265,18 @@ TEST(JsonRead, DeepNestingFailsCleanly)
     EXPECT_TRUE(shallow.has_value());
 }
 
-TEST(JsonRead, LargeStringsAndManyTopics)
-{
-    const std::string long_text(8u << 20, 'x'); // 50 MB behaves alike, only slower under ASan
+TEST(JsonRead, LargeStringsAndManyTopics) {
+    const std::string long_text(8u << 20, 'x');  // 50 MB behaves alike, only slower under ASan
     const Document doc = read_ok(with_topic(R"({"note":")" + long_text + R"("})"));
     EXPECT_EQ(doc.sheets[0].get(1)->note.size(), long_text.size());
 
     std::string topics = R"({"sheets":[{"topics":{)";
-    for (int i = 1; i <= 200000; ++i)
-        topics += (i > 1 ? ",\"" : "\"") + std::to_string(i) + "\":{}";
+    for (int i = 1; i <= 200000; ++i) topics += (i > 1 ? ",\"" : "\"") + std::to_string(i) + "\":{}";
     topics += "}}]}";
     EXPECT_EQ(read_ok(topics).sheets[0].topics.size(), 200000u);
 }
 
-TEST(SettingsJson, RoundTripAndFraming)
-{
+TEST(SettingsJson, RoundTripAndFraming) {
     io::Settings settings;
     settings.recent = {"/home/ö/Karte.mindmap", "/tmp/b.mindmap"};
     settings.autosave_path = "/home/ö/Karte.mindmap";
@@ -305,16 +290,16 @@ TEST(SettingsJson, RoundTripAndFraming)
     EXPECT_TRUE(text->ends_with("  \"md\": {\n    \"heading_levels\": 5\n  }\n}"));
     EXPECT_EQ(io::read_settings_json(*text), settings);
     const auto empty = io::write_settings_json(io::Settings{});
-    EXPECT_EQ(*empty, "{\n  \"recent\": [],\n  \"autosave_path\": null,\n  \"autosave_dirty\": false,\n"
-                      "  \"show_panel\": false,\n  \"panel_tab\": \"\",\n  \"md\": null\n}");
+    EXPECT_EQ(*empty,
+              "{\n  \"recent\": [],\n  \"autosave_path\": null,\n  \"autosave_dirty\": false,\n"
+              "  \"show_panel\": false,\n  \"panel_tab\": \"\",\n  \"md\": null\n}");
 }
 
-TEST(SettingsJson, ReadRules)
-{
+TEST(SettingsJson, ReadRules) {
     EXPECT_EQ(io::read_settings_json("{}"), io::Settings{});
     EXPECT_EQ(io::read_settings_json(R"({"md":{"heading_levels":5},"extra":[1]})")->md, io::MdSettings{5});
-    for (const char* bad : {R"({"md":{}})", R"({"md":{"other":1}})", R"({"recent":"a"})", R"({"show_panel":1})",
-                            R"({"recent":[1]})", R"({"md":{"heading_levels":-1}})", "[]", "", "{"})
+    for (const char* bad : {R"({"md":{}})", R"({"md":{"other":1}})", R"({"recent":"a"})", R"({"show_panel":1})", R"({"recent":[1]})",
+                            R"({"md":{"heading_levels":-1}})", "[]", "", "{"})
         EXPECT_FALSE(io::read_settings_json(bad).has_value()) << bad;
     EXPECT_EQ(io::read_settings_json(R"({"md":{}})").error(), "md: missing member \"heading_levels\" at line 1, column 8");
     io::Settings bad_path;

@@ -20,25 +20,20 @@ using namespace model;
 
 namespace {
 
-std::string read_text(const std::filesystem::path& path)
-{
+std::string read_text(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void write_text(const std::filesystem::path& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
+void write_text(const std::filesystem::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 struct NativeFile : ::testing::Test {
     std::filesystem::path dir = make_test_dir();
 };
 
-} // namespace
+}  // namespace
 
-TEST_F(NativeFile, SaveAndLoadGiveAnEqualDocument)
-{
+TEST_F(NativeFile, SaveAndLoadGiveAnEqualDocument) {
     Document doc = Document::sample(Date{std::chrono::year{2025}, std::chrono::March, std::chrono::day{7}});
     Sheet& sheet = doc.sheets[0];
     sheet.get_mut(11)->fill = NO_COLOR;
@@ -57,8 +52,7 @@ TEST_F(NativeFile, SaveAndLoadGiveAnEqualDocument)
     EXPECT_NE(text.find("Behörden 🏛️ 😀"), std::string::npos);
 }
 
-TEST_F(NativeFile, SaveReplacesAnExistingFile)
-{
+TEST_F(NativeFile, SaveReplacesAnExistingFile) {
     const auto path = dir / "Karte.mindmap";
     write_text(path, "alt");
     Document doc;
@@ -67,8 +61,7 @@ TEST_F(NativeFile, SaveReplacesAnExistingFile)
     EXPECT_EQ(io::load_any(path)->sheets[0].title, "neu");
 }
 
-TEST_F(NativeFile, PlantedLinkAtAGuessableNameIsNeverWrittenThrough)
-{
+TEST_F(NativeFile, PlantedLinkAtAGuessableNameIsNeverWrittenThrough) {
     // Links at every name an attacker could guess; the save must go through
     // a fresh temporary file and leave their target alone.
     write_text(dir / "geheim", "unberührt");
@@ -79,8 +72,7 @@ TEST_F(NativeFile, PlantedLinkAtAGuessableNameIsNeverWrittenThrough)
     EXPECT_TRUE(io::load_any(dir / "Karte.mindmap").has_value());
 }
 
-TEST_F(NativeFile, ReplacedFileKeepsItsPermissions)
-{
+TEST_F(NativeFile, ReplacedFileKeepsItsPermissions) {
     const auto path = dir / "Karte.mindmap";
     write_text(path, "alt");
     ::chmod(path.c_str(), 0640);
@@ -92,13 +84,11 @@ TEST_F(NativeFile, ReplacedFileKeepsItsPermissions)
 
 // The disk filling up mid-write, as a file size limit: the write fails with
 // EFBIG, like ENOSPC, after part of the bytes went out.
-TEST_F(NativeFile, FullDiskLeavesTheTargetAndNoTemporaryFile)
-{
+TEST_F(NativeFile, FullDiskLeavesTheTargetAndNoTemporaryFile) {
     const auto path = dir / "Karte.mindmap";
     write_text(path, "alt");
     Document big;
-    for (int i = 0; i < 2000; ++i)
-        big.sheets[0].add_child(1, "ein Thema mit etwas Text");
+    for (int i = 0; i < 2000; ++i) big.sheets[0].add_child(1, "ein Thema mit etwas Text");
     rlimit old{};
     ::getrlimit(RLIMIT_FSIZE, &old);
     const auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
@@ -114,24 +104,21 @@ TEST_F(NativeFile, FullDiskLeavesTheTargetAndNoTemporaryFile)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "no temporary file left";
 }
 
-TEST_F(NativeFile, FileKindByExtensionInAnyCase)
-{
+TEST_F(NativeFile, FileKindByExtensionInAnyCase) {
     struct Case {
         const char* name;
         io::FileKind kind;
     };
-    for (const Case& c : {Case{"Karte.mindmap", io::FileKind::Native}, Case{"Karte.MINDMAP", io::FileKind::Native},
-                          Case{"Karte.json", io::FileKind::Native}, Case{"Karte", io::FileKind::Native},
-                          Case{"Karte.", io::FileKind::Native}, Case{"Karte.XMind", io::FileKind::XMind},
-                          Case{".xmind", io::FileKind::XMind}, Case{"Notizen.TXT", io::FileKind::Markdown},
-                          Case{"a.md", io::FileKind::Markdown}, Case{"a.Markdown", io::FileKind::Markdown},
-                          Case{"x.md/Karte", io::FileKind::Native}, Case{"Karte.mdx", io::FileKind::Native},
-                          Case{"Karte.MM", io::FileKind::FreeMind}, Case{"Liste.Opml", io::FileKind::Opml}})
+    for (const Case& c :
+         {Case{"Karte.mindmap", io::FileKind::Native}, Case{"Karte.MINDMAP", io::FileKind::Native},
+          Case{"Karte.json", io::FileKind::Native}, Case{"Karte", io::FileKind::Native}, Case{"Karte.", io::FileKind::Native},
+          Case{"Karte.XMind", io::FileKind::XMind}, Case{".xmind", io::FileKind::XMind}, Case{"Notizen.TXT", io::FileKind::Markdown},
+          Case{"a.md", io::FileKind::Markdown}, Case{"a.Markdown", io::FileKind::Markdown}, Case{"x.md/Karte", io::FileKind::Native},
+          Case{"Karte.mdx", io::FileKind::Native}, Case{"Karte.MM", io::FileKind::FreeMind}, Case{"Liste.Opml", io::FileKind::Opml}})
         EXPECT_EQ(io::classify_path(dir / c.name), c.kind) << c.name;
 }
 
-TEST_F(NativeFile, NativeFilesOfAnyNameAreRead)
-{
+TEST_F(NativeFile, NativeFilesOfAnyNameAreRead) {
     for (const char* name : {"Karte.MINDMAP", "Karte.json", "Karte"}) {
         write_text(dir / name, R"({"sheets":[{"title":"gelesen"}]})");
         const auto doc = io::load_any(dir / name);
@@ -140,8 +127,7 @@ TEST_F(NativeFile, NativeFilesOfAnyNameAreRead)
     }
 }
 
-TEST_F(NativeFile, OtherFormatsGoToTheirOwnReaders)
-{
+TEST_F(NativeFile, OtherFormatsGoToTheirOwnReaders) {
     // Markdown text under an XMind name is no ZIP archive; the text names load as Markdown.
     write_text(dir / "Karte.XMind", "# Titel\n");
     EXPECT_FALSE(io::load_any(dir / "Karte.XMind").has_value());
@@ -153,8 +139,7 @@ TEST_F(NativeFile, OtherFormatsGoToTheirOwnReaders)
     }
 }
 
-TEST_F(NativeFile, UnreadableContentIsReportedWithThePrefix)
-{
+TEST_F(NativeFile, UnreadableContentIsReportedWithThePrefix) {
     struct Case {
         const char* text;
         const char* contains;
@@ -170,8 +155,7 @@ TEST_F(NativeFile, UnreadableContentIsReportedWithThePrefix)
     }
 }
 
-TEST_F(NativeFile, InconsistentFilesAreRepairedOnLoad)
-{
+TEST_F(NativeFile, InconsistentFilesAreRepairedOnLoad) {
     write_text(dir / "leer.mindmap", "{}");
     EXPECT_EQ(io::load_any(dir / "leer.mindmap"), Document{});
     write_text(dir / "schief.mindmap", R"({"active":5,"sheets":[{"root":7,"line_width":0,
@@ -180,7 +164,7 @@ TEST_F(NativeFile, InconsistentFilesAreRepairedOnLoad)
     ASSERT_TRUE(doc.has_value()) << doc.error();
     const Sheet& sheet = doc->sheets[0];
     EXPECT_EQ(doc->active, 0u);
-    EXPECT_EQ(sheet.root, 3u); // first free id at or above the file's next_id 2
+    EXPECT_EQ(sheet.root, 3u);  // first free id at or above the file's next_id 2
     EXPECT_EQ(sheet.get(3)->text, "Zentrales Thema");
     EXPECT_EQ(sheet.get(1)->children, std::vector<TopicId>{2});
     EXPECT_EQ(sheet.get(2)->id, 2u);
@@ -188,8 +172,7 @@ TEST_F(NativeFile, InconsistentFilesAreRepairedOnLoad)
     EXPECT_EQ(sheet.line_width, 1.0f);
 }
 
-TEST_F(NativeFile, SystemErrorsAreReported)
-{
+TEST_F(NativeFile, SystemErrorsAreReported) {
     const auto missing = io::load_any(dir / "fehlt.mindmap");
     ASSERT_FALSE(missing.has_value());
     EXPECT_EQ(missing.error(), "No such file or directory");
@@ -208,8 +191,7 @@ TEST_F(NativeFile, SystemErrorsAreReported)
     EXPECT_EQ(read_text(path), "alt");
 }
 
-TEST_F(NativeFile, FailedRenameKeepsTheTargetAndRemovesTheTemporaryFile)
-{
+TEST_F(NativeFile, FailedRenameKeepsTheTargetAndRemovesTheTemporaryFile) {
     // A folder in the target's place makes the rename fail after the
     // temporary file is written.
     const auto target = dir / "Ordner.mindmap";
@@ -220,10 +202,8 @@ TEST_F(NativeFile, FailedRenameKeepsTheTargetAndRemovesTheTemporaryFile)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "no temporary file left";
 }
 
-TEST_F(NativeFile, WriteFailureLeavesTheTargetUnchanged)
-{
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root ignores folder permissions";
+TEST_F(NativeFile, WriteFailureLeavesTheTargetUnchanged) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
     const auto locked = dir / "gesperrt";
     std::filesystem::create_directories(locked);
     write_text(locked / "Karte.mindmap", "alt");
@@ -235,16 +215,14 @@ TEST_F(NativeFile, WriteFailureLeavesTheTargetUnchanged)
     EXPECT_EQ(read_text(locked / "Karte.mindmap"), "alt");
 }
 
-TEST_F(NativeFile, ChainOfAHundredThousandTopicsLoads)
-{
+TEST_F(NativeFile, ChainOfAHundredThousandTopicsLoads) {
     // Written compactly by hand: the pretty form would be 70 MB, slow under
     // the sanitizers, and the reader does not follow the tree anyway.
     constexpr TopicId count = 100000;
     std::string text = R"({"sheets":[{"topics":{)";
     for (TopicId id = 1; id <= count; ++id) {
         text += "\"" + std::to_string(id) + "\":{";
-        if (id > 1)
-            text += "\"parent\":" + std::to_string(id - 1) + ",";
+        if (id > 1) text += "\"parent\":" + std::to_string(id - 1) + ",";
         text += "\"children\":[" + (id < count ? std::to_string(id + 1) : "") + "]}";
         text += id < count ? "," : "";
     }
@@ -259,17 +237,16 @@ TEST_F(NativeFile, ChainOfAHundredThousandTopicsLoads)
     EXPECT_EQ(copy, *doc);
 }
 
-TEST_F(NativeFile, UnknownExtensionsAreRecognisedByTheirFirstBytes)
-{
+TEST_F(NativeFile, UnknownExtensionsAreRecognisedByTheirFirstBytes) {
     struct Case {
         const char* bytes;
         io::FileKind kind;
     };
-    for (const Case& c : {Case{"PK\x03\x04rest", io::FileKind::XMind}, Case{"<map version=\"1.0.1\">", io::FileKind::FreeMind},
-                          Case{"\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- a <map> -->\n<!DOCTYPE x>\n<map>", io::FileKind::FreeMind},
-                          Case{"  <opml version=\"2.0\">", io::FileKind::Opml}, Case{"<mapping/>", io::FileKind::Native},
-                          Case{"{\"sheets\": []}", io::FileKind::Native}, Case{"", io::FileKind::Native},
-                          Case{"<!-- never closed", io::FileKind::Native}})
+    for (const Case& c :
+         {Case{"PK\x03\x04rest", io::FileKind::XMind}, Case{"<map version=\"1.0.1\">", io::FileKind::FreeMind},
+          Case{"\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- a <map> -->\n<!DOCTYPE x>\n<map>", io::FileKind::FreeMind},
+          Case{"  <opml version=\"2.0\">", io::FileKind::Opml}, Case{"<mapping/>", io::FileKind::Native},
+          Case{"{\"sheets\": []}", io::FileKind::Native}, Case{"", io::FileKind::Native}, Case{"<!-- never closed", io::FileKind::Native}})
         EXPECT_EQ(io::sniff_kind(c.bytes), c.kind) << c.bytes;
 
     write_text(dir / "Karte.backup", "<map><node TEXT=\"aus FreeMind\"/></map>");
@@ -281,8 +258,7 @@ TEST_F(NativeFile, UnknownExtensionsAreRecognisedByTheirFirstBytes)
     EXPECT_FALSE(io::load_any(dir / "falsch.mindmap").has_value());
 }
 
-TEST_F(NativeFile, UnknownMarkersAreWrittenOnlyWhenThereAreSome)
-{
+TEST_F(NativeFile, UnknownMarkersAreWrittenOnlyWhenThereAreSome) {
     Document doc = Document::sample(Date{std::chrono::year{2025}, std::chrono::March, std::chrono::day{7}});
     ASSERT_TRUE(io::save_doc(doc, dir / "ohne.mindmap").has_value());
     EXPECT_EQ(read_text(dir / "ohne.mindmap").find("unknown_markers"), std::string::npos);

@@ -19,33 +19,24 @@ struct SettingsFile : ::testing::Test {
     std::filesystem::path dir = make_test_dir();
     std::filesystem::path folder = io::app_folder(dir / "config");
 
-    void write_settings(const std::string& text)
-    {
-        std::ofstream(folder / "settings.json", std::ios::binary) << text;
-    }
-    std::string read_settings()
-    {
+    void write_settings(const std::string& text) { std::ofstream(folder / "settings.json", std::ios::binary) << text; }
+    std::string read_settings() {
         std::ifstream in(folder / "settings.json", std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-    static io::Settings start_defaults()
-    {
+    static io::Settings start_defaults() {
         io::Settings settings;
         settings.show_panel = true;
         return settings;
     }
     io::Settings load() { return io::load_settings(folder); }
     // Written as by an editor that read `base` before.
-    bool save(const io::Settings& settings, const io::Settings& base = {})
-    {
-        return io::save_settings(folder, settings, base).has_value();
-    }
+    bool save(const io::Settings& settings, const io::Settings& base = {}) { return io::save_settings(folder, settings, base).has_value(); }
 };
 
-} // namespace
+}  // namespace
 
-TEST_F(SettingsFile, AppFolderIsCreatedAndReturnedEvenIfItCannotBe)
-{
+TEST_F(SettingsFile, AppFolderIsCreatedAndReturnedEvenIfItCannotBe) {
     EXPECT_EQ(folder, dir / "config" / "Mindmap");
     EXPECT_TRUE(std::filesystem::is_directory(folder));
     std::ofstream(dir / "datei") << "x";
@@ -55,18 +46,16 @@ TEST_F(SettingsFile, AppFolderIsCreatedAndReturnedEvenIfItCannotBe)
     EXPECT_FALSE(io::save_settings(blocked, io::Settings{}, {}).has_value());
 }
 
-TEST_F(SettingsFile, MissingOrBrokenFilesGiveTheStartDefaults)
-{
+TEST_F(SettingsFile, MissingOrBrokenFilesGiveTheStartDefaults) {
     EXPECT_EQ(load(), start_defaults());
-    for (const char* text : {"", "{", "[]", R"({"md":{}})", R"({"recent":["a"],"md":{}})", R"({"show_panel":"ja"})",
-                             R"({"recent":[null]})"}) {
+    for (const char* text :
+         {"", "{", "[]", R"({"md":{}})", R"({"recent":["a"],"md":{}})", R"({"show_panel":"ja"})", R"({"recent":[null]})"}) {
         write_settings(text);
         EXPECT_EQ(load(), start_defaults()) << text;
     }
 }
 
-TEST_F(SettingsFile, EmptyObjectHidesThePanel)
-{
+TEST_F(SettingsFile, EmptyObjectHidesThePanel) {
     write_settings("{}");
     const io::Settings settings = load();
     EXPECT_FALSE(settings.show_panel);
@@ -74,8 +63,7 @@ TEST_F(SettingsFile, EmptyObjectHidesThePanel)
     EXPECT_EQ(settings, io::Settings{});
 }
 
-TEST_F(SettingsFile, SavedSettingsLoadBackAndUnknownMembersDisappear)
-{
+TEST_F(SettingsFile, SavedSettingsLoadBackAndUnknownMembersDisappear) {
     write_settings(R"({"md":{"heading_levels":5},"zukunft":{"x":1},"recent":["/a/b.mindmap"]})");
     io::Settings settings = load();
     ASSERT_TRUE(settings.md.has_value());
@@ -90,8 +78,7 @@ TEST_F(SettingsFile, SavedSettingsLoadBackAndUnknownMembersDisappear)
     EXPECT_EQ(load(), settings);
 }
 
-TEST_F(SettingsFile, UnwritablePathsLeaveThePreviousFile)
-{
+TEST_F(SettingsFile, UnwritablePathsLeaveThePreviousFile) {
     write_settings("{}");
     io::Settings settings;
     settings.recent = {std::filesystem::path("/tmp/\xff")};
@@ -101,14 +88,12 @@ TEST_F(SettingsFile, UnwritablePathsLeaveThePreviousFile)
 
 // A full disk while writing: the file keeps its previous contents (it used
 // to be truncated to nothing) and no temporary file stays behind.
-TEST_F(SettingsFile, FailedWriteKeepsThePreviousFile)
-{
+TEST_F(SettingsFile, FailedWriteKeepsThePreviousFile) {
     io::Settings settings;
     settings.recent = {"/a/alt.mindmap"};
     ASSERT_TRUE(save(settings));
     const std::string before = read_settings();
-    for (int i = 0; i < 9; ++i)
-        settings.recent.insert(settings.recent.begin(), "/a/" + std::string(400, char('a' + i)) + ".mindmap");
+    for (int i = 0; i < 9; ++i) settings.recent.insert(settings.recent.begin(), "/a/" + std::string(400, char('a' + i)) + ".mindmap");
     rlimit old{};
     ::getrlimit(RLIMIT_FSIZE, &old);
     const auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
@@ -126,8 +111,7 @@ TEST_F(SettingsFile, FailedWriteKeepsThePreviousFile)
 
 // Two editors on one folder: each writes what it changed since it last read
 // the file, and keeps what the other one wrote in between.
-TEST_F(SettingsFile, WritesMergeWhatAnotherEditorWroteMeanwhile)
-{
+TEST_F(SettingsFile, WritesMergeWhatAnotherEditorWroteMeanwhile) {
     io::Settings start;
     start.recent = {"/a/1.mindmap", "/a/2.mindmap"};
     start.show_panel = true;
@@ -135,12 +119,12 @@ TEST_F(SettingsFile, WritesMergeWhatAnotherEditorWroteMeanwhile)
     const io::Settings base_a = load();
     const io::Settings base_b = load();
 
-    io::Settings b = base_b; // B opens 3, then exports with depth 4
+    io::Settings b = base_b;  // B opens 3, then exports with depth 4
     b.recent.insert(b.recent.begin(), "/b/3.mindmap");
     b.md = io::MdSettings{4};
     ASSERT_TRUE(save(b, base_b));
 
-    io::Settings a = base_a; // A, unaware of B, moves 2 up, adds 4, autosaves
+    io::Settings a = base_a;  // A, unaware of B, moves 2 up, adds 4, autosaves
     a.recent = {"/a/4.mindmap", "/a/2.mindmap", "/a/1.mindmap"};
     a.autosave_path = "/a/4.mindmap";
     a.autosave_dirty = true;
@@ -156,11 +140,9 @@ TEST_F(SettingsFile, WritesMergeWhatAnotherEditorWroteMeanwhile)
     EXPECT_TRUE(merged->show_panel);
 }
 
-TEST_F(SettingsFile, MergeKeepsTheRecentListShort)
-{
+TEST_F(SettingsFile, MergeKeepsTheRecentListShort) {
     io::Settings disk;
-    for (int i = 0; i < 10; ++i)
-        disk.recent.push_back("/d/" + std::to_string(i));
+    for (int i = 0; i < 10; ++i) disk.recent.push_back("/d/" + std::to_string(i));
     io::Settings ours;
     ours.recent = {"/o/neu"};
     const io::Settings merged = io::merge_settings(disk, ours, {});
@@ -169,8 +151,7 @@ TEST_F(SettingsFile, MergeKeepsTheRecentListShort)
     EXPECT_EQ(merged.recent.back(), "/d/8");
 }
 
-TEST_F(SettingsFile, InstanceSlotsFollowTheLocks)
-{
+TEST_F(SettingsFile, InstanceSlotsFollowTheLocks) {
     io::InstanceLock first = io::lock_instance(folder);
     EXPECT_EQ(first.slot, 1);
     EXPECT_TRUE(io::slot_in_use(folder, 1));

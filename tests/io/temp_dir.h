@@ -8,14 +8,12 @@
 
 #include <gtest/gtest.h>
 
-inline std::filesystem::path make_test_dir()
-{
+inline std::filesystem::path make_test_dir() {
     const char* base = std::getenv("ZM_TEST_TMP");
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(info->test_suite_name()) + "." + info->name();
     for (char& c : name) {
-        if (c == '/')
-            c = '_';
+        if (c == '/') c = '_';
     }
     const std::filesystem::path dir =
         std::filesystem::path(base && *base ? base : std::filesystem::temp_directory_path().string()) / "io" / name;

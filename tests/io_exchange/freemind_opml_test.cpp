@@ -49,8 +49,7 @@ const char* FREEPLANE = R"(<map version="freeplane 1.9.13">
 </node>
 </map>)";
 
-TEST(FreemindRead, ReadsAFreeplaneMap)
-{
+TEST(FreemindRead, ReadsAFreeplaneMap) {
     auto loaded = io::read_freemind(FREEPLANE, "Datei");
     ASSERT_TRUE(loaded) << loaded.error();
     ASSERT_EQ(loaded->doc.sheets.size(), 1u);
@@ -87,18 +86,16 @@ TEST(FreemindRead, ReadsAFreeplaneMap)
     EXPECT_EQ(io::report_text(loaded->report), "1 Bild, 1 Symbol, 2 Beziehungen, 1 Textformatierung");
 }
 
-TEST(FreemindRead, IconTable)
-{
+TEST(FreemindRead, IconTable) {
     struct Case {
         const char* icon;
-        const char* marker; // "" = none
+        const char* marker;  // "" = none
     };
-    for (const Case& c : {Case{"full-1", "prio-1"}, Case{"full-9", "prio-6"}, Case{"flag", "flag-red"},
-                          Case{"flag-pink", "flag-purple"}, Case{"bookmark", "star-yellow"}, Case{"help", "sym-question"},
-                          Case{"yes", "sym-exclam"}, Case{"button_cancel", "sym-cross"}, Case{"smily_bad", "emo-sad"},
-                          Case{"emoji-1F60A", "emo-smile"}, Case{"emoji-2B50", "star-red"}, Case{"emoji-2714", "sym-check"},
-                          Case{"emoji-2705-FE0F", "task-100"}, Case{"emoji-1F600", ""},
-                          Case{"emoji-ZZ", ""}, Case{"emoji-", ""}, Case{"emoji-110000", ""}, Case{"penguin", ""}})
+    for (const Case& c : {Case{"full-1", "prio-1"}, Case{"full-9", "prio-6"}, Case{"flag", "flag-red"}, Case{"flag-pink", "flag-purple"},
+                          Case{"bookmark", "star-yellow"}, Case{"help", "sym-question"}, Case{"yes", "sym-exclam"},
+                          Case{"button_cancel", "sym-cross"}, Case{"smily_bad", "emo-sad"}, Case{"emoji-1F60A", "emo-smile"},
+                          Case{"emoji-2B50", "star-red"}, Case{"emoji-2714", "sym-check"}, Case{"emoji-2705-FE0F", "task-100"},
+                          Case{"emoji-1F600", ""}, Case{"emoji-ZZ", ""}, Case{"emoji-", ""}, Case{"emoji-110000", ""}, Case{"penguin", ""}})
         EXPECT_EQ(io::marker_from_freemind(c.icon), c.marker) << c.icon;
     // Every marker the export writes reads back as itself, stars aside (one icon for all colours).
     for (const markers::MarkerDef& def : markers::CATALOG) {
@@ -109,8 +106,7 @@ TEST(FreemindRead, IconTable)
     }
 }
 
-TEST(FreemindRead, SidesAsOurStructuresShowThem)
-{
+TEST(FreemindRead, SidesAsOurStructuresShowThem) {
     struct Case {
         std::vector<const char*> positions;
         model::LayoutKind layout;
@@ -129,8 +125,7 @@ TEST(FreemindRead, SidesAsOurStructuresShowThem)
         std::string xml = "<map><node TEXT=\"R\">";
         for (std::size_t i = 0; i < c.positions.size(); ++i) {
             xml += "<node TEXT=\"" + std::to_string(i) + "\"";
-            if (c.positions[i] != nullptr)
-                xml += std::string(" POSITION=\"") + c.positions[i] + "\"";
+            if (c.positions[i] != nullptr) xml += std::string(" POSITION=\"") + c.positions[i] + "\"";
             xml += "/>";
         }
         xml += "</node></map>";
@@ -140,50 +135,45 @@ TEST(FreemindRead, SidesAsOurStructuresShowThem)
         EXPECT_EQ(s.layout, c.layout) << xml;
         EXPECT_EQ(s.auto_balance, c.auto_balance) << xml;
         Strings order;
-        for (TopicId id : s.get(s.root)->children)
-            order.push_back(s.get(id)->text);
+        for (TopicId id : s.get(s.root)->children) order.push_back(s.get(id)->text);
         EXPECT_EQ(order, c.order) << xml;
     }
 }
 
-std::string nested(const std::string& open, const std::string& close, const std::string& head, const std::string& tail,
-                   int depth)
-{
+std::string nested(const std::string& open, const std::string& close, const std::string& head, const std::string& tail, int depth) {
     std::string xml = head;
-    for (int i = 0; i < depth; ++i)
-        xml += open;
-    for (int i = 0; i < depth; ++i)
-        xml += close;
+    for (int i = 0; i < depth; ++i) xml += open;
+    for (int i = 0; i < depth; ++i) xml += close;
     return xml + tail;
 }
 
-TEST(XmlReaders, ErrorTable)
-{
+TEST(XmlReaders, ErrorTable) {
     struct Case {
         const char* name;
         bool opml;
         std::string bytes;
-        std::string error_start; // empty: opens
-        std::size_t topics = 0;  // when it opens
+        std::string error_start;  // empty: opens
+        std::size_t topics = 0;   // when it opens
     };
     const std::vector<Case> cases = {
         {"mm not XML", false, "# Überschrift\n- Punkt", "Die Datei ist kein gültiges XML: "},
         {"mm truncated", false, "<map><node TEXT=\"a\">", "Die Datei ist kein gültiges XML: "},
         {"mm empty", false, "", "Die Datei ist kein gültiges XML: "},
-        {"mm Latin-1 undeclared", false, "<map><node TEXT=\"\xFC" "ber\"/></map>", "", 1},
+        {"mm Latin-1 undeclared", false,
+         "<map><node TEXT=\"\xFC"
+         "ber\"/></map>",
+         "", 1},
         {"mm not UTF-8 as declared", false, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><map><node TEXT=\"\xFF\"/></map>",
          "Die Datei ist kein gültiger UTF-8-Text (Byte 56)"},
         {"mm wrong root", false, "<opml><body/></opml>", "Keine FreeMind-/Freeplane-Datei"},
-        {"mm Latin-1 declared", false, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><map><node TEXT=\"Gr\xFC\xDF\"/></map>",
-         "", 1},
+        {"mm Latin-1 declared", false, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><map><node TEXT=\"Gr\xFC\xDF\"/></map>", "", 1},
         {"mm without nodes", false, "<map version=\"1.0.1\"/>", "", 1},
         {"mm ids missing", false, "<map><node TEXT=\"r\"><node TEXT=\"a\"><arrowlink/></node><node/></node></map>", "", 3},
         {"mm deep", false, nested("<node TEXT=\"t\">", "</node>", "<map>", "</map>", 100000), "", 100000},
         {"opml not XML", true, "{}", "Die Datei ist kein gültiges XML: "},
         {"opml wrong root", true, "<map/>", "Keine OPML-Datei"},
         {"opml no body", true, "<opml version=\"2.0\"/>", "", 1},
-        {"opml deep", true, nested("<outline text=\"t\">", "</outline>", "<opml><body>", "</body></opml>", 100000), "",
-         100000},
+        {"opml deep", true, nested("<outline text=\"t\">", "</outline>", "<opml><body>", "</body></opml>", 100000), "", 100000},
     };
     for (const Case& c : cases) {
         auto loaded = c.opml ? io::read_opml(c.bytes, "t") : io::read_freemind(c.bytes, "t");
@@ -202,8 +192,7 @@ TEST(XmlReaders, ErrorTable)
 }
 
 // A sheet with everything the FreeMind format can hold.
-Sheet rich_sheet()
-{
+Sheet rich_sheet() {
     Sheet s = Sheet::make("Karte", "Wurzel <&> \"Zitat\"\nZeile");
     s.auto_balance = false;
     // Created in preorder, as the reader numbers them.
@@ -231,8 +220,7 @@ Sheet rich_sheet()
 }
 
 // The sheet as FreeMind keeps it: the same tree and everything above.
-TEST(FreemindRoundTrip, KeepsWhatTheFormatHolds)
-{
+TEST(FreemindRoundTrip, KeepsWhatTheFormatHolds) {
     Sheet sheet = rich_sheet();
     const std::string text = io::freemind_text(sheet);
     EXPECT_TRUE(text.starts_with("<map version=\"1.0.1\">")) << "FreeMind recognises its files by this start";
@@ -247,8 +235,7 @@ TEST(FreemindRoundTrip, KeepsWhatTheFormatHolds)
     EXPECT_EQ(back->doc, expected);
 }
 
-TEST(FreemindRoundTrip, StructuresAndDeepChains)
-{
+TEST(FreemindRoundTrip, StructuresAndDeepChains) {
     for (const model::LayoutKind layout : {model::LayoutKind::Right, model::LayoutKind::Left}) {
         Sheet sheet = Sheet::make("K", "R");
         sheet.layout = layout;
@@ -260,18 +247,17 @@ TEST(FreemindRoundTrip, StructuresAndDeepChains)
     }
     Sheet chain = Sheet::make("K", "R");
     TopicId at = 1;
-    for (int i = 0; i < 100000; ++i)
-        at = chain.add_child(at, "t");
+    for (int i = 0; i < 100000; ++i) at = chain.add_child(at, "t");
     auto back = io::read_freemind(io::freemind_text(chain), "K");
     ASSERT_TRUE(back);
     EXPECT_EQ(back->doc.sheets[0].topics.size(), 100001u);
 }
 
-TEST(OpmlRead, RootFromOneOrSeveralTopOutlines)
-{
+TEST(OpmlRead, RootFromOneOrSeveralTopOutlines) {
     auto one = io::read_opml(R"(<?xml version="1.0"?><opml version="2.0"><head><title>Plan</title></head><body>
         <outline text="Wurzel" _note="Notiz&#10;zwei"><outline title="nur Titel"/><outline text="Web" type="link" url="https://x.org"/></outline>
-      </body></opml>)", "Datei");
+      </body></opml>)",
+                             "Datei");
     ASSERT_TRUE(one) << one.error();
     const Sheet& s = one->doc.sheets[0];
     EXPECT_EQ(s.title, "Plan");
@@ -288,8 +274,7 @@ TEST(OpmlRead, RootFromOneOrSeveralTopOutlines)
     EXPECT_EQ(t.get(t.root)->children.size(), 2u);
 }
 
-TEST(OpmlRoundTrip, ActiveSheetAndAllSheets)
-{
+TEST(OpmlRoundTrip, ActiveSheetAndAllSheets) {
     Sheet sheet = Sheet::make("Karte", "Wurzel <&>");
     const TopicId a = sheet.add_child(1, "A\nzweite Zeile");
     sheet.get_mut(a)->note = "Notiz\n\nmit Leerzeile";
@@ -314,4 +299,4 @@ TEST(OpmlRoundTrip, ActiveSheetAndAllSheets)
     EXPECT_EQ(child(s, s.root, 1).text, "Wurzel <&>");
 }
 
-} // namespace
+}  // namespace

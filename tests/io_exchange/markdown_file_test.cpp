@@ -12,19 +12,20 @@
 
 namespace {
 
-TEST(MarkdownFile, TitleFromTheFileName)
-{
+TEST(MarkdownFile, TitleFromTheFileName) {
     const std::pair<const char*, const char*> cases[] = {
-        {"/x/Reise.md", "Reise"},      {"/x/Reise.2025.markdown", "Reise.2025"}, {"notes.TXT", "notes"},
-        {"/x/.md", "Import"},          {"/x/", "Import"},                        {"ohne", "ohne"},
+        {"/x/Reise.md", "Reise"},
+        {"/x/Reise.2025.markdown", "Reise.2025"},
+        {"notes.TXT", "notes"},
+        {"/x/.md", "Import"},
+        {"/x/", "Import"},
+        {"ohne", "ohne"},
         {"/x/Gr\xFC\xDF.md", "Gr\xEF\xBF\xBD\xEF\xBF\xBD"},
     };
-    for (const auto& [path, title] : cases)
-        EXPECT_EQ(io::markdown_title(path), title) << path;
+    for (const auto& [path, title] : cases) EXPECT_EQ(io::markdown_title(path), title) << path;
 }
 
-TEST(MarkdownFile, LoadAny)
-{
+TEST(MarkdownFile, LoadAny) {
     const std::filesystem::path dir = fixture::scratch_dir("markdown_file");
     const auto write = [&](const char* name, const std::string& bytes) {
         std::ofstream(dir / name, std::ios::binary) << bytes;
@@ -44,7 +45,9 @@ TEST(MarkdownFile, LoadAny)
     ASSERT_TRUE(bom);
     EXPECT_EQ(bom->sheets[0].title, "Titel");
 
-    const auto latin1 = io::load_any(write("alt.md", "# Gr\xFC\xDF" "e\n"));
+    const auto latin1 = io::load_any(write("alt.md",
+                                           "# Gr\xFC\xDF"
+                                           "e\n"));
     ASSERT_FALSE(latin1);
     EXPECT_EQ(latin1.error(), "Kein gültiger UTF-8-Text (Byte 5)");
 
@@ -53,4 +56,4 @@ TEST(MarkdownFile, LoadAny)
     EXPECT_EQ(missing.error(), "No such file or directory");
 }
 
-} // namespace
+}  // namespace

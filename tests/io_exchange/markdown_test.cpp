@@ -22,8 +22,7 @@ using model::TopicId;
 Date ymd(int y, unsigned m, unsigned d) { return Date{std::chrono::year{y}, std::chrono::month{m}, std::chrono::day{d}}; }
 
 // The tree as indented "text [markers] {note}" lines: one string compares a whole sheet.
-std::string shape(const Sheet& sheet)
-{
+std::string shape(const Sheet& sheet) {
     std::string out;
     std::vector<std::pair<TopicId, int>> stack{{sheet.root, 0}};
     while (!stack.empty()) {
@@ -31,20 +30,16 @@ std::string shape(const Sheet& sheet)
         stack.pop_back();
         const model::Topic& t = *sheet.get(id);
         out += std::string(std::size_t{2} * depth, ' ') + t.text;
-        for (const auto& m : t.markers)
-            out += " [" + m + "]";
-        if (!t.note.empty())
-            out += " {" + t.note + "}";
+        for (const auto& m : t.markers) out += " [" + m + "]";
+        if (!t.note.empty()) out += " {" + t.note + "}";
         out += "\n";
-        for (auto c = t.children.rbegin(); c != t.children.rend(); ++c)
-            stack.emplace_back(*c, depth + 1);
+        for (auto c = t.children.rbegin(); c != t.children.rend(); ++c) stack.emplace_back(*c, depth + 1);
     }
     return out;
 }
 
 // The example map: Umzug (note Plan) → Packen (prio-1, label Wichtig) → Kartons (date, link A).
-Sheet umzug()
-{
+Sheet umzug() {
     Sheet s = Sheet::make("Umzug", "Umzug");
     s.get_mut(1)->note = "Plan";
     const TopicId packen = s.add_child(1, "Packen");
@@ -56,8 +51,7 @@ Sheet umzug()
     return s;
 }
 
-TEST(MarkdownWrite, ExampleWithTwoHeadingLevels)
-{
+TEST(MarkdownWrite, ExampleWithTwoHeadingLevels) {
     io::MdOptions options;
     options.heading_levels = 2;
     EXPECT_EQ(io::sheet_to_markdown(umzug(), 1, options),
@@ -65,8 +59,7 @@ TEST(MarkdownWrite, ExampleWithTwoHeadingLevels)
               "- Kartons — *📅 07.03.2025 · 🔗 <A>*\n");
 }
 
-TEST(MarkdownWrite, FlagsLevelsAndPlaceholders)
-{
+TEST(MarkdownWrite, FlagsLevelsAndPlaceholders) {
     Sheet s = Sheet::make("M", "  ");
     const TopicId a = s.add_child(1, "A\nzwei");
     s.get_mut(a)->note = "  n1\n\n  n2  \n";
@@ -77,10 +70,10 @@ TEST(MarkdownWrite, FlagsLevelsAndPlaceholders)
     s.get_mut(b)->note = "nb";
     s.get_mut(b)->date = ymd(2024, 12, 1);
     s.add_child(b, "C");
-    s.get_mut(a)->collapsed = true; // folded subtrees are written completely
+    s.get_mut(a)->collapsed = true;  // folded subtrees are written completely
 
     io::MdOptions one;
-    one.heading_levels = 0; // counts as 1
+    one.heading_levels = 0;  // counts as 1
     EXPECT_EQ(io::sheet_to_markdown(s, 1, one),
               "# (ohne Titel)\n\n"
               "- ⭐ ✔️ A zwei — *🏷️ `x` `y z`*\n"
@@ -90,20 +83,19 @@ TEST(MarkdownWrite, FlagsLevelsAndPlaceholders)
               "    > nb\n"
               "    - C\n");
 
-    io::MdOptions bare{.heading_levels = 1, .with_notes = false, .with_dates = false, .with_markers = false,
-                       .with_labels = false, .with_links = false};
+    io::MdOptions bare{
+        .heading_levels = 1, .with_notes = false, .with_dates = false, .with_markers = false, .with_labels = false, .with_links = false};
     EXPECT_EQ(io::sheet_to_markdown(s, a, bare), "# A zwei\n\n- B\n  - C\n");
     EXPECT_EQ(io::sheet_to_markdown(s, 999, bare), "");
 
     // Three heading levels: the deepest heading's list is followed by a blank
     // line, which the end of the text gives back.
-    io::MdOptions three{.heading_levels = 3, .with_notes = false, .with_dates = false, .with_markers = false,
-                        .with_labels = false, .with_links = false};
+    io::MdOptions three{
+        .heading_levels = 3, .with_notes = false, .with_dates = false, .with_markers = false, .with_labels = false, .with_links = false};
     EXPECT_EQ(io::sheet_to_markdown(s, 1, three), "# (ohne Titel)\n\n## A zwei\n\n### B\n\n- C\n");
 }
 
-TEST(MarkdownWrite, AllMapsJoinsSheetsActiveOtherwise)
-{
+TEST(MarkdownWrite, AllMapsJoinsSheetsActiveOtherwise) {
     model::Document doc;
     doc.sheets = {Sheet::make("1", "Eins"), Sheet::make("2", "Zwei")};
     doc.active = 1;
@@ -143,8 +135,7 @@ const ReadCase READ_CASES[] = {
     {"hash_without_space_is_heading", "#Tag\n", "Tag\n"},
     {"dash_alone_is_note", "# R\n-\n", "R {-}\n"},
     {"star_line_without_emoji_is_note", "# R\n*kursiv*\n", "R {*kursiv*}\n"},
-    {"fenced_block_is_note", "# R\n- Setup\n```sh\n# build\n\n- x\n```\n- Next\n",
-     "R\n  Setup {```sh\n# build\n\n- x\n```}\n  Next\n"},
+    {"fenced_block_is_note", "# R\n- Setup\n```sh\n# build\n\n- x\n```\n- Next\n", "R\n  Setup {```sh\n# build\n\n- x\n```}\n  Next\n"},
     {"tilde_fence_needs_same_char", "- a\n~~~\n```\n# no\n~~~~\n# B\n", "T\n  a {~~~\n```\n# no\n~~~~}\n  B\n"},
     {"inline_code_is_no_fence", "- a\n```x``` y\n# B\n", "T\n  a {```x``` y}\n  B\n"},
     {"unclosed_fence_runs_to_end", "- a\n```\n# c\n", "T\n  a {```\n# c}\n"},
@@ -154,11 +145,9 @@ class MarkdownRead : public testing::TestWithParam<ReadCase> {};
 
 TEST_P(MarkdownRead, Tree) { EXPECT_EQ(shape(io::outline_to_sheet(GetParam().text, "T")), GetParam().tree); }
 
-INSTANTIATE_TEST_SUITE_P(Lines, MarkdownRead, testing::ValuesIn(READ_CASES),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lines, MarkdownRead, testing::ValuesIn(READ_CASES), [](const auto& info) { return std::string(info.param.name); });
 
-TEST(MarkdownRead, RootHeadingNamesTheSheet)
-{
+TEST(MarkdownRead, RootHeadingNamesTheSheet) {
     const Sheet s = io::markdown_to_sheet("# Projekt — *📅 2025-03-07*\n## A\n", "datei");
     EXPECT_EQ(s.title, "Projekt");
     EXPECT_EQ(s.get(1)->text, "Projekt");
@@ -172,11 +161,11 @@ TEST(MarkdownRead, RootHeadingNamesTheSheet)
     EXPECT_EQ(io::markdown_to_sheet("- a", "  ").title, "Map 1");
 }
 
-TEST(MarkdownRead, ItemMetaAndMetaLines)
-{
-    const Sheet s = io::markdown_to_sheet("- Termin — *📅 2025-03-07*\n- Termin — *📅 morgen*\n"
-                                          "## H\n*📅 07.03.2025 · 🏷️ `a` `b` · 🔗 <<x>>*\n",
-                                          "T");
+TEST(MarkdownRead, ItemMetaAndMetaLines) {
+    const Sheet s = io::markdown_to_sheet(
+        "- Termin — *📅 2025-03-07*\n- Termin — *📅 morgen*\n"
+        "## H\n*📅 07.03.2025 · 🏷️ `a` `b` · 🔗 <<x>>*\n",
+        "T");
     const auto& root = *s.get(1);
     ASSERT_EQ(root.children.size(), 3u);
     EXPECT_EQ(s.get(root.children[0])->text, "Termin");
@@ -190,8 +179,7 @@ TEST(MarkdownRead, ItemMetaAndMetaLines)
     EXPECT_EQ(h.note, "");
 }
 
-TEST(ApplyMeta, Parts)
-{
+TEST(ApplyMeta, Parts) {
     struct Case {
         const char* meta;
         std::optional<Date> date;
@@ -202,12 +190,12 @@ TEST(ApplyMeta, Parts)
     const Case cases[] = {
         {"📅 7.3.2025", ymd(2025, 3, 7), {"keep"}, "keep"},
         {"📅 2025-3-7", ymd(2025, 3, 7), {"keep"}, "keep"},
-        {"📅 31.02.2025", old, {"keep"}, "keep"},       // no such day: the date stays
-        {"📅 07.03.2025 x", old, {"keep"}, "keep"},     // trailing text is no date
+        {"📅 31.02.2025", old, {"keep"}, "keep"},    // no such day: the date stays
+        {"📅 07.03.2025 x", old, {"keep"}, "keep"},  // trailing text is no date
         {"🏷️ ` a `` b`c", old, {"a", "b", "c"}, "keep"},
-        {"🏷️", old, {}, "keep"},                       // the emoji alone clears the labels
+        {"🏷️", old, {}, "keep"},  // the emoji alone clears the labels
         {"🏷️ ", old, {}, "keep"},
-        {"🏷 `x`", old, {"keep"}, "keep"},              // without the variation selector: ignored
+        {"🏷 `x`", old, {"keep"}, "keep"},  // without the variation selector: ignored
         {"🔗  <https://a.b/?q=1>  ", old, {"keep"}, "https://a.b/?q=1"},
         {"🔗", old, {"keep"}, ""},
         {"abc · xyz · 📅 01.01.1999", ymd(1999, 1, 1), {"keep"}, "keep"},
@@ -224,8 +212,7 @@ TEST(ApplyMeta, Parts)
     }
 }
 
-TEST(MarkdownRoundTrip, AllFlagsGiveTheSameTree)
-{
+TEST(MarkdownRoundTrip, AllFlagsGiveTheSameTree) {
     Sheet s = Sheet::make("Reise", "Reise");
     s.get_mut(1)->note = "Erste Zeile\n\nDritte";
     s.get_mut(1)->markers = {"emo-bulb"};
@@ -250,13 +237,14 @@ TEST(MarkdownRoundTrip, AllFlagsGiveTheSameTree)
         io::MdOptions options;
         options.heading_levels = levels;
         const Sheet back = io::markdown_to_sheet(io::sheet_to_markdown(s, 1, options), "egal");
-        EXPECT_EQ(shape(back), "Reise [emo-bulb] {Erste Zeile\n\nDritte}\n"
-                               "  Planen [prio-2] [star-red] [sym-info]\n"
-                               "    Hotel buchen {früh\nspät}\n"
-                               "      (ohne Titel) [task-50]\n"
-                               "        tief {n}\n"
-                               "          noch tiefer\n"
-                               "  Zweites\n")
+        EXPECT_EQ(shape(back),
+                  "Reise [emo-bulb] {Erste Zeile\n\nDritte}\n"
+                  "  Planen [prio-2] [star-red] [sym-info]\n"
+                  "    Hotel buchen {früh\nspät}\n"
+                  "      (ohne Titel) [task-50]\n"
+                  "        tief {n}\n"
+                  "          noch tiefer\n"
+                  "  Zweites\n")
             << "levels " << levels;
         const model::Topic& pa = *back.get(back.get(1)->children[0]);
         EXPECT_EQ(pa.labels, (std::vector<std::string>{"eins", "zwei"}));
@@ -271,8 +259,7 @@ TEST(MarkdownRoundTrip, AllFlagsGiveTheSameTree)
     }
 }
 
-TEST(MarkdownRoundTrip, AllMapsReadBackAsOneSheet)
-{
+TEST(MarkdownRoundTrip, AllMapsReadBackAsOneSheet) {
     model::Document doc;
     doc.sheets.clear();
     for (const char* name : {"Eins", "Zwei", "Drei"}) {
@@ -291,22 +278,19 @@ TEST(MarkdownRoundTrip, AllMapsReadBackAsOneSheet)
               "  Drei\n  Drei-a\n    Drei-a1\n  Drei-b\n");
 }
 
-TEST(MarkdownRoundTrip, LabelWithBacktickDoesNotSurvive)
-{
+TEST(MarkdownRoundTrip, LabelWithBacktickDoesNotSurvive) {
     Sheet s = Sheet::make("M", "M");
     s.get_mut(1)->labels = {"a`b"};
     const Sheet back = io::markdown_to_sheet(io::sheet_to_markdown(s, 1, {}), "M");
     EXPECT_NE(back.get(1)->labels, s.get(1)->labels);
 }
 
-TEST(MarkdownDeep, LongChainWithoutRecursion)
-{
+TEST(MarkdownDeep, LongChainWithoutRecursion) {
     // Deep enough to overflow a recursive walk under the sanitizers; the list
     // indentation makes the text grow with the square of the depth.
     Sheet s = Sheet::make("M", "M");
     TopicId id = 1;
-    for (int i = 0; i < 3000; ++i)
-        id = s.add_child(id, "t");
+    for (int i = 0; i < 3000; ++i) id = s.add_child(id, "t");
     const std::string md = io::sheet_to_markdown(s, 1, {});
     const Sheet back = io::markdown_to_sheet(md, "M");
     EXPECT_EQ(back.topics.size(), s.topics.size());
@@ -315,20 +299,18 @@ TEST(MarkdownDeep, LongChainWithoutRecursion)
 
     // A hundred thousand levels of headings are linear in size.
     std::string headings;
-    for (int i = 0; i < 100000; ++i)
-        headings += std::string(i % 6 + 1, '#') + " h\n";
+    for (int i = 0; i < 100000; ++i) headings += std::string(i % 6 + 1, '#') + " h\n";
     EXPECT_EQ(io::markdown_to_sheet(headings, "x").topics.size(), 100000u);
 }
 
 // Repair keeps a child listed twice and a cycle below the root (2→3→2); the
 // text writers must write each topic once and end.
-TEST(TextWriters, EachTopicOnceInCyclesAndSharedChildren)
-{
+TEST(TextWriters, EachTopicOnceInCyclesAndSharedChildren) {
     Sheet s = Sheet::make("M", "R");
     const TopicId a = s.add_child(1, "a");
     const TopicId b = s.add_child(a, "b");
-    s.get_mut(b)->children.push_back(a); // a → b → a
-    s.get_mut(1)->children.push_back(b); // b also listed under the root
+    s.get_mut(b)->children.push_back(a);  // a → b → a
+    s.get_mut(1)->children.push_back(b);  // b also listed under the root
     EXPECT_EQ(io::outline_text(s, 1), "R\n  - a\n    - b\n");
     EXPECT_EQ(io::outline_text(s, a), "a\n  - b\n");
     io::MdOptions two;
@@ -341,8 +323,7 @@ TEST(TextWriters, EachTopicOnceInCyclesAndSharedChildren)
     EXPECT_EQ(std::count(md.begin(), md.end(), 'b'), 2);
 }
 
-TEST(OutlineText, IndentsAndKeepsText)
-{
+TEST(OutlineText, IndentsAndKeepsText) {
     Sheet s = Sheet::make("M", "Wurzel");
     const TopicId a = s.add_child(1, " a\nb ");
     s.add_child(a, "c");
@@ -353,4 +334,4 @@ TEST(OutlineText, IndentsAndKeepsText)
     EXPECT_EQ(io::outline_text(s, 42), "");
 }
 
-} // namespace
+}  // namespace

@@ -20,8 +20,7 @@ using Strings = std::vector<std::string>;
 
 const Topic& child(const Sheet& sheet, TopicId parent, std::size_t i) { return *sheet.get(sheet.get(parent)->children.at(i)); }
 
-io::Loaded import_xml(const std::string& xml)
-{
+io::Loaded import_xml(const std::string& xml) {
     auto loaded = io::read_xmind_reported(fixture::make_zip({{"content.xml", xml}, {"META-INF/manifest.xml", ""}}));
     EXPECT_TRUE(loaded) << loaded.error();
     return loaded ? std::move(*loaded) : io::Loaded{};
@@ -78,8 +77,7 @@ Zeile zwei</title>
   <sheet id="s2"><topic id="x"><title>Zwei</title></topic><title>Zweite</title></sheet>
 </xmap-content>)X";
 
-TEST(Xmind8Import, ReadsWhatTheJsonImportReads)
-{
+TEST(Xmind8Import, ReadsWhatTheJsonImportReads) {
     const io::Loaded loaded = import_xml(WORKBOOK8);
     const model::Document& doc = loaded.doc;
     ASSERT_EQ(doc.sheets.size(), 2u);
@@ -88,7 +86,7 @@ TEST(Xmind8Import, ReadsWhatTheJsonImportReads)
     EXPECT_EQ(s.layout, model::LayoutKind::Down);
     const Topic& root = *s.get(s.root);
     EXPECT_EQ(root.text, "Zentrale\nZeile zwei");
-    EXPECT_EQ(root.note, "Notiz & mehr"); // the plain form wins over the HTML one
+    EXPECT_EQ(root.note, "Notiz & mehr");  // the plain form wins over the HTML one
     EXPECT_TRUE(root.boundary);            // "master"
     ASSERT_EQ(root.children.size(), 4u);   // A, B, C, then the detached one
     const Topic& a = child(s, s.root, 0);
@@ -125,22 +123,20 @@ TEST(Xmind8Import, ReadsWhatTheJsonImportReads)
     expected.add(io::LostKind::RichText, 1);
     expected.add(io::LostKind::Boundaries, 1);
     EXPECT_EQ(loaded.report, expected);
-    EXPECT_EQ(io::report_text(loaded.report), "2 Zusammenfassungen, 2 Bilder, 1 Legende, 1 Anhang, 2 Symbole, "
-                                              "3 Beziehungen, 1 Textformatierung, 1 Umrandung");
+    EXPECT_EQ(io::report_text(loaded.report),
+              "2 Zusammenfassungen, 2 Bilder, 1 Legende, 1 Anhang, 2 Symbole, "
+              "3 Beziehungen, 1 Textformatierung, 1 Umrandung");
 }
 
-TEST(Xmind8Import, ErrorTable)
-{
+TEST(Xmind8Import, ErrorTable) {
     struct Case {
         const char* name;
         std::string xml;
-        std::string error_start; // empty: opens
+        std::string error_start;  // empty: opens
     };
     std::string deep = "<xmap-content><sheet><topic><title>0</title>";
-    for (int i = 1; i < 100000; ++i)
-        deep += "<children><topics type=\"attached\"><topic><title>t</title>";
-    for (int i = 1; i < 100000; ++i)
-        deep += "</topic></topics></children>";
+    for (int i = 1; i < 100000; ++i) deep += "<children><topics type=\"attached\"><topic><title>t</title>";
+    for (int i = 1; i < 100000; ++i) deep += "</topic></topics></children>";
     deep += "</topic></sheet></xmap-content>";
     const std::vector<Case> cases = {
         {"not XML", "{\"json\": true}", "content.xml ist kein gültiges XML: "},
@@ -150,9 +146,11 @@ TEST(Xmind8Import, ErrorTable)
         {"not UTF-8", "<xmap-content><sheet><title>\xC3\x28</title></sheet></xmap-content>",
          "content.xml ist kein gültiger UTF-8-Text (Byte "},
         {"no sheets", "<xmap-content/>", ""},
-        {"ids missing", "<xmap-content><sheet><topic><title>R</title><children><topics type=\"attached\">"
-                        "<topic><title>A</title></topic></topics></children></topic>"
-                        "<relationships><relationship/></relationships></sheet></xmap-content>", ""},
+        {"ids missing",
+         "<xmap-content><sheet><topic><title>R</title><children><topics type=\"attached\">"
+         "<topic><title>A</title></topic></topics></children></topic>"
+         "<relationships><relationship/></relationships></sheet></xmap-content>",
+         ""},
         {"deep", deep, ""},
     };
     for (const Case& c : cases) {
@@ -172,19 +170,17 @@ TEST(Xmind8Import, ErrorTable)
     EXPECT_EQ(empty->doc, model::Document{}) << "a workbook without sheets opens as the default document";
 }
 
-TEST(Xmind8Import, ContentJsonComesFirst)
-{
+TEST(Xmind8Import, ContentJsonComesFirst) {
     // Newer XMind writes a stub content.xml beside the real content.json.
-    auto loaded = io::read_xmind_reported(fixture::make_zip(
-        {{"content.xml", "<xmap-content><sheet><topic><title>alt</title></topic></sheet></xmap-content>"},
-         {"content.json", R"([{"title": "neu", "rootTopic": {"title": "Neu"}}])"}}));
+    auto loaded = io::read_xmind_reported(
+        fixture::make_zip({{"content.xml", "<xmap-content><sheet><topic><title>alt</title></topic></sheet></xmap-content>"},
+                           {"content.json", R"([{"title": "neu", "rootTopic": {"title": "Neu"}}])"}}));
     ASSERT_TRUE(loaded) << loaded.error();
     EXPECT_EQ(loaded->doc.sheets[0].get(1)->text, "Neu");
 }
 
 // The same things in the JSON form of XMind 2020 and later.
-TEST(XmindJsonImport, BoundariesUnknownMarkersAndReport)
-{
+TEST(XmindJsonImport, BoundariesUnknownMarkersAndReport) {
     const char* content = R"X([{"title": "S", "rootTopic": {"id": "r", "title": "R",
         "structureClass": "org.xmind.ui.tree.right",
         "boundaries": [{"id": "b0", "range": "master", "title": "alles"}, {"id": "b1", "range": "(0,1)"}],
@@ -212,8 +208,7 @@ TEST(XmindJsonImport, BoundariesUnknownMarkersAndReport)
               "1 Zusammenfassung, 1 Bild, 2 Legenden, 1 Anhang, 1 Symbol, 1 Beziehung, 2 Textformatierungen, 1 Umrandung");
 }
 
-TEST(XmindJsonImport, NothingLostReportsNothing)
-{
+TEST(XmindJsonImport, NothingLostReportsNothing) {
     auto loaded = io::read_xmind_reported(fixture::make_zip(
         {{"content.json", R"([{"title": "S", "rootTopic": {"id": "r", "title": "R", "markers": [{"markerId": "priority-1"}]}}])"}}));
     ASSERT_TRUE(loaded);
@@ -223,8 +218,7 @@ TEST(XmindJsonImport, NothingLostReportsNothing)
 
 // What our export writes, our import reads back: unknown markers in their
 // place after the mapped ones, boundaries on their branch.
-TEST(XmindExportFidelity, UnknownMarkersAndBoundariesComeBack)
-{
+TEST(XmindExportFidelity, UnknownMarkersAndBoundariesComeBack) {
     model::Document doc;
     Sheet& s = doc.sheets[0];
     const TopicId a = s.add_child(1, "A");
@@ -253,4 +247,4 @@ TEST(XmindExportFidelity, UnknownMarkersAndBoundariesComeBack)
     EXPECT_EQ(r.relations.size(), 1u);
 }
 
-} // namespace
+}  // namespace

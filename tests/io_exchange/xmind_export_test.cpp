@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
 #include <zip.h>
+#include <nlohmann/json.hpp>
 
 #include "io/file_access.h"
 #include "io/xmind_export.h"
@@ -25,13 +25,9 @@ using model::Sheet;
 using model::TopicId;
 using nlohmann::json;
 
-model::Date ymd(int y, unsigned m, unsigned d)
-{
-    return model::Date{std::chrono::year{y}, std::chrono::month{m}, std::chrono::day{d}};
-}
+model::Date ymd(int y, unsigned m, unsigned d) { return model::Date{std::chrono::year{y}, std::chrono::month{m}, std::chrono::day{d}}; }
 
-Document small_doc()
-{
+Document small_doc() {
     Document doc;
     Sheet& s = doc.sheets[0];
     s = Sheet::make("Plan", "Ziel");
@@ -45,15 +41,14 @@ Document small_doc()
     s.get_mut(b)->note = " \n\t";
     s.get_mut(b)->link = "  ";
     s.get_mut(a)->collapsed = true;
-    s.get_mut(b)->collapsed = true; // a folded leaf is written as folded
+    s.get_mut(b)->collapsed = true;  // a folded leaf is written as folded
     (void)s.add_relation(a, b);
     s.relations.back().id = 15;
     doc.sheets.push_back(Sheet::make("Leer", "Nur Wurzel"));
     return doc;
 }
 
-TEST(XmindExport, ContentJsonExactly)
-{
+TEST(XmindExport, ContentJsonExactly) {
     EXPECT_EQ(io::compact_json(io::xmind_content(small_doc())),
               R"([{"class":"sheet","id":"mm0sheet","relationships":[{"controlPoints":{"0":{"amount":0.3,"angle":0.0},)"
               R"("1":{"amount":0.3,"angle":0.0}},"end1Id":"mm0t00000002","end2Id":"mm0t00000003",)"
@@ -67,8 +62,7 @@ TEST(XmindExport, ContentJsonExactly)
               R"("structureClass":"org.xmind.ui.map.unbalanced","title":"Nur Wurzel"},"title":"Leer"}])");
 }
 
-TEST(XmindExport, TopicDetails)
-{
+TEST(XmindExport, TopicDetails) {
     Sheet s = Sheet::make("M", "R");
     s.get_mut(1)->markers = {"emo-bulb", "emo-pin"};
     EXPECT_FALSE(io::topic_json(s, 0, 1, true).contains("markers"));
@@ -78,20 +72,26 @@ TEST(XmindExport, TopicDetails)
     EXPECT_EQ(io::xmind_topic_id(0, 1), "mm0t00000001");
 
     const std::pair<const char*, const char*> table[] = {
-        {"prio-6", "priority-6"}, {"task-0", "task-start"}, {"task-25", "task-quarter"}, {"task-75", "task-3quar"},
-        {"task-100", "task-done"}, {"emo-neutral", "smiley-boring"}, {"flag-orange", "flag-orange"},
-        {"star-purple", "star-purple"}, {"flag-", "flag-"}, {"emo-heart", ""}, {"sym-", ""}, {"", ""},
+        {"prio-6", "priority-6"},
+        {"task-0", "task-start"},
+        {"task-25", "task-quarter"},
+        {"task-75", "task-3quar"},
+        {"task-100", "task-done"},
+        {"emo-neutral", "smiley-boring"},
+        {"flag-orange", "flag-orange"},
+        {"star-purple", "star-purple"},
+        {"flag-", "flag-"},
+        {"emo-heart", ""},
+        {"sym-", ""},
+        {"", ""},
     };
-    for (const auto& [ours, xmind] : table)
-        EXPECT_EQ(io::marker_to_xmind(ours), xmind) << ours;
+    for (const auto& [ours, xmind] : table) EXPECT_EQ(io::marker_to_xmind(ours), xmind) << ours;
 
-    EXPECT_EQ(io::compact_json(json::parse(R"({"b":[1,2.5,null,true,{}],"a":"\u00e4"})")),
-              R"({"a":"ä","b":[1,2.5,null,true,{}]})");
+    EXPECT_EQ(io::compact_json(json::parse(R"({"b":[1,2.5,null,true,{}],"a":"\u00e4"})")), R"({"a":"ä","b":[1,2.5,null,true,{}]})");
     EXPECT_EQ(io::compact_json(json("\xC3\x28")), "\"\xEF\xBF\xBD(\"");
 }
 
-TEST(XmindExport, ArchiveForm)
-{
+TEST(XmindExport, ArchiveForm) {
     const auto bytes = io::xmind_archive(small_doc());
     ASSERT_TRUE(bytes) << bytes.error();
     zip_source_t* source = zip_source_buffer_create(bytes->data(), bytes->size(), 0, nullptr);
@@ -123,8 +123,7 @@ TEST(XmindExport, ArchiveForm)
     EXPECT_EQ(*bytes, *io::xmind_archive(small_doc()));
 }
 
-TEST(XmindExport, ThenImportGivesTheMapBack)
-{
+TEST(XmindExport, ThenImportGivesTheMapBack) {
     Document doc = small_doc();
     doc.repair();
     const auto back = io::read_xmind(*io::xmind_archive(doc));
@@ -136,29 +135,27 @@ TEST(XmindExport, ThenImportGivesTheMapBack)
     EXPECT_EQ(a.text, "A");
     EXPECT_EQ(a.note, "  Notiz\n");
     EXPECT_EQ(a.markers, (std::vector<std::string>{"prio-2", "star-blue", "sym-exclam"}));
-    EXPECT_EQ(a.labels, (std::vector<std::string>{"📅 07.03.2025"})); // the date comes back as a label
+    EXPECT_EQ(a.labels, (std::vector<std::string>{"📅 07.03.2025"}));  // the date comes back as a label
     EXPECT_EQ(a.link, " x ");
     EXPECT_TRUE(a.collapsed);
     const model::Topic& b = *s.get(a.children.at(0));
     EXPECT_EQ(b.text, "B\n\"zitiert\"");
-    EXPECT_FALSE(b.collapsed); // a folded leaf: the import unfolds it
+    EXPECT_FALSE(b.collapsed);  // a folded leaf: the import unfolds it
     ASSERT_EQ(s.relations.size(), 1u);
     EXPECT_EQ(s.relations[0].from, a.id);
     EXPECT_EQ(s.relations[0].to, b.id);
 }
 
-TEST(XmindExport, EveryMappedMarkerComesBackAsItself)
-{
+TEST(XmindExport, EveryMappedMarkerComesBackAsItself) {
     Document doc;
     Sheet& s = doc.sheets[0];
     std::vector<std::string> mapped;
     for (const markers::MarkerDef& def : markers::CATALOG) {
-        if (io::marker_to_xmind(def.marker_id).empty())
-            continue;
+        if (io::marker_to_xmind(def.marker_id).empty()) continue;
         mapped.emplace_back(def.marker_id);
         s.get_mut(s.add_child(1, std::string(def.marker_id)))->markers = {std::string(def.marker_id)};
     }
-    EXPECT_EQ(mapped.size(), 37u); // everything but the sixteen "Sonstiges" emoji
+    EXPECT_EQ(mapped.size(), 37u);  // everything but the sixteen "Sonstiges" emoji
     const auto back = io::read_xmind(*io::xmind_archive(doc));
     ASSERT_TRUE(back);
     const Sheet& r = back->sheets[0];
@@ -167,8 +164,7 @@ TEST(XmindExport, EveryMappedMarkerComesBackAsItself)
         EXPECT_EQ(r.get(r.get(r.root)->children[i])->markers, std::vector<std::string>{mapped[i]});
 }
 
-TEST(XmindExport, WritesAtomically)
-{
+TEST(XmindExport, WritesAtomically) {
     const std::filesystem::path dir = fixture::scratch_dir("export");
     const std::filesystem::path target = dir / "Karte.xmind";
     ASSERT_TRUE(io::export_xmind(small_doc(), target));
@@ -186,13 +182,11 @@ TEST(XmindExport, WritesAtomically)
     EXPECT_FALSE(io::export_xmind(small_doc(), dir / "fehlt" / "x.xmind"));
 }
 
-TEST(XmindExport, DeepChainWithoutRecursion)
-{
+TEST(XmindExport, DeepChainWithoutRecursion) {
     Document doc;
     Sheet& s = doc.sheets[0];
     TopicId id = 1;
-    for (int i = 0; i < 100000; ++i)
-        id = s.add_child(id, "t");
+    for (int i = 0; i < 100000; ++i) id = s.add_child(id, "t");
     (void)s.add_relation(1, id);
     const auto bytes = io::xmind_archive(doc);
     ASSERT_TRUE(bytes) << bytes.error();
@@ -203,4 +197,4 @@ TEST(XmindExport, DeepChainWithoutRecursion)
     EXPECT_EQ(back->sheets[0].level(back->sheets[0].relations[0].to), 100000u);
 }
 
-} // namespace
+}  // namespace

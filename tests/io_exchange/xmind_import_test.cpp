@@ -24,8 +24,7 @@ using Strings = std::vector<std::string>;
 
 const std::string OLD_FORMAT = "Diese XMind-Datei stammt aus einer alten Version (XMind 8) und wird nicht unterstützt.";
 
-Document import_content(const std::string& content)
-{
+Document import_content(const std::string& content) {
     auto doc = io::read_xmind(fixture::make_zip({{"content.json", content}}));
     EXPECT_TRUE(doc) << doc.error();
     return doc ? *doc : Document{};
@@ -64,8 +63,7 @@ const char* WORKBOOK = R"([
   {"title": "Ohne Wurzel"}
 ])";
 
-TEST(XmindImport, ReadingTable)
-{
+TEST(XmindImport, ReadingTable) {
     const Document doc = import_content(WORKBOOK);
     ASSERT_EQ(doc.sheets.size(), 3u);
     EXPECT_EQ(doc.active, 0u);
@@ -75,25 +73,25 @@ TEST(XmindImport, ReadingTable)
     const Topic& root = *s.get(s.root);
     EXPECT_EQ(root.text, "Wurzel");
     EXPECT_EQ(root.note, "Notiz");
-    EXPECT_EQ(s.layout, model::LayoutKind::Right); // the root's structure class
+    EXPECT_EQ(s.layout, model::LayoutKind::Right);  // the root's structure class
     ASSERT_EQ(root.children.size(), 4u);
 
     const Topic& a = child(s, s.root, 0);
     EXPECT_EQ(a.text, "A");
     EXPECT_EQ(a.link, "https://example.org");
     EXPECT_EQ(a.labels, (Strings{"x", "y"}));
-    EXPECT_EQ(a.markers, (Strings{"prio-1", "flag-green"})); // same category: the later wins
-    EXPECT_EQ(a.unknown_markers, (Strings{"star-pink", "unknown"})); // kept for the export, not drawn
-    EXPECT_TRUE(a.collapsed);                                 // folded with children stays folded
+    EXPECT_EQ(a.markers, (Strings{"prio-1", "flag-green"}));          // same category: the later wins
+    EXPECT_EQ(a.unknown_markers, (Strings{"star-pink", "unknown"}));  // kept for the export, not drawn
+    EXPECT_TRUE(a.collapsed);                                         // folded with children stays folded
     EXPECT_EQ(child(s, a.id, 0).text, "A1");
 
     const Topic& b = child(s, s.root, 1);
     EXPECT_EQ(b.text, "");                       // a title that is no string
-    EXPECT_EQ(b.markers, (Strings{"task-75"})); // exclam then attention toggles it away
+    EXPECT_EQ(b.markers, (Strings{"task-75"}));  // exclam then attention toggles it away
     EXPECT_FALSE(b.collapsed);                   // folded without children arrives unfolded
 
-    EXPECT_EQ(child(s, s.root, 2).text, "");     // an element that is no object is still a topic
-    const Topic& d = child(s, s.root, 3);        // detached after attached
+    EXPECT_EQ(child(s, s.root, 2).text, "");  // an element that is no object is still a topic
+    const Topic& d = child(s, s.root, 3);     // detached after attached
     EXPECT_EQ(d.text, "Frei");
     EXPECT_EQ(d.note, "");
 
@@ -118,29 +116,51 @@ TEST(XmindImport, ReadingTable)
     EXPECT_EQ(third.topics.size(), 1u);
 }
 
-TEST(XmindImport, MarkerTable)
-{
+TEST(XmindImport, MarkerTable) {
     const std::pair<const char*, const char*> cases[] = {
-        {"priority-1", "prio-1"},     {"priority-5", "prio-5"},         {"priority-6", "prio-6"},
-        {"priority-9", "prio-6"},     {"priority-10", ""},              {"task-start", "task-0"},
-        {"task-oct", "task-25"},      {"task-quarter", "task-25"},      {"task-3oct", "task-25"},
-        {"task-half", "task-50"},     {"task-5oct", "task-75"},         {"task-3quar", "task-75"},
-        {"task-7oct", "task-75"},     {"task-done", "task-100"},        {"symbol-right", "sym-check"},
-        {"symbol-wrong", "sym-cross"}, {"symbol-question", "sym-question"}, {"symbol-exclam", "sym-exclam"},
-        {"symbol-attention", "sym-exclam"}, {"symbol-info", "sym-info"}, {"symbol-plus", "sym-plus"},
-        {"symbol-minus", "sym-minus"}, {"symbol-pause", "sym-pause"},   {"smiley-smile", "emo-smile"},
-        {"smiley-laugh", "emo-laugh"}, {"smiley-boring", "emo-neutral"}, {"smiley-embarrass", "emo-neutral"},
-        {"smiley-cry", "emo-sad"},    {"smiley-angry", "emo-angry"},    {"smiley-surprise", "emo-surprise"},
-        {"flag-red", "flag-red"},     {"flag-purple", "flag-purple"},   {"flag-dark-gray", ""},
-        {"star-yellow", "star-yellow"}, {"star-", ""},                  {"Priority-1", ""},
-        {"prio-1", ""},               {"people-red", ""},
+        {"priority-1", "prio-1"},
+        {"priority-5", "prio-5"},
+        {"priority-6", "prio-6"},
+        {"priority-9", "prio-6"},
+        {"priority-10", ""},
+        {"task-start", "task-0"},
+        {"task-oct", "task-25"},
+        {"task-quarter", "task-25"},
+        {"task-3oct", "task-25"},
+        {"task-half", "task-50"},
+        {"task-5oct", "task-75"},
+        {"task-3quar", "task-75"},
+        {"task-7oct", "task-75"},
+        {"task-done", "task-100"},
+        {"symbol-right", "sym-check"},
+        {"symbol-wrong", "sym-cross"},
+        {"symbol-question", "sym-question"},
+        {"symbol-exclam", "sym-exclam"},
+        {"symbol-attention", "sym-exclam"},
+        {"symbol-info", "sym-info"},
+        {"symbol-plus", "sym-plus"},
+        {"symbol-minus", "sym-minus"},
+        {"symbol-pause", "sym-pause"},
+        {"smiley-smile", "emo-smile"},
+        {"smiley-laugh", "emo-laugh"},
+        {"smiley-boring", "emo-neutral"},
+        {"smiley-embarrass", "emo-neutral"},
+        {"smiley-cry", "emo-sad"},
+        {"smiley-angry", "emo-angry"},
+        {"smiley-surprise", "emo-surprise"},
+        {"flag-red", "flag-red"},
+        {"flag-purple", "flag-purple"},
+        {"flag-dark-gray", ""},
+        {"star-yellow", "star-yellow"},
+        {"star-", ""},
+        {"Priority-1", ""},
+        {"prio-1", ""},
+        {"people-red", ""},
     };
-    for (const auto& [xmind, ours] : cases)
-        EXPECT_EQ(io::marker_from_xmind(xmind), ours) << xmind;
+    for (const auto& [xmind, ours] : cases) EXPECT_EQ(io::marker_from_xmind(xmind), ours) << xmind;
 }
 
-TEST(XmindImport, DuplicateIdsLaterWins)
-{
+TEST(XmindImport, DuplicateIdsLaterWins) {
     const Document doc = import_content(R"([{"rootTopic": {"id": "r", "children": {"attached": [
         {"id": "same", "title": "one"}, {"id": "same", "title": "two"}, {"id": "z"}]}},
       "relationships": [{"end1Id": "same", "end2Id": "z"}]}])");
@@ -149,8 +169,7 @@ TEST(XmindImport, DuplicateIdsLaterWins)
     EXPECT_EQ(s.get(s.relations[0].from)->text, "two");
 }
 
-TEST(XmindImport, TopLevelOfEveryOtherType)
-{
+TEST(XmindImport, TopLevelOfEveryOtherType) {
     for (const char* content : {"{}", "{\"rootTopic\": {}}", "1", "\"text\"", "null", "true", "[]"}) {
         const Document doc = import_content(content);
         ASSERT_EQ(doc.sheets.size(), 1u) << content;
@@ -164,8 +183,7 @@ TEST(XmindImport, TopLevelOfEveryOtherType)
     EXPECT_EQ(junk.sheets[4].get(1)->text, "");
 }
 
-TEST(XmindImport, ArchiveErrors)
-{
+TEST(XmindImport, ArchiveErrors) {
     struct Case {
         const char* name;
         std::string archive;
@@ -190,8 +208,7 @@ TEST(XmindImport, ArchiveErrors)
     }
 }
 
-TEST(XmindImport, InflatedSizeIsLimited)
-{
+TEST(XmindImport, InflatedSizeIsLimited) {
     // Two mebibytes of spaces around an empty array compress to a few
     // kilobytes: over a one-mebibyte limit it is refused, under a larger one read.
     const std::string bomb = fixture::make_zip({{"content.json", std::string(2 << 20, ' ') + "[]"}});
@@ -212,17 +229,14 @@ TEST(XmindImport, InflatedSizeIsLimited)
     EXPECT_FALSE(lie.error().empty()) << lie.error();
 }
 
-TEST(XmindImport, DeepNestingIsImported)
-{
+TEST(XmindImport, DeepNestingIsImported) {
     // A hundred thousand levels: the parser, the topic walk, the id walk, the
     // repair and the destruction of the JSON value must all do without recursion.
     const int depth = 100000;
     std::string content = R"([{"rootTopic":)";
-    for (int i = 0; i < depth; ++i)
-        content += R"({"id":"t)" + std::to_string(i) + R"(","title":"x","children":{"attached":[)";
+    for (int i = 0; i < depth; ++i) content += R"({"id":"t)" + std::to_string(i) + R"(","title":"x","children":{"attached":[)";
     content += R"({"id":"leaf"})";
-    for (int i = 0; i < depth; ++i)
-        content += "]}}";
+    for (int i = 0; i < depth; ++i) content += "]}}";
     content += R"(,"relationships":[{"end1Id":"t0","end2Id":"leaf"}]}])";
     const Document doc = import_content(content);
     const Sheet& s = doc.sheets.at(0);
@@ -231,8 +245,7 @@ TEST(XmindImport, DeepNestingIsImported)
     EXPECT_EQ(s.level(s.relations[0].to), std::size_t(depth));
 }
 
-TEST(XmindImport, LoadAnyDispatchesByExtension)
-{
+TEST(XmindImport, LoadAnyDispatchesByExtension) {
     const std::filesystem::path dir = fixture::scratch_dir("load_any");
     const std::filesystem::path path = dir / "Karte.XMind";
     std::ofstream(path, std::ios::binary) << fixture::make_zip({{"content.json", R"([{"title":"T"}])"}});
@@ -244,4 +257,4 @@ TEST(XmindImport, LoadAnyDispatchesByExtension)
     EXPECT_EQ(missing.error(), "No such file or directory");
 }
 
-} // namespace
+}  // namespace

@@ -16,4 +16,4 @@ std::string zip_entry(const std::string& archive, const std::string& name);
 // A fresh empty folder under the build's test scratch folder.
 std::string scratch_dir(const std::string& name);
 
-} // namespace fixture
+}  // namespace fixture

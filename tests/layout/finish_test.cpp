@@ -10,10 +10,10 @@
 
 namespace {
 
-using layout_test::geom;
-using layout_test::MapTest;
 using base::Rect;
 using base::Vec2;
+using layout_test::geom;
+using layout_test::MapTest;
 
 TEST(Elbows, RepeatedAndStraightCornersGoAndCornersSitOnThePixelGrid) {
     struct Case {
@@ -89,8 +89,8 @@ TEST_F(MapTest, BoundaryFramesAndTitlesGetRoomInTheLayout) {
     add_children(kids[1], 2, "Blatt ");
     sheet.get_mut(kids[1])->boundary = true;
     sheet.get_mut(kids[1])->boundary_label = "Rahmentitel";
-    for (model::LayoutKind kind : {model::LayoutKind::Mindmap, model::LayoutKind::Right, model::LayoutKind::Left,
-                                   model::LayoutKind::Tree, model::LayoutKind::Down}) {
+    for (model::LayoutKind kind : {model::LayoutKind::Mindmap, model::LayoutKind::Right, model::LayoutKind::Left, model::LayoutKind::Tree,
+                                   model::LayoutKind::Down}) {
         sheet.layout = kind;
         const layout::MapLayout l = lay();
         log.clear();

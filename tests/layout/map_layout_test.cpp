@@ -148,19 +148,19 @@ TEST_F(Placement, CompactShrinksEveryGap) {
         const base::Rect wa = geom(wide, kids[0]).rect, ta = geom(tight, kids[0]).rect;
         const base::Rect wr = geom(wide, 1).rect, tr = geom(tight, 1).rect;
         switch (kind) {
-        case LayoutKind::Down:
-            EXPECT_NEAR(ta.min.y - tr.max.y, (wa.min.y - wr.max.y) * 0.55f, 1e-3f);
-            break;
-        case LayoutKind::Tree:
-            EXPECT_NEAR(ta.min.y - tr.max.y, (wa.min.y - wr.max.y) * 0.55f, 1e-3f);
-            EXPECT_NEAR(ta.min.x - tr.min.x, (wa.min.x - wr.min.x) * 0.55f, 1e-3f);
-            break;
-        case LayoutKind::Left:
-            EXPECT_NEAR(tr.min.x - ta.max.x, (wr.min.x - wa.max.x) * 0.55f, 1e-3f);
-            break;
-        default:
-            EXPECT_NEAR(ta.min.x - tr.max.x, (wa.min.x - wr.max.x) * 0.55f, 1e-3f);
-            break;
+            case LayoutKind::Down:
+                EXPECT_NEAR(ta.min.y - tr.max.y, (wa.min.y - wr.max.y) * 0.55f, 1e-3f);
+                break;
+            case LayoutKind::Tree:
+                EXPECT_NEAR(ta.min.y - tr.max.y, (wa.min.y - wr.max.y) * 0.55f, 1e-3f);
+                EXPECT_NEAR(ta.min.x - tr.min.x, (wa.min.x - wr.min.x) * 0.55f, 1e-3f);
+                break;
+            case LayoutKind::Left:
+                EXPECT_NEAR(tr.min.x - ta.max.x, (wr.min.x - wa.max.x) * 0.55f, 1e-3f);
+                break;
+            default:
+                EXPECT_NEAR(ta.min.x - tr.max.x, (wa.min.x - wr.max.x) * 0.55f, 1e-3f);
+                break;
         }
     }
 }
@@ -252,7 +252,7 @@ TEST_F(Placement, OrderAndIndexFollowTheVisibleTree) {
 
 TEST_F(Placement, DamagedTreesPlaceEachTopicOnce) {
     const auto kids = add_children(1, 2);
-    sheet.get_mut(1)->children.push_back(kids[0]);    // listed twice
+    sheet.get_mut(1)->children.push_back(kids[0]);        // listed twice
     sheet.get_mut(kids[1])->children.push_back(kids[0]);  // and under a second parent
     sheet.get_mut(kids[1])->children.push_back(4242);     // and a child that does not exist
     const layout::MapLayout l = lay();
@@ -452,15 +452,36 @@ TEST_F(Placement, RefreshAfterRandomEditsEqualsAFreshLayout) {
         SCOPED_TRACE(step);
         const model::TopicId t = any();
         switch (next(9)) {
-        case 0: ids.push_back(sheet.add_child(t, "Neu " + std::to_string(step))); break;
-        case 1: ids.push_back(sheet.add_sibling(t, next(2) == 0, "Geschwister")); break;
-        case 2: if (t != 1 && ids.size() > 4) { sheet.delete_topic(t); std::erase_if(ids, [&](model::TopicId id) { return !sheet.get(id); }); } break;
-        case 3: sheet.move_to(t, any(), next(3)); break;
-        case 4: if (model::Topic* topic = sheet.get_mut(t)) topic->collapsed = !topic->collapsed; break;
-        case 5: if (model::Topic* topic = sheet.get_mut(t)) topic->text += " mehr Text"; break;
-        case 6: if (model::Topic* topic = sheet.get_mut(t)) topic->labels.push_back("L" + std::to_string(step % 3)); break;
-        case 7: if (model::Topic* topic = sheet.get_mut(t)) topic->note = step % 2 ? "Notiz" : ""; break;
-        case 8: if (model::Topic* topic = sheet.get_mut(t)) topic->branch_color = model::Rgb{std::uint8_t(step), 10, 200}; break;
+            case 0:
+                ids.push_back(sheet.add_child(t, "Neu " + std::to_string(step)));
+                break;
+            case 1:
+                ids.push_back(sheet.add_sibling(t, next(2) == 0, "Geschwister"));
+                break;
+            case 2:
+                if (t != 1 && ids.size() > 4) {
+                    sheet.delete_topic(t);
+                    std::erase_if(ids, [&](model::TopicId id) { return !sheet.get(id); });
+                }
+                break;
+            case 3:
+                sheet.move_to(t, any(), next(3));
+                break;
+            case 4:
+                if (model::Topic* topic = sheet.get_mut(t)) topic->collapsed = !topic->collapsed;
+                break;
+            case 5:
+                if (model::Topic* topic = sheet.get_mut(t)) topic->text += " mehr Text";
+                break;
+            case 6:
+                if (model::Topic* topic = sheet.get_mut(t)) topic->labels.push_back("L" + std::to_string(step % 3));
+                break;
+            case 7:
+                if (model::Topic* topic = sheet.get_mut(t)) topic->note = step % 2 ? "Notiz" : "";
+                break;
+            case 8:
+                if (model::Topic* topic = sheet.get_mut(t)) topic->branch_color = model::Rgb{std::uint8_t(step), 10, 200};
+                break;
         }
         in_frame([&] { (void)layout::refresh(l, h.text, sheet, current_theme(), fonts); });
         expect_same_layout(l, lay());
@@ -502,11 +523,16 @@ TEST_F(Placement, RefreshKeepsALayoutOnlyWhileNothingItDependsOnChanged) {
         [&] { sheet.layout = LayoutKind::Down; },
         [&] { sheet.compact = true; },
         [&] { sheet.align_levels = true; },
-        [&] { sheet.show_notes = true; sheet.get_mut(kids[0])->note = "Notiz"; },
+        [&] {
+            sheet.show_notes = true;
+            sheet.get_mut(kids[0])->note = "Notiz";
+        },
         [&] { sheet.theme = "Ozean"; },
         [&] { sheet.auto_balance = false; },
         [&] { sheet.get_mut(kids[2])->collapsed = true; },
-        [&] { sheet.get_mut(kids[0])->branch_color = model::Rgb{200, 30, 30}; },
+        [&] {
+            sheet.get_mut(kids[0])->branch_color = model::Rgb{200, 30, 30};
+        },
         [&] { sheet.move_to(kids[0], kids[1], 0); },  // a whole subtree one level deeper
         [&] { sheet.get_mut(grandchildren[1])->labels.push_back("Neu"); },
         [&] { sheet.add_child(kids[0], "Neu"); },

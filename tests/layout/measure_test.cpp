@@ -52,8 +52,8 @@ TEST_F(Measure, MarginsAndUnderlineRoomByShapeAndDepth) {
         {main, model::Shape::Auto, 14, 8, 0},
         {sub, model::Shape::Rect, 10, 6, 0},
         {sub, model::Shape::NoBorder, 5, 4, 0},
-        {sub, model::Shape::Auto, 5, 4, 2 + 1.3f},          // Underline, width factor 1.3
-        {main, model::Shape::Underline, 5, 4, 2 + 3.5f},    // main topics underline with 3.5
+        {sub, model::Shape::Auto, 5, 4, 2 + 1.3f},        // Underline, width factor 1.3
+        {main, model::Shape::Underline, 5, 4, 2 + 3.5f},  // main topics underline with 3.5
     };
     for (const Case& c : cases) {
         sheet.get_mut(c.id)->shape = c.shape;

@@ -11,10 +11,10 @@
 
 namespace {
 
+using base::Rgba;
 using layout_test::expect_near;
 using layout_test::geom;
 using ui::PaintKind;
-using base::Rgba;
 
 const model::Date TODAY{std::chrono::year{2026}, std::chrono::month{12}, std::chrono::day{18}};
 
@@ -118,9 +118,8 @@ TEST_F(Paint, DatePillColours) {
         Rgba color;
     };
     const Case cases[] = {
-        {-1, false, Rgba::rgb(0xE5, 0x48, 0x4D)}, {0, false, Rgba::rgb(0xE8, 0x84, 0x12)},
-        {2, false, Rgba::rgb(0xE8, 0x84, 0x12)},  {3, false, Rgba::rgb(0x3E, 0x63, 0xDD)},
-        {-30, true, Rgba::rgb(0x30, 0xA4, 0x6C)}, {30, true, Rgba::rgb(0x30, 0xA4, 0x6C)},
+        {-1, false, Rgba::rgb(0xE5, 0x48, 0x4D)}, {0, false, Rgba::rgb(0xE8, 0x84, 0x12)},  {2, false, Rgba::rgb(0xE8, 0x84, 0x12)},
+        {3, false, Rgba::rgb(0x3E, 0x63, 0xDD)},  {-30, true, Rgba::rgb(0x30, 0xA4, 0x6C)}, {30, true, Rgba::rgb(0x30, 0xA4, 0x6C)},
     };
     for (const Case& c : cases) {
         model::Topic t;
@@ -138,7 +137,8 @@ TEST_F(Paint, PillsAndSymbolsOfAMeasuredTopic) {
     const layout::MapLayout l = lay();
     node(geom(l, a), {}, t);
     const auto fills = ops(PaintKind::RectFilled);
-    const auto red = std::find_if(fills.begin(), fills.end(), [](const ui::PaintOp& op) { return op.color == Rgba::rgb(0xE5, 0x48, 0x4D); });
+    const auto red =
+        std::find_if(fills.begin(), fills.end(), [](const ui::PaintOp& op) { return op.color == Rgba::rgb(0xE5, 0x48, 0x4D); });
     EXPECT_NE(red, fills.end());
     const layout::TopicStyle& s = geom(l, a).style;
     const Rgba bg = Rgba::rgb(56, 56, 56);  // Graphit main topics have no fill: the pills mix with the background
@@ -158,8 +158,8 @@ TEST_F(Paint, KnobShowsHiddenCountOrMinus) {
         std::size_t ops;
     };
     const Case cases[] = {
-        {true, 7, false, "7", 3}, {true, 99, false, "99", 3}, {true, 100, false, "99+", 3}, {true, 150, true, "99+", 3},
-        {false, 5, true, nullptr, 3}, {false, 5, false, nullptr, 0},
+        {true, 7, false, "7", 3},    {true, 99, false, "99", 3},   {true, 100, false, "99+", 3},
+        {true, 150, true, "99+", 3}, {false, 5, true, nullptr, 3}, {false, 5, false, nullptr, 0},
     };
     for (const Case& c : cases) {
         log.clear();
@@ -216,7 +216,7 @@ TEST_F(Paint, ElbowBetweenTopicsAtTheSameHeightIsStraight) {
     sheet.layout = model::LayoutKind::Right;
     const model::TopicId a = sheet.add_child(1, "A");
     const model::TopicId b = sheet.add_child(a, "B");  // only child: same centre line as A
-    sheet.get_mut(a)->shape = model::Shape::Rect;       // boxes meet branches at their centres
+    sheet.get_mut(a)->shape = model::Shape::Rect;      // boxes meet branches at their centres
     sheet.get_mut(b)->shape = model::Shape::Rect;
     const layout::MapLayout l = lay();
     in_frame([&] { canvas::draw_branches(painter, sheet, current_theme(), l, 1.0f); });
@@ -317,7 +317,8 @@ TEST_F(Paint, RelationsDashedWithArrowAndLabel) {
         float width;
         bool plate;
     };
-    const Case cases[] = {{true, "hängt ab", 2.4f, true}, {false, "hängt ab", 1.5f, true}, {false, "   ", 1.5f, false}, {false, "", 1.5f, false}};
+    const Case cases[] = {
+        {true, "hängt ab", 2.4f, true}, {false, "hängt ab", 1.5f, true}, {false, "   ", 1.5f, false}, {false, "", 1.5f, false}};
     for (const Case& c : cases) {
         log.clear();
         in_frame([&] { canvas::draw_relation(painter, h.text, pts, Rgba::rgb(0, 0, 255), c.label, c.selected, Rgba::rgb(9, 9, 9), 1.0f); });

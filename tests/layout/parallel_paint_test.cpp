@@ -36,8 +36,8 @@ std::vector<Corner> drawn(const std::vector<const ImDrawList*>& lists) {
         for (const ImDrawCmd& c : l->CmdBuffer) {
             if (c.UserCallback) continue;
             for (unsigned i = c.IdxOffset; i < c.IdxOffset + c.ElemCount; ++i) {
-                out.push_back({l->VtxBuffer[static_cast<int>(c.VtxOffset + l->IdxBuffer[static_cast<int>(i)])], c.ClipRect,
-                               c.TexRef.GetTexID()});
+                out.push_back(
+                    {l->VtxBuffer[static_cast<int>(c.VtxOffset + l->IdxBuffer[static_cast<int>(i)])], c.ClipRect, c.TexRef.GetTexID()});
             }
         }
     }
@@ -61,11 +61,14 @@ struct ParallelPaint : layout_test::MapTest {
                 const model::TopicId sub = sheet.add_child(main, "Unterthema " + std::to_string(s) + " Größe ✓");
                 for (int k = 0; k < 15; ++k) {
                     const int n = (m * 16 + s) * 15 + k;
-                    const model::TopicId t = sheet.add_child(sub, n % 37 == 0 ? "" : "Punkt " + std::to_string(n) + (n % 11 == 0 ? " 日本語 Ωμέγα" : ""));
+                    const model::TopicId t =
+                        sheet.add_child(sub, n % 37 == 0 ? "" : "Punkt " + std::to_string(n) + (n % 11 == 0 ? " 日本語 Ωμέγα" : ""));
                     model::Topic& topic = *sheet.get_mut(t);
                     if (n % 3 == 0) topic.markers = {"prio-" + std::to_string(1 + n % 6), "task-50"};
                     if (n % 5 == 0) topic.labels = {"Label " + std::to_string(n % 7)};
-                    if (n % 7 == 0) topic.date = model::Date{std::chrono::year{2026}, std::chrono::month{12}, std::chrono::day{static_cast<unsigned>(1 + n % 28)}};
+                    if (n % 7 == 0)
+                        topic.date = model::Date{std::chrono::year{2026}, std::chrono::month{12},
+                                                 std::chrono::day{static_cast<unsigned>(1 + n % 28)}};
                     if (n % 13 == 0) topic.link = "https://example.org";
                     if (n % 17 == 0) topic.note = "Notiz zu " + std::to_string(n);
                 }

@@ -18,8 +18,8 @@
 #include "imgui.h"
 #include "layout/map_layout.h"
 #include "support/headless.h"
-#include "ui/fonts.h"
 #include "theme/themes.h"
+#include "ui/fonts.h"
 #include "ui/image.h"
 #include "ui/painter.h"
 
@@ -51,8 +51,10 @@ model::Sheet review_sheet() {
 std::string file_part(std::string_view s) {
     std::string out;
     for (unsigned char c : s) {
-        if (std::isalnum(c)) out += char(std::tolower(c));
-        else if (c == ' ') out += '-';
+        if (std::isalnum(c))
+            out += char(std::tolower(c));
+        else if (c == ' ')
+            out += '-';
     }
     return out;
 }
@@ -133,8 +135,8 @@ TEST(ReviewMaps, SampleInEveryStructureAndTheme) {
         area = area.expand(48.0f);
         ASSERT_GE(area.min.x, 0.0f) << "the map does not fit the review frame";
         ASSERT_GE(area.min.y, 0.0f);
-        const ui::Image image = ui::crop(h.render(bg), int(area.min.x), int(area.min.y), int(std::ceil(area.width())),
-                                         int(std::ceil(area.height())));
+        const ui::Image image =
+            ui::crop(h.render(bg), int(area.min.x), int(area.min.y), int(std::ceil(area.width())), int(std::ceil(area.height())));
         const std::string name = std::string(KIND_NAMES[int(shot.kind)]) + "-" + file_part(shot.theme) + shot.v.suffix + ".png";
         const auto written = ui::write_png(image, (dir / name).string());
         ASSERT_TRUE(written.has_value()) << written.error();

@@ -72,8 +72,8 @@ struct ReviewPolish : ::testing::Test {
         area = area.expand(40.0f * std::max(z, 0.5f));
         area.min = {std::max(area.min.x, 0.0f), std::max(area.min.y, 0.0f)};
         area.max = {std::min(area.max.x, screen.x), std::min(area.max.y, screen.y)};
-        const ui::Image image = ui::crop(h.render(bg), int(area.min.x), int(area.min.y), int(std::ceil(area.width())),
-                                         int(std::ceil(area.height())));
+        const ui::Image image =
+            ui::crop(h.render(bg), int(area.min.x), int(area.min.y), int(std::ceil(area.width())), int(std::ceil(area.height())));
         const auto written = ui::write_png(image, (dir / name).string());
         ASSERT_TRUE(written.has_value()) << written.error();
     }
@@ -130,8 +130,8 @@ model::Sheet marks_sheet(const char* theme) {
         s.get_mut(k)->markers = {m};
     }
     const model::TopicId b = s.add_child(root, "Sonstiges");
-    const char* other[] = {"emo-bulb", "emo-pin",  "emo-clock", "emo-phone", "emo-mail", "emo-person", "emo-home", "emo-money",
-                           "emo-lock", "emo-heart", "emo-up",   "emo-down",  "emo-warn", "emo-fire",   "emo-book", "emo-calendar"};
+    const char* other[] = {"emo-bulb", "emo-pin",   "emo-clock", "emo-phone", "emo-mail", "emo-person", "emo-home", "emo-money",
+                           "emo-lock", "emo-heart", "emo-up",    "emo-down",  "emo-warn", "emo-fire",   "emo-book", "emo-calendar"};
     for (int row = 0; row < 4; ++row) {
         const model::TopicId k = s.add_child(b, "Reihe " + std::to_string(row + 1));
         for (int i = 0; i < 4; ++i) s.get_mut(k)->markers.push_back(other[row * 4 + i]);

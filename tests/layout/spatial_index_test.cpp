@@ -29,7 +29,8 @@ protected:
             ids.push_back(sheet.add_child(parent, text));
         }
         for (int i = 0; i < n / 20; ++i) {
-            if (model::Topic* t = sheet.get_mut(ids[std::uniform_int_distribution<std::size_t>(1, ids.size() - 1)(rng)])) t->collapsed = true;
+            if (model::Topic* t = sheet.get_mut(ids[std::uniform_int_distribution<std::size_t>(1, ids.size() - 1)(rng)]))
+                t->collapsed = true;
         }
     }
     base::Rect random_rect(base::Rect area) {
@@ -52,8 +53,8 @@ std::vector<std::uint32_t> scan(std::span<const base::Rect> boxes, base::Rect r)
 
 TEST_F(SpatialIndex, QueriesEqualAScanOnRandomMapsAndViews) {
     grow(600);
-    for (const model::LayoutKind kind : {model::LayoutKind::Mindmap, model::LayoutKind::Down, model::LayoutKind::Tree,
-                                         model::LayoutKind::Right}) {
+    for (const model::LayoutKind kind :
+         {model::LayoutKind::Mindmap, model::LayoutKind::Down, model::LayoutKind::Tree, model::LayoutKind::Right}) {
         SCOPED_TRACE(int(kind));
         sheet.layout = kind;
         const layout::MapLayout l = lay();
@@ -91,7 +92,7 @@ TEST_F(SpatialIndex, DegenerateBoxesAndEmptyIndexes) {
     const std::vector<base::Rect> boxes = {{{0, 0}, {0, 0}}, {{-1e5f, -10}, {1e5f, 10}}, {{5, 5}, {6, 6}}, {{1, 1}, {-1, -1}}};
     layout::build_index(ix, boxes);
     for (const base::Rect r : {base::Rect{{-1, -1}, {1, 1}}, base::Rect{{5.5f, 5.5f}, {5.5f, 5.5f}}, base::Rect{{9e4f, 0}, {9e4f, 0}},
-                             base::Rect{{-2e5f, -2e5f}, {2e5f, 2e5f}}}) {
+                               base::Rect{{-2e5f, -2e5f}, {2e5f, 2e5f}}}) {
         out.clear();
         layout::query(ix, r, out);
         EXPECT_EQ(out, scan(boxes, r));
@@ -107,7 +108,8 @@ TEST_F(SpatialIndex, PaintingAViewDrawsTheTopicsAScanFinds) {
     for (int q = 0; q < 20; ++q) {
         layout::View view;
         view.zoom = std::uniform_real_distribution<float>(0.3f, 2.0f)(rng);
-        view.origin = {std::uniform_real_distribution<float>(-800.0f, 1600.0f)(rng), std::uniform_real_distribution<float>(-600.0f, 1200.0f)(rng)};
+        view.origin = {std::uniform_real_distribution<float>(-800.0f, 1600.0f)(rng),
+                       std::uniform_real_distribution<float>(-600.0f, 1200.0f)(rng)};
         const base::Rect canvas{{0, 0}, {800, 600}};
         log.clear();
         ui::Painter p{nullptr, canvas, &log};

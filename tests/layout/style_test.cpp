@@ -6,9 +6,9 @@
 
 namespace {
 
+using base::Rgba;
 using layout_test::MapTest;
 using model::Rgb;
-using base::Rgba;
 
 TEST(Colours, ConversionLuminanceAndContrast) {
     EXPECT_EQ(layout::to_rgba(model::NO_COLOR), Rgba::transparent());
@@ -87,12 +87,9 @@ TEST_F(Style, DefaultsByDepth) {
         float line_width;
     };
     const Case cases[] = {
-        {1, "Graphit", 24, true, model::Shape::Rounded, 1.3f},
-        {a, "Graphit", 17, true, model::Shape::Underline, 3.5f},
-        {a1, "Graphit", 14, false, model::Shape::Underline, 1.3f},
-        {1, "Ozean", 24, true, model::Shape::Pill, 1.3f},
-        {a, "Ozean", 17, true, model::Shape::Pill, 3.5f},
-        {a11, "Ozean", 14, false, model::Shape::Rounded, 1.3f},
+        {1, "Graphit", 24, true, model::Shape::Rounded, 1.3f},     {a, "Graphit", 17, true, model::Shape::Underline, 3.5f},
+        {a1, "Graphit", 14, false, model::Shape::Underline, 1.3f}, {1, "Ozean", 24, true, model::Shape::Pill, 1.3f},
+        {a, "Ozean", 17, true, model::Shape::Pill, 3.5f},          {a11, "Ozean", 14, false, model::Shape::Rounded, 1.3f},
         {a1, "Minimal", 14, false, model::Shape::NoBorder, 1.3f},
     };
     for (const Case& k : cases) {
@@ -157,7 +154,7 @@ TEST_F(Style, NoColourFillOnAMainTopicIsTransparentWithTheMainTextColour) {
 TEST_F(Style, Outlines) {
     const Rgba ink = *theme_named("Minimal").box_border;
     EXPECT_EQ(style(1, "Minimal").border, ink);
-    EXPECT_EQ(style(a, "Minimal").border, ink);          // Rect main topic
+    EXPECT_EQ(style(a, "Minimal").border, ink);            // Rect main topic
     EXPECT_EQ(style(a1, "Minimal").border, std::nullopt);  // deeper: never
     sheet.get_mut(a)->shape = model::Shape::Underline;
     EXPECT_EQ(style(a, "Minimal").border, std::nullopt);  // main topic not boxed

@@ -6,8 +6,7 @@
 
 using namespace model;
 
-TEST(Records, NewSheetHasOnlyTheRootAndDefaultSettings)
-{
+TEST(Records, NewSheetHasOnlyTheRootAndDefaultSettings) {
     const Sheet sheet = Sheet::make("Reise", "Ziel");
     EXPECT_EQ(sheet.title, "Reise");
     ASSERT_EQ(sheet.topics.size(), 1u);
@@ -31,8 +30,7 @@ TEST(Records, NewSheetHasOnlyTheRootAndDefaultSettings)
     EXPECT_FALSE(sheet.compact || sheet.align_levels || sheet.show_notes);
 }
 
-TEST(Records, DefaultConstructedRecordsAreTheFileDefaults)
-{
+TEST(Records, DefaultConstructedRecordsAreTheFileDefaults) {
     EXPECT_EQ(Sheet{}, Sheet::make("Map 1", "Zentrales Thema"));
     const Document doc = Document::make_default();
     EXPECT_EQ(doc, Document{});
@@ -49,8 +47,7 @@ TEST(Records, DefaultConstructedRecordsAreTheFileDefaults)
     EXPECT_FALSE(topic.italic || topic.strike || topic.underline_text || topic.collapsed || topic.boundary);
 }
 
-TEST(Records, CopiesAreDeepAndEqualityIsFieldWise)
-{
+TEST(Records, CopiesAreDeepAndEqualityIsFieldWise) {
     Document doc = Document::sample(Date{std::chrono::year{2025}, std::chrono::March, std::chrono::day{7}});
     const Document copy = doc;
     EXPECT_EQ(copy, doc);
@@ -66,15 +63,12 @@ TEST(Records, CopiesAreDeepAndEqualityIsFieldWise)
     EXPECT_EQ(a, b);
 }
 
-TEST(TopicMapType, KeepsAscendingOrderAndReplacesOnInsert)
-{
+TEST(TopicMapType, KeepsAscendingOrderAndReplacesOnInsert) {
     TopicMap topics;
-    for (TopicId id : {5u, 1u, 9u, 3u})
-        topics.insert(id, make_topic(id, std::nullopt, std::to_string(id)));
+    for (TopicId id : {5u, 1u, 9u, 3u}) topics.insert(id, make_topic(id, std::nullopt, std::to_string(id)));
     topics.insert(5, make_topic(5, std::nullopt, "neu"));
     std::vector<TopicId> keys;
-    for (const auto& [key, topic] : topics)
-        keys.push_back(key);
+    for (const auto& [key, topic] : topics) keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<TopicId>{1, 3, 5, 9}));
     EXPECT_EQ(topics.get(5)->text, "neu");
     EXPECT_EQ(topics.last_key(), 9u);
@@ -85,8 +79,7 @@ TEST(TopicMapType, KeepsAscendingOrderAndReplacesOnInsert)
     EXPECT_EQ(TopicMap{}.last_key(), 0u);
 }
 
-TEST(IdPool, SkipsIdsOfTopicsAndRelationsAndNeverGivesZero)
-{
+TEST(IdPool, SkipsIdsOfTopicsAndRelationsAndNeverGivesZero) {
     Sheet sheet;
     sheet.next_id = 0;
     sheet.topics.insert(2, make_topic(2, 1, ""));
@@ -97,8 +90,7 @@ TEST(IdPool, SkipsIdsOfTopicsAndRelationsAndNeverGivesZero)
     EXPECT_EQ(sheet.take_id(), 5u);
 }
 
-TEST(IdPool, DeletedHighestIdIsNotReused)
-{
+TEST(IdPool, DeletedHighestIdIsNotReused) {
     Sheet sheet;
     sheet.add_child(1, "a");
     const TopicId b = sheet.add_child(1, "b");
@@ -106,22 +98,20 @@ TEST(IdPool, DeletedHighestIdIsNotReused)
     EXPECT_EQ(sheet.add_child(1, "c"), b + 1);
 }
 
-TEST(IdPool, WrapsPastTheLargestIdWithoutHandingOutZero)
-{
+TEST(IdPool, WrapsPastTheLargestIdWithoutHandingOutZero) {
     Sheet sheet;
     sheet.next_id = UINT64_MAX;
     sheet.topics.insert(UINT64_MAX, make_topic(UINT64_MAX, std::nullopt, ""));
     EXPECT_EQ(sheet.take_id(), 2u);
 }
 
-TEST(Dates, IsoFormRoundTripsAndRejectsOtherForms)
-{
+TEST(Dates, IsoFormRoundTripsAndRejectsOtherForms) {
     const Date date{std::chrono::year{2025}, std::chrono::March, std::chrono::day{7}};
     EXPECT_EQ(format_iso_date(date), "2025-03-07");
     EXPECT_EQ(parse_iso_date("2025-03-07"), date);
     EXPECT_EQ(format_date(date), "07.03.2025");
-    for (const char* bad : {"2025-3-07", "2025-02-30", "25-03-07", "2025-03-07T00:00", "2025/03/07", "", "+202-03-07",
-                            "2025-13-01", "2025-00-10"})
+    for (const char* bad :
+         {"2025-3-07", "2025-02-30", "25-03-07", "2025-03-07T00:00", "2025/03/07", "", "+202-03-07", "2025-13-01", "2025-00-10"})
         EXPECT_FALSE(parse_iso_date(bad).has_value()) << bad;
     EXPECT_TRUE(parse_iso_date("2024-02-29").has_value());
     EXPECT_FALSE(format_iso_date(Date{std::chrono::year{10000}, std::chrono::January, std::chrono::day{1}}));

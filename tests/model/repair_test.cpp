@@ -12,10 +12,9 @@ namespace {
 
 const Date MARCH_7{std::chrono::year{2025}, std::chrono::March, std::chrono::day{7}};
 
-} // namespace
+}  // namespace
 
-TEST(Repair, EmptyDocumentGetsOneDefaultSheet)
-{
+TEST(Repair, EmptyDocumentGetsOneDefaultSheet) {
     Document doc;
     doc.sheets.clear();
     doc.active = 3;
@@ -25,8 +24,7 @@ TEST(Repair, EmptyDocumentGetsOneDefaultSheet)
     EXPECT_EQ(doc.active, 0u);
 }
 
-TEST(Repair, MissingRootGetsANewRootAndTheOldTopicsStay)
-{
+TEST(Repair, MissingRootGetsANewRootAndTheOldTopicsStay) {
     Document doc;
     Sheet& sheet = doc.sheets[0];
     sheet.topics.insert(2, make_topic(2, 1, "zwei"));
@@ -40,8 +38,7 @@ TEST(Repair, MissingRootGetsANewRootAndTheOldTopicsStay)
     EXPECT_EQ(sheet.next_id, 5u);
 }
 
-TEST(Repair, IdsFollowKeysAndChildrenLoseMissingAndSelfEntries)
-{
+TEST(Repair, IdsFollowKeysAndChildrenLoseMissingAndSelfEntries) {
     Document doc;
     Sheet& sheet = doc.sheets[0];
     Topic five = make_topic(9, 1, "fünf");
@@ -51,12 +48,11 @@ TEST(Repair, IdsFollowKeysAndChildrenLoseMissingAndSelfEntries)
     sheet.get_mut(1)->children = {5, 77};
     doc.repair();
     EXPECT_EQ(sheet.get(5)->id, 5u);
-    EXPECT_EQ(sheet.get(5)->children, (std::vector<TopicId>{6, 6})); // duplicates stay
+    EXPECT_EQ(sheet.get(5)->children, (std::vector<TopicId>{6, 6}));  // duplicates stay
     EXPECT_EQ(sheet.get(1)->children, (std::vector<TopicId>{5}));
 }
 
-TEST(Repair, NextIdAndLineWidthAndActive)
-{
+TEST(Repair, NextIdAndLineWidthAndActive) {
     struct Case {
         TopicId next_id;
         TopicId relation_id;
@@ -64,14 +60,13 @@ TEST(Repair, NextIdAndLineWidthAndActive)
         TopicId want_next;
         float want_width;
     };
-    for (const Case& c : {Case{2, 40, 0.0f, 41, 1.0f}, Case{100, 40, -2.0f, 100, 1.0f}, Case{0, 0, 0.5f, 2, 0.5f},
-                          Case{2, 0, std::nanf(""), 2, 1.0f}}) {
+    for (const Case& c :
+         {Case{2, 40, 0.0f, 41, 1.0f}, Case{100, 40, -2.0f, 100, 1.0f}, Case{0, 0, 0.5f, 2, 0.5f}, Case{2, 0, std::nanf(""), 2, 1.0f}}) {
         Document doc;
         Sheet& sheet = doc.sheets[0];
         sheet.next_id = c.next_id;
         sheet.line_width = c.line_width;
-        if (c.relation_id)
-            sheet.relations.push_back(Relation{.id = c.relation_id, .from = 1, .to = 5, .label = ""});
+        if (c.relation_id) sheet.relations.push_back(Relation{.id = c.relation_id, .from = 1, .to = 5, .label = ""});
         doc.repair();
         EXPECT_EQ(sheet.next_id, c.want_next) << c.next_id;
         EXPECT_EQ(sheet.line_width, c.want_width) << c.line_width;
@@ -86,8 +81,7 @@ TEST(Repair, NextIdAndLineWidthAndActive)
     EXPECT_EQ(doc.active, 1u);
 }
 
-TEST(Repair, LeavesParentsRelationsAndOrphansAlone)
-{
+TEST(Repair, LeavesParentsRelationsAndOrphansAlone) {
     Document doc;
     Sheet& sheet = doc.sheets[0];
     sheet.topics.insert(8, make_topic(8, 99, "verwaist"));
@@ -100,8 +94,7 @@ TEST(Repair, LeavesParentsRelationsAndOrphansAlone)
     EXPECT_EQ(sheet.next_id, 11u);
 }
 
-TEST(Repair, IsIdempotent)
-{
+TEST(Repair, IsIdempotent) {
     Document doc = Document::sample(MARCH_7);
     Sheet broken;
     broken.root = 5;
@@ -122,8 +115,7 @@ TEST(Repair, IsIdempotent)
     EXPECT_EQ(sample, Document::sample(MARCH_7));
 }
 
-TEST(Sample, HasFourteenTopicsInFiveBranches)
-{
+TEST(Sample, HasFourteenTopicsInFiveBranches) {
     const Document doc = Document::sample(MARCH_7);
     EXPECT_EQ(doc.format, "mindmap");
     EXPECT_EQ(doc.version, 1u);
@@ -134,8 +126,7 @@ TEST(Sample, HasFourteenTopicsInFiveBranches)
     EXPECT_EQ(sheet.topics.size(), 14u);
     EXPECT_EQ(sheet.next_id, 15u);
     std::vector<std::string> main;
-    for (TopicId id : sheet.get(1)->children)
-        main.push_back(sheet.get(id)->text);
+    for (TopicId id : sheet.get(1)->children) main.push_back(sheet.get(id)->text);
     EXPECT_EQ(main, (std::vector<std::string>{"Planung", "Neue Wohnung", "Packen", "Behörden", "Ideen"}));
 
     struct Row {
@@ -144,20 +135,19 @@ TEST(Sample, HasFourteenTopicsInFiveBranches)
         const char* text;
         const char* marker;
     };
-    for (const Row& r : {Row{2, 1, "Planung", ""}, Row{3, 2, "Budget festlegen", "prio-1"},
-                         Row{4, 2, "Umzugsfirma vergleichen", "task-50"}, Row{5, 1, "Neue Wohnung", ""},
-                         Row{6, 5, "Mietvertrag unterschreiben", "task-100"},
+    for (const Row& r : {Row{2, 1, "Planung", ""}, Row{3, 2, "Budget festlegen", "prio-1"}, Row{4, 2, "Umzugsfirma vergleichen", "task-50"},
+                         Row{5, 1, "Neue Wohnung", ""}, Row{6, 5, "Mietvertrag unterschreiben", "task-100"},
                          Row{7, 5, "Internet anmelden", "sym-question"}, Row{8, 1, "Packen", ""},
-                         Row{9, 8, "Kartons besorgen", "flag-orange"}, Row{10, 8, "Keller ausmisten", ""},
-                         Row{11, 1, "Behörden", ""}, Row{12, 11, "Ummelden", "prio-2"}, Row{13, 1, "Ideen", ""},
-                         Row{14, 13, "Einweihungsparty", "emo-bulb"}}) {
+                         Row{9, 8, "Kartons besorgen", "flag-orange"}, Row{10, 8, "Keller ausmisten", ""}, Row{11, 1, "Behörden", ""},
+                         Row{12, 11, "Ummelden", "prio-2"}, Row{13, 1, "Ideen", ""}, Row{14, 13, "Einweihungsparty", "emo-bulb"}}) {
         const Topic& t = *sheet.get(r.id);
         EXPECT_EQ(t.parent, r.parent) << r.id;
         EXPECT_EQ(t.text, r.text) << r.id;
         EXPECT_EQ(t.markers, *r.marker ? std::vector<std::string>{r.marker} : std::vector<std::string>{}) << r.id;
     }
-    EXPECT_EQ(sheet.get(1)->note, "Beispiel-Map: Doppelklick bearbeitet ein Thema, Tab fügt ein Unterthema ein, "
-                                  "Enter ein Thema daneben.");
+    EXPECT_EQ(sheet.get(1)->note,
+              "Beispiel-Map: Doppelklick bearbeitet ein Thema, Tab fügt ein Unterthema ein, "
+              "Enter ein Thema daneben.");
     EXPECT_EQ(sheet.get(4)->note, "Drei Angebote einholen.\n- Preis\n- Versicherung\n- Termin");
     EXPECT_EQ(sheet.get(7)->note, "Anbieter vergleichen");
     EXPECT_EQ(sheet.get(3)->date, add_days(MARCH_7, 3));
@@ -165,13 +155,11 @@ TEST(Sample, HasFourteenTopicsInFiveBranches)
     EXPECT_EQ(sheet.get(12)->date, add_days(MARCH_7, 14));
     EXPECT_EQ(sheet.get(12)->labels, std::vector<std::string>{"Pflicht"});
     int dated = 0;
-    for (const auto& [id, topic] : sheet.topics)
-        dated += topic.date.has_value();
+    for (const auto& [id, topic] : sheet.topics) dated += topic.date.has_value();
     EXPECT_EQ(dated, 3);
 }
 
-TEST(Sample, DatesAreRelativeToToday)
-{
+TEST(Sample, DatesAreRelativeToToday) {
     const Date today{std::chrono::year{2026}, std::chrono::month{2}, std::chrono::day{3}};
     const Document doc = Document::sample(today);
     EXPECT_EQ(doc.sheets[0].get(6)->date, add_days(today, -5));

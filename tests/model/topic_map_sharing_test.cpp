@@ -49,22 +49,22 @@ TEST(TopicMapSharing, BehavesLikeAnOrderedMapUnderRandomChanges) {
     for (int step = 0; step < 5000; ++step) {
         const TopicId key = rng() % 700 + 1;
         switch (rng() % 4) {
-        case 0:
-        case 1:
-            table.insert(key, model::make_topic(key, std::nullopt, std::to_string(step)));
-            reference[key] = std::to_string(step);
-            break;
-        case 2:
-            EXPECT_EQ(table.erase(key), reference.erase(key) == 1);
-            break;
-        case 3:
-            if (Topic* t = table.get_mut(key)) {
-                t->text += "+";
-                reference[key] += "+";
-            } else {
-                EXPECT_FALSE(reference.contains(key));
-            }
-            break;
+            case 0:
+            case 1:
+                table.insert(key, model::make_topic(key, std::nullopt, std::to_string(step)));
+                reference[key] = std::to_string(step);
+                break;
+            case 2:
+                EXPECT_EQ(table.erase(key), reference.erase(key) == 1);
+                break;
+            case 3:
+                if (Topic* t = table.get_mut(key)) {
+                    t->text += "+";
+                    reference[key] += "+";
+                } else {
+                    EXPECT_FALSE(reference.contains(key));
+                }
+                break;
         }
         if (step % 500 == 0) {
             snapshots.push_back(table);

@@ -72,13 +72,20 @@ const char* const EXPECTED[] = {
 
 std::string kind_name(MarkerKind k) {
     switch (k) {
-        case MarkerKind::Priority: return "Priority";
-        case MarkerKind::Task: return "Task";
-        case MarkerKind::Flag: return "Flag";
-        case MarkerKind::Star: return "Star";
-        case MarkerKind::Symbol: return "Symbol";
-        case MarkerKind::Emoji: return "Emoji";
-        case MarkerKind::Face: return "Face";
+        case MarkerKind::Priority:
+            return "Priority";
+        case MarkerKind::Task:
+            return "Task";
+        case MarkerKind::Flag:
+            return "Flag";
+        case MarkerKind::Star:
+            return "Star";
+        case MarkerKind::Symbol:
+            return "Symbol";
+        case MarkerKind::Emoji:
+            return "Emoji";
+        case MarkerKind::Face:
+            return "Face";
     }
     return "?";
 }
@@ -92,8 +99,8 @@ std::string hex_of(base::Rgba c) {
 // An entry written back in the table's form, with "—" for the fields its kind leaves unused.
 std::string row_of(const markers::MarkerDef& d) {
     const bool numbered = d.kind == MarkerKind::Priority || d.kind == MarkerKind::Task || d.kind == MarkerKind::Face;
-    const bool coloured = d.kind == MarkerKind::Priority || d.kind == MarkerKind::Flag || d.kind == MarkerKind::Star ||
-                          d.kind == MarkerKind::Symbol;
+    const bool coloured =
+        d.kind == MarkerKind::Priority || d.kind == MarkerKind::Flag || d.kind == MarkerKind::Star || d.kind == MarkerKind::Symbol;
     const bool signed_ = d.kind == MarkerKind::Symbol || d.kind == MarkerKind::Emoji;
     std::string number = numbered ? std::to_string(d.number) : "—";
     std::string color = coloured ? hex_of(d.color) : "—";
@@ -116,8 +123,7 @@ TEST(MarkerCatalog, UnusedFieldsStayEmpty) {
         if (d.kind != MarkerKind::Symbol && d.kind != MarkerKind::Emoji) {
             EXPECT_TRUE(d.sign.empty());
         }
-        if (d.kind == MarkerKind::Flag || d.kind == MarkerKind::Star || d.kind == MarkerKind::Symbol ||
-            d.kind == MarkerKind::Emoji) {
+        if (d.kind == MarkerKind::Flag || d.kind == MarkerKind::Star || d.kind == MarkerKind::Symbol || d.kind == MarkerKind::Emoji) {
             EXPECT_EQ(d.number, 0);
         }
         if (d.kind != MarkerKind::Task && d.kind != MarkerKind::Face && d.kind != MarkerKind::Emoji) {
@@ -172,12 +178,16 @@ INSTANTIATE_TEST_SUITE_P(
         ToggleCase{"others combine and sort", {"emo-calendar", "emo-bulb"}, "sym-info", {"sym-info", "emo-bulb", "emo-calendar"}},
         ToggleCase{"into an empty list", {}, "star-blue", {"star-blue"}},
         ToggleCase{"unknown identifiers are added after known ones", {"flag-red"}, "x-new", {"flag-red", "x-new"}},
-        ToggleCase{"unknown ones keep their order behind known ones", {"zeta", "alpha", "prio-2"}, "emo-fire", {"prio-2", "emo-fire", "zeta", "alpha"}},
+        ToggleCase{"unknown ones keep their order behind known ones",
+                   {"zeta", "alpha", "prio-2"},
+                   "emo-fire",
+                   {"prio-2", "emo-fire", "zeta", "alpha"}},
         ToggleCase{"unknown ones survive an exclusive replacement", {"prio-1", "legacy"}, "prio-2", {"prio-2", "legacy"}},
         ToggleCase{"an unknown present one is removed like any", {"prio-1", "legacy"}, "legacy", {"prio-1"}},
         ToggleCase{"removal leaves the rest untouched, even out of order", {"emo-bulb", "prio-1", "x"}, "prio-1", {"emo-bulb", "x"}},
         ToggleCase{"only the first duplicate goes", {"emo-bulb", "emo-bulb"}, "emo-bulb", {"emo-bulb"}},
-        ToggleCase{"every marker of the category goes, duplicates too", {"flag-red", "flag-blue", "flag-red"}, "flag-green", {"flag-green"}},
+        ToggleCase{
+            "every marker of the category goes, duplicates too", {"flag-red", "flag-blue", "flag-red"}, "flag-green", {"flag-green"}},
         ToggleCase{"adding sorts an unsorted list", {"emo-bulb", "sym-check"}, "prio-6", {"prio-6", "sym-check", "emo-bulb"}}));
 
 TEST(MarkerToggle, TwiceRestoresASortedList) {

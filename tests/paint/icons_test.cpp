@@ -183,9 +183,9 @@ TEST_F(IconPaint, CirclesRingsAndDots) {
         float radius;  // grid units
     };
     const Case cases[] = {
-        {icons::MARKERS, 0, K::CircleStroke, {10, 10}, 7},   {icons::MARKERS, 1, K::CircleFilled, {7.5f, 8.5f}, 1},
+        {icons::MARKERS, 0, K::CircleStroke, {10, 10}, 7},      {icons::MARKERS, 1, K::CircleFilled, {7.5f, 8.5f}, 1},
         {icons::MARKERS, 2, K::CircleFilled, {12.5f, 8.5f}, 1}, {icons::SEARCH, 0, K::CircleStroke, {8.5f, 8.5f}, 5},
-        {icons::DATE, 4, K::CircleFilled, {7, 11}, 0.9f},    {icons::DATE, 8, K::CircleFilled, {10, 14}, 0.9f},
+        {icons::DATE, 4, K::CircleFilled, {7, 11}, 0.9f},       {icons::DATE, 8, K::CircleFilled, {10, 14}, 0.9f},
         {icons::BULLETS, 2, K::CircleFilled, {4.5f, 10}, 1.1f},
     };
     for (const auto& c : cases) {

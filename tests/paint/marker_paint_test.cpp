@@ -68,8 +68,7 @@ TEST_F(MarkerPaint, EveryCatalogueEntryDrawsInsideItsSquare) {
         for (const auto& op : log) {
             if (op.kind == K::Text) continue;  // glyph boxes are font metrics, checked below
             const float slack = op.width / 2.0f + 1e-3f;
-            EXPECT_TRUE(SQUARE.expand(slack).contains(op.bounds.min) && SQUARE.expand(slack).contains(op.bounds.max))
-                << d.marker_id;
+            EXPECT_TRUE(SQUARE.expand(slack).contains(op.bounds.min) && SQUARE.expand(slack).contains(op.bounds.max)) << d.marker_id;
         }
     }
 }
@@ -168,8 +167,8 @@ TEST_F(MarkerPaint, SymbolSignsShrinkWhenTheyHaveTwoCharacters) {
         const char* sign;
         float size;
     };
-    const Case cases[] = {{"sym-check", "✔", 1.45f * R}, {"sym-minus", "−", 1.45f * R}, {"sym-info", "i", 1.45f * R},
-                          {"sym-pause", "❚❚", 1.0f * R}};
+    const Case cases[] = {
+        {"sym-check", "✔", 1.45f * R}, {"sym-minus", "−", 1.45f * R}, {"sym-info", "i", 1.45f * R}, {"sym-pause", "❚❚", 1.0f * R}};
     for (const auto& c : cases) {
         log.clear();
         paint(c.id);
@@ -203,8 +202,7 @@ TEST_F(MarkerPaint, OnlyTheAngryFaceIsOrange) {
         log.clear();
         paint(std::string(d.marker_id).c_str());
         ASSERT_FALSE(log.empty());
-        EXPECT_EQ(log[0].color, d.number == 4 ? base::Rgba::rgb(0xF7, 0x68, 0x08) : base::Rgba::rgb(0xF5, 0xC4, 0x00))
-            << d.marker_id;
+        EXPECT_EQ(log[0].color, d.number == 4 ? base::Rgba::rgb(0xF7, 0x68, 0x08) : base::Rgba::rgb(0xF5, 0xC4, 0x00)) << d.marker_id;
         for (std::size_t i = 1; i < log.size(); ++i) EXPECT_EQ(log[i].color, INK) << d.marker_id;
     }
 }

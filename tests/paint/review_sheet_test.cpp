@@ -24,9 +24,9 @@ namespace {
 struct Surface {
     const char* title;
     base::Rgba background;
-    base::Rgba ink;      // text colour handed to markers and icons
-    base::Rgba muted;    // captions
-    base::Rgba rule;     // hairlines between sections
+    base::Rgba ink;    // text colour handed to markers and icons
+    base::Rgba muted;  // captions
+    base::Rgba rule;   // hairlines between sections
 };
 
 constexpr Surface LIGHT{"Hell", base::Rgba::rgb(0xFA, 0xFA, 0xF9), base::Rgba::rgb(0x26, 0x26, 0x26), base::Rgba::rgb(0x8A, 0x8A, 0x8A),
@@ -36,18 +36,31 @@ constexpr Surface DARK{"Dunkel", base::Rgba::rgb(0x2A, 0x2B, 0x2E), base::Rgba::
 
 // Captions for the icon numbers: the tooltips, without their shortcuts.
 constexpr std::pair<std::uint8_t, std::string_view> ICON_NAMES[] = {
-    {icons::ADD_CHILD, "Unterthema"}, {icons::ADD_SIBLING, "Thema"},     {icons::RELATION, "Beziehung"},
-    {icons::BOUNDARY, "Umrandung"},   {icons::NOTE, "Notiz"},            {icons::DATE, "Datum"},
-    {icons::MARKERS, "Symbole"},      {icons::FIT_MAP, "Einpassen"},     {icons::OUTLINE, "Gliederung"},
-    {icons::SEARCH, "Suchen"},        {icons::SIDE_PANEL, "Seitenleiste"}, {icons::UNDO, "Rückgängig"},
-    {icons::REDO, "Wiederholen"},     {icons::PLUS, "Einfügen"},         {icons::LINK, "Link"},
-    {icons::BOLD, "Fett"},            {icons::ITALIC, "Kursiv"},         {icons::UNDERLINE, "Unterstrichen"},
-    {icons::BULLETS, "Aufzählung"},   {icons::NUMBERS, "Nummerierung"},
+    {icons::ADD_CHILD, "Unterthema"},
+    {icons::ADD_SIBLING, "Thema"},
+    {icons::RELATION, "Beziehung"},
+    {icons::BOUNDARY, "Umrandung"},
+    {icons::NOTE, "Notiz"},
+    {icons::DATE, "Datum"},
+    {icons::MARKERS, "Symbole"},
+    {icons::FIT_MAP, "Einpassen"},
+    {icons::OUTLINE, "Gliederung"},
+    {icons::SEARCH, "Suchen"},
+    {icons::SIDE_PANEL, "Seitenleiste"},
+    {icons::UNDO, "Rückgängig"},
+    {icons::REDO, "Wiederholen"},
+    {icons::PLUS, "Einfügen"},
+    {icons::LINK, "Link"},
+    {icons::BOLD, "Fett"},
+    {icons::ITALIC, "Kursiv"},
+    {icons::UNDERLINE, "Unterstrichen"},
+    {icons::BULLETS, "Aufzählung"},
+    {icons::NUMBERS, "Nummerierung"},
 };
 
 constexpr float MARGIN = 48.0f;
-constexpr float LABEL_W = 132.0f;   // category column
-constexpr float CELL_W = 116.0f;    // one marker: 60 above, 30 and 18 beside it
+constexpr float LABEL_W = 132.0f;  // category column
+constexpr float CELL_W = 116.0f;   // one marker: 60 above, 30 and 18 beside it
 constexpr float CELL_H = 104.0f;
 constexpr int PER_ROW = 8;
 constexpr float PANEL_W = LABEL_W + PER_ROW * CELL_W;
@@ -109,8 +122,7 @@ float panel(const Sheet& s, const Surface& surf, base::Vec2 at, float width) {
     float y = at.y + MARGIN;
     const float x = at.x + MARGIN;
     label(s, "Zindrel:Mind · Symbole und Icons", {x, y}, 22, surf.ink);
-    label(s, std::string(surf.title) + " · Markierungen in 60, 30 und 18 Punkt, Icons in 40 und 20 Punkt", {x, y + 32}, 13,
-          surf.muted);
+    label(s, std::string(surf.title) + " · Markierungen in 60, 30 und 18 Punkt, Icons in 40 und 20 Punkt", {x, y + 32}, 13, surf.muted);
     y += 84;
     for (std::string_view category : {"Priorität", "Fortschritt", "Flagge", "Stern", "Symbol", "Gesicht", "Sonstiges"}) {
         s.p.line({x, y}, {at.x + width - MARGIN, y}, {1, surf.rule});

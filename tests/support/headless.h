@@ -109,12 +109,12 @@ public:
     // The last frame, rasterised on the CPU.
     [[nodiscard]] ui::Image render(base::Rgba clear = base::Rgba::rgb(42, 44, 48)) const;
 
-    TempDir dir;                 // the fake services' home, XDG folders and application folder live in here
+    TempDir dir;  // the fake services' home, XDG folders and application folder live in here
     ui::TextSystem text;
     FakeServices services;
-    ui::FrameInput input;        // the frame being built
-    ui::WindowCommands commands; // what the last frame asked for
-    double time = 0.0;           // input time, advanced 1/60 s a frame (and past the time a dialog took)
+    ui::FrameInput input;         // the frame being built
+    ui::WindowCommands commands;  // what the last frame asked for
+    double time = 0.0;            // input time, advanced 1/60 s a frame (and past the time a dialog took)
 
 private:
     void prepare();

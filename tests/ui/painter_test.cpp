@@ -50,11 +50,14 @@ TEST(Painter, DrawsPixelsAndSkipsWhatLiesOutsideTheClip) {
     EXPECT_EQ(vertices_outside, 0);
 
     const ui::Image img = h.render(base::Rgba::rgb(255, 255, 255));
-    auto px = [&](int x, int y) { const std::uint8_t* p = img.at(x, y); return base::Rgba{p[0], p[1], p[2], p[3]}; };
+    auto px = [&](int x, int y) {
+        const std::uint8_t* p = img.at(x, y);
+        return base::Rgba{p[0], p[1], p[2], p[3]};
+    };
     EXPECT_EQ(px(30, 25), base::Rgba::rgb(255, 0, 0));
     EXPECT_EQ(px(59, 11), base::Rgba::rgb(255, 255, 255)) << "the rounded north-east corner stays empty";
     EXPECT_EQ(px(11, 11), base::Rgba::rgb(255, 0, 0)) << "the north-west corner is square";
-    EXPECT_EQ(px(15, 80).b, 255);   // a dash
+    EXPECT_EQ(px(15, 80).b, 255);                           // a dash
     EXPECT_EQ(px(25, 80), base::Rgba::rgb(255, 255, 255));  // a gap
     int dark = 0;
     for (int y = 20; y < 40; ++y)

@@ -329,7 +329,13 @@ TEST_F(TextLayout, LongTextsLayOutTheirBeginningAndAnEllipsis) {
         // NOLINTEND(bugprone-string-constructor)
         {"words", words, 260.0f},
         {"line feeds", std::string(1'000'000, '\n'), 260.0f},
-        {"umlauts", [] { std::string u; for (int i = 0; i < 100'000; ++i) u += "\xC3\xA4"; return u; }(), 260.0f},
+        {"umlauts",
+         [] {
+             std::string u;
+             for (int i = 0; i < 100'000; ++i) u += "\xC3\xA4";
+             return u;
+         }(),
+         260.0f},
     };
     in_frame([&] {
         for (const Case& c : cases) {

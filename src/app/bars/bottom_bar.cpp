@@ -96,8 +96,10 @@ void App::bottom_bar(ui::Frame& frame) {
         // 1. One tab per sheet, or the rename field in its place.
         for (std::size_t i = 0; i < doc.sheets.size(); ++i) {
             ImGui::PushID(static_cast<int>(i));
-            if (renaming_sheet == i) rename_field(*this, i, row_top, row_h);
-            else sheet_tab(*this, i, row_top, row_h);
+            if (renaming_sheet == i)
+                rename_field(*this, i, row_top, row_h);
+            else
+                sheet_tab(*this, i, row_top, row_h);
             ImGui::PopID();
             ImGui::SameLine(0.0f, 4.0f);
         }

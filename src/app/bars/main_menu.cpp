@@ -82,18 +82,24 @@ void recent_menu(App& a) {
 void App::main_menu(ui::Frame&) {
     for (const MenuLine& m : kMainMenu) {
         switch (m.line) {
-        case Line::Heading: ImGui::TextDisabled("%s", m.text); break;
-        case Line::Separator: ImGui::Separator(); break;
-        case Line::Recent: recent_menu(*this); break;
-        case Line::ViewSwitch:
-            if (ImGui::MenuItem(outline ? "Mindmap-Ansicht" : m.text)) actions.push_back(act_of(m.act));
-            break;
-        case Line::Entry:
-            if (ImGui::MenuItem(m.text, m.hint)) actions.push_back(act_of(m.act));
-            break;
-        case Line::Overview:
-            if (ImGui::MenuItem(m.text, m.hint, overview)) actions.push_back(act_of(m.act));
-            break;
+            case Line::Heading:
+                ImGui::TextDisabled("%s", m.text);
+                break;
+            case Line::Separator:
+                ImGui::Separator();
+                break;
+            case Line::Recent:
+                recent_menu(*this);
+                break;
+            case Line::ViewSwitch:
+                if (ImGui::MenuItem(outline ? "Mindmap-Ansicht" : m.text)) actions.push_back(act_of(m.act));
+                break;
+            case Line::Entry:
+                if (ImGui::MenuItem(m.text, m.hint)) actions.push_back(act_of(m.act));
+                break;
+            case Line::Overview:
+                if (ImGui::MenuItem(m.text, m.hint, overview)) actions.push_back(act_of(m.act));
+                break;
         }
     }
 }

@@ -93,8 +93,10 @@ void build_entries(const model::Sheet& sh, SearchScratch& s) {
         SearchScratch::Entry& e = s.entries.emplace_back();
         e.id = id;
         e.topic = t;
-        if (std::string* kept = reuse(t)) e.folded = std::move(*kept);
-        else fold_topic(*t, s, e.folded);
+        if (std::string* kept = reuse(t))
+            e.folded = std::move(*kept);
+        else
+            fold_topic(*t, s, e.folded);
         s.stack.insert(s.stack.end(), t->children.rbegin(), t->children.rend());
     }
     s.source = sh.topics;
@@ -132,7 +134,8 @@ void lower_case(std::string_view text, std::string& out) {
     out.resize(std::max(out.capacity(), text.size()));
     const auto src_len = static_cast<std::int32_t>(text.size());
     UErrorCode err = U_ZERO_ERROR;
-    std::int32_t n = icu::CaseMap::utf8ToLower("", 0, text.data(), src_len, out.data(), static_cast<std::int32_t>(out.size()), nullptr, err);
+    std::int32_t n =
+        icu::CaseMap::utf8ToLower("", 0, text.data(), src_len, out.data(), static_cast<std::int32_t>(out.size()), nullptr, err);
     if (err == U_BUFFER_OVERFLOW_ERROR) {
         err = U_ZERO_ERROR;
         out.resize(static_cast<std::size_t>(n));
@@ -187,7 +190,8 @@ void App::search_bar(ui::Frame& frame, base::Rect area) {
         const float row = ImGui::GetFrameHeight();
         const ImVec2 at = ImGui::GetCursorScreenPos();
         ui::Painter painter(ImGui::GetWindowDrawList(), area);
-        icons::paint(painter, frame.text, {{at.x, at.y + (row - bars::kIconSize) * 0.5f}, {at.x + bars::kIconSize, at.y + (row + bars::kIconSize) * 0.5f}},
+        icons::paint(painter, frame.text,
+                     {{at.x, at.y + (row - bars::kIconSize) * 0.5f}, {at.x + bars::kIconSize, at.y + (row + bars::kIconSize) * 0.5f}},
                      icons::SEARCH, panels::toolkit_color(ImGuiCol_Text));
         ImGui::Dummy({bars::kIconSize, row});
         ImGui::SameLine();
@@ -212,8 +216,8 @@ void App::search_bar(ui::Frame& frame, base::Rect area) {
         const bool changed =
             panels::text_field(bars::kQueryId, search_query, "Suchen in Themen, Notizen und Labels…", bars::kFieldWidth, has_keyboard);
         // Enter ends the edit: the field lets go of the keyboard in the same frame.
-        const bool enter = (ImGui::IsKeyPressed(ImGuiKey_Enter, false) || ImGui::IsKeyPressed(ImGuiKey_KeypadEnter, false)) &&
-                           ImGui::IsItemDeactivated();
+        const bool enter =
+            (ImGui::IsKeyPressed(ImGuiKey_Enter, false) || ImGui::IsKeyPressed(ImGuiKey_KeypadEnter, false)) && ImGui::IsItemDeactivated();
         if (has_keyboard || taking_focus) text_focus = true;
         if (changed) search_index = 0;
 
@@ -221,8 +225,10 @@ void App::search_bar(ui::Frame& frame, base::Rect area) {
         const std::size_t n = hits.size();
         if (!bars::trim(search_query).empty()) {
             char label[64];
-            if (n > 0) std::snprintf(label, sizeof label, "%zu / %zu", search_index % n + 1, n);
-            else std::snprintf(label, sizeof label, "Keine Treffer");
+            if (n > 0)
+                std::snprintf(label, sizeof label, "%zu / %zu", search_index % n + 1, n);
+            else
+                std::snprintf(label, sizeof label, "Keine Treffer");
             ImGui::SameLine();
             ImGui::AlignTextToFramePadding();
             ImGui::TextUnformatted(label);

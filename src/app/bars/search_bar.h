@@ -21,8 +21,8 @@ struct SearchScratch {
         const model::Topic* topic = nullptr;  // alive while `source` keeps the table
         std::string folded;                   // text, note and labels lower-cased, 0x1F between them
     };
-    std::vector<Entry> entries;          // every topic from the root in preorder, folded ones included
-    model::TopicMap source;              // the table `entries` was built from (shares its storage)
+    std::vector<Entry> entries;  // every topic from the root in preorder, folded ones included
+    model::TopicMap source;      // the table `entries` was built from (shares its storage)
     model::TopicId root = 0;
     bool built = false;
     std::vector<model::TopicId> stack;   // walk of the topic tree

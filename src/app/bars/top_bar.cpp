@@ -8,8 +8,8 @@
 #include <span>
 
 #include "app/app.h"
-#include "app/startup.h"
 #include "app/panels/controls.h"
+#include "app/startup.h"
 #include "icons/icons.h"
 #include "imgui.h"
 #include "ui/painter.h"
@@ -62,7 +62,7 @@ constexpr float kButton = 32.0f;      // an icon button, both ways
 constexpr float kButtonGap = 2.0f;    // between the buttons of a group (icons::group)
 constexpr float kGroupMargin = 3.0f;  // inside a group's frame
 constexpr float kGroupRadius = 8.0f;
-constexpr float kGroupGap = 8.0f;     // between two groups
+constexpr float kGroupGap = 8.0f;  // between two groups
 constexpr char kMainMenuId[] = "##main_menu";
 constexpr char kInsertMenuId[] = "##insert_menu";
 
@@ -73,32 +73,53 @@ constexpr char kInsertMenuId[] = "##insert_menu";
 
 [[nodiscard]] bool tool_active(const App& a, std::uint8_t icon) {
     switch (icon) {
-    case icons::RELATION: return a.relation_from.has_value();
-    case icons::NOTE: return a.note_popup.has_value();
-    case icons::DATE: return a.panel && a.panel_tab == PanelTab::Details;
-    case icons::OUTLINE: return a.outline;
-    case icons::SEARCH: return a.search;
-    case icons::MARKERS: return a.panel && a.panel_tab == PanelTab::Markers;
-    case icons::SIDE_PANEL: return a.panel;
-    default: return false;
+        case icons::RELATION:
+            return a.relation_from.has_value();
+        case icons::NOTE:
+            return a.note_popup.has_value();
+        case icons::DATE:
+            return a.panel && a.panel_tab == PanelTab::Details;
+        case icons::OUTLINE:
+            return a.outline;
+        case icons::SEARCH:
+            return a.search;
+        case icons::MARKERS:
+            return a.panel && a.panel_tab == PanelTab::Markers;
+        case icons::SIDE_PANEL:
+            return a.panel;
+        default:
+            return false;
     }
 }
 
 [[nodiscard]] Act tool_act(std::uint8_t icon) {
     switch (icon) {
-    case icons::ADD_CHILD: return Act::make(ActKind::AddChild);
-    case icons::ADD_SIBLING: return Act::make(ActKind::AddSiblingAfter);
-    case icons::RELATION: return Act::make(ActKind::StartRelation);
-    case icons::BOUNDARY: return Act::make(ActKind::ToggleBoundary);
-    case icons::NOTE: return Act::make(ActKind::ToggleNote);
-    case icons::DATE: return Act::show_panel(PanelTab::Details);
-    case icons::UNDO: return Act::make(ActKind::Undo);
-    case icons::REDO: return Act::make(ActKind::Redo);
-    case icons::FIT_MAP: return Act::make(ActKind::FitMap);
-    case icons::OUTLINE: return Act::make(ActKind::ToggleOutline);
-    case icons::SEARCH: return Act::make(ActKind::ToggleSearch);
-    case icons::MARKERS: return Act::show_panel(PanelTab::Markers);
-    default: return Act::toggle_panel();  // icons::SIDE_PANEL
+        case icons::ADD_CHILD:
+            return Act::make(ActKind::AddChild);
+        case icons::ADD_SIBLING:
+            return Act::make(ActKind::AddSiblingAfter);
+        case icons::RELATION:
+            return Act::make(ActKind::StartRelation);
+        case icons::BOUNDARY:
+            return Act::make(ActKind::ToggleBoundary);
+        case icons::NOTE:
+            return Act::make(ActKind::ToggleNote);
+        case icons::DATE:
+            return Act::show_panel(PanelTab::Details);
+        case icons::UNDO:
+            return Act::make(ActKind::Undo);
+        case icons::REDO:
+            return Act::make(ActKind::Redo);
+        case icons::FIT_MAP:
+            return Act::make(ActKind::FitMap);
+        case icons::OUTLINE:
+            return Act::make(ActKind::ToggleOutline);
+        case icons::SEARCH:
+            return Act::make(ActKind::ToggleSearch);
+        case icons::MARKERS:
+            return Act::show_panel(PanelTab::Markers);
+        default:
+            return Act::toggle_panel();  // icons::SIDE_PANEL
     }
 }
 
@@ -107,14 +128,17 @@ constexpr char kInsertMenuId[] = "##insert_menu";
 void tool_group(App& a, ui::Frame& frame, ImVec2 at, std::span<const Tool> tools) {
     const float w = group_width(tools.size()), h = group_height();
     ui::Painter painter(ImGui::GetWindowDrawList(), {{at.x, at.y}, {at.x + w, at.y + h}});
-    painter.rect_filled({{at.x, at.y}, {at.x + w, at.y + h}}, base::CornerRadius::same(kGroupRadius), panels::toolkit_color(ImGuiCol_WindowBg));
+    painter.rect_filled({{at.x, at.y}, {at.x + w, at.y + h}}, base::CornerRadius::same(kGroupRadius),
+                        panels::toolkit_color(ImGuiCol_WindowBg));
     ImGui::SetCursorScreenPos({at.x + kGroupMargin, at.y + kGroupMargin});
     icons::group(frame, [&](icons::Row& row) {
         for (const Tool& t : tools) {
             const ui::IconButtonState b = icons::button(row, t.icon, t.tooltip, tool_active(a, t.icon));
             if (!b.clicked) continue;
-            if (t.icon == icons::PLUS) ImGui::OpenPopup(kInsertMenuId);
-            else a.actions.push_back(tool_act(t.icon));
+            if (t.icon == icons::PLUS)
+                ImGui::OpenPopup(kInsertMenuId);
+            else
+                a.actions.push_back(tool_act(t.icon));
         }
     });
     if (tools.back().icon == icons::PLUS) {

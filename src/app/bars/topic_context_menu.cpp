@@ -22,7 +22,8 @@ constexpr float kMarkerButton = 30.0f;
 constexpr std::array<std::string_view, 7> kMarkerGroups = {"Priorität", "Fortschritt", "Flagge", "Stern", "Symbol", "Gesicht", "Sonstiges"};
 
 [[nodiscard]] bool is_blank(std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; });
+    return std::all_of(s.begin(), s.end(),
+                       [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; });
 }
 
 void entry(app::App& a, const char* text, const char* hint, app::Act act) {

@@ -186,8 +186,7 @@ void paint_choice(base::Rect r, base::Rgba shown, bool has_value, bool hovered) 
     const ImVec2 ts = ImGui::CalcTextSize(sign);
     ImGui::PopFont();
     const float x = sw.max.x + (r.max.x - sw.max.x - ts.x) * 0.5f;
-    ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), size, {x, r.center().y - ts.y * 0.5f},
-                                        ImGui::GetColorU32(ImGuiCol_Text), sign);
+    ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), size, {x, r.center().y - ts.y * 0.5f}, ImGui::GetColorU32(ImGuiCol_Text), sign);
 }
 
 bool swatch_grid(std::optional<model::Rgb>& value) {
@@ -204,7 +203,8 @@ bool swatch_grid(std::optional<model::Rgb>& value) {
         const base::Rect r = last_item_rect();
         ui::Painter p = window_painter();
         p.rect_filled(r, base::CornerRadius::same(4.0f), layout::to_rgba(SWATCHES[i]));
-        if (value == SWATCHES[i]) p.rect_stroke(r, base::CornerRadius::same(4.0f), {2.0f, base::Rgba::rgb(255, 255, 255)});
+        if (value == SWATCHES[i])
+            p.rect_stroke(r, base::CornerRadius::same(4.0f), {2.0f, base::Rgba::rgb(255, 255, 255)});
         else if (ImGui::IsItemHovered())
             p.rect_stroke(r, base::CornerRadius::same(4.0f), {1.0f, base::Rgba::rgb(150, 150, 150)});
     }
@@ -229,8 +229,10 @@ bool color_choice(ui::Frame&, const char* id, std::optional<model::Rgb>& value, 
     ImGui::SetItemTooltip("%s", value ? "Eigene Farbe" : "Automatisch (Theme)");
     bool close = false;
     if (clicked) {
-        if (was_open || ImGui::IsPopupOpen("colorpop")) close = true;
-        else ImGui::OpenPopup("colorpop");
+        if (was_open || ImGui::IsPopupOpen("colorpop"))
+            close = true;
+        else
+            ImGui::OpenPopup("colorpop");
     }
     const float screen_h = ImGui::GetIO().DisplaySize.y;
     const bool below = r.max.y + kPopupHeightGuess <= screen_h;
@@ -310,7 +312,9 @@ bool text_toggle(ui::Frame&, const char* label, const char* hover, bool selected
     if (fill != 0u) list->AddRectFilled(im(r.min), im(r.max), fill, ImGui::GetStyle().FrameRounding);
     const ImVec2 at{r.center().x - ts.x * 0.5f, r.center().y - ts.y * 0.5f};
     list->AddText(at, ImGui::GetColorU32(ImGuiCol_Text), text.data(), text.data() + text.size());
-    if (struck) list->AddLine({at.x - 1.0f, at.y + ts.y * 0.55f}, {at.x + ts.x + 1.0f, at.y + ts.y * 0.55f}, ImGui::GetColorU32(ImGuiCol_Text), 1.2f);
+    if (struck)
+        list->AddLine({at.x - 1.0f, at.y + ts.y * 0.55f}, {at.x + ts.x + 1.0f, at.y + ts.y * 0.55f}, ImGui::GetColorU32(ImGuiCol_Text),
+                      1.2f);
     ImGui::PopFont();
     ImGui::SetItemTooltip("%s", hover);
     return clicked;
@@ -321,8 +325,10 @@ bool align_button(ui::Frame&, int alignment, const char* hover, bool selected) {
     const ui::IconButtonState s = ui::icon_button_frame("##align", 32.0f);
     ImGui::PopID();
     ui::Painter p = window_painter();
-    if (selected) p.rect_filled(s.rect, base::CornerRadius::same(6.0f), selected_tint());
-    else if (s.hovered) p.rect_filled(s.rect, base::CornerRadius::same(6.0f), toolkit_color(ImGuiCol_ButtonHovered));
+    if (selected)
+        p.rect_filled(s.rect, base::CornerRadius::same(6.0f), selected_tint());
+    else if (s.hovered)
+        p.rect_filled(s.rect, base::CornerRadius::same(6.0f), toolkit_color(ImGuiCol_ButtonHovered));
     const base::Vec2 c = s.rect.center();
     const base::Stroke pen{1.4f, toolkit_color(ImGuiCol_Text)};
     const float block_left = c.x - 6.0f;
@@ -344,8 +350,10 @@ ui::IconButtonState marker_button(ui::Frame& ui, std::string_view marker_id, boo
     const ui::IconButtonState s = ui::icon_button_frame("##marker", 30.0f);
     ImGui::PopID();
     ui::Painter p = window_painter();
-    if (selected) p.rect_filled(s.rect, base::CornerRadius::same(6.0f), toolkit_color(ImGuiCol_Header).faded(0.7f));
-    else if (s.hovered) p.rect_filled(s.rect, base::CornerRadius::same(6.0f), toolkit_color(ImGuiCol_ButtonHovered));
+    if (selected)
+        p.rect_filled(s.rect, base::CornerRadius::same(6.0f), toolkit_color(ImGuiCol_Header).faded(0.7f));
+    else if (s.hovered)
+        p.rect_filled(s.rect, base::CornerRadius::same(6.0f), toolkit_color(ImGuiCol_ButtonHovered));
     markers::paint(p, ui.text, s.rect.expand(-6.0f), marker_id, toolkit_color(ImGuiCol_Text));
     return s;
 }
@@ -392,58 +400,60 @@ void paint_structure_thumb(ui::Painter& p, base::Rect rect, model::LayoutKind st
     const base::Rgba child = base::Rgba::rgb(46, 168, 255);
     const base::Vec2 c = rect.center();
     const base::Stroke pen{1.2f, line};
-    auto node = [&](base::Vec2 at, base::Vec2 size, base::Rgba fill) { p.rect_filled(base::Rect::from_center_size(at, size), base::CornerRadius::same(1.5f), fill); };
+    auto node = [&](base::Vec2 at, base::Vec2 size, base::Rgba fill) {
+        p.rect_filled(base::Rect::from_center_size(at, size), base::CornerRadius::same(1.5f), fill);
+    };
     const base::Vec2 root_size{16.0f, 8.0f}, child_size{12.0f, 5.0f};
     const float h = rect.height();
     switch (structure) {
-    case model::LayoutKind::Mindmap:
-    case model::LayoutKind::Clockwise:
-        for (const float side : {-1.0f, 1.0f}) {
+        case model::LayoutKind::Mindmap:
+        case model::LayoutKind::Clockwise:
+            for (const float side : {-1.0f, 1.0f}) {
+                for (const float dy : {-h * 0.32f, 0.0f, h * 0.32f}) {
+                    const base::Vec2 end{c.x + side * 22.0f, c.y + dy};
+                    p.line({c.x + side * 6.0f, c.y}, end, pen);
+                    node(end, child_size, child);
+                }
+            }
+            node(c, root_size, root);
+            break;
+        case model::LayoutKind::Right:
+        case model::LayoutKind::Left: {
+            const float side = structure == model::LayoutKind::Right ? 1.0f : -1.0f;
+            const base::Vec2 r{c.x - side * 26.0f, c.y};
             for (const float dy : {-h * 0.32f, 0.0f, h * 0.32f}) {
-                const base::Vec2 end{c.x + side * 22.0f, c.y + dy};
-                p.line({c.x + side * 6.0f, c.y}, end, pen);
+                const base::Vec2 end{c.x + side * 18.0f, c.y + dy};
+                p.line(r, end, pen);
                 node(end, child_size, child);
             }
+            node(r, root_size, root);
+            break;
         }
-        node(c, root_size, root);
-        break;
-    case model::LayoutKind::Right:
-    case model::LayoutKind::Left: {
-        const float side = structure == model::LayoutKind::Right ? 1.0f : -1.0f;
-        const base::Vec2 r{c.x - side * 26.0f, c.y};
-        for (const float dy : {-h * 0.32f, 0.0f, h * 0.32f}) {
-            const base::Vec2 end{c.x + side * 18.0f, c.y + dy};
-            p.line(r, end, pen);
-            node(end, child_size, child);
+        case model::LayoutKind::Down: {
+            const base::Vec2 r{c.x, rect.min.y + 5.0f};
+            const float y = rect.max.y - 4.0f;
+            const float bar = (r.y + y) * 0.5f;
+            p.line(r, {r.x, bar}, pen);
+            p.line({c.x - 28.0f, bar}, {c.x + 28.0f, bar}, pen);
+            for (const float dx : {-28.0f, -9.0f, 9.0f, 28.0f}) {
+                p.line({c.x + dx, bar}, {c.x + dx, y}, pen);
+                node({c.x + dx, y}, {10.0f, 5.0f}, child);
+            }
+            node(r, root_size, root);
+            break;
         }
-        node(r, root_size, root);
-        break;
-    }
-    case model::LayoutKind::Down: {
-        const base::Vec2 r{c.x, rect.min.y + 5.0f};
-        const float y = rect.max.y - 4.0f;
-        const float bar = (r.y + y) * 0.5f;
-        p.line(r, {r.x, bar}, pen);
-        p.line({c.x - 28.0f, bar}, {c.x + 28.0f, bar}, pen);
-        for (const float dx : {-28.0f, -9.0f, 9.0f, 28.0f}) {
-            p.line({c.x + dx, bar}, {c.x + dx, y}, pen);
-            node({c.x + dx, y}, {10.0f, 5.0f}, child);
+        case model::LayoutKind::Tree: {
+            const base::Vec2 r{rect.min.x + 10.0f, rect.min.y + 5.0f};
+            const float stem = r.x - 2.0f;
+            const float rows[3] = {rect.min.y + h * 0.42f, rect.min.y + h * 0.66f, rect.min.y + h * 0.9f};
+            p.line({stem, r.y}, {stem, rows[2]}, pen);
+            for (const float y : rows) {
+                p.line({stem, y}, {stem + 10.0f, y}, pen);
+                p.rect_filled(base::Rect::from_min_size({stem + 10.0f, y - 2.5f}, {24.0f, 5.0f}), base::CornerRadius::same(1.5f), child);
+            }
+            p.rect_filled(base::Rect::from_min_size({r.x - 6.0f, r.y - 4.0f}, {26.0f, 8.0f}), base::CornerRadius::same(1.5f), root);
+            break;
         }
-        node(r, root_size, root);
-        break;
-    }
-    case model::LayoutKind::Tree: {
-        const base::Vec2 r{rect.min.x + 10.0f, rect.min.y + 5.0f};
-        const float stem = r.x - 2.0f;
-        const float rows[3] = {rect.min.y + h * 0.42f, rect.min.y + h * 0.66f, rect.min.y + h * 0.9f};
-        p.line({stem, r.y}, {stem, rows[2]}, pen);
-        for (const float y : rows) {
-            p.line({stem, y}, {stem + 10.0f, y}, pen);
-            p.rect_filled(base::Rect::from_min_size({stem + 10.0f, y - 2.5f}, {24.0f, 5.0f}), base::CornerRadius::same(1.5f), child);
-        }
-        p.rect_filled(base::Rect::from_min_size({r.x - 6.0f, r.y - 4.0f}, {26.0f, 8.0f}), base::CornerRadius::same(1.5f), root);
-        break;
-    }
     }
 }
 

@@ -19,11 +19,11 @@
 #include <string_view>
 #include <vector>
 
+#include "base/geometry.h"
 #include "layout/font_list.h"
 #include "model/date.h"
 #include "model/document.h"
 #include "theme/themes.h"
-#include "base/geometry.h"
 #include "ui/widgets.h"
 #include "ui/window.h"
 
@@ -36,31 +36,38 @@ namespace panels {
 //----- [SECTION] Names shown for the enumerations -----
 
 // In the order of the enumerations, so a value's index is its name's index.
-inline constexpr std::array<const char*, 6> SHAPE_NAMES = {"Automatisch (Theme)", "Abgerundetes Rechteck", "Rechteck",
-                                                           "Kapsel", "Unterstrichen", "Ohne Rahmen"};
-inline constexpr std::array<const char*, 6> LAYOUT_NAMES = {"Mindmap (ausgeglichen)", "Mindmap (Uhrzeigersinn)",
-                                                            "Logikdiagramm rechts", "Logikdiagramm links",
-                                                            "Organigramm", "Baumdiagramm"};
-inline constexpr std::array<const char*, 5> BRANCH_STYLE_NAMES = {"Wie Theme", "Kurve", "Winkel", "Winkel abgerundet",
-                                                                  "Gerade"};
+inline constexpr std::array<const char*, 6> SHAPE_NAMES = {
+    "Automatisch (Theme)", "Abgerundetes Rechteck", "Rechteck", "Kapsel", "Unterstrichen", "Ohne Rahmen"};
+inline constexpr std::array<const char*, 6> LAYOUT_NAMES = {
+    "Mindmap (ausgeglichen)", "Mindmap (Uhrzeigersinn)", "Logikdiagramm rechts", "Logikdiagramm links", "Organigramm", "Baumdiagramm"};
+inline constexpr std::array<const char*, 5> BRANCH_STYLE_NAMES = {"Wie Theme", "Kurve", "Winkel", "Winkel abgerundet", "Gerade"};
 
 // The entries of the line width drop-down.
 struct LineWidthEntry {
     float value = 1.0f;
     const char* text = "Standard";
 };
-inline constexpr std::array<LineWidthEntry, 5> LINE_WIDTHS = {{{0.6f, "Extradünn"},
-                                                               {0.8f, "Dünn"},
-                                                               {1.0f, "Standard"},
-                                                               {1.6f, "Dick"},
-                                                               {2.4f, "Extradick"}}};
+inline constexpr std::array<LineWidthEntry, 5> LINE_WIDTHS = {
+    {{0.6f, "Extradünn"}, {0.8f, "Dünn"}, {1.0f, "Standard"}, {1.6f, "Dick"}, {2.4f, "Extradick"}}};
 
 // The swatches of the colour pop-up, in their order.
 inline constexpr std::array<model::Rgb, 16> SWATCHES = {{
-    {0xFF, 0xFF, 0xFF}, {0xD9, 0xD9, 0xD9}, {0x8C, 0x8C, 0x8C}, {0x3A, 0x3A, 0x3A},
-    {0x00, 0x00, 0x00}, {0xE5, 0x48, 0x4D}, {0xF7, 0x68, 0x08}, {0xF5, 0xB4, 0x0B},
-    {0x30, 0xA4, 0x6C}, {0x12, 0xA5, 0x94}, {0x00, 0x91, 0xFF}, {0x3E, 0x63, 0xDD},
-    {0x8E, 0x4E, 0xC6}, {0xD6, 0x40, 0x9F}, {0x8D, 0x6E, 0x63}, {0x2E, 0xA8, 0xFF},
+    {0xFF, 0xFF, 0xFF},
+    {0xD9, 0xD9, 0xD9},
+    {0x8C, 0x8C, 0x8C},
+    {0x3A, 0x3A, 0x3A},
+    {0x00, 0x00, 0x00},
+    {0xE5, 0x48, 0x4D},
+    {0xF7, 0x68, 0x08},
+    {0xF5, 0xB4, 0x0B},
+    {0x30, 0xA4, 0x6C},
+    {0x12, 0xA5, 0x94},
+    {0x00, 0x91, 0xFF},
+    {0x3E, 0x63, 0xDD},
+    {0x8E, 0x4E, 0xC6},
+    {0xD6, 0x40, 0x9F},
+    {0x8D, 0x6E, 0x63},
+    {0x2E, 0xA8, 0xFF},
 }};
 
 //----- [SECTION] Text, separators and frames -----
@@ -83,7 +90,7 @@ void separator(float spacing);
 // A rounded, filled frame around what is drawn between begin and end; it
 // spans the available width.
 struct BoxFrame {
-    base::Vec2 start;       // top-left corner of the frame
+    base::Vec2 start;     // top-left corner of the frame
     float width = 0.0f;   // available width when it began
     float margin = 0.0f;  // inner margin
 };
@@ -106,8 +113,7 @@ bool choice_combo(const char* id, float width, std::span<const char* const> name
 // Colour of a topic or sheet: the swatch, the pop-up with the sixteen
 // swatches, "Automatisch", "Keine Füllung" (only when `offer_no_fill`) and the
 // toolkit's colour editor. True in the frame the value changed.
-bool color_choice(ui::Frame& ui, const char* id, std::optional<model::Rgb>& value, base::Rgba automatic,
-                  bool offer_no_fill);
+bool color_choice(ui::Frame& ui, const char* id, std::optional<model::Rgb>& value, base::Rgba automatic, bool offer_no_fill);
 
 // The entry whose value lies within 0.05 of `value`; none when no entry does.
 [[nodiscard]] std::optional<std::size_t> line_width_index(float value);

@@ -25,11 +25,11 @@ struct RelationEdit {
 
 // Everything one frame of the tab collects besides the topic copy.
 struct DetailsFrame {
-    model::Topic topic;                  // the edited copy
-    bool open_link = false;              // "Öffnen" was clicked
+    model::Topic topic;      // the edited copy
+    bool open_link = false;  // "Öffnen" was clicked
     model::Date today;
-    bool focus = false;                  // one of the tab's text fields has the keyboard
-    bool start_relation = false;         // "Neue Beziehung…" was clicked
+    bool focus = false;           // one of the tab's text fields has the keyboard
+    bool start_relation = false;  // "Neue Beziehung…" was clicked
     std::vector<RelationEdit> relation_edits;
 };
 
@@ -51,8 +51,10 @@ void quick_date_buttons(DetailsFrame& d) {
 void date_section(DetailsFrame& d) {
     bool has_date = d.topic.date.has_value();
     if (ImGui::Checkbox("Datum setzen", &has_date)) {
-        if (has_date) d.topic.date = d.today;
-        else d.topic.date.reset();
+        if (has_date)
+            d.topic.date = d.today;
+        else
+            d.topic.date.reset();
     }
     if (d.topic.date) {
         ImGui::SameLine();
@@ -63,8 +65,10 @@ void date_section(DetailsFrame& d) {
     if (d.topic.date) {
         const bool done = std::ranges::find(d.topic.markers, "task-100") != d.topic.markers.end();
         const panels::DueStatus status = panels::due_status(*d.topic.date, d.today, done);
-        if (status.dimmed) panels::weak_text(status.text);
-        else ImGui::TextColored(ImColor(status.color.r, status.color.g, status.color.b, status.color.a), "%s", status.text.c_str());
+        if (status.dimmed)
+            panels::weak_text(status.text);
+        else
+            ImGui::TextColored(ImColor(status.color.r, status.color.g, status.color.b, status.color.a), "%s", status.text.c_str());
     }
 }
 
@@ -82,8 +86,8 @@ void labels_section(DetailsFrame& d, std::string& new_label) {
     if (remove) d.topic.labels.erase(d.topic.labels.begin() + static_cast<std::ptrdiff_t>(*remove));
 
     panels::text_field("##new_label", new_label, "Neues Label", 130.0f, d.focus);
-    const bool entered = ImGui::IsItemDeactivated() &&
-                         (ImGui::IsKeyPressed(ImGuiKey_Enter, false) || ImGui::IsKeyPressed(ImGuiKey_KeypadEnter, false));
+    const bool entered =
+        ImGui::IsItemDeactivated() && (ImGui::IsKeyPressed(ImGuiKey_Enter, false) || ImGui::IsKeyPressed(ImGuiKey_KeypadEnter, false));
     ImGui::SameLine();
     const bool add = ImGui::Button("Hinzufügen");
     if (add || entered) panels::add_labels(d.topic.labels, new_label);

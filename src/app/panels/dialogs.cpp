@@ -87,8 +87,8 @@ std::string wrap_columns(std::string_view text, std::size_t columns) {
     std::string out;
     out.reserve(text.size() + text.size() / 16);
     columns = std::max<std::size_t>(columns, 8);
-    std::size_t line_start = 0;       // in out
-    std::size_t chars = 0;            // code points since line_start
+    std::size_t line_start = 0;  // in out
+    std::size_t chars = 0;       // code points since line_start
     std::size_t last_space = std::string::npos;
     std::size_t chars_at_space = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -200,8 +200,10 @@ void markdown_dialog(App& a, ui::Frame& frame) {
         const std::string& preview = preview_text.text;
 
         ImGui::Separator();
-        if (preview_text.cut) ImGui::TextDisabled("Vorschau (die ersten %zu Zeilen)", kPreviewLines);
-        else ImGui::TextDisabled("Vorschau");
+        if (preview_text.cut)
+            ImGui::TextDisabled("Vorschau (die ersten %zu Zeilen)", kPreviewLines);
+        else
+            ImGui::TextDisabled("Vorschau");
         // Read-only: the text can be selected and copied, but typing never
         // changes it — the next frame would show the generated text anyway.
         ImGui::PushFont(frame.text.font_for(ui::FontFamily::monospace()), 0.0f);
@@ -244,8 +246,10 @@ void markdown_dialog(App& a, ui::Frame& frame) {
 
     // Also in the frame the dialog closes: the close button keeps the depth too.
     a.settings.md = io::MdSettings{options.heading_levels};
-    if (!open || close) a.md_dialog.reset();
-    else a.md_dialog = options;
+    if (!open || close)
+        a.md_dialog.reset();
+    else
+        a.md_dialog = options;
 }
 
 //----- Questions: unsaved changes ("Ungespeicherte Änderungen") and a file
@@ -269,7 +273,8 @@ Answer question(const char* title, const std::string& message, const std::array<
         }
         // Enter gives the default answer, Escape the last ("Abbrechen"), as in
         // every desktop dialog of this kind.
-        if (answer == Answer::None && (ImGui::IsKeyPressed(ImGuiKey_Enter, false) || ImGui::IsKeyPressed(ImGuiKey_KeypadEnter, false))) answer = enter;
+        if (answer == Answer::None && (ImGui::IsKeyPressed(ImGuiKey_Enter, false) || ImGui::IsKeyPressed(ImGuiKey_KeypadEnter, false)))
+            answer = enter;
         if (answer == Answer::None && ImGui::IsKeyPressed(ImGuiKey_Escape, false)) answer = Answer::Cancel;
     }
     ImGui::End();
@@ -320,9 +325,9 @@ Answer App::dialogs(ui::Frame& frame) {
                              frame);
     }
     if (picture_dialog) picture_dialog_ui(frame);
-    const Answer answer = pending && !save_conflict
-                              ? question("Ungespeicherte Änderungen", unsaved_message(), {"Speichern", "Nicht speichern", "Abbrechen"}, Answer::First)
-                              : Answer::None;
+    const Answer answer = pending && !save_conflict ? question("Ungespeicherte Änderungen", unsaved_message(),
+                                                               {"Speichern", "Nicht speichern", "Abbrechen"}, Answer::First)
+                                                    : Answer::None;
     if (shortcuts) shortcuts_window(*this, frame);
     return answer;
 }

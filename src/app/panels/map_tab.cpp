@@ -69,17 +69,23 @@ void theme_cards(std::span<const theme::Theme> themes, MapSettings& m) {
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, {kGap, kGap});
     for (std::size_t i = 0; i < themes.size(); ++i) {
         const theme::Theme& th = themes[i];
-        if (i % 3 == 0) ImGui::SetCursorScreenPos({left, ImGui::GetCursorScreenPos().y});
-        else ImGui::SameLine();
+        if (i % 3 == 0)
+            ImGui::SetCursorScreenPos({left, ImGui::GetCursorScreenPos().y});
+        else
+            ImGui::SameLine();
         ImGui::PushID(static_cast<int>(i));
         const bool clicked = ImGui::InvisibleButton("##theme", {w, h});
         ImGui::PopID();
         const bool hovered = ImGui::IsItemHovered();
-        const base::Rect card{{ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y}, {ImGui::GetItemRectMax().x, ImGui::GetItemRectMax().y}};
+        const base::Rect card{{ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y},
+                              {ImGui::GetItemRectMax().x, ImGui::GetItemRectMax().y}};
         ui::Painter p = panels::window_painter();
         panels::paint_theme_thumb(p, card, th);
-        if (th.name == m.theme) p.rect_stroke(card.expand(2.0f), base::CornerRadius::same(8.0f), {2.0f, base::Rgba::rgb(255, 255, 255)}, base::StrokeKind::Outside);
-        else if (hovered) p.rect_stroke(card, base::CornerRadius::same(7.0f), {1.0f, base::Rgba::rgb(150, 150, 150)}, base::StrokeKind::Outside);
+        if (th.name == m.theme)
+            p.rect_stroke(card.expand(2.0f), base::CornerRadius::same(8.0f), {2.0f, base::Rgba::rgb(255, 255, 255)},
+                          base::StrokeKind::Outside);
+        else if (hovered)
+            p.rect_stroke(card, base::CornerRadius::same(7.0f), {1.0f, base::Rgba::rgb(150, 150, 150)}, base::StrokeKind::Outside);
         ImGui::SetItemTooltip("%s", th.name.c_str());
         if (clicked) {
             // The new theme shows as it was designed: the sheet's own colour

@@ -23,9 +23,12 @@ struct FormatTexts {
 
 FormatTexts texts_of(ui::PictureFormat f) {
     switch (f) {
-    case ui::PictureFormat::Png: return {"Als Bild exportieren", "PNG-Bild", "png", "Bild exportiert"};
-    case ui::PictureFormat::Svg: return {"Als SVG exportieren", "SVG-Grafik", "svg", "SVG exportiert"};
-    case ui::PictureFormat::Pdf: return {"Als PDF exportieren", "PDF-Dokument", "pdf", "PDF exportiert"};
+        case ui::PictureFormat::Png:
+            return {"Als Bild exportieren", "PNG-Bild", "png", "Bild exportiert"};
+        case ui::PictureFormat::Svg:
+            return {"Als SVG exportieren", "SVG-Grafik", "svg", "SVG exportiert"};
+        case ui::PictureFormat::Pdf:
+            return {"Als PDF exportieren", "PDF-Dokument", "pdf", "PDF exportiert"};
     }
     return {"Als Bild exportieren", "PNG-Bild", "png", "Bild exportiert"};
 }
@@ -75,9 +78,12 @@ void App::poll_picture_export(ui::Frame& frame) {
     const std::expected<void, std::string> result = picture_job->result();
     const ui::PictureFormat format = picture_job->format;
     picture_job.reset();
-    if (result) set_status(texts_of(format).done, frame);
-    else if (result.error() == ui::kPictureCancelled) set_status("Export abgebrochen", frame);
-    else set_status("Bild-Export fehlgeschlagen: " + result.error(), frame);
+    if (result)
+        set_status(texts_of(format).done, frame);
+    else if (result.error() == ui::kPictureCancelled)
+        set_status("Export abgebrochen", frame);
+    else
+        set_status("Bild-Export fehlgeschlagen: " + result.error(), frame);
 }
 
 bool App::picture_progress_due(const ui::Frame& frame) const {
@@ -105,8 +111,8 @@ void App::picture_dialog_ui(ui::Frame& frame) {
     bool close = false;
     const ImGuiViewport* vp = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(vp->GetCenter(), ImGuiCond_Always, {0.5f, 0.5f});
-    constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
-                                       ImGuiWindowFlags_AlwaysAutoResize;
+    constexpr ImGuiWindowFlags flags =
+        ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize;
     if (ImGui::Begin(t.title, &open, flags)) {
         if (d.format == ui::PictureFormat::Png) {
             ImGui::AlignTextToFramePadding();
@@ -140,8 +146,10 @@ void App::picture_dialog_ui(ui::Frame& frame) {
         if (ImGui::Button("Abbrechen")) close = true;
     }
     ImGui::End();
-    if (!open || close) picture_dialog.reset();
-    else picture_dialog = d;
+    if (!open || close)
+        picture_dialog.reset();
+    else
+        picture_dialog = d;
 }
 
 }  // namespace app

@@ -44,10 +44,18 @@ void App::side_panel(ui::Frame& frame, base::Rect area) {
         if (ImGui::BeginChild("##tab_body")) {
             const bool has_topic = selection && sheet().get(*selection);
             switch (panel_tab) {
-            case PanelTab::Style: has_topic ? style_tab(frame) : no_selection(frame); break;
-            case PanelTab::Markers: has_topic ? markers_tab(frame) : no_selection(frame); break;
-            case PanelTab::Details: has_topic ? details_tab(frame) : no_selection(frame); break;
-            case PanelTab::Map: map_tab(frame); break;
+                case PanelTab::Style:
+                    has_topic ? style_tab(frame) : no_selection(frame);
+                    break;
+                case PanelTab::Markers:
+                    has_topic ? markers_tab(frame) : no_selection(frame);
+                    break;
+                case PanelTab::Details:
+                    has_topic ? details_tab(frame) : no_selection(frame);
+                    break;
+                case PanelTab::Map:
+                    map_tab(frame);
+                    break;
             }
         }
         ImGui::EndChild();

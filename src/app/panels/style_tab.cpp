@@ -130,8 +130,10 @@ void branch_section(ui::Frame& frame, model::Topic& t, const layout::TopicStyle&
     }
     bool coloured = t.branch_color.has_value();
     if (ImGui::Checkbox("Farbiger Zweig", &coloured)) {
-        if (coloured) t.branch_color = kBranchColor;
-        else t.branch_color.reset();
+        if (coloured)
+            t.branch_color = kBranchColor;
+        else
+            t.branch_color.reset();
     }
     if (t.branch_color) {
         ImGui::SameLine();

@@ -54,8 +54,10 @@ void zoom_and_scroll(App& app, const ui::FrameInput& in, const CanvasFrame& cf) 
     base::Vec2 scroll;
     for (const ui::InputEvent& e : in.events) {
         if (e.consumed) continue;
-        if (e.kind == ui::EventKind::Zoom) delta *= e.zoom;
-        else if (e.kind == ui::EventKind::Wheel) scroll += e.delta;
+        if (e.kind == ui::EventKind::Zoom)
+            delta *= e.zoom;
+        else if (e.kind == ui::EventKind::Wheel)
+            scroll += e.delta;
     }
     if (std::fabs(delta - 1.0f) > 0.0001f) {
         const float z = std::clamp(app.zoom * delta, kMinZoom, kMaxZoom);
@@ -107,7 +109,7 @@ void reveal_topic(App& app, base::Rect rect) {
         r = r.united({{cx - 190.0f, r.max.y}, {cx + 190.0f, r.max.y + 290.0f}});
     }
     const base::Vec2 d{reveal_shift(r.min.x, r.max.x, rect.min.x + 30.0f, rect.max.x - 30.0f),
-                     reveal_shift(r.min.y, r.max.y, rect.min.y + 30.0f, rect.max.y - 30.0f)};
+                       reveal_shift(r.min.y, r.max.y, rect.min.y + 30.0f, rect.max.y - 30.0f)};
     if (d.x == 0.0f && d.y == 0.0f) return;
     app.pan += d;
     app.map_view = canvas_view(app);
@@ -265,8 +267,7 @@ void App::canvas(ui::Frame& frame) {
     // steps 2 and 3: zoom and pan
     zoom_and_scroll(*this, frame.input, cf);
     if (io.MouseDown[ImGuiMouseButton_Middle] && cf.hover && cf.rect.contains(*cf.hover)) pan += {io.MouseDelta.x, io.MouseDelta.y};
-    if (ui::is_active(canvas_id) && io.MouseDown[ImGuiMouseButton_Left] && ImGui::IsMouseDragging(ImGuiMouseButton_Left) &&
-        !dragging) {
+    if (ui::is_active(canvas_id) && io.MouseDown[ImGuiMouseButton_Left] && ImGui::IsMouseDragging(ImGuiMouseButton_Left) && !dragging) {
         pan += {io.MouseDelta.x, io.MouseDelta.y};
     }
 
@@ -358,8 +359,10 @@ void App::canvas(ui::Frame& frame) {
     for (Act& a : cf.local) actions.push_back(std::move(a));
 
     // step 24: pointer shape
-    if (dragging) frame.commands.pointer = ui::PointerShape::Grab;
-    else if (relation_from) frame.commands.pointer = ui::PointerShape::Crosshair;
+    if (dragging)
+        frame.commands.pointer = ui::PointerShape::Grab;
+    else if (relation_from)
+        frame.commands.pointer = ui::PointerShape::Crosshair;
 
     // step 25: the note popup, closed by a press outside it after its first frames
     if (note_popup) {

@@ -75,7 +75,8 @@ Hit hit_area(ImGuiID id, base::Rect r) {
     h.double_clicked = h.hovered && io.MouseClickedCount[0] == 2;
     if (h.held && ImGui::IsMouseDragging(ImGuiMouseButton_Left)) {
         // Started in this frame: the pointer was still within the threshold a frame ago.
-        const ImVec2 before{io.MousePos.x - io.MouseDelta.x - io.MouseClickedPos[0].x, io.MousePos.y - io.MouseDelta.y - io.MouseClickedPos[0].y};
+        const ImVec2 before{io.MousePos.x - io.MouseDelta.x - io.MouseClickedPos[0].x,
+                            io.MousePos.y - io.MouseDelta.y - io.MouseClickedPos[0].y};
         h.drag_started = before.x * before.x + before.y * before.y < thr2;
     }
     h.secondary = h.hovered && ImGui::IsMouseReleased(ImGuiMouseButton_Right);
@@ -84,8 +85,8 @@ Hit hit_area(ImGuiID id, base::Rect r) {
 
 //----- [SECTION] Relations -----
 
-std::optional<TopicId> hit_relation(const model::Sheet& sheet, const layout::MapLayout& layout, const layout::View& view,
-                                    base::Vec2 p, canvas::RouteCache& routes) {
+std::optional<TopicId> hit_relation(const model::Sheet& sheet, const layout::MapLayout& layout, const layout::View& view, base::Vec2 p,
+                                    canvas::RouteCache& routes) {
     std::optional<TopicId> hit;
     const float d2 = kRelationHitDistance * kRelationHitDistance;
     const std::span<const canvas::RouteCache::Route> shown = canvas::relation_routes(routes, layout, sheet.relations);
@@ -124,8 +125,10 @@ void topic_hit_areas(App& app, ui::Frame& frame, CanvasFrame& cf) {
     std::vector<std::uint32_t>& near = app.paint_scratch.topics;
     near.clear();
     const float reach = canvas::topic_reach(app.zoom);
-    if (any_active) layout::query(ml.boxes, view.to_map(cf.rect.expand(reach)), near);
-    else if (mouse_known) layout::query(ml.boxes, view.to_map(base::Rect{mouse, mouse}.expand(reach)), near);
+    if (any_active)
+        layout::query(ml.boxes, view.to_map(cf.rect.expand(reach)), near);
+    else if (mouse_known)
+        layout::query(ml.boxes, view.to_map(base::Rect{mouse, mouse}.expand(reach)), near);
 
     //----- step 12: fold knobs of topics with children, the root excepted (small targets: in front)
     const float k = canvas::knob_half_size(app.zoom);

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "app/app.h"
+#include "base/geometry.h"
 #include "canvas/relations.h"
 #include "layout/map_layout.h"
 #include "theme/themes.h"
-#include "base/geometry.h"
 #include "ui/painter.h"
 
 namespace app {
@@ -22,31 +22,31 @@ inline constexpr float kRelationHitDistance = 7.0f;  // points from a relation's
 // What the pointer did on the canvas in this frame; filled by the steps of
 // App::canvas and acted on by its click resolution.
 struct CanvasFrame {
-    base::Rect rect;                             // the canvas
-    std::size_t sheet = 0;                     // index of the active sheet: part of every hit area's identity
-    std::optional<base::Vec2> hover;             // pointer position when known
-    bool bg_clicked = false;                   // primary click on the empty canvas
-    bool bg_secondary = false;                 // secondary click on the empty canvas
-    std::optional<TopicId> hovered_topic;      // the last hovered topic in order
-    std::optional<TopicId> clicked_topic;      // primary click on a topic
-    std::optional<TopicId> double_clicked;     // primary double click on a topic
-    std::optional<TopicId> drag_candidate;     // a drag started on this topic
-    std::optional<TopicId> note_click;         // primary click on a note icon
+    base::Rect rect;                        // the canvas
+    std::size_t sheet = 0;                  // index of the active sheet: part of every hit area's identity
+    std::optional<base::Vec2> hover;        // pointer position when known
+    bool bg_clicked = false;                // primary click on the empty canvas
+    bool bg_secondary = false;              // secondary click on the empty canvas
+    std::optional<TopicId> hovered_topic;   // the last hovered topic in order
+    std::optional<TopicId> clicked_topic;   // primary click on a topic
+    std::optional<TopicId> double_clicked;  // primary double click on a topic
+    std::optional<TopicId> drag_candidate;  // a drag started on this topic
+    std::optional<TopicId> note_click;      // primary click on a note icon
     std::optional<TopicId> hovered_knob;
     std::optional<TopicId> knob_click;
-    std::optional<TopicId> relation_click;     // id of the relation hit by a primary click on the empty canvas
-    std::optional<TopicId> menu_topic;         // a secondary click on this topic opens its menu
-    std::vector<Act> local;                    // Select and the topic menu's actions, queued after everything else
+    std::optional<TopicId> relation_click;  // id of the relation hit by a primary click on the empty canvas
+    std::optional<TopicId> menu_topic;      // a secondary click on this topic opens its menu
+    std::vector<Act> local;                 // Select and the topic menu's actions, queued after everything else
 };
 
 // The state of one hit area in this frame.
 struct Hit {
     bool hovered = false;
-    bool held = false;           // pressed with the primary button and not yet released
-    bool clicked = false;        // primary click: released over it without dragging
-    bool double_clicked = false; // second press of a primary double click
-    bool drag_started = false;   // the press turned into a drag (past the toolkit's threshold) in this frame
-    bool secondary = false;      // secondary click (released over it)
+    bool held = false;            // pressed with the primary button and not yet released
+    bool clicked = false;         // primary click: released over it without dragging
+    bool double_clicked = false;  // second press of a primary double click
+    bool drag_started = false;    // the press turned into a drag (past the toolkit's threshold) in this frame
+    bool secondary = false;       // secondary click (released over it)
 };
 
 // Registers one hit area with identity `id` as a Dear ImGui item of the
@@ -60,8 +60,8 @@ Hit hit_area(unsigned int id, base::Rect r);
 // Step 9's hit test: the id of the last relation of the sheet whose curve
 // passes closer than 7 points to the screen point `p`; the routes come from
 // `routes` (the painter's, so both agree and neither routes again).
-[[nodiscard]] std::optional<TopicId> hit_relation(const model::Sheet& sheet, const layout::MapLayout& layout,
-                                                  const layout::View& view, base::Vec2 p, canvas::RouteCache& routes);
+[[nodiscard]] std::optional<TopicId> hit_relation(const model::Sheet& sheet, const layout::MapLayout& layout, const layout::View& view,
+                                                  base::Vec2 p, canvas::RouteCache& routes);
 
 // Steps 11 and 12: hit areas for every visible topic, its note and link icons
 // and its fold knob, with their tooltips; the topic menu's pop-up.
@@ -72,8 +72,8 @@ struct DropTarget {
     TopicId target = 0;
     DropMode mode = DropMode::None;
 };
-[[nodiscard]] std::optional<DropTarget> drop_target_at(const model::Sheet& sheet, const layout::MapLayout& layout,
-                                                      const layout::View& view, TopicId dragged, base::Vec2 pointer);
+[[nodiscard]] std::optional<DropTarget> drop_target_at(const model::Sheet& sheet, const layout::MapLayout& layout, const layout::View& view,
+                                                       TopicId dragged, base::Vec2 pointer);
 // The overview (view/overview.cpp): its place in the canvas's corner; its
 // hit area, registered before the topics' (true while the pointer is on it
 // or drags in it, which moves the view); its painting above the map.

@@ -35,13 +35,17 @@ void App::take_field_keys(ui::FrameInput& in) {
         if (e.consumed) continue;
         if (e.kind == ui::EventKind::Key && e.pressed) {
             const bool enter = e.key == ImGuiKey_Enter || e.key == ImGuiKey_KeypadEnter;
-            if (editor && enter && !e.mods.shift) field_keys.enter = true;
-            else if (editor && e.key == ImGuiKey_Tab) field_keys.tab = true;
-            else if (e.key == ImGuiKey_Escape) field_keys.escape = true;
+            if (editor && enter && !e.mods.shift)
+                field_keys.enter = true;
+            else if (editor && e.key == ImGuiKey_Tab)
+                field_keys.tab = true;
+            else if (e.key == ImGuiKey_Escape)
+                field_keys.escape = true;
             else if (field_has_focus && (e.key == ImGuiKey_UpArrow || e.key == ImGuiKey_DownArrow)) {
                 field_keys.rows += e.key == ImGuiKey_UpArrow ? -1 : 1;
                 field_keys.extend = e.mods.shift;
-            } else continue;
+            } else
+                continue;
             e.consumed = true;
         } else if (e.kind == ui::EventKind::Text && editor && !field_has_focus && !e.text.empty()) {
             const TopicId id = *editing;
@@ -49,8 +53,10 @@ void App::take_field_keys(ui::FrameInput& in) {
             checkpoint_coalesce("text" + std::to_string(id), in.time);
             model::Topic* t = sheet().get_mut(id);
             // With everything selected the first typed text replaces it.
-            if (edit_select_all) t->text = e.text;
-            else t->text += e.text;
+            if (edit_select_all)
+                t->text = e.text;
+            else
+                t->text += e.text;
             edit_select_all = false;
             edit_caret_end = true;
             e.consumed = true;

@@ -23,8 +23,8 @@ namespace {
 
 constexpr float kWidth = 380.0f;
 constexpr base::Rgba kFill = base::Rgba::rgb(45, 49, 53);
-constexpr float kFieldSize = 14.5f;  // font size of the note field
-constexpr float kFieldMargin = 4.0f; // inside the field's frame
+constexpr float kFieldSize = 14.5f;   // font size of the note field
+constexpr float kFieldMargin = 4.0f;  // inside the field's frame
 
 struct FormatButton {
     std::uint8_t icon;
@@ -32,7 +32,7 @@ struct FormatButton {
     const char* command;
 };
 constexpr FormatButton kButtons[6] = {
-    {icons::BOLD, "Fett", "b"},           {icons::ITALIC, "Kursiv", "i"},        {icons::UNDERLINE, "Unterstrichen", "u"},
+    {icons::BOLD, "Fett", "b"},           {icons::ITALIC, "Kursiv", "i"},         {icons::UNDERLINE, "Unterstrichen", "u"},
     {icons::BULLETS, "Aufzählung", "ul"}, {icons::NUMBERS, "Nummerierung", "ol"}, {icons::LINK, "Link", "a"},
 };
 
@@ -65,12 +65,12 @@ float overlap(base::Rect a, base::Rect b) {
 
 }  // namespace
 
-base::Rect place_note_popup(base::Rect topic, base::Vec2 size, base::Rect canvas, const layout::MapLayout& around,
-                          const layout::View& view, int* side_out) {
+base::Rect place_note_popup(base::Rect topic, base::Vec2 size, base::Rect canvas, const layout::MapLayout& around, const layout::View& view,
+                            int* side_out) {
     constexpr float kGap = 14.0f;  // between the topic and the pop-up, room for the triangle
     auto clamp_into = [&](base::Rect r) {
         const base::Vec2 d{std::clamp(r.min.x, canvas.min.x + 4.0f, std::max(canvas.min.x + 4.0f, canvas.max.x - 4.0f - size.x)) - r.min.x,
-                         std::clamp(r.min.y, canvas.min.y + 4.0f, std::max(canvas.min.y + 4.0f, canvas.max.y - 4.0f - size.y)) - r.min.y};
+                           std::clamp(r.min.y, canvas.min.y + 4.0f, std::max(canvas.min.y + 4.0f, canvas.max.y - 4.0f - size.y)) - r.min.y};
         return r.translate(d);
     };
     const base::Vec2 c = topic.center();
@@ -152,7 +152,8 @@ base::Rect App::note_popup_ui(ui::Frame& frame, ui::Painter& painter, base::Rect
             std::size_t head = 0;
             while (head < before.size() && head < note.size() && before[head] == note[head]) ++head;
             std::size_t tail = 0;
-            while (tail < before.size() - head && tail < note.size() - head && before[before.size() - 1 - tail] == note[note.size() - 1 - tail])
+            while (tail < before.size() - head && tail < note.size() - head &&
+                   before[before.size() - 1 - tail] == note[note.size() - 1 - tail])
                 ++tail;
             const std::size_t end = note.size() - tail;
             note_reselect = std::pair{had_selection ? head : end, end};
@@ -226,10 +227,18 @@ base::Rect App::note_popup_ui(ui::Frame& frame, ui::Painter& painter, base::Rect
     const float ty = std::clamp(c.y, place.min.y + 24.0f, place.max.y - 24.0f);
     base::Vec2 tri[3];
     switch (side) {
-    case 1: tri[0] = {tx, topic.min.y - 5.0f}, tri[1] = {tx - 10.0f, place.max.y + 1.0f}, tri[2] = {tx + 10.0f, place.max.y + 1.0f}; break;
-    case 2: tri[0] = {topic.max.x + 5.0f, ty}, tri[1] = {place.min.x - 1.0f, ty - 10.0f}, tri[2] = {place.min.x - 1.0f, ty + 10.0f}; break;
-    case 3: tri[0] = {topic.min.x - 5.0f, ty}, tri[1] = {place.max.x + 1.0f, ty + 10.0f}, tri[2] = {place.max.x + 1.0f, ty - 10.0f}; break;
-    default: tri[0] = {tx, topic.max.y + 5.0f}, tri[1] = {tx + 10.0f, place.min.y - 1.0f}, tri[2] = {tx - 10.0f, place.min.y - 1.0f}; break;
+        case 1:
+            tri[0] = {tx, topic.min.y - 5.0f}, tri[1] = {tx - 10.0f, place.max.y + 1.0f}, tri[2] = {tx + 10.0f, place.max.y + 1.0f};
+            break;
+        case 2:
+            tri[0] = {topic.max.x + 5.0f, ty}, tri[1] = {place.min.x - 1.0f, ty - 10.0f}, tri[2] = {place.min.x - 1.0f, ty + 10.0f};
+            break;
+        case 3:
+            tri[0] = {topic.min.x - 5.0f, ty}, tri[1] = {place.max.x + 1.0f, ty + 10.0f}, tri[2] = {place.max.x + 1.0f, ty - 10.0f};
+            break;
+        default:
+            tri[0] = {tx, topic.max.y + 5.0f}, tri[1] = {tx + 10.0f, place.min.y - 1.0f}, tri[2] = {tx - 10.0f, place.min.y - 1.0f};
+            break;
     }
     painter.on_layer(ui::Layer::Above).convex_polygon(tri, kFill);
     return area;

@@ -2,8 +2,8 @@
 #pragma once
 #include <span>
 
-#include "layout/map_layout.h"
 #include "base/geometry.h"
+#include "layout/map_layout.h"
 
 namespace app {
 
@@ -14,6 +14,6 @@ namespace app {
 // through its box index) are shown through `view`.
 // `side` (when given) learns where it went: 0 below, 1 above, 2 right, 3 left.
 [[nodiscard]] base::Rect place_note_popup(base::Rect topic, base::Vec2 size, base::Rect canvas, const layout::MapLayout& around,
-                                        const layout::View& view = {}, int* side = nullptr);
+                                          const layout::View& view = {}, int* side = nullptr);
 
 }  // namespace app

@@ -26,26 +26,26 @@ namespace app {
 
 namespace {
 
-constexpr float kTopSpace = 28.0f;        // above the first row
-constexpr float kMaxListWidth = 860.0f;   // the list never grows wider
-constexpr float kMinMargin = 16.0f;       // left margin in a narrow window
-constexpr float kIndentStep = 26.0f;      // per tree level
-constexpr float kFoldWidth = 16.0f;       // click area of the fold triangle
+constexpr float kTopSpace = 28.0f;       // above the first row
+constexpr float kMaxListWidth = 860.0f;  // the list never grows wider
+constexpr float kMinMargin = 16.0f;      // left margin in a narrow window
+constexpr float kIndentStep = 26.0f;     // per tree level
+constexpr float kFoldWidth = 16.0f;      // click area of the fold triangle
 constexpr float kFoldHeight = 22.0f;
 constexpr float kMarkerSize = 18.0f;
 constexpr float kNoteIconWidth = 16.0f;
 constexpr float kNoteIconHeight = 18.0f;
 constexpr float kMinFieldWidth = 120.0f;
-constexpr float kNoteIndent = 24.0f;      // the note line starts this far right of its row
-constexpr float kHintSpace = 40.0f;       // between the last row and the hint line
-constexpr float kItemGap = 6.0f;          // between the parts of one row
-constexpr float kRowGap = 4.0f;           // between rows
-constexpr float kFieldPadY = 2.0f;        // the field has no frame; this keeps the caret off the row edges
+constexpr float kNoteIndent = 24.0f;  // the note line starts this far right of its row
+constexpr float kHintSpace = 40.0f;   // between the last row and the hint line
+constexpr float kItemGap = 6.0f;      // between the parts of one row
+constexpr float kRowGap = 4.0f;       // between rows
+constexpr float kFieldPadY = 2.0f;    // the field has no frame; this keeps the caret off the row edges
 constexpr float kTooltipWidth = 320.0f;
-constexpr float kFieldReserve = 170.0f;   // what the field leaves of the list width for fold, date and note
-constexpr float kDateWidth = 116.0f;      // the date column, right-aligned before the note column
-constexpr float kPillPadX = 6.0f;         // label pills: room beside the text
-constexpr float kPillGap = 4.0f;          // between two pills
+constexpr float kFieldReserve = 170.0f;  // what the field leaves of the list width for fold, date and note
+constexpr float kDateWidth = 116.0f;     // the date column, right-aligned before the note column
+constexpr float kPillPadX = 6.0f;        // label pills: room beside the text
+constexpr float kPillGap = 4.0f;         // between two pills
 
 [[nodiscard]] float field_font_size(std::uint32_t depth) { return depth == 0 ? 24.0f : depth == 1 ? 17.0f : 15.0f; }
 
@@ -173,16 +173,18 @@ void walk_rows(const model::Sheet& sh, OutlineRows& out) {
     }
 }
 
-[[nodiscard]] float row_height(std::uint32_t depth) { return std::max(toolkit_size(field_font_size(depth)) + 2.0f * kFieldPadY, kFoldHeight); }
+[[nodiscard]] float row_height(std::uint32_t depth) {
+    return std::max(toolkit_size(field_font_size(depth)) + 2.0f * kFieldPadY, kFoldHeight);
+}
 
 //----- [SECTION] Drawing -----
 
 // Everything one frame of the list needs besides the row itself.
 struct ListFrame {
-    float margin = 0.0f;    // M
-    float width = 0.0f;     // W
-    base::Rgba text;          // the theme's sub-topic text colour
-    base::Rgba accent;        // the theme's selection colour
+    float margin = 0.0f;  // M
+    float width = 0.0f;   // W
+    base::Rgba text;      // the theme's sub-topic text colour
+    base::Rgba accent;    // the theme's selection colour
     ui::Painter* painter = nullptr;
     ui::TextSystem* text_system = nullptr;
     ImFont* regular = nullptr;
@@ -232,8 +234,7 @@ void draw_fold_mark(App& a, const ListFrame& lf, const model::Topic& t, std::uin
 
 // The one-line field; writes the text back into the document under a
 // coalesced checkpoint. Returns the field's right edge.
-float draw_field(App& a, const ListFrame& lf, TopicId id, std::uint32_t depth, std::string text, ImVec2 pos, float row_h,
-                 float width) {
+float draw_field(App& a, const ListFrame& lf, TopicId id, std::uint32_t depth, std::string text, ImVec2 pos, float row_h, float width) {
     const float size = field_font_size(depth);
     char label[40];
     std::snprintf(label, sizeof label, "##outline%llu", static_cast<unsigned long long>(id));
@@ -241,7 +242,8 @@ float draw_field(App& a, const ListFrame& lf, TopicId id, std::uint32_t depth, s
     ImGui::PushFont(depth <= 1 ? lf.bold : lf.regular, toolkit_size(size));
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, {4.0f, kFieldPadY});
     ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0.0f);
-    for (ImGuiCol col : {ImGuiCol_FrameBg, ImGuiCol_FrameBgHovered, ImGuiCol_FrameBgActive}) ImGui::PushStyleColor(col, IM_COL32(0, 0, 0, 0));
+    for (ImGuiCol col : {ImGuiCol_FrameBg, ImGuiCol_FrameBgHovered, ImGuiCol_FrameBgActive})
+        ImGui::PushStyleColor(col, IM_COL32(0, 0, 0, 0));
     ImGui::PushStyleColor(ImGuiCol_Text, to_vec4(lf.text));
     ImGui::PushStyleColor(ImGuiCol_TextDisabled, to_vec4(lf.text.faded(0.45f)));
 
@@ -251,9 +253,9 @@ float draw_field(App& a, const ListFrame& lf, TopicId id, std::uint32_t depth, s
         a.outline_focus_request.reset();
     }
     ImGui::SetNextItemWidth(width);
-    const bool changed = ImGui::InputTextWithHint(label, "Thema", text.data(), text.capacity() + 1,
-                                                  ImGuiInputTextFlags_CallbackResize | ImGuiInputTextFlags_CallbackAlways,
-                                                  field_callback, &text);
+    const bool changed =
+        ImGui::InputTextWithHint(label, "Thema", text.data(), text.capacity() + 1,
+                                 ImGuiInputTextFlags_CallbackResize | ImGuiInputTextFlags_CallbackAlways, field_callback, &text);
     if (ImGui::IsItemActive()) {
         a.outline_focus = id;
         a.text_focus = true;
@@ -305,7 +307,7 @@ void draw_row(App& a, const ListFrame& lf, const Row& row) {
     // The selected topic's row is marked across the list.
     if (a.selection == row.id) {
         const base::Rect band{{window_x + indent - 4.0f, window_y + row.y - kRowGap / 2.0f},
-                            {window_x + lf.margin + lf.width, window_y + row.y + row.height + kRowGap / 2.0f}};
+                              {window_x + lf.margin + lf.width, window_y + row.y + row.height + kRowGap / 2.0f}};
         lf.painter->rect_filled(band, base::CornerRadius::same(5.0f), lf.accent.faded(0.22f));
         lf.painter->rect_stroke(band, base::CornerRadius::same(5.0f), {1.0f, lf.accent.faded(0.6f)}, base::StrokeKind::Inside);
     }

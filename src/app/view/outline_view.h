@@ -24,7 +24,7 @@ struct OutlineRows {
     model::TopicMap source;        // the table the rows were made from (shares its storage)
     model::TopicId root = 0;
     bool show_notes = false;
-    float margin = -1.0f, width = -1.0f;  // of the list the rows were measured for
+    float margin = -1.0f, width = -1.0f;                          // of the list the rows were measured for
     std::vector<std::pair<model::TopicId, std::uint32_t>> stack;  // scratch of the walk
 };
 

@@ -12,8 +12,8 @@ namespace app {
 
 namespace {
 
-constexpr float kCell = 2.0f;     // side of one cell, points
-constexpr float kInset = 6.0f;    // between the plate's edge and the map in it
+constexpr float kCell = 2.0f;   // side of one cell, points
+constexpr float kInset = 6.0f;  // between the plate's edge and the map in it
 
 // How the map's bounds sit in the plate: screen = origin + map × scale.
 struct Fit {
@@ -107,7 +107,8 @@ void paint_overview(App& app, ui::Painter& painter, const theme::Theme& theme) {
     const base::Rgba bg = layout::background(app.sheet(), theme);
     const base::Rgba plate = layout::mix(bg, layout::contrast_color(bg), 0.06f);
     painter.rect_filled(box, base::CornerRadius::same(6.0f), plate);
-    painter.rect_stroke(box, base::CornerRadius::same(6.0f), {1.0f, layout::mix(bg, layout::contrast_color(bg), 0.3f)}, base::StrokeKind::Inside);
+    painter.rect_stroke(box, base::CornerRadius::same(6.0f), {1.0f, layout::mix(bg, layout::contrast_color(bg), 0.3f)},
+                        base::StrokeKind::Inside);
     for (const OverviewSpan& s : app.overview_picture.spans) painter.rect_filled(s.rect, base::CornerRadius::same(0.0f), s.color);
     // What the canvas shows, as far as it lies on the plate.
     const Fit f = fit_in(app.map_layout.bounds, inner_of(box));

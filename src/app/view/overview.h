@@ -20,15 +20,15 @@ struct OverviewSpan {
 };
 
 struct OverviewPicture {
-    std::uint64_t runs = 0;    // the layout run it was made for
+    std::uint64_t runs = 0;  // the layout run it was made for
     const void* layout = nullptr;
-    base::Rect box;              // where on the screen
+    base::Rect box;  // where on the screen
     std::vector<OverviewSpan> spans;
     std::vector<base::Rgba> cells;  // scratch: the colour binned into each cell
 };
 
-inline constexpr float kOverviewWidth = 220.0f;   // points
+inline constexpr float kOverviewWidth = 220.0f;  // points
 inline constexpr float kOverviewHeight = 150.0f;
-inline constexpr float kOverviewMargin = 12.0f;   // from the canvas's edges
+inline constexpr float kOverviewMargin = 12.0f;  // from the canvas's edges
 
 }  // namespace app
