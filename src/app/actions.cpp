@@ -22,7 +22,7 @@ namespace app {
 //----- [SECTION] Helpers -----
 
 TopicId App::sel_or_root() const {
-    if (selection && sheet().topics.contains(*selection)) return *selection;
+    if (sel.topic && sheet().topics.contains(*sel.topic)) return *sel.topic;
     return sheet().root;
 }
 
@@ -68,27 +68,27 @@ std::string normalize_url(std::string_view text) {
 }
 
 void App::select_reveal_edit(TopicId id) {
-    selection = id;
-    reveal = id;
-    editing = id;
-    edit_select_all = true;
-    edit_caret_end = false;
+    sel.topic = id;
+    sel.reveal = id;
+    edit.topic = id;
+    edit.select_all = true;
+    edit.caret_end = false;
 }
 
 //----- [SECTION] Topic actions -----
 
 void App::delete_selection() {
-    if (selected_relation) {
-        const TopicId rel = *selected_relation;
-        selected_relation.reset();
+    if (sel.relation) {
+        const TopicId rel = *sel.relation;
+        sel.relation.reset();
         checkpoint();
         std::erase_if(sheet().relations, [rel](const model::Relation& r) { return r.id == rel; });
         return;
     }
-    if (!selection) return;
-    const model::Topic* t = sheet().get(*selection);
+    if (!sel.topic) return;
+    const model::Topic* t = sheet().get(*sel.topic);
     if (!t || !t->parent) return;
-    const TopicId deleted = *selection;
+    const TopicId deleted = *sel.topic;
     const TopicId parent = *t->parent;
     const auto place = sheet().index_in_parent(deleted);
     const std::size_t i = place ? place->second : 0;
@@ -96,22 +96,22 @@ void App::delete_selection() {
     sheet().delete_topic(deleted);
     const model::Topic* p = sheet().get(parent);
     if (p && i < p->children.size())
-        selection = p->children[i];
+        sel.topic = p->children[i];
     else if (p && i > 0 && i - 1 < p->children.size())
-        selection = p->children[i - 1];
+        sel.topic = p->children[i - 1];
     else
-        selection = parent;
-    if (note_popup == deleted) note_popup.reset();
+        sel.topic = parent;
+    if (note.topic == deleted) note.topic.reset();
 }
 
 void App::paste_clipboard() {
-    if (!clipboard) return;
+    if (!clip.copy) return;
     const TopicId target = sel_or_root();
     checkpoint();
-    const model::SubtreeCopy copy = *clipboard;
+    const model::SubtreeCopy copy = *clip.copy;
     if (auto id = sheet().paste_rec(copy, copy.top, target)) {
-        selection = *id;
-        reveal = *id;
+        sel.topic = *id;
+        sel.reveal = *id;
     }
 }
 
@@ -150,10 +150,10 @@ void App::run(const Act& act, ui::Frame& frame) {
             break;
         case ActKind::EditTopic: {
             const TopicId target = sel_or_root();
-            editing = target;
-            edit_select_all = true;
-            edit_caret_end = false;
-            selection = target;
+            edit.topic = target;
+            edit.select_all = true;
+            edit.caret_end = false;
+            sel.topic = target;
             checkpoint();
             break;
         }
@@ -179,8 +179,8 @@ void App::run(const Act& act, ui::Frame& frame) {
             for (TopicId c : mains) {
                 if (model::Topic* m = sh.get_mut(c)) m->collapsed = !m->children.empty();
             }
-            if (selection && sh.topics.contains(*selection) && sh.level(*selection) >= 2) {
-                if (auto main = sh.main_ancestor(*selection)) selection = *main;
+            if (sel.topic && sh.topics.contains(*sel.topic) && sh.level(*sel.topic) >= 2) {
+                if (auto main = sh.main_ancestor(*sel.topic)) sel.topic = *main;
             }
             break;
         }
@@ -189,20 +189,20 @@ void App::run(const Act& act, ui::Frame& frame) {
             // the coalescing chain stays as it was.
             model::Document before = doc;
             if (sheet().move_by(sel_or_root(), static_cast<std::int32_t>(act.number))) {
-                undo.push_back(std::move(before));
-                redo.clear();
-                dirty = true;
-                ++revision;
+                history.undo.push_back(std::move(before));
+                history.redo.clear();
+                history.dirty = true;
+                ++history.revision;
             }
             break;
         }
         //----- [SECTION] Clipboard -----
         case ActKind::Copy:
         case ActKind::Cut: {
-            const TopicId topic = selection && s.topics.contains(*selection) ? *selection : s.root;
+            const TopicId topic = sel.topic && s.topics.contains(*sel.topic) ? *sel.topic : s.root;
             copy_topic(topic, frame);
             if (act.kind == ActKind::Cut && topic != sheet().root) {
-                selection = topic;
+                sel.topic = topic;
                 run(Act::make(ActKind::Delete), frame);
             }
             break;
@@ -221,19 +221,19 @@ void App::run(const Act& act, ui::Frame& frame) {
             // A step that would change nothing (an edit that ended as it began,
             // a checkpoint before typing that then coalesced elsewhere) is
             // dropped: Strg+Z always shows a change.
-            while (!undo.empty() && undo.back() == doc) undo.pop_back();
-            if (undo.empty()) break;
-            redo.push_back(std::move(doc));
-            doc = std::move(undo.back());
-            undo.pop_back();
+            while (!history.undo.empty() && history.undo.back() == doc) history.undo.pop_back();
+            if (history.undo.empty()) break;
+            history.redo.push_back(std::move(doc));
+            doc = std::move(history.undo.back());
+            history.undo.pop_back();
             after_history();
             break;
         case ActKind::Redo:
-            while (!redo.empty() && redo.back() == doc) redo.pop_back();
-            if (redo.empty()) break;
-            undo.push_back(std::move(doc));
-            doc = std::move(redo.back());
-            redo.pop_back();
+            while (!history.redo.empty() && history.redo.back() == doc) history.redo.pop_back();
+            if (history.redo.empty()) break;
+            history.undo.push_back(std::move(doc));
+            doc = std::move(history.redo.back());
+            history.redo.pop_back();
             after_history();
             break;
         case ActKind::NewDocument:
@@ -241,8 +241,8 @@ void App::run(const Act& act, ui::Frame& frame) {
         case ActKind::OpenPath: {
             Pending p{act.kind == ActKind::NewDocument ? PendingKind::New : PendingKind::Open, std::nullopt};
             if (act.kind == ActKind::OpenPath) p.path = act.path;
-            if (dirty)
-                pending = std::move(p);
+            if (history.dirty)
+                dialog.pending = std::move(p);
             else
                 do_pending(p, frame);
             break;
@@ -289,8 +289,8 @@ void App::run(const Act& act, ui::Frame& frame) {
             break;
         }
         case ActKind::StartRelation:
-            relation_from = sel_or_root();
-            outline = false;
+            sel.relation_from = sel_or_root();
+            panes.outline = false;
             set_status("Beziehung: Klicke auf das Zielthema (Esc bricht ab)", frame);
             break;
         case ActKind::ToggleBoundary: {
@@ -301,54 +301,54 @@ void App::run(const Act& act, ui::Frame& frame) {
         }
         case ActKind::ToggleNote: {
             const TopicId target = sel_or_root();
-            selection = target;
-            if (note_popup == target) {
-                note_popup.reset();
+            sel.topic = target;
+            if (note.topic == target) {
+                note.topic.reset();
             } else {
-                note_popup = target;
-                note_popup_frames = 0;
-                note_focus = true;
-                reveal = target;
+                note.topic = target;
+                note.frames = 0;
+                note.focus = true;
+                sel.reveal = target;
             }
             break;
         }
         //----- [SECTION] View -----
         case ActKind::FitMap:
-            fit = true;
-            fit_limit = 1.5f;
+            view.fit = true;
+            view.fit_limit = 1.5f;
             break;
         case ActKind::ZoomBy:
         case ActKind::ZoomTo: {
-            const float wanted = act.kind == ActKind::ZoomBy ? zoom * act.factor : act.factor;
+            const float wanted = act.kind == ActKind::ZoomBy ? view.zoom * act.factor : act.factor;
             const float z = std::clamp(wanted, kMinZoom, kMaxZoom);
             // Scaling the pan with the zoom keeps the map point under the canvas centre in place.
-            if (zoom > 0.0f) pan = pan * (z / zoom);
-            zoom = z;
+            if (view.zoom > 0.0f) view.pan = view.pan * (z / view.zoom);
+            view.zoom = z;
             break;
         }
         case ActKind::ToggleSearch:
-            search = !search;
-            search_focus = search;
+            finder.shown = !finder.shown;
+            finder.focus = finder.shown;
             break;
         case ActKind::ToggleOutline: {
-            const bool was_outline = outline;
-            outline = !outline;
-            editing.reset();
-            note_popup.reset();
-            if (was_outline) reveal = selection;
+            const bool was_outline = panes.outline;
+            panes.outline = !panes.outline;
+            edit.topic.reset();
+            note.topic.reset();
+            if (was_outline) sel.reveal = sel.topic;
             break;
         }
         case ActKind::ShowPanel: {
             if (act.number < 0) {
-                panel = !panel;
+                panes.panel = !panes.panel;
                 break;
             }
             const auto tab = static_cast<PanelTab>(act.number);
-            if (panel && panel_tab == tab)
-                panel = false;
+            if (panes.panel && panes.tab == tab)
+                panes.panel = false;
             else {
-                panel = true;
-                panel_tab = tab;
+                panes.panel = true;
+                panes.tab = tab;
             }
             break;
         }
@@ -359,9 +359,9 @@ void App::run(const Act& act, ui::Frame& frame) {
             checkpoint();
             doc.sheets.push_back(std::move(fresh));
             doc.active = doc.sheets.size() - 1;
-            selection = sheet().root;
-            fit = true;
-            fit_limit = 1.0f;
+            sel.topic = sheet().root;
+            view.fit = true;
+            view.fit_limit = 1.0f;
             break;
         }
         case ActKind::DeleteSheet: {
@@ -370,8 +370,8 @@ void App::run(const Act& act, ui::Frame& frame) {
             checkpoint();
             doc.sheets.erase(doc.sheets.begin() + static_cast<std::ptrdiff_t>(i));
             doc.active = std::min<std::uint64_t>(doc.active, doc.sheets.size() - 1);
-            selection.reset();
-            fit = true;
+            sel.topic.reset();
+            view.fit = true;
             break;
         }
         case ActKind::DuplicateSheet: {
@@ -382,39 +382,39 @@ void App::run(const Act& act, ui::Frame& frame) {
             copy.title = doc.sheets[i].title + " (Kopie)";
             doc.sheets.insert(doc.sheets.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(copy));
             doc.active = i + 1;
-            fit = true;
+            view.fit = true;
             break;
         }
         case ActKind::SwitchSheet: {
             const auto i = static_cast<std::size_t>(act.number);
             if (act.number < 0 || i >= doc.sheets.size() || i == doc.active) break;
             doc.active = i;
-            selection.reset();
-            editing.reset();
-            note_popup.reset();
-            fit = true;
-            fit_limit = 1.0f;
+            sel.topic.reset();
+            edit.topic.reset();
+            note.topic.reset();
+            view.fit = true;
+            view.fit_limit = 1.0f;
             // The active sheet is part of the file, so switching counts as a change, but not as an undo step.
-            dirty = true;
-            ++revision;
+            history.dirty = true;
+            ++history.revision;
             break;
         }
         //----- [SECTION] Selection and navigation -----
         case ActKind::Select:
-            selection = act.id;
-            selected_relation.reset();
+            sel.topic = act.id;
+            sel.relation.reset();
             break;
         case ActKind::Navigate:
             navigate(static_cast<std::uint8_t>(act.number));
             break;
         case ActKind::ToggleFocusMode:
-            focus_mode = !focus_mode;
+            panes.focus_mode = !panes.focus_mode;
             break;
         case ActKind::ToggleOverview:
-            overview = !overview;
+            panes.overview = !panes.overview;
             break;
         case ActKind::ToggleShortcuts:
-            shortcuts = !shortcuts;
+            dialog.shortcuts = !dialog.shortcuts;
             break;
         case ActKind::Quit:
             frame.commands.close = true;

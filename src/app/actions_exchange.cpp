@@ -16,15 +16,15 @@
 namespace app {
 
 void App::copy_topic(TopicId topic, ui::Frame& frame) {
-    clipboard = sheet().extract(topic);
-    clip_text = io::outline_text(sheet(), topic);
-    frame.services.set_clipboard_text(clip_text);
+    clip.copy = sheet().extract(topic);
+    clip.text = io::outline_text(sheet(), topic);
+    frame.services.set_clipboard_text(clip.text);
 }
 
 void App::paste_text(const std::string& text, ui::Frame& frame) {
     // What Copy put on the system clipboard comes back as the internal copy,
     // so markers, notes and styles survive a copy and paste.
-    if (clipboard && io::trim(text) == io::trim(clip_text)) {
+    if (clip.copy && io::trim(text) == io::trim(clip.text)) {
         paste_clipboard();
         return;
     }
@@ -46,8 +46,8 @@ void App::paste_text(const std::string& text, ui::Frame& frame) {
         under->note += scratch_root->note;
     }
     if (last) {
-        selection = *last;
-        reveal = *last;
+        sel.topic = *last;
+        sel.reveal = *last;
     }
 }
 
@@ -60,9 +60,9 @@ void App::copy_markdown(ui::Frame& frame) {
 
 void App::open_markdown_dialog() {
     io::MdOptions options;
-    options.heading_levels = settings.md ? static_cast<unsigned>(settings.md->heading_levels) : 3u;
+    options.heading_levels = config.settings.md ? static_cast<unsigned>(config.settings.md->heading_levels) : 3u;
     options.all_maps = false;
-    md_dialog = options;
+    dialog.markdown = options;
 }
 
 void App::export_xmind(ui::Frame& frame) {

@@ -7,11 +7,11 @@
 namespace app {
 
 void App::navigate(std::uint8_t direction) {
-    const layout::MapLayout& laid = map_layout;
+    const layout::MapLayout& laid = view.map_layout;
     if (laid.order.empty()) return;
-    const layout::Geom* from = selection ? layout::find(laid, *selection) : nullptr;
+    const layout::Geom* from = sel.topic ? layout::find(laid, *sel.topic) : nullptr;
     if (!from) {
-        selection = sheet().root;
+        sel.topic = sheet().root;
         return;
     }
     const base::Vec2 c = from->rect.center();
@@ -49,8 +49,8 @@ void App::navigate(std::uint8_t direction) {
         }
     }
     if (winner) {
-        selection = *winner;
-        reveal = *winner;
+        sel.topic = *winner;
+        sel.reveal = *winner;
     }
 }
 

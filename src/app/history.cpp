@@ -10,35 +10,35 @@ constexpr double kCoalesceWindow = 1.5;  // seconds between edits that still cou
 }  // namespace
 
 void App::checkpoint() {
-    undo.push_back(doc);
-    if (undo.size() > kUndoLimit) undo.erase(undo.begin());
-    redo.clear();
-    coalesce_key.clear();
-    coalesce_time = 0.0;
-    dirty = true;
-    ++revision;
+    history.undo.push_back(doc);
+    if (history.undo.size() > kUndoLimit) history.undo.erase(history.undo.begin());
+    history.redo.clear();
+    history.coalesce_key.clear();
+    history.coalesce_time = 0.0;
+    history.dirty = true;
+    ++history.revision;
 }
 
 void App::checkpoint_coalesce(const std::string& key, double time) {
-    if (key == coalesce_key && time - coalesce_time < kCoalesceWindow) {
+    if (key == history.coalesce_key && time - history.coalesce_time < kCoalesceWindow) {
         // The edit continues the previous one: renew the window, no new step.
-        coalesce_time = time;
-        dirty = true;
-        ++revision;
+        history.coalesce_time = time;
+        history.dirty = true;
+        ++history.revision;
         return;
     }
     checkpoint();
-    coalesce_key = key;
-    coalesce_time = time;
+    history.coalesce_key = key;
+    history.coalesce_time = time;
 }
 
 void App::after_history() {
     doc.repair();
-    editing.reset();
-    dirty = true;
-    ++revision;
-    if (selection && !sheet().topics.contains(*selection)) selection.reset();
-    if (note_popup && !sheet().topics.contains(*note_popup)) note_popup.reset();
+    edit.topic.reset();
+    history.dirty = true;
+    ++history.revision;
+    if (sel.topic && !sheet().topics.contains(*sel.topic)) sel.topic.reset();
+    if (note.topic && !sheet().topics.contains(*note.topic)) note.topic.reset();
 }
 
 }  // namespace app

@@ -41,33 +41,33 @@ TEST_F(BottomBar, ClickingATabSwitchesSheets) {
     frames(2);
     click(tab(1));
     EXPECT_EQ(a.doc.active, 1u);
-    EXPECT_TRUE(a.dirty) << "the active sheet is saved with the file";
-    EXPECT_TRUE(a.undo.empty());
+    EXPECT_TRUE(a.history.dirty) << "the active sheet is saved with the file";
+    EXPECT_TRUE(a.history.undo.empty());
 }
 
 TEST_F(BottomBar, DoubleClickRenamesInPlaceWithoutAnUndoStep) {
     double_click(tab(0));
-    ASSERT_EQ(a.renaming_sheet, 0u);
+    ASSERT_EQ(a.edit.renaming_sheet, 0u);
     frames(2);
-    EXPECT_TRUE(a.text_focus) << "the field holds the keyboard";
+    EXPECT_TRUE(a.focused.text) << "the field holds the keyboard";
     type("Reise");
     EXPECT_EQ(sheet().title, "Reise") << "the old title was selected and replaced";
-    const std::uint64_t revision = a.revision;
+    const std::uint64_t revision = a.history.revision;
     key(ImGuiKey_Enter);
-    EXPECT_FALSE(a.renaming_sheet);
+    EXPECT_FALSE(a.edit.renaming_sheet);
     EXPECT_EQ(sheet().title, "Reise");
-    EXPECT_TRUE(a.dirty);
-    EXPECT_EQ(a.revision, revision + 1);
-    EXPECT_TRUE(a.undo.empty());
-    EXPECT_FALSE(a.text_focus);
+    EXPECT_TRUE(a.history.dirty);
+    EXPECT_EQ(a.history.revision, revision + 1);
+    EXPECT_TRUE(a.history.undo.empty());
+    EXPECT_FALSE(a.focused.text);
 }
 
 TEST_F(BottomBar, RenamingEndsWhenTheFieldLosesTheKeyboard) {
-    a.renaming_sheet = 0;
+    a.edit.renaming_sheet = 0;
     frames(3);
     type("X");
     click({700, 400});  // on the map
-    EXPECT_FALSE(a.renaming_sheet);
+    EXPECT_FALSE(a.edit.renaming_sheet);
     EXPECT_EQ(sheet().title, "X");
 }
 
@@ -90,7 +90,7 @@ TEST_F(BottomBar, TabMenuDeletesOnlyWhenAnotherSheetRemains) {
     EXPECT_EQ(a.doc.sheets.size(), 1u);
     ASSERT_TRUE(tab_menu(0));
     ASSERT_TRUE(choose("Umbenennen"));
-    EXPECT_EQ(a.renaming_sheet, 0u);
+    EXPECT_EQ(a.edit.renaming_sheet, 0u);
 }
 
 TEST_F(BottomBar, ZoomDropDownAndViewSwitch) {
@@ -100,16 +100,16 @@ TEST_F(BottomBar, ZoomDropDownAndViewSwitch) {
     ASSERT_TRUE(combo);
     click(*combo);
     ASSERT_TRUE(choose("150%"));
-    EXPECT_EQ(a.zoom, 1.5f);
+    EXPECT_EQ(a.view.zoom, 1.5f);
     click(*combo);
-    a.fit = false;
+    a.view.fit = false;
     ASSERT_TRUE(choose("Einpassen"));
-    EXPECT_TRUE(a.fit || a.fit_limit == 1.5f);
+    EXPECT_TRUE(a.view.fit || a.view.fit_limit == 1.5f);
 
     const auto view = locate_in_row(bar, ImHashStr("Gliederung", 0, bar->ID), 900 - 19);
     ASSERT_TRUE(view);
     click(*view);
-    EXPECT_TRUE(a.outline);
+    EXPECT_TRUE(a.panes.outline);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ struct ContextMenu : support::BarsFixture, ::testing::Test {
     }
     // The canvas selects the topic and opens the menu for it.
     ImGuiWindow* open_for(TopicId id) {
-        a.selection = id;
+        a.sel.topic = id;
         context_topic = id;
         open_context = true;
         frames(2);

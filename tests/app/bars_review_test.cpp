@@ -51,7 +51,7 @@ struct BarsReview : ::testing::Test {
 
 TEST_F(BarsReview, BarsAndMenus) {
     frames(3);
-    a.dirty = true;
+    a.history.dirty = true;
     a.set_status("Gespeichert", ui::Frame{h.input, h.commands, h.text, h.services});
     a.actions.push_back(app::Act::make(app::ActKind::ToggleSearch));
     frames(3);
@@ -72,7 +72,7 @@ TEST_F(BarsReview, TopicContextMenu) {
     frames(3);
     const model::Sheet& sh = a.sheet();
     context = sh.get(sh.root)->children.front();
-    a.selection = context;
+    a.sel.topic = context;
     open_context = true;
     frames(3);
     hover("Symbol");

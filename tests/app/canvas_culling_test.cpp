@@ -70,12 +70,12 @@ struct CanvasCulling : support::CanvasFixture, ::testing::Test {
 
 TEST_F(CanvasCulling, AMapBesideTheCanvasDrawsNothing) {
     const int shown = canvas_vertices();
-    a.pan += base::Vec2{50000.0f, 0.0f};
+    a.view.pan += base::Vec2{50000.0f, 0.0f};
     frame();
     const int beside = canvas_vertices();
     EXPECT_GT(shown, 1000);
     EXPECT_LT(beside, 50) << "only the background is left";
-    EXPECT_EQ(a.map_layout.order.size(), sheet().topics.size()) << "the layout still places everything";
+    EXPECT_EQ(a.view.map_layout.order.size(), sheet().topics.size()) << "the layout still places everything";
 }
 
 }  // namespace

@@ -18,10 +18,10 @@ TEST_F(History, TwoHundredSnapshotsAtMost) {
         a.checkpoint();
         sheet().get_mut(root())->text = std::to_string(i);
     }
-    ASSERT_EQ(a.undo.size(), 200u);
-    EXPECT_EQ(a.undo.front().sheets[0].get(1)->text, "0") << "the first snapshot (text before edit 0) is gone";
-    EXPECT_EQ(a.revision, 201u);
-    EXPECT_TRUE(a.dirty);
+    ASSERT_EQ(a.history.undo.size(), 200u);
+    EXPECT_EQ(a.history.undo.front().sheets[0].get(1)->text, "0") << "the first snapshot (text before edit 0) is gone";
+    EXPECT_EQ(a.history.revision, 201u);
+    EXPECT_TRUE(a.history.dirty);
 }
 
 TEST_F(History, EditsWithinOneAndAHalfSecondsAreOneStep) {
@@ -30,28 +30,28 @@ TEST_F(History, EditsWithinOneAndAHalfSecondsAreOneStep) {
         std::size_t steps;
     };
     for (const Case c : {Case{1.4, 1}, Case{1.6, 2}}) {
-        a.undo.clear();
-        a.coalesce_key.clear();
+        a.history.undo.clear();
+        a.history.coalesce_key.clear();
         edit("text1", 10.0, "a");
         edit("text1", 10.0 + c.gap, "ab");
-        EXPECT_EQ(a.undo.size(), c.steps) << c.gap;
+        EXPECT_EQ(a.history.undo.size(), c.steps) << c.gap;
     }
     // The window is renewed by every continued edit: a long burst stays one step.
-    a.undo.clear();
-    a.coalesce_key.clear();
+    a.history.undo.clear();
+    a.history.coalesce_key.clear();
     for (int i = 0; i < 10; ++i) edit("text1", 20.0 + i, "x" + std::to_string(i));
-    EXPECT_EQ(a.undo.size(), 1u);
+    EXPECT_EQ(a.history.undo.size(), 1u);
 }
 
 TEST_F(History, OtherKeysAndPlainCheckpointsBreakTheChain) {
     edit("text5", 1.0, "a");
     edit("note5", 1.1, "b");
     edit("text5", 1.2, "c");
-    EXPECT_EQ(a.undo.size(), 3u) << "the key was replaced in between";
+    EXPECT_EQ(a.history.undo.size(), 3u) << "the key was replaced in between";
     a.checkpoint();
-    EXPECT_TRUE(a.coalesce_key.empty());
+    EXPECT_TRUE(a.history.coalesce_key.empty());
     edit("text5", 1.3, "d");
-    EXPECT_EQ(a.undo.size(), 5u);
+    EXPECT_EQ(a.history.undo.size(), 5u);
 }
 
 // Edits as the editor records them (F2 then typing; typing over a
@@ -64,8 +64,8 @@ TEST_F(History, StepsThatChangeNothingAreSkipped) {
     };
     for (const Case& c : {Case{"F2, then typing", {"Start", "StartX"}}, Case{"typing twice the same", {"a", "a", "b"}},
                           Case{"typing back to the start", {"Start", "b", "Start"}}}) {
-        a.undo.clear();
-        a.redo.clear();
+        a.history.undo.clear();
+        a.history.redo.clear();
         sheet().get_mut(root())->text = "Start";
         for (const std::string& text : c.texts) {
             a.checkpoint();
@@ -78,14 +78,14 @@ TEST_F(History, StepsThatChangeNothingAreSkipped) {
             if (a.doc == before) break;
             seen.push_back(topic(root()).text);
         }
-        EXPECT_TRUE(a.undo.empty()) << c.name << ": every step that is left changes something";
+        EXPECT_TRUE(a.history.undo.empty()) << c.name << ": every step that is left changes something";
         for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_NE(seen[i], seen[i - 1]) << c.name;
         EXPECT_EQ(seen.back(), "Start") << c.name;
-        while (!a.redo.empty()) {
+        while (!a.history.redo.empty()) {
             const model::Document before = a.doc;
             run(app::ActKind::Redo);
             if (a.doc == before) {
-                EXPECT_TRUE(a.redo.empty()) << c.name << ": a redo that changes nothing is the last";
+                EXPECT_TRUE(a.history.redo.empty()) << c.name << ": a redo that changes nothing is the last";
                 break;
             }
         }

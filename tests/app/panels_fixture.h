@@ -22,8 +22,8 @@ using IdPart = std::variant<std::string_view, int>;
 
 struct PanelFixture : ::testing::Test, AppFixture {
     PanelFixture() {
-        a.panel = true;
-        a.fit = false;
+        a.panes.panel = true;
+        a.view.fit = false;
     }
 
     void frame() {
@@ -34,8 +34,8 @@ struct PanelFixture : ::testing::Test, AppFixture {
     }
     // Selects a topic, shows a tab and lets the panel settle.
     void show(std::uint8_t tab, std::optional<model::TopicId> topic) {
-        a.panel_tab = static_cast<app::PanelTab>(tab);
-        a.selection = topic;
+        a.panes.tab = static_cast<app::PanelTab>(tab);
+        a.sel.topic = topic;
         frames(3);
     }
 

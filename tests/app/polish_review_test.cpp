@@ -34,7 +34,7 @@ struct PolishReview : ::testing::Test {
             if (t.text == text) return id;
         throw std::runtime_error("no topic " + std::string(text));
     }
-    const layout::Geom& geom(TopicId id) { return *layout::find(a->map_layout, id); }
+    const layout::Geom& geom(TopicId id) { return *layout::find(a->view.map_layout, id); }
     void shoot(const std::string& name) {
         const auto path = std::filesystem::path(ZM_BINARY_DIR) / "review" / "polish" / name;
         std::filesystem::create_directories(path.parent_path());
@@ -73,9 +73,9 @@ TEST_F(PolishReview, InlineEditorBeforeAndAfterEnter) {
     a->sheet().get_mut(lease)->width = 120.0f;  // two centred rows
     a->sheet().get_mut(lease)->text = "Mietvertrag unterschreiben lassen";
     frames(3);
-    a->selection = lease;
-    a->editing = lease;
-    a->edit_caret_end = true;
+    a->sel.topic = lease;
+    a->edit.topic = lease;
+    a->edit.caret_end = true;
     frames(4);
     shoot("editor-editing.png");
     h->key(ImGuiKey_Enter);
@@ -89,8 +89,8 @@ TEST_F(PolishReview, NotePopup) {
     frames(3);
     const TopicId movers = by_text("Umzugsfirma vergleichen");
     a->sheet().get_mut(movers)->note = "# Angebote\nDrei **Angebote** einholen, *schriftlich*.\n- Preis\n- Versicherung";
-    a->selection = movers;
-    a->note_popup = movers;
+    a->sel.topic = movers;
+    a->note.topic = movers;
     frames(4);
     shoot("note-popup.png");
 }
@@ -100,9 +100,9 @@ TEST_F(PolishReview, DatePicker) {
     a->doc = model::Document::sample(TODAY);
     const TopicId boxes = by_text("Kartons besorgen");
     a->sheet().get_mut(boxes)->date = TODAY;
-    a->selection = boxes;
-    a->panel = true;
-    a->panel_tab = app::PanelTab::Details;
+    a->sel.topic = boxes;
+    a->panes.panel = true;
+    a->panes.tab = app::PanelTab::Details;
     frames(3);
     const std::string label = ui::format_date(TODAY) + "  📅";
     const std::optional<base::Vec2> at = find_item("due", label.c_str());
@@ -124,16 +124,16 @@ TEST_F(PolishReview, Dialogs) {
     start({1440, 900});
     a->doc = model::Document::sample(TODAY);
     frames(3);
-    a->dirty = true;
-    a->pending = app::Pending{};
+    a->history.dirty = true;
+    a->dialog.pending = app::Pending{};
     frames(3);
     shoot("dialog-unsaved.png");
-    a->pending.reset();
+    a->dialog.pending.reset();
     model::Topic& t = *a->sheet().get_mut(by_text("Umzugsfirma vergleichen"));
     t.note = "Drei Angebote einholen und die Preise, die Versicherung und den Termin vergleichen, bevor wir uns entscheiden.";
     t.markers.push_back("prio-1");
-    a->md_dialog = io::MdOptions{};
-    a->md_dialog->with_markers = true;
+    a->dialog.markdown = io::MdOptions{};
+    a->dialog.markdown->with_markers = true;
     frames(3);
     shoot("dialog-markdown.png");
 }
@@ -141,9 +141,9 @@ TEST_F(PolishReview, Dialogs) {
 TEST_F(PolishReview, ThemeCards) {
     start({1440, 900});
     a->doc = model::Document::sample(TODAY);
-    a->selection.reset();
-    a->panel = true;
-    a->panel_tab = app::PanelTab::Map;
+    a->sel.topic.reset();
+    a->panes.panel = true;
+    a->panes.tab = app::PanelTab::Map;
     frames(4);
     shoot("map-theme-cards.png");
 }

@@ -33,9 +33,9 @@ struct StartUp : ::testing::Test {
 TEST_F(StartUp, FirstStartShowsTheSampleWithThePanelOpen) {
     app::App a = start();
     EXPECT_EQ(root_text(a), root_text_of_sample());
-    EXPECT_FALSE(a.path);
-    EXPECT_FALSE(a.dirty);
-    EXPECT_TRUE(a.panel);
+    EXPECT_FALSE(a.file.path);
+    EXPECT_FALSE(a.history.dirty);
+    EXPECT_TRUE(a.panes.panel);
 }
 
 TEST_F(StartUp, AutosaveWinsWithItsPathAndDirtyFlag) {
@@ -47,9 +47,9 @@ TEST_F(StartUp, AutosaveWinsWithItsPathAndDirtyFlag) {
     ASSERT_TRUE(io::save_settings(dir, s, {}));
     app::App a = start();
     EXPECT_EQ(root_text(a), "Autosave");
-    EXPECT_EQ(a.path, std::filesystem::path("/irgendwo/karte.mindmap"));
-    EXPECT_TRUE(a.dirty);
-    EXPECT_FALSE(a.panel) << "show_panel off and a recent list: the panel stays closed";
+    EXPECT_EQ(a.file.path, std::filesystem::path("/irgendwo/karte.mindmap"));
+    EXPECT_TRUE(a.history.dirty);
+    EXPECT_FALSE(a.panes.panel) << "show_panel off and a recent list: the panel stays closed";
 }
 
 TEST_F(StartUp, BrokenAutosaveFallsThroughToTheRecentFileThenToTheSample) {
@@ -61,14 +61,14 @@ TEST_F(StartUp, BrokenAutosaveFallsThroughToTheRecentFileThenToTheSample) {
     ASSERT_TRUE(io::save_settings(dir, s, {}));
     app::App a = start();
     EXPECT_EQ(root_text(a), "Zuletzt");
-    EXPECT_EQ(a.path, recent);
-    EXPECT_FALSE(a.dirty);
+    EXPECT_EQ(a.file.path, recent);
+    EXPECT_FALSE(a.history.dirty);
     EXPECT_FALSE(a.status) << "passed over silently";
 
     std::filesystem::remove(recent);
     app::App b = start();
     EXPECT_EQ(root_text(b), root_text_of_sample());
-    EXPECT_FALSE(b.path);
+    EXPECT_FALSE(b.file.path);
 }
 
 TEST_F(StartUp, DemoSwitch) {
@@ -91,8 +91,8 @@ TEST_F(StartUp, DemoSwitch) {
         app::App a = start();
         EXPECT_EQ(root_text(a), root_text_of_sample()) << c.value;
         EXPECT_EQ(a.sheet().layout, c.layout) << c.value;
-        EXPECT_EQ(a.panel, c.panel) << c.value;
-        EXPECT_EQ(a.panel_tab, c.tab) << c.value;
+        EXPECT_EQ(a.panes.panel, c.panel) << c.value;
+        EXPECT_EQ(a.panes.tab, c.tab) << c.value;
     }
 }
 
@@ -105,10 +105,10 @@ TEST_F(StartUp, DemoSelectNoteThemeOutlineAndRelation) {
             if (t.text == text) return id;
         return model::TopicId{0};
     };
-    EXPECT_EQ(a.selection, id_of("Packen"));
-    EXPECT_EQ(a.note_popup, id_of("Planung"));
+    EXPECT_EQ(a.sel.topic, id_of("Packen"));
+    EXPECT_EQ(a.note.topic, id_of("Planung"));
     EXPECT_EQ(s.theme, "Ozean");
-    EXPECT_TRUE(a.outline);
+    EXPECT_TRUE(a.panes.outline);
     ASSERT_FALSE(s.relations.empty());
     EXPECT_EQ(s.relations.back().from, id_of("Budget festlegen"));
     EXPECT_EQ(s.relations.back().to, id_of("Keller ausmisten"));

@@ -134,7 +134,7 @@ void relations_section(DetailsFrame& d, TopicId id, const model::Sheet& sheet, u
 }  // namespace
 
 void App::details_tab(ui::Frame& frame) {
-    const TopicId id = *selection;
+    const TopicId id = *sel.topic;
     const model::Topic before = *sheet().get(id);
     DetailsFrame d;
     d.topic = before;
@@ -150,7 +150,7 @@ void App::details_tab(ui::Frame& frame) {
         if (ImGui::SmallButton("Im Notizfenster öffnen")) actions.push_back(Act::make(ActKind::ToggleNote));
     }
     panels::separator(6.0f);
-    if (panels::section("Labels")) labels_section(d, new_label);
+    if (panels::section("Labels")) labels_section(d, scratch.new_label);
     panels::separator(6.0f);
     if (panels::section("Link")) link_section(d);
     if (d.open_link) open_link(d.topic.link, frame);
@@ -161,7 +161,7 @@ void App::details_tab(ui::Frame& frame) {
     panels::separator(6.0f);
 
     if (d.start_relation) actions.push_back(Act::make(ActKind::StartRelation));
-    if (d.focus) text_focus = true;
+    if (d.focus) focused.text = true;
     if (d.topic != before) {
         checkpoint_coalesce("details" + std::to_string(id), frame.input.time);
         // Taken after the checkpoint: the snapshot shares the topic's storage.

@@ -174,7 +174,7 @@ void App::map_tab(ui::Frame& frame) {
     ImGui::TextUnformatted("Name der Map");
     bool focus = false;
     panels::text_field("##map_title", title, nullptr, -1.0f, focus);
-    if (focus) text_focus = true;
+    if (focus) focused.text = true;
 
     if (m != before || title != sheet().title) {
         checkpoint_coalesce("map", frame.input.time);

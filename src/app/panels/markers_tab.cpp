@@ -18,7 +18,7 @@ constexpr float kMarkerButton = 30.0f;
 }  // namespace
 
 void App::markers_tab(ui::Frame& frame) {
-    const TopicId id = *selection;
+    const TopicId id = *sel.topic;
     // A copy: the list is read after the checkpoint of "Alle Symbole entfernen".
     const std::vector<std::string> current = sheet().get(id)->markers;
     for (const char* category : kCategories) {

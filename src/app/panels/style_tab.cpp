@@ -160,7 +160,7 @@ void reset_style(model::Topic& t) {
 }  // namespace
 
 void App::style_tab(ui::Frame& frame) {
-    const TopicId id = *selection;
+    const TopicId id = *sel.topic;
     const model::Sheet& sh = sheet();
     const model::Topic before = *sh.get(id);
     model::Topic t = before;

@@ -52,10 +52,10 @@ bool drop_topic(App& app, TopicId dragged, TopicId target, DropMode mode) {
         moved = sh.move_to(dragged, target, t->children.size());
     }
     if (!moved) return false;
-    app.undo.push_back(std::move(before));
-    app.redo.clear();
-    app.dirty = true;
-    ++app.revision;
+    app.history.undo.push_back(std::move(before));
+    app.history.redo.clear();
+    app.history.dirty = true;
+    ++app.history.revision;
     return true;
 }
 

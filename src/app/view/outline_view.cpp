@@ -101,7 +101,7 @@ void consume_backspace(ui::FrameInput& in) {
 // The keys act on the row that had the focus in the previous frame. All
 // look-ups happen before the checkpoint, all writes after it.
 void run_outline_keys(App& a, ui::Frame& frame) {
-    const std::optional<TopicId> focus = std::exchange(a.outline_focus, std::nullopt);
+    const std::optional<TopicId> focus = std::exchange(a.focused.outline, std::nullopt);
     if (!focus) return;
     const OutlineKeys keys = take_outline_keys(frame.input);
     const model::Sheet& sh = a.sheet();
@@ -114,8 +114,8 @@ void run_outline_keys(App& a, ui::Frame& frame) {
         a.checkpoint();
         // The root has no siblings: Enter there starts its list of children.
         const TopicId fresh = is_root ? a.sheet().insert_child_at(id, 0, "") : a.sheet().add_sibling(id, false, "");
-        a.outline_focus_request = fresh;
-        a.selection = fresh;
+        a.focused.outline_request = fresh;
+        a.sel.topic = fresh;
     } else if (keys.outdent) {
         const model::Topic* parent = p->parent ? sh.get(*p->parent) : nullptr;
         if (!parent || !parent->parent) return;
@@ -123,7 +123,7 @@ void run_outline_keys(App& a, ui::Frame& frame) {
         if (!place) return;
         a.checkpoint();
         a.sheet().move_to(id, place->first, place->second + 1);
-        a.outline_focus_request = id;
+        a.focused.outline_request = id;
     } else if (keys.indent) {
         const std::optional<std::pair<TopicId, std::size_t>> place = sh.index_in_parent(id);
         if (!place || place->second == 0) return;
@@ -133,7 +133,7 @@ void run_outline_keys(App& a, ui::Frame& frame) {
         const std::size_t at_end = target->children.size();
         a.checkpoint();
         a.sheet().move_to(id, before, at_end);
-        a.outline_focus_request = id;
+        a.focused.outline_request = id;
     } else if (keys.backspace) {
         if (!p->text.empty() || !p->children.empty() || !p->parent) return;
         std::vector<TopicId> order;
@@ -143,8 +143,8 @@ void run_outline_keys(App& a, ui::Frame& frame) {
         const TopicId above = order[i == 0 ? 0 : i - 1];
         a.checkpoint();
         a.sheet().delete_topic(id);
-        a.outline_focus_request = above;
-        a.selection = above;
+        a.focused.outline_request = above;
+        a.sel.topic = above;
         // The row that takes the focus must not lose its last character to this key.
         consume_backspace(frame.input);
     }
@@ -248,17 +248,17 @@ float draw_field(App& a, const ListFrame& lf, TopicId id, std::uint32_t depth, s
     ImGui::PushStyleColor(ImGuiCol_TextDisabled, to_vec4(lf.text.faded(0.45f)));
 
     ImGui::SetCursorPos({pos.x, centred(pos.y, row_h, size + 2.0f * kFieldPadY)});
-    if (a.outline_focus_request == id) {
+    if (a.focused.outline_request == id) {
         ImGui::SetKeyboardFocusHere();
-        a.outline_focus_request.reset();
+        a.focused.outline_request.reset();
     }
     ImGui::SetNextItemWidth(width);
     const bool changed =
         ImGui::InputTextWithHint(label, "Thema", text.data(), text.capacity() + 1,
                                  ImGuiInputTextFlags_CallbackResize | ImGuiInputTextFlags_CallbackAlways, field_callback, &text);
     if (ImGui::IsItemActive()) {
-        a.outline_focus = id;
-        a.text_focus = true;
+        a.focused.outline = id;
+        a.focused.text = true;
     }
     ImGui::PopStyleColor(5);
     ImGui::PopStyleVar(2);
@@ -305,7 +305,7 @@ void draw_row(App& a, const ListFrame& lf, const Row& row) {
     const float window_x = ImGui::GetCursorScreenPos().x - ImGui::GetCursorPos().x;
     const float window_y = ImGui::GetCursorScreenPos().y - ImGui::GetCursorPos().y;
     // The selected topic's row is marked across the list.
-    if (a.selection == row.id) {
+    if (a.sel.topic == row.id) {
         const base::Rect band{{window_x + indent - 4.0f, window_y + row.y - kRowGap / 2.0f},
                               {window_x + lf.margin + lf.width, window_y + row.y + row.height + kRowGap / 2.0f}};
         lf.painter->rect_filled(band, base::CornerRadius::same(5.0f), lf.accent.faded(0.22f));
@@ -370,7 +370,7 @@ void draw_row(App& a, const ListFrame& lf, const Row& row) {
 // The rows with their places, worked out again only when something they
 // depend on changed.
 const OutlineRows& rows_of(App& a, const ListFrame& lf) {
-    OutlineRows& o = a.outline_rows;
+    OutlineRows& o = a.view.outline_rows;
     const model::Sheet& sh = a.sheet();
     if (o.root == sh.root && o.source.shares_with(sh.topics) && o.show_notes == sh.show_notes && o.margin == lf.margin &&
         o.width == lf.width && !o.rows.empty()) {
@@ -404,16 +404,16 @@ const OutlineRows& rows_of(App& a, const ListFrame& lf) {
 }  // namespace
 
 void App::outline_view(ui::Frame& frame) {
-    const std::optional<TopicId> focused_before = outline_focus;
+    const std::optional<TopicId> focused_before = focused.outline;
     run_outline_keys(*this, frame);
     // A field that takes the focus this frame holds the keyboard already: the
     // frame cycle must not release it as a stray focus.
-    if (outline_focus_request) text_focus = true;
+    if (focused.outline_request) focused.text = true;
 
     const model::Sheet& sh = sheet();
     const theme::Theme& th = theme::select(themes, sh.theme);
     const base::Rgba text = th.sub_text;
-    if (begin_panel("##outline", canvas_rect, {0, 0}, bg())) {
+    if (begin_panel("##outline", view.canvas_rect, {0, 0}, bg())) {
         ImGui::PushStyleColor(ImGuiCol_ChildBg, IM_COL32(0, 0, 0, 0));
         // No keyboard navigation inside the list: Tab and Enter belong to the outliner.
         const bool open = ImGui::BeginChild("##outline_list", {0, 0}, ImGuiChildFlags_None,
@@ -443,15 +443,15 @@ void App::outline_view(ui::Frame& frame) {
             const float top = ImGui::GetScrollY();
             const float bottom = top + ImGui::GetWindowHeight();
             auto first = std::partition_point(rows.begin(), rows.end(), [&](const Row& r) { return r.y + r.height + r.note_height < top; });
-            if (outline_focus_request) {
-                const bool present = std::any_of(rows.begin(), rows.end(), [&](const Row& r) { return r.id == *outline_focus_request; });
-                if (!present) outline_focus_request.reset();  // its topic is gone or folded away
+            if (focused.outline_request) {
+                const bool present = std::any_of(rows.begin(), rows.end(), [&](const Row& r) { return r.id == *focused.outline_request; });
+                if (!present) focused.outline_request.reset();  // its topic is gone or folded away
             }
             for (auto it = first; it != rows.end() && it->y <= bottom; ++it) draw_row(*this, lf, *it);
-            for (const Row& r : outline_focus_request || focused_before ? std::span<const Row>(rows) : std::span<const Row>()) {
+            for (const Row& r : focused.outline_request || focused_before ? std::span<const Row>(rows) : std::span<const Row>()) {
                 const bool on_screen = r.y + r.height + r.note_height >= top && r.y <= bottom;
                 if (on_screen) continue;
-                if ((outline_focus_request && r.id == *outline_focus_request) || r.id == focused_before) {
+                if ((focused.outline_request && r.id == *focused.outline_request) || r.id == focused_before) {
                     draw_row(*this, lf, r);
                 }
             }
