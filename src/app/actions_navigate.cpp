@@ -1,10 +1,19 @@
-// Arrow-key movement of the selection over the map as it was laid out last frame.
+// Selecting, and arrow-key movement of the selection over the map as it was laid out last frame.
 #include <cmath>
 #include <limits>
 
 #include "app/app.h"
 
 namespace app {
+
+void App::run_navigate(const Act& act) {
+    if (act.kind == ActKind::Select) {
+        sel.topic = act.id;
+        sel.relation.reset();
+    } else if (act.kind == ActKind::Navigate) {
+        navigate(static_cast<std::uint8_t>(act.number));
+    }
+}
 
 void App::navigate(std::uint8_t direction) {
     const layout::MapLayout& laid = view.map_layout;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -208,6 +209,13 @@ struct Focused {
     FieldKeys keys;                          // taken from this frame's input for the focused map field (view/inline_editor.cpp)
 };
 
+// A change that continues a run of typing: the same key within a moment of
+// the last change joins its undo step (App::change_document).
+struct Coalesce {
+    std::string key;  // what is being edited, e.g. "text" and the topic's id
+    double time;      // the input time of the change, seconds
+};
+
 struct App {
     model::Document doc;  // the open document; the sample map until restore_state says otherwise
     History history;
@@ -292,9 +300,47 @@ struct App {
     void apply_demo(std::string_view items, model::Date today);
 
     //----- undo and redo (history.cpp)
+    // Every change of the document outside Undo, Redo, New and Open passes
+    // through change_document (or change_document_if): the undo step first,
+    // then `change` writes the document, then the document counts as changed
+    // (dirty, a new revision). `change` takes a `model::Sheet&` (the active
+    // sheet) or a `model::Document&` (changes to the list of sheets); pointers
+    // into the sheet are taken inside it, after the snapshot, because the
+    // snapshot shares the topics' storage until they are written.
+    template <class Change>
+    void change_document(Change&& change) {
+        begin_step();
+        apply(change);
+        mark_changed();
+    }
+    // The same as one step of a run of typing: a change under the same key
+    // within a moment of the last one joins its undo step.
+    template <class Change>
+    void change_document(const Coalesce& run, Change&& change) {
+        begin_coalesced_step(run.key, run.time);
+        apply(change);
+        mark_changed();
+    }
+    // A change that may refuse (`change` returns false, the document as it
+    // was): an undo step only when it changed something, outside the undo
+    // limit, and a run of typing before it may still continue.
+    template <class Change>
+    bool change_document_if(Change&& change) {
+        model::Document before = doc;
+        if (!apply(change)) return false;
+        history.undo.push_back(std::move(before));
+        history.redo.clear();
+        mark_changed();
+        return true;
+    }
+    // An undo step that holds no change yet: editing a topic starts, and
+    // whatever the editor writes joins it (it counts as a change already).
     void checkpoint();
+    // The same for one step of a run under `key` (see Coalesce).
     void checkpoint_coalesce(const std::string& key, double time);
-    void after_history();
+    // A change the file holds but the undo history does not (the active
+    // sheet, a sheet's title renamed in its tab).
+    void mark_changed();
 
     [[nodiscard]] std::string window_title() const;
 
@@ -326,6 +372,25 @@ struct App {
     void picture_dialog_ui(ui::Frame& frame);
 
 private:
+    //----- the groups of actions App::run hands an Act to
+    void run_edit(const Act& act, ui::Frame& frame);      // topics (actions.cpp)
+    void run_exchange(const Act& act, ui::Frame& frame);  // clipboard and exports (actions_exchange.cpp)
+    void run_history(const Act& act);                     // undo and redo (history.cpp)
+    void run_file(const Act& act, ui::Frame& frame);      // new, open, save (file_commands.cpp)
+    void run_view(const Act& act, ui::Frame& frame);      // zoom, panels, windows (actions.cpp)
+    void run_sheets(const Act& act);                      // add, delete, duplicate, switch (actions.cpp)
+    void run_navigate(const Act& act);                    // selection (actions_navigate.cpp)
+    void begin_step();
+    void begin_coalesced_step(const std::string& key, double time);
+    // After undo or redo: the restored document repaired, what it no longer holds unselected.
+    void after_history();
+    template <class Change>
+    decltype(auto) apply(Change& change) {
+        if constexpr (std::is_invocable_v<Change&, model::Sheet&>)
+            return change(sheet());
+        else
+            return change(doc);
+    }
     void select_reveal_edit(TopicId id);
     void delete_selection();
     void paste_clipboard();

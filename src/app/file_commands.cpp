@@ -11,6 +11,30 @@
 
 namespace app {
 
+void App::run_file(const Act& act, ui::Frame& frame) {
+    switch (act.kind) {
+        case ActKind::NewDocument:
+        case ActKind::Open:
+        case ActKind::OpenPath: {
+            Pending p{act.kind == ActKind::NewDocument ? PendingKind::New : PendingKind::Open, std::nullopt};
+            if (act.kind == ActKind::OpenPath) p.path = act.path;
+            if (history.dirty)
+                dialog.pending = std::move(p);
+            else
+                do_pending(p, frame);
+            break;
+        }
+        case ActKind::Save:
+            (void)save(false, frame);
+            break;
+        case ActKind::SaveAs:
+            (void)save(true, frame);
+            break;
+        default:
+            break;
+    }
+}
+
 namespace {
 
 bool same_path(const std::filesystem::path& a, const std::filesystem::path& b) {

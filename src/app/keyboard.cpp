@@ -149,8 +149,8 @@ void App::typing_and_escape(ui::Frame& frame, std::vector<Act>& out, bool typing
                 edit.topic = sel.topic;
                 edit.select_all = false;
                 edit.caret_end = true;
-                checkpoint();
-                sheet().get_mut(*sel.topic)->text = e.text;
+                const TopicId id = *sel.topic;
+                change_document([&](model::Sheet& s) { s.get_mut(id)->text = e.text; });
                 e.consumed = true;
                 break;
             }

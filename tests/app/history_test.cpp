@@ -8,16 +8,12 @@ namespace {
 struct History : support::AppFixture, ::testing::Test {
     // One text edit of the root at the given time, as an editor writes it back.
     void edit(const std::string& key, double t, const std::string& text) {
-        a.checkpoint_coalesce(key, t);
-        sheet().get_mut(root())->text = text;
+        a.change_document(app::Coalesce{key, t}, [&](model::Sheet& s) { s.get_mut(root())->text = text; });
     }
 };
 
 TEST_F(History, TwoHundredSnapshotsAtMost) {
-    for (int i = 0; i < 201; ++i) {
-        a.checkpoint();
-        sheet().get_mut(root())->text = std::to_string(i);
-    }
+    for (int i = 0; i < 201; ++i) a.change_document([&](model::Sheet& s) { s.get_mut(root())->text = std::to_string(i); });
     ASSERT_EQ(a.history.undo.size(), 200u);
     EXPECT_EQ(a.history.undo.front().sheets[0].get(1)->text, "0") << "the first snapshot (text before edit 0) is gone";
     EXPECT_EQ(a.history.revision, 201u);
@@ -52,6 +48,27 @@ TEST_F(History, OtherKeysAndPlainCheckpointsBreakTheChain) {
     EXPECT_TRUE(a.history.coalesce_key.empty());
     edit("text5", 1.3, "d");
     EXPECT_EQ(a.history.undo.size(), 5u);
+}
+
+// An edit that may refuse (a move, a drop) is a step only when it changed
+// something, and leaves a run of typing before it open.
+TEST_F(History, RefusedChangesAreNoStep) {
+    edit("text1", 1.0, "a");
+    const std::uint64_t revision = a.history.revision;
+    a.history.dirty = false;
+    EXPECT_FALSE(a.change_document_if([](model::Sheet&) { return false; }));
+    EXPECT_EQ(a.history.undo.size(), 1u);
+    EXPECT_EQ(a.history.revision, revision);
+    EXPECT_FALSE(a.history.dirty);
+    EXPECT_TRUE(a.change_document_if([&](model::Document& d) {
+        d.sheets[d.active].get_mut(root())->text = "moved";
+        return true;
+    }));
+    EXPECT_EQ(a.history.undo.size(), 2u);
+    EXPECT_GT(a.history.revision, revision);
+    EXPECT_TRUE(a.history.dirty);
+    edit("text1", 1.1, "ab");
+    EXPECT_EQ(a.history.undo.size(), 2u) << "the run of typing continues";
 }
 
 // Edits as the editor records them (F2 then typing; typing over a

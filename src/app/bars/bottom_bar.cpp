@@ -73,8 +73,7 @@ void rename_field(App& a, std::size_t i, float row_top, float row_h) {
     // end the edit by taking the keyboard away from the field.
     if (ImGui::IsItemDeactivated()) {
         a.edit.renaming_sheet.reset();
-        a.history.dirty = true;
-        ++a.history.revision;
+        a.mark_changed();
     }
 }
 

@@ -1,6 +1,6 @@
 // The "Details" tab: text, due date, note, labels, link, boundary and
 // relations of the selected topic. It edits a copy of the topic and writes it
-// back once at the end of the frame behind a coalescing checkpoint.
+// back once at the end of the frame as one coalesced change (App::change_document).
 #include <algorithm>
 #include <cstdio>
 #include <optional>
@@ -163,18 +163,19 @@ void App::details_tab(ui::Frame& frame) {
     if (d.start_relation) actions.push_back(Act::make(ActKind::StartRelation));
     if (d.focus) focused.text = true;
     if (d.topic != before) {
-        checkpoint_coalesce("details" + std::to_string(id), frame.input.time);
-        // Taken after the checkpoint: the snapshot shares the topic's storage.
-        if (model::Topic* t = sheet().get_mut(id)) *t = std::move(d.topic);
+        change_document(Coalesce{"details" + std::to_string(id), frame.input.time}, [&](model::Sheet& s) {
+            if (model::Topic* t = s.get_mut(id)) *t = std::move(d.topic);
+        });
     }
     for (RelationEdit& e : d.relation_edits) {
-        checkpoint_coalesce("rel" + std::to_string(e.relation), frame.input.time);
-        std::vector<model::Relation>& rels = sheet().relations;
-        if (!e.label) {
-            std::erase_if(rels, [&](const model::Relation& r) { return r.id == e.relation; });
-        } else if (auto it = std::ranges::find(rels, e.relation, &model::Relation::id); it != rels.end()) {
-            it->label = std::move(*e.label);
-        }
+        change_document(Coalesce{"rel" + std::to_string(e.relation), frame.input.time}, [&](model::Sheet& s) {
+            std::vector<model::Relation>& rels = s.relations;
+            if (!e.label) {
+                std::erase_if(rels, [&](const model::Relation& r) { return r.id == e.relation; });
+            } else if (auto it = std::ranges::find(rels, e.relation, &model::Relation::id); it != rels.end()) {
+                it->label = std::move(*e.label);
+            }
+        });
     }
 }
 

@@ -177,9 +177,10 @@ void App::map_tab(ui::Frame& frame) {
     if (focus) focused.text = true;
 
     if (m != before || title != sheet().title) {
-        checkpoint_coalesce("map", frame.input.time);
-        model::apply_layout_settings(sheet(), std::move(m));
-        sheet().title = std::move(title);
+        change_document(Coalesce{"map", frame.input.time}, [&](model::Sheet& s) {
+            model::apply_layout_settings(s, std::move(m));
+            s.title = std::move(title);
+        });
     }
 }
 

@@ -179,8 +179,8 @@ void resolve_clicks(App& app, const CanvasFrame& cf) {
         if (app.sel.relation_from) {
             const TopicId from = *app.sel.relation_from;
             app.sel.relation_from.reset();
-            app.checkpoint();
-            (void)app.sheet().add_relation(from, t);  // refuses a relation from a topic to itself
+            // A relation from a topic to itself is refused, but the step is taken.
+            app.change_document([&](model::Sheet& s) { (void)s.add_relation(from, t); });
             app.status.reset();
         } else {
             if (app.edit.topic && app.edit.topic != t) app.edit.topic.reset();

@@ -1,6 +1,6 @@
 // The inline topic editor: the topic's text becomes an editable
 // field at exactly the place and in the font of the text, and every change is
-// written straight into the document behind a coalesced checkpoint.
+// written straight into the document as one coalesced change (App::change_document).
 //
 // Index
 //   [SECTION] Keys taken before the toolkit sees them
@@ -50,13 +50,14 @@ void App::take_field_keys(ui::FrameInput& in) {
         } else if (e.kind == ui::EventKind::Text && editor && !field_has_focus && !e.text.empty()) {
             const TopicId id = *edit.topic;
             if (!sheet().topics.contains(id)) continue;
-            checkpoint_coalesce("text" + std::to_string(id), in.time);
-            model::Topic* t = sheet().get_mut(id);
-            // With everything selected the first typed text replaces it.
-            if (edit.select_all)
-                t->text = e.text;
-            else
-                t->text += e.text;
+            change_document(Coalesce{"text" + std::to_string(id), in.time}, [&](model::Sheet& s) {
+                model::Topic* t = s.get_mut(id);
+                // With everything selected the first typed text replaces it.
+                if (edit.select_all)
+                    t->text = e.text;
+                else
+                    t->text += e.text;
+            });
             edit.select_all = false;
             edit.caret_end = true;
             e.consumed = true;
@@ -119,8 +120,8 @@ void App::inline_editor(ui::Frame& frame, ui::Painter& painter, const layout::Ge
 
     // Write-back, one coalesced undo step per burst of typing.
     if (text != t->text) {
-        checkpoint_coalesce("text" + std::to_string(id), frame.input.time);
-        sheet().get_mut(id)->text = std::move(text);
+        change_document(Coalesce{"text" + std::to_string(id), frame.input.time},
+                        [&](model::Sheet& s) { s.get_mut(id)->text = std::move(text); });
     }
 
     const ImGuiIO& io = ImGui::GetIO();

@@ -1,6 +1,6 @@
 // The note popup: a dark floating panel under a topic with six
 // Markdown formatting buttons, the note field and a close button. Every
-// change is written straight into the document behind a coalesced checkpoint.
+// change is written straight into the document as one coalesced change (App::change_document).
 #include <algorithm>
 #include <cmath>
 #include <span>
@@ -197,8 +197,8 @@ base::Rect App::note_popup_ui(ui::Frame& frame, ui::Painter& painter, base::Rect
 
         //----- write-back: a formatting command is an undoable change like typing
         if (t && text != t->note) {
-            checkpoint_coalesce("note" + std::to_string(id), frame.input.time);
-            sheet().get_mut(id)->note = std::move(text);
+            change_document(Coalesce{"note" + std::to_string(id), frame.input.time},
+                            [&](model::Sheet& s) { s.get_mut(id)->note = std::move(text); });
         }
 
         //----- hint line and the close button

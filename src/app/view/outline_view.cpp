@@ -99,7 +99,7 @@ void consume_backspace(ui::FrameInput& in) {
 }
 
 // The keys act on the row that had the focus in the previous frame. All
-// look-ups happen before the checkpoint, all writes after it.
+// look-ups happen before the change, all writes inside it.
 void run_outline_keys(App& a, ui::Frame& frame) {
     const std::optional<TopicId> focus = std::exchange(a.focused.outline, std::nullopt);
     if (!focus) return;
@@ -111,9 +111,11 @@ void run_outline_keys(App& a, ui::Frame& frame) {
 
     if (keys.enter) {
         const bool is_root = id == sh.root;
-        a.checkpoint();
-        // The root has no siblings: Enter there starts its list of children.
-        const TopicId fresh = is_root ? a.sheet().insert_child_at(id, 0, "") : a.sheet().add_sibling(id, false, "");
+        TopicId fresh = id;
+        a.change_document([&](model::Sheet& s) {
+            // The root has no siblings: Enter there starts its list of children.
+            fresh = is_root ? s.insert_child_at(id, 0, "") : s.add_sibling(id, false, "");
+        });
         a.focused.outline_request = fresh;
         a.sel.topic = fresh;
     } else if (keys.outdent) {
@@ -121,8 +123,7 @@ void run_outline_keys(App& a, ui::Frame& frame) {
         if (!parent || !parent->parent) return;
         const std::optional<std::pair<TopicId, std::size_t>> place = sh.index_in_parent(parent->id);
         if (!place) return;
-        a.checkpoint();
-        a.sheet().move_to(id, place->first, place->second + 1);
+        a.change_document([&](model::Sheet& s) { (void)s.move_to(id, place->first, place->second + 1); });
         a.focused.outline_request = id;
     } else if (keys.indent) {
         const std::optional<std::pair<TopicId, std::size_t>> place = sh.index_in_parent(id);
@@ -131,8 +132,7 @@ void run_outline_keys(App& a, ui::Frame& frame) {
         const model::Topic* target = sh.get(before);
         if (!target) return;
         const std::size_t at_end = target->children.size();
-        a.checkpoint();
-        a.sheet().move_to(id, before, at_end);
+        a.change_document([&](model::Sheet& s) { (void)s.move_to(id, before, at_end); });
         a.focused.outline_request = id;
     } else if (keys.backspace) {
         if (!p->text.empty() || !p->children.empty() || !p->parent) return;
@@ -141,8 +141,7 @@ void run_outline_keys(App& a, ui::Frame& frame) {
         const auto it = std::find(order.begin(), order.end(), id);
         const std::size_t i = it == order.end() ? 0 : static_cast<std::size_t>(it - order.begin());
         const TopicId above = order[i == 0 ? 0 : i - 1];
-        a.checkpoint();
-        a.sheet().delete_topic(id);
+        a.change_document([&](model::Sheet& s) { s.delete_topic(id); });
         a.focused.outline_request = above;
         a.sel.topic = above;
         // The row that takes the focus must not lose its last character to this key.
@@ -233,7 +232,7 @@ void draw_fold_mark(App& a, const ListFrame& lf, const model::Topic& t, std::uin
 }
 
 // The one-line field; writes the text back into the document under a
-// coalesced checkpoint. Returns the field's right edge.
+// coalesced change. Returns the field's right edge.
 float draw_field(App& a, const ListFrame& lf, TopicId id, std::uint32_t depth, std::string text, ImVec2 pos, float row_h, float width) {
     const float size = field_font_size(depth);
     char label[40];
@@ -267,8 +266,8 @@ float draw_field(App& a, const ListFrame& lf, TopicId id, std::uint32_t depth, s
     if (changed) {
         const model::Topic* t = a.sheet().get(id);
         if (t && t->text != text) {
-            a.checkpoint_coalesce("text" + std::to_string(id), lf.time);
-            a.sheet().get_mut(id)->text = std::move(text);
+            a.change_document(Coalesce{"text" + std::to_string(id), lf.time},
+                              [&](model::Sheet& s) { s.get_mut(id)->text = std::move(text); });
         }
     }
     return pos.x + width;
