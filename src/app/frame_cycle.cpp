@@ -124,6 +124,11 @@ void App::release_stray_focus() {
     ui::release_focus();
 }
 
+bool App::modal_open() const {
+    return dialog.pending.has_value() || dialog.markdown.has_value() || dialog.picture.has_value() || edit.renaming_sheet.has_value() ||
+           dialog.save_conflict;
+}
+
 std::string App::window_title() const { return file_name() + (history.dirty ? " •" : "") + " – Zindrel:Mind"; }
 
 void App::update(ui::Frame& frame) {
@@ -133,8 +138,7 @@ void App::update(ui::Frame& frame) {
     handle_close_request(frame);
 
     const bool typing = focused.text || edit.topic.has_value();
-    const bool modal = dialog.pending.has_value() || dialog.markdown.has_value() || dialog.picture.has_value() ||
-                       edit.renaming_sheet.has_value() || dialog.save_conflict;
+    const bool modal = modal_open();
     std::vector<Act> fresh;
     keyboard(frame, fresh, typing, modal, panes.outline);
     typing_and_escape(frame, fresh, typing, modal, panes.outline);
