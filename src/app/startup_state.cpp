@@ -2,7 +2,6 @@
 // on (the autosave, else the most recent file, else the sample map), the side
 // panel, and the demonstration switch. A second editor on the same
 // application folder keeps an autosave of its own.
-#include <cstdlib>
 #include <string_view>
 
 #include "app/app.h"
@@ -97,7 +96,7 @@ void App::restore_state(ui::Services& services) {
         panes.by_width = true;
         if (!restored) sel.topic = sheet().root;
     }
-    if (const char* demo = std::getenv("MINDMAP_DEMO")) apply_demo(demo, today);
+    if (const std::optional<std::string> demo = services.demo_switch()) apply_demo(*demo, today);
 }
 
 namespace {

@@ -15,7 +15,7 @@ struct BottomBar : support::BarsFixture, ::testing::Test {
     BottomBar() { frames(2); }
     // Centre of the i-th tab while every title fits the 72-point minimum.
     static base::Vec2 tab(int i) { return {8 + 36 + 76.0f * i, 900 - 19}; }
-    ImGuiWindow* tab_menu(int i) {
+    std::optional<ui::WindowInfo> tab_menu(int i) {
         click(tab(i), 1);
         return top_popup();
     }
@@ -72,7 +72,7 @@ TEST_F(BottomBar, RenamingEndsWhenTheFieldLosesTheKeyboard) {
 }
 
 TEST_F(BottomBar, TabMenuDeletesOnlyWhenAnotherSheetRemains) {
-    ImGuiWindow* menu = tab_menu(0);
+    std::optional<ui::WindowInfo> menu = tab_menu(0);
     ASSERT_TRUE(menu);
     const auto remove = locate(menu, id_in(menu, "Löschen"));
     ASSERT_TRUE(remove);
@@ -94,9 +94,9 @@ TEST_F(BottomBar, TabMenuDeletesOnlyWhenAnotherSheetRemains) {
 }
 
 TEST_F(BottomBar, ZoomDropDownAndViewSwitch) {
-    ImGuiWindow* bar = ImGui::FindWindowByName("##bottom_bar");
+    std::optional<ui::WindowInfo> bar = ui::find_window("##bottom_bar");
     ASSERT_TRUE(bar);
-    const auto combo = locate_in_row(bar, ImHashStr("##zoom", 0, bar->ID), 900 - 19);
+    const auto combo = locate_in_row(bar, ui::label_id("##zoom", bar->id), 900 - 19);
     ASSERT_TRUE(combo);
     click(*combo);
     ASSERT_TRUE(choose("150%"));
@@ -106,7 +106,7 @@ TEST_F(BottomBar, ZoomDropDownAndViewSwitch) {
     ASSERT_TRUE(choose("Einpassen"));
     EXPECT_TRUE(a.view.fit || a.view.fit_limit == 1.5f);
 
-    const auto view = locate_in_row(bar, ImHashStr("Gliederung", 0, bar->ID), 900 - 19);
+    const auto view = locate_in_row(bar, ui::label_id("Gliederung", bar->id), 900 - 19);
     ASSERT_TRUE(view);
     click(*view);
     EXPECT_TRUE(a.panes.outline);

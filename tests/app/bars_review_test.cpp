@@ -32,13 +32,13 @@ struct BarsReview : ::testing::Test {
     }
     // Hovers the entry `label` of the top pop-up, which opens it when it is a sub-menu.
     void hover(const char* label) {
-        ImGuiWindow* w = support::BarsFixture::top_popup();
+        std::optional<ui::WindowInfo> w = support::BarsFixture::top_popup();
         ASSERT_TRUE(w);
         const ImGuiID id = support::BarsFixture::id_in(w, label);
-        for (float y = w->Pos.y + 2; y < w->Pos.y + w->Size.y; y += 5) {
-            h.move({w->Pos.x + 40, y});
+        for (float y = w->rect.min.y + 2; y < w->rect.min.y + w->rect.height(); y += 5) {
+            h.move({w->rect.min.x + 40, y});
             frames(1);
-            if (ImGui::GetCurrentContext()->HoveredId == id) break;
+            if (ui::hovered_id() == id) break;
         }
         frames(3);
     }

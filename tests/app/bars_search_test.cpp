@@ -131,9 +131,9 @@ TEST_F(Search, BothArrowsSelectASingleHit) {
     a.actions.push_back(app::Act::make(app::ActKind::ToggleSearch));
     frames(3);
     type("kaufen");
-    ImGuiWindow* bar = ImGui::FindWindowByName("##search_bar");
+    std::optional<ui::WindowInfo> bar = ui::find_window("##search_bar");
     ASSERT_TRUE(bar);
-    const float row = bar->Pos.y + bar->Size.y * 0.5f;
+    const float row = bar->rect.min.y + bar->rect.height() * 0.5f;
     for (const char* arrow : {"▶", "◀"}) {
         a.sel.topic.reset();
         const auto at = locate_in_row(bar, id_in(bar, arrow), row);

@@ -127,7 +127,7 @@ TEST_F(TopBar, MainMenuRunsItsEntries) {
 
 TEST_F(TopBar, TheViewEntryNamesTheOtherView) {
     open_main_menu();
-    ImGuiWindow* menu = top_popup();
+    std::optional<ui::WindowInfo> menu = top_popup();
     ASSERT_TRUE(menu);
     EXPECT_TRUE(locate(menu, id_in(menu, "Gliederung")));
     ASSERT_TRUE(choose("Gliederung"));
@@ -142,14 +142,14 @@ TEST_F(TopBar, TheViewEntryNamesTheOtherView) {
 
 TEST_F(TopBar, WithoutRecentFilesTheSubMenuSaysSo) {
     open_main_menu();
-    ImGuiWindow* menu = top_popup();
+    std::optional<ui::WindowInfo> menu = top_popup();
     ASSERT_TRUE(menu);
     const auto recent = locate(menu, id_in(menu, "Zuletzt geöffnet"));
     ASSERT_TRUE(recent);
     frames(2);  // the sub-menu opens on hover
-    ImGuiWindow* sub = top_popup();
+    std::optional<ui::WindowInfo> sub = top_popup();
     ASSERT_NE(sub, menu);
-    click({sub->Pos.x + 20, sub->Pos.y + 12});  // on "Noch keine Dateien"
+    click({sub->rect.min.x + 20, sub->rect.min.y + 12});  // on "Noch keine Dateien"
     EXPECT_EQ(top_popup(), sub) << "a label, not an entry: the menu stays";
     EXPECT_EQ(sheet().topics.size(), 1u);
 }
@@ -158,13 +158,13 @@ TEST_F(TopBar, RecentFilesOpenByName) {
     const auto file = h.dir.path / "Umzug.mindmap";
     a.config.settings.recent = {file};
     open_main_menu();
-    ImGuiWindow* menu = top_popup();
+    std::optional<ui::WindowInfo> menu = top_popup();
     ASSERT_TRUE(menu && locate(menu, id_in(menu, "Zuletzt geöffnet")));
     frames(2);
-    ImGuiWindow* sub = top_popup();
+    std::optional<ui::WindowInfo> sub = top_popup();
     ASSERT_NE(sub, menu);
     const int kFirst = 0;  // recent entries sit under their position's id
-    const ImGuiID entry = ImHashStr("Umzug.mindmap", 0, ImHashData(&kFirst, sizeof kFirst, sub->ID));
+    const ImGuiID entry = ui::label_id("Umzug.mindmap", ui::data_id(&kFirst, sizeof kFirst, sub->id));
     const auto at = locate(sub, entry);
     ASSERT_TRUE(at) << "labelled with the file name";
     click(*at);

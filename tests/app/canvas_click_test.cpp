@@ -6,7 +6,6 @@
 #include "canvas/relations.h"
 #include "canvas_fixture.h"
 #include "imgui.h"
-#include "imgui_internal.h"
 #include "ui/imgui_ext.h"
 
 namespace {
@@ -25,7 +24,7 @@ struct CanvasClick : support::CanvasFixture, ::testing::Test {
         settle();
     }
     [[nodiscard]] base::Vec2 empty_spot() const { return {a.view.canvas_rect.min.x + 25.0f, a.view.canvas_rect.max.y - 25.0f}; }
-    [[nodiscard]] int open_popups() const { return ImGui::GetCurrentContext()->OpenPopupStack.Size; }
+    [[nodiscard]] static int open_popups() { return ui::open_popup_count(); }
 };
 
 TEST_F(CanvasClick, AClickSelectsAndAClickOnTheEmptyCanvasClearsAllButTheNotePopup) {
@@ -240,11 +239,11 @@ TEST_F(CanvasClick, ASecondaryClickSelectsAndOpensTheTopicMenu) {
 TEST_F(CanvasClick, EscapeClosesTheSubMenuThenTheMenuUnderARestingPointer) {
     click(center_of(m3), 1);
     ASSERT_EQ(open_popups(), 1);
-    const ImGuiWindow* menu = ImGui::GetCurrentContext()->OpenPopupStack[0].Window;
+    const std::optional<ui::WindowInfo> menu = ui::open_popup(0);
     ASSERT_TRUE(menu);
     // The first entry that opens a sub-menu on hover is "Datum".
-    for (float y = menu->Pos.y + 4.0f; y < menu->Pos.y + menu->Size.y && open_popups() < 2; y += 4.0f) {
-        h.move({menu->Pos.x + 40.0f, y});
+    for (float y = menu->rect.min.y + 4.0f; y < menu->rect.min.y + menu->rect.height() && open_popups() < 2; y += 4.0f) {
+        h.move({menu->rect.min.x + 40.0f, y});
         frames(2);
     }
     ASSERT_EQ(open_popups(), 2);
@@ -269,9 +268,9 @@ TEST_F(CanvasClick, TheCanvasMenuQueuesItsAction) {
     frames(3);
     ASSERT_EQ(open_popups(), 1);
     // The first entry, "Einfügen", right below the pointer where the menu opened.
-    const ImGuiWindow* menu = ImGui::GetCurrentContext()->OpenPopupStack[0].Window;
+    const std::optional<ui::WindowInfo> menu = ui::open_popup(0);
     ASSERT_TRUE(menu);
-    const base::Vec2 first{menu->Pos.x + 30.0f, menu->Pos.y + ImGui::GetStyle().WindowPadding.y + 6.0f};
+    const base::Vec2 first{menu->rect.min.x + 30.0f, menu->rect.min.y + ImGui::GetStyle().WindowPadding.y + 6.0f};
     click(first);
     EXPECT_EQ(open_popups(), 0);
     EXPECT_EQ(topic(m2).children.size(), 1u) << "pasted under the selection";

@@ -8,7 +8,7 @@
 
 #include "canvas_fixture.h"
 #include "imgui.h"
-#include "imgui_internal.h"
+#include "ui/imgui_ext.h"
 #include "ui/painter.h"
 
 namespace {
@@ -65,7 +65,7 @@ struct CanvasCulling : support::CanvasFixture, ::testing::Test {
         (void)sheet().add_relation(sheet().get(root())->children[0], sheet().get(root())->children[4]);
         settle();
     }
-    [[nodiscard]] int canvas_vertices() const { return ImGui::FindWindowByName("##canvas")->DrawList->VtxBuffer.Size; }
+    [[nodiscard]] int canvas_vertices() const { return ui::find_window("##canvas")->draw_list->VtxBuffer.Size; }
 };
 
 TEST_F(CanvasCulling, AMapBesideTheCanvasDrawsNothing) {

@@ -7,7 +7,7 @@
 #include "app/view/canvas_parts.h"
 #include "canvas_fixture.h"
 #include "imgui.h"
-#include "imgui_internal.h"
+#include "ui/imgui_ext.h"
 
 namespace {
 
@@ -159,7 +159,7 @@ TEST_F(CanvasView, WheelAndZoomOutsideTheCanvasOrOverAPopupDoNothing) {
     // Over the canvas menu.
     const base::Vec2 empty{a.view.canvas_rect.min.x + 40.0f, a.view.canvas_rect.min.y + 40.0f};
     click(empty, 1);
-    ASSERT_EQ(ImGui::GetCurrentContext()->OpenPopupStack.Size, 1) << "the canvas menu is open";
+    ASSERT_EQ(ui::open_popup_count(), 1) << "the canvas menu is open";
     const base::Vec2 on_menu = empty + base::Vec2{30.0f, 12.0f};
     h.move(on_menu);
     frame();

@@ -8,9 +8,9 @@
 
 #include "app_fixture.h"
 #include "imgui.h"
-#include "imgui_internal.h"
 #include "io/markdown_write.h"
 #include "io/settings.h"
+#include "ui/imgui_ext.h"
 
 namespace {
 
@@ -33,37 +33,37 @@ struct Dialogs : support::AppFixture, ::testing::Test {
     void step() {
         h.frame([&](ui::Frame& f) { a.update(f); });
     }
-    [[nodiscard]] ImGuiWindow* window(const char* title) const { return ImGui::FindWindowByName(title); }
+    [[nodiscard]] static std::optional<ui::WindowInfo> window(const char* title) { return ui::find_window(title); }
 
     // Where the widgets of a dialog sit after the last frame. Buttons form
     // the last row of each window, left to right; labels size them.
     [[nodiscard]] base::Vec2 button_in_last_row(const char* title, std::initializer_list<const char*> labels, std::size_t index) const {
-        ImGuiWindow* w = window(title);
+        const std::optional<ui::WindowInfo> w = window(title);
         const ImGuiStyle& st = ImGui::GetStyle();
-        float x = w->DC.CursorStartPos.x;
+        float x = w->content_start.x;
         std::size_t i = 0;
         for (const char* label : labels) {
             const float width = ImGui::CalcTextSize(label).x + st.FramePadding.x * 2.0f;
-            if (i++ == index) return {x + width * 0.5f, w->DC.CursorMaxPos.y - ImGui::GetFrameHeight() * 0.5f};
+            if (i++ == index) return {x + width * 0.5f, w->content_max.y - ImGui::GetFrameHeight() * 0.5f};
             x += width + st.ItemSpacing.x;
         }
         return {};
     }
     [[nodiscard]] base::Vec2 close_button(const char* title) const {
-        ImGuiWindow* w = window(title);
-        const ImRect bar = w->TitleBarRect();
+        const std::optional<ui::WindowInfo> w = window(title);
+        const base::Rect bar = w->title_bar;
         const float size = ImGui::GetFontSize();
-        return {bar.Max.x - ImGui::GetStyle().FramePadding.x - size * 0.5f, bar.Min.y + ImGui::GetStyle().FramePadding.y + size * 0.5f};
+        return {bar.max.x - ImGui::GetStyle().FramePadding.x - size * 0.5f, bar.min.y + ImGui::GetStyle().FramePadding.y + size * 0.5f};
     }
     // The n-th check box of the option row (the row below the slider).
     [[nodiscard]] base::Vec2 option_box(std::size_t n) const {
         static constexpr const char* labels[] = {"Notizen", "Datum", "Symbole", "Labels", "Links", "Alle Maps"};
-        ImGuiWindow* w = window("Als Markdown exportieren");
+        const std::optional<ui::WindowInfo> w = window("Als Markdown exportieren");
         const ImGuiStyle& st = ImGui::GetStyle();
-        float x = w->DC.CursorStartPos.x;
+        float x = w->content_start.x;
         for (std::size_t i = 0; i < n; ++i)
             x += ImGui::GetFrameHeight() + st.ItemInnerSpacing.x + ImGui::CalcTextSize(labels[i]).x + st.ItemSpacing.x;
-        const float y = w->DC.CursorStartPos.y + ImGui::GetFrameHeight() + st.ItemSpacing.y + ImGui::GetFrameHeight() * 0.5f;
+        const float y = w->content_start.y + ImGui::GetFrameHeight() + st.ItemSpacing.y + ImGui::GetFrameHeight() * 0.5f;
         return {x + ImGui::GetFrameHeight() * 0.5f, y};
     }
     // Dear ImGui takes a press and its release in separate frames; buttons act on the release.
@@ -225,10 +225,10 @@ TEST_F(Dialogs, TheCloseButtonKeepsTheHeadingDepthForTheNextStart) {
 TEST_F(Dialogs, TypingIntoThePreviewChangesNothing) {
     open_export();
     const std::string expected = io::doc_to_markdown(a.doc, *a.dialog.markdown);
-    ImGuiWindow* w = window("Als Markdown exportieren");
+    const std::optional<ui::WindowInfo> w = window("Als Markdown exportieren");
     // The preview lies below the option row, the separator and "Vorschau".
-    const float y = w->DC.CursorStartPos.y + ImGui::GetFrameHeight() * 2.0f + ImGui::GetTextLineHeight() + 60.0f;
-    click({w->DC.CursorStartPos.x + 100.0f, y});
+    const float y = w->content_start.y + ImGui::GetFrameHeight() * 2.0f + ImGui::GetTextLineHeight() + 60.0f;
+    click({w->content_start.x + 100.0f, y});
     EXPECT_TRUE(a.focused.text) << "the preview field holds the keyboard";
     h.type("xyz");
     step();
@@ -335,21 +335,21 @@ TEST_F(Dialogs, ModalWindowsDimTheMapBehindThem) {
     a.dialog.pending = app::Pending{app::PendingKind::New, std::nullopt};
     step();
     step();
-    ImGuiWindow* backdrop = window("##modal_backdrop");
+    const std::optional<ui::WindowInfo> backdrop = window("##modal_backdrop");
     ASSERT_TRUE(backdrop);
-    EXPECT_TRUE(backdrop->Active);
-    ImGuiWindow* question = window("Ungespeicherte Änderungen");
+    EXPECT_TRUE(backdrop->active);
+    const std::optional<ui::WindowInfo> question = window("Ungespeicherte Änderungen");
     ASSERT_TRUE(question);
-    ImGuiContext& g = *ImGui::GetCurrentContext();
-    const auto order = [&](ImGuiWindow* w) { return std::find(g.Windows.begin(), g.Windows.end(), w) - g.Windows.begin(); };
-    EXPECT_LT(order(backdrop), order(question)) << "the question lies above the backdrop";
+    const std::vector<ui::WindowInfo> windows = ui::all_windows();
+    const auto order = [&](const ui::WindowInfo& w) { return std::ranges::find(windows, w) - windows.begin(); };
+    EXPECT_LT(order(*backdrop), order(*question)) << "the question lies above the backdrop";
     h.click({20.0f, 400.0f});  // on the dimmed map
     step();
     step();
-    EXPECT_EQ(g.HoveredWindow ? g.HoveredWindow->RootWindow : nullptr, backdrop);
+    EXPECT_EQ(ui::hovered_window(), backdrop->id);
     a.dialog.pending.reset();
     step();
-    EXPECT_FALSE(window("##modal_backdrop")->Active);
+    EXPECT_FALSE(window("##modal_backdrop")->active);
 }
 
 //----- shortcut overview
@@ -358,9 +358,9 @@ TEST_F(Dialogs, ShortcutsWindowClosesWithItsButton) {
     a.dialog.shortcuts = true;
     step();
     step();
-    ImGuiWindow* w = window("Tastenkürzel");
+    const std::optional<ui::WindowInfo> w = window("Tastenkürzel");
     ASSERT_TRUE(w);
-    EXPECT_FLOAT_EQ(w->Size.x, 420.0f);
+    EXPECT_FLOAT_EQ(w->rect.width(), 420.0f);
     EXPECT_TRUE(a.dialog.shortcuts);
     click(close_button("Tastenkürzel"));
     EXPECT_FALSE(a.dialog.shortcuts);

@@ -5,7 +5,7 @@
 #include "app/view/note_popup.h"
 #include "canvas_fixture.h"
 #include "imgui.h"
-#include "imgui_internal.h"
+#include "ui/imgui_ext.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ struct NotePopup : support::CanvasFixture, ::testing::Test {
         ASSERT_EQ(a.note.topic, m);
         ASSERT_TRUE(a.focused.note) << "the field took the keyboard focus";
     }
-    [[nodiscard]] ImGuiWindow* popup() const { return ImGui::FindWindowByName("##note_popup"); }
+    [[nodiscard]] static std::optional<ui::WindowInfo> popup() { return ui::find_window("##note_popup"); }
 };
 
 TEST_F(NotePopup, TypingWritesTheNoteAsOneUndoStep) {
@@ -88,12 +88,12 @@ TEST_F(NotePopup, TypingWritesTheNoteAsOneUndoStep) {
 
 TEST_F(NotePopup, SitsUnderTheTopicAndIs380Wide) {
     open();
-    ImGuiWindow* w = popup();
+    const std::optional<ui::WindowInfo> w = popup();
     ASSERT_TRUE(w);
     const base::Rect r = rect_of(m);
-    EXPECT_NEAR(w->Pos.x, r.center().x - 190.0f, 1.0f) << "the toolkit puts windows on whole points";
-    EXPECT_NEAR(w->Pos.y, r.max.y + 14.0f, 1.0f);
-    EXPECT_FLOAT_EQ(w->Size.x, 380.0f);
+    EXPECT_NEAR(w->rect.min.x, r.center().x - 190.0f, 1.0f) << "the toolkit puts windows on whole points";
+    EXPECT_NEAR(w->rect.min.y, r.max.y + 14.0f, 1.0f);
+    EXPECT_FLOAT_EQ(w->rect.width(), 380.0f);
 }
 
 TEST_F(NotePopup, TheBoldButtonFormatsTheSelectedCharacters) {
@@ -105,10 +105,10 @@ TEST_F(NotePopup, TheBoldButtonFormatsTheSelectedCharacters) {
     h.key(ImGuiKey_LeftArrow, {true, true, false});
     frames(2);
     EXPECT_EQ(a.note.selection, (std::pair<std::size_t, std::size_t>{8, 12}));
-    ImGuiWindow* w = popup();
+    const std::optional<ui::WindowInfo> w = popup();
     ASSERT_TRUE(w);
     // The row is centred: 72 points of lead in the 348 wide content, 32 point buttons.
-    const base::Vec2 bold{w->Pos.x + 16.0f + 72.0f + 16.0f, w->Pos.y + 10.0f + 16.0f};
+    const base::Vec2 bold{w->rect.min.x + 16.0f + 72.0f + 16.0f, w->rect.min.y + 10.0f + 16.0f};
     click(bold);
     EXPECT_EQ(topic(m).note, "Ärger 😀 **Welt**");
     EXPECT_EQ(a.note.topic, m) << "a press inside the popup keeps it open";
@@ -123,9 +123,9 @@ TEST_F(NotePopup, TheFieldKeepsTheKeyboardAfterAFormattingButton) {
     open();
     h.type("hello");
     frames(2);
-    ImGuiWindow* w = popup();
+    const std::optional<ui::WindowInfo> w = popup();
     ASSERT_TRUE(w);
-    const base::Vec2 bold{w->Pos.x + 16.0f + 72.0f + 16.0f, w->Pos.y + 10.0f + 16.0f};
+    const base::Vec2 bold{w->rect.min.x + 16.0f + 72.0f + 16.0f, w->rect.min.y + 10.0f + 16.0f};
     click(bold);
     frames(2);
     EXPECT_EQ(topic(m).note, "hello**Text**");

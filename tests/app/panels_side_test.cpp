@@ -14,7 +14,7 @@ struct SidePanel : support::ThreeLevels {
         for (float y = 60.0f; y < 860.0f; y += 6.0f) {
             h.move({x, y});
             frame();
-            if (ImGui::GetCurrentContext()->HoveredId == id) return base::Vec2{x, y};
+            if (ui::hovered_id() == id) return base::Vec2{x, y};
         }
         return std::nullopt;
     }
@@ -85,7 +85,7 @@ TEST(SidePanelPictures, EveryTab) {
     a.panes.tab = app::PanelTab::Style;
     a.sel.topic = main;
     frames(3);
-    ImGui::ActivateItemByID(PanelFixture::path(PanelFixture::body(), {"##form", "fill", "##choice"}));
+    ui::activate_item(PanelFixture::path(PanelFixture::body(), {"##form", "fill", "##choice"}));
     frames(4);
     EXPECT_TRUE(ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId));
     shoot("panel_color_popup.png");

@@ -13,10 +13,10 @@
 #include "app_fixture.h"
 #include "canvas/map_paint.h"
 #include "imgui.h"
-#include "imgui_internal.h"
 #include "layout/map_layout.h"
 #include "layout/style.h"
 #include "ui/image.h"
+#include "ui/imgui_ext.h"
 #include "ui/painter.h"
 
 namespace {
@@ -212,9 +212,9 @@ TEST_F(MenuExport, EntriesOpenTheWindowThenTheSaveDialog) {
         EXPECT_EQ(a.dialog.picture->format, c.format);
         EXPECT_EQ(a.dialog.picture->percent, c.percent);
         frame();
-        const ImGuiWindow* w = ImGui::FindWindowByName(c.title);
-        ASSERT_NE(w, nullptr) << c.title;
-        EXPECT_TRUE(w->Active);
+        const std::optional<ui::WindowInfo> w = ui::find_window(c.title);
+        ASSERT_TRUE(w) << c.title;
+        EXPECT_TRUE(w->active);
         EXPECT_TRUE(h.services.dialogs.empty()) << "the file dialog comes after the window";
     }
 }

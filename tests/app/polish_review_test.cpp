@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "bars_fixture.h"
-#include "imgui_internal.h"
 #include "ui/image.h"
+#include "ui/imgui_ext.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -42,15 +42,14 @@ struct PolishReview : ::testing::Test {
     }
     // Moves the pointer over the window's area until the item `label` under the ID scope `scope` is hovered.
     std::optional<base::Vec2> find_item(const char* scope, const char* label) {
-        ImGuiContext& g = *ImGui::GetCurrentContext();
-        for (ImGuiWindow* w : g.Windows) {
-            if (!w->Active) continue;
-            const ImGuiID id = ImHashStr(label, 0, ImHashStr(scope, 0, w->ID));
-            for (float y = w->Pos.y + 4; y < w->Pos.y + w->Size.y; y += 8) {
-                for (float x = w->Pos.x + w->Size.x - 20; x > w->Pos.x; x -= 40) {
+        for (const ui::WindowInfo& w : ui::all_windows()) {
+            if (!w.active) continue;
+            const ImGuiID id = ui::label_id(label, ui::label_id(scope, w.id));
+            for (float y = w.rect.min.y + 4; y < w.rect.max.y; y += 8) {
+                for (float x = w.rect.max.x - 20; x > w.rect.min.x; x -= 40) {
                     h->move({x, y});
                     frames(1);
-                    if (g.HoveredId == id) return base::Vec2{x, y};
+                    if (ui::hovered_id() == id) return base::Vec2{x, y};
                 }
             }
         }
@@ -111,9 +110,9 @@ TEST_F(PolishReview, DatePicker) {
     frames(3);
     shoot("date-picker.png");
     // The month grid opens inside the window, beside the date field, not over it.
-    ImGuiWindow* popup = support::BarsFixture::top_popup();
+    const std::optional<ui::WindowInfo> popup = support::BarsFixture::top_popup();
     ASSERT_TRUE(popup);
-    const base::Rect grid = base::Rect::from_min_size({popup->Pos.x, popup->Pos.y}, {popup->Size.x, popup->Size.y});
+    const base::Rect grid = popup->rect;
     EXPECT_GE(grid.min.x, 0.0f);
     EXPECT_LE(grid.max.x, 1440.0f);
     EXPECT_LE(grid.max.y, 900.0f);

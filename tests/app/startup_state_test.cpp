@@ -2,7 +2,6 @@
 // sample map; the side panel rule; the demonstration switch.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 
 #include "app/app.h"
@@ -15,7 +14,6 @@ namespace {
 struct StartUp : ::testing::Test {
     support::Headless h;
     std::filesystem::path dir = io::app_folder(h.services.user_folders.config);
-    void TearDown() override { unsetenv("MINDMAP_DEMO"); }
     app::App start() { return app::App(h.text, h.services, std::nullopt, ui::FontDefinitions{}); }
     static model::Document named(const std::string& root_text) {
         model::Document d;
@@ -87,7 +85,7 @@ TEST_F(StartUp, DemoSwitch) {
     };
     ASSERT_TRUE(io::save_doc(named("Autosave"), dir / "autosave.mindmap"));
     for (const Case& c : cases) {
-        setenv("MINDMAP_DEMO", c.value, 1);
+        h.services.demo = c.value;
         app::App a = start();
         EXPECT_EQ(root_text(a), root_text_of_sample()) << c.value;
         EXPECT_EQ(a.sheet().layout, c.layout) << c.value;
@@ -97,7 +95,7 @@ TEST_F(StartUp, DemoSwitch) {
 }
 
 TEST_F(StartUp, DemoSelectNoteThemeOutlineAndRelation) {
-    setenv("MINDMAP_DEMO", "select=Packen,note=Planung,theme=Ozean,outline,relation", 1);
+    h.services.demo = "select=Packen,note=Planung,theme=Ozean,outline,relation";
     app::App a = start();
     const model::Sheet& s = a.sheet();
     auto id_of = [&](const char* text) {
