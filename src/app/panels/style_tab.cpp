@@ -184,8 +184,8 @@ void App::style_tab(ui::Frame& frame) {
     if (ImGui::Button("Stil zurücksetzen", {ImGui::GetContentRegionAvail().x, 30.0f})) reset_style(t);
 
     if (t != before) {
-        change_document(Coalesce{"style" + std::to_string(id), frame.input.time}, [&](model::Sheet& sh) {
-            if (model::Topic* target = sh.get_mut(id)) *target = std::move(t);
+        change_document(Coalesce{"style" + std::to_string(id), frame.input.time}, [&](model::Sheet& edited) {
+            if (model::Topic* target = edited.get_mut(id)) *target = std::move(t);
         });
     }
     if (s != sheet_before) {
