@@ -41,9 +41,6 @@ inline constexpr base::Rgba kClearColor = base::Rgba::rgb(42, 44, 48);  // what 
 inline constexpr float kMinZoom = 0.02f;
 inline constexpr float kMaxZoom = 4.0f;
 
-// Keys taken out of a frame's input for the text field that edits on the map
-// (the inline editor, the note field), before Dear ImGui sees them. The three
-// that end editing wait until the field has seen all text typed before them.
 // The picture export window: what it asks before the file dialog.
 struct PictureDialog {
     ui::PictureFormat format = ui::PictureFormat::Png;
@@ -51,6 +48,9 @@ struct PictureDialog {
     bool notes = false;  // notes shown under their topics, as the map tab's "Alle Notizen anzeigen"
 };
 
+// Keys taken out of a frame's input for the text field that edits on the map
+// (the inline editor, the note field), before Dear ImGui sees them. The three
+// that end editing wait until the field has seen all text typed before them.
 struct FieldKeys {
     bool enter = false;   // Enter without Shift (inline editor): ends editing
     bool tab = false;     // Tab (inline editor): ends editing, then a new child
@@ -239,6 +239,7 @@ struct App {
     std::string last_title;                                  // window title last sent, empty at start
     std::uint64_t frame_count = 0;                           // frames since start
     bool quitting = false;                                   // closing was confirmed; no second question
+
     // Installs fonts (the toolkit's defaults plus the program's own families)
     // and the interface style into the current Dear ImGui context, then builds
     // the start-up state.
