@@ -85,7 +85,7 @@ for topics in "${sizes[@]}"; do
   start_xvfb
   log="$SCRATCH/work/frames.tsv"
   mkdir -p "$APPDIR"
-  "$build/bench/generate_map" "$AUTOSAVE" "$topics"
+  echo "$topics topics: $("$build/bench/generate_map" "$AUTOSAVE" "$topics") (map units: the bounds' middle and size)"
   xdotool mousemove 0 0  # the pointer starts outside the window
   start_editor ZM_FRAME_LOG="$log"
   wait_for 120 "the fitted map" picture_still
@@ -99,13 +99,12 @@ for topics in "${sizes[@]}"; do
   for ((i = 1; i <= EVENTS; ++i)); do input xdotool mousemove --window "$WID" $((cx + i % 2 * 3)) "$cy"; done
   summarise "fitted, $topics" "$from" "$(lines)" M
 
-  # At 100 % with the root selected and in view, as the headless benchmarks
-  # show it: the first arrow key selects the root, Ctrl+0 keeps the middle of
-  # the map's bounds in the middle, a step away and back scrolls the root in.
+  # At 100 % with the central topic selected, as the headless benchmarks
+  # show it: the first arrow key selects it, and Ctrl+0 after the fit keeps
+  # the middle of the map's bounds in the canvas's middle (the benchmarks put
+  # the map's origin there; generate_map said how far apart the two are).
   input xdotool key Down
   input xdotool key ctrl+0
-  input xdotool key Left
-  input xdotool key Right
   [ -n "${SHOTS:-}" ] && import -window "$WID" "$SHOTS/zoom_100_$topics.png"
   from=$(lines)
   for ((i = 0; i < EVENTS; ++i)); do input xdotool click $(((i / 10) % 2 ? 4 : 5)); done
