@@ -9,7 +9,8 @@
 # the frames each input causes and prints per phase the medians over the
 # frames that carried the input (ms):
 #   cost    time between two swaps minus the time asleep waiting for events
-#   update  App::update          gui  Dear ImGui's draw data, the text cache
+#   update  App::update (backend: the SDL and GL backends' part of it)
+#   gui     Dear ImGui's draw data, the text cache
 #   gl      clear, draw calls and glFinish: the rasterising (llvmpipe here)
 #   swap    handing the picture to the X server      gl%  gl's share of cost
 # and the same for the repaint frames that follow each input without one.
@@ -65,7 +66,7 @@ summarise() {
       repaint = $10 == "-"
       if (!input && !repaint) next
       k = input ? "i" : "r"; n[k]++
-      cost[k, n[k]] = $3 - $4; upd[k, n[k]] = $6; gui[k, n[k]] = $7; gl[k, n[k]] = $8; swp[k, n[k]] = $9
+      cost[k, n[k]] = $3 - $4; upd[k, n[k]] = $6; gui[k, n[k]] = $7; gl[k, n[k]] = $8; swp[k, n[k]] = $9; bk[k, n[k]] = $11
       share[k, n[k]] = ($3 - $4) > 0 ? 100 * $8 / ($3 - $4) : 0
     }
     END {
@@ -73,9 +74,9 @@ summarise() {
       for (q = 1; q <= 2; ++q) {
         k = ks[q]; m = n[k] + 0
         if (!m) continue
-        for (i = 1; i <= m; ++i) { c[i] = cost[k, i]; u[i] = upd[k, i]; g[i] = gui[k, i]; l[i] = gl[k, i]; s[i] = swp[k, i]; p[i] = share[k, i] }
-        printf "%-22s %-8s %4d frames  cost %7.2f  update %7.2f  gui %6.2f  gl %7.2f  swap %6.2f  gl%% %5.1f\n",
-          name, k == "i" ? "input" : "repaint", m, median(c, m), median(u, m), median(g, m), median(l, m), median(s, m), median(p, m)
+        for (i = 1; i <= m; ++i) { c[i] = cost[k, i]; u[i] = upd[k, i]; b[i] = bk[k, i]; g[i] = gui[k, i]; l[i] = gl[k, i]; s[i] = swp[k, i]; p[i] = share[k, i] }
+        printf "%-20s %-7s %3d frames  cost %6.2f  update %6.2f (backend %5.2f)  gui %5.2f  gl %6.2f  swap %5.2f  gl%% %5.1f\n",
+          name, k == "i" ? "input" : "repaint", m, median(c, m), median(u, m), median(b, m), median(g, m), median(l, m), median(s, m), median(p, m)
       }
     }' "$log"
 }

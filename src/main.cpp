@@ -16,7 +16,8 @@ namespace {
 // went, in milliseconds (bench/real_window_frames.sh reads it). `period` is
 // the time since the previous swap; minus `waited` it is what the frame cost.
 // `input` has a letter per input event of the frame: K key, T text, P paste,
-// M pointer move, B button, W wheel, Z zoom, F focus.
+// M pointer move, B button, W wheel, Z zoom, F focus. `backend` is the part
+// of `update` that the SDL and GL backends take to start the GUI frame.
 struct FrameLog {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file{nullptr, &std::fclose};
     long frame = 0;
@@ -32,9 +33,9 @@ struct FrameLog {
     }
     void write(const ui::FrameTimes& t, double update, const std::string& input) {
         auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
-        std::fprintf(file.get(), "%ld\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%s\n", frame++, ms(t.swapped - start),
+        std::fprintf(file.get(), "%ld\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%s\t%.3f\n", frame++, ms(t.swapped - start),
                      ms(t.swapped - last_swap), 1e3 * t.waited, 1e3 * t.gather, 1e3 * update, 1e3 * t.gui, 1e3 * t.gl, 1e3 * t.swap,
-                     input.c_str());
+                     input.c_str(), 1e3 * t.backend);
         std::fflush(file.get());
         last_swap = t.swapped;
     }
@@ -68,7 +69,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "Zindrel:Mind: ZM_FRAME_LOG %s kann nicht geschrieben werden\n", path);
             return 1;
         }
-        std::fputs("frame\tat\tperiod\twaited\tgather\tupdate\tgui\tgl\tswap\tinput\n", log.file.get());
+        std::fputs("frame\tat\tperiod\twaited\tgather\tupdate\tgui\tgl\tswap\tinput\tbackend\n", log.file.get());
         options.measure_frames = true;
     }
 

@@ -47,7 +47,10 @@ void begin_gui(Frame& frame) {
     if (frame.gui_started) return;
     frame.gui_started = true;
     if (frame.window) {
-        frame.window->start_imgui_frame();
+        Window& w = *frame.window;
+        const auto t0 = w.measure_ ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
+        w.start_imgui_frame();
+        if (w.measure_) w.times_.backend = seconds_since(t0);
     } else {
         ImGuiIO& io = ImGui::GetIO();
         io.DisplaySize = {frame.input.screen_size.x, frame.input.screen_size.y};

@@ -43,6 +43,7 @@ struct WindowOptions {
 struct FrameTimes {
     double waited = 0.0;                            // wait_frame asleep until input or a requested repaint
     double gather = 0.0;                            // the rest of wait_frame: reading the events
+    double backend = 0.0;                           // the SDL and GL backends starting the GUI frame (inside the app's update)
     double gui = 0.0;                               // finish_frame up to the draw data: ImGui::Render, splicing, the text cache
     double gl = 0.0;                                // clear, ImGui_ImplOpenGL3_RenderDrawData and glFinish
     double swap = 0.0;                              // SDL_GL_SwapWindow: the picture handed to the display
