@@ -58,6 +58,11 @@ bool script_has(FaceScript script, char32_t c) {
 
 namespace {
 
+// What a source's FontData holds: which face it shows.
+struct FaceHandle {
+    ToolkitFace* face = nullptr;
+};
+
 struct SourceState {
     ToolkitFace* face = nullptr;
     FontBytes bytes;        // keeps the bytes FreeType reads alive while the face is open
@@ -119,8 +124,9 @@ bool open_face(ImFontAtlas* atlas, ImFontConfig* src, SourceState& s) {
 bool wants(const SourceState& s, ImWchar c) { return script_has(s.face->script, static_cast<char32_t>(c)); }
 
 bool source_init(ImFontAtlas* atlas, ImFontConfig* src) {
-    ToolkitFace* face = nullptr;
-    std::memcpy(&face, src->FontData, sizeof face);
+    FaceHandle handle;
+    std::memcpy(&handle, src->FontData, sizeof(FaceHandle));
+    ToolkitFace* face = handle.face;
     auto* s = new SourceState{};
     s->face = face;
     src->FontLoaderData = s;
@@ -203,9 +209,9 @@ ImFont* add_toolkit_face(ImFontAtlas& atlas, ImFont* into, ToolkitFace& face, co
     cfg.SizePixels = size;
     std::snprintf(cfg.Name, sizeof(cfg.Name), "%s", name.c_str());
     // The atlas keeps its own copy of what FontData points to: here only the face's handle.
-    ToolkitFace* handle = &face;
+    FaceHandle handle{&face};
     cfg.FontData = static_cast<void*>(&handle);
-    cfg.FontDataSize = sizeof handle;
+    cfg.FontDataSize = sizeof(FaceHandle);
     cfg.FontDataOwnedByAtlas = false;
     cfg.FontLoader = shared_face_loader();
     return atlas.AddFont(&cfg);
