@@ -68,12 +68,15 @@ void App::restore_state(ui::Services& services) {
             restored = true;
         }
     }
+    std::optional<std::string> refused;  // why the most recent file, which is there, did not open
     if (!restored && !settings.recent.empty()) {
         if (auto d = io::load_any(settings.recent.front())) {
             doc = std::move(*d);
             path = settings.recent.front();
             dirty = false;
             restored = true;
+        } else if (std::filesystem::exists(settings.recent.front(), ec)) {
+            refused = "Öffnen fehlgeschlagen: " + d.error();
         }
     }
     if (!restored) {
@@ -90,6 +93,8 @@ void App::restore_state(ui::Services& services) {
                       services.now()};
     } else if (adopted && restored) {
         status = std::pair{std::string("Autosicherung einer beendeten Sitzung wiederhergestellt"), services.now()};
+    } else if (refused) {
+        status = std::pair{std::move(*refused), services.now()};
     }
     if (first_start) {
         // The first frame decides by the window's width, and the panel shows
