@@ -103,26 +103,44 @@ base::Rect branch_lane(const layout::Geom& p, const layout::Geom& c) {
 // How badly a curve runs through things: its own boxes weigh most, then
 // other topics, then the label's place on them, then branch lines; longer
 // detours cost a little, so the plain curve wins where all else is equal.
+// Only what comes near the curve's samples or its label can add to the
+// penalty, so the rest is left out before sampling: every penalty is a
+// whole number, so the sum is the same in any order.
 float cost(const Curve& c, base::Rect a, base::Rect b, const Near& near, float dist) {
     constexpr int SAMPLES = 24;
-    float penalty = 0.0f;
-    float length = 0.0f;
-    base::Vec2 prev = c[0];
+    std::array<base::Vec2, SAMPLES> samples;
+    samples[0] = c[0];
+    base::Rect reach{c[0], c[0]};
     for (int k = 1; k < SAMPLES; ++k) {
-        const base::Vec2 p = bezier_point(c, float(k) / SAMPLES);
-        length += std::hypot(p.x - prev.x, p.y - prev.y);
-        if (inside(a, p, 1.0f) || inside(b, p, 1.0f)) penalty += 100.0f;
-        for (std::size_t i = 0; i < near.n_boxes; ++i) penalty += crosses(near.boxes[i].expand(3.0f), prev, p) ? 12.0f : 0.0f;
-        prev = p;
-        for (std::size_t i = 0; i < near.n_lanes; ++i) penalty += near.lanes[i].contains(p) ? 2.0f : 0.0f;
+        samples[std::size_t(k)] = bezier_point(c, float(k) / SAMPLES);
+        reach = reach.united({samples[std::size_t(k)], samples[std::size_t(k)]});
     }
     // The label plate sits at the middle: on a topic or a branch it floats in the way.
     const base::Vec2 mid = bezier_point(c, 0.5f);
     const float h = std::min(a.height(), b.height());
     const base::Rect label = base::Rect::from_center_size(mid, {1.6f * h, 0.6f * h});
-    for (std::size_t i = 0; i < near.n_boxes; ++i) penalty += near.boxes[i].intersects(label) ? 20.0f : 0.0f;
-    for (std::size_t i = 0; i < near.n_lanes; ++i) penalty += near.lanes[i].intersects(label) ? 8.0f : 0.0f;
+    const base::Rect sampled = reach.expand(1.0f);
+    std::array<base::Rect, Near::MOST> boxes, lanes;
+    std::size_t n_boxes = 0, n_lanes = 0;
+    float penalty = 0.0f;
+    for (std::size_t i = 0; i < near.n_boxes; ++i) {
+        const base::Rect box = near.boxes[i].expand(3.0f);
+        if (box.intersects(sampled)) boxes[n_boxes++] = box;
+        penalty += near.boxes[i].intersects(label) ? 20.0f : 0.0f;
+    }
+    for (std::size_t i = 0; i < near.n_lanes; ++i) {
+        if (near.lanes[i].intersects(sampled)) lanes[n_lanes++] = near.lanes[i];
+        penalty += near.lanes[i].intersects(label) ? 8.0f : 0.0f;
+    }
     penalty += (a.intersects(label) ? 30.0f : 0.0f) + (b.intersects(label) ? 30.0f : 0.0f);
+    float length = 0.0f;
+    for (std::size_t k = 1; k < SAMPLES; ++k) {
+        const base::Vec2 prev = samples[k - 1], p = samples[k];
+        length += std::hypot(p.x - prev.x, p.y - prev.y);
+        if (inside(a, p, 1.0f) || inside(b, p, 1.0f)) penalty += 100.0f;
+        for (std::size_t i = 0; i < n_boxes; ++i) penalty += crosses(boxes[i], prev, p) ? 12.0f : 0.0f;
+        for (std::size_t i = 0; i < n_lanes; ++i) penalty += lanes[i].contains(p) ? 2.0f : 0.0f;
+    }
     return penalty + 4.0f * length / std::max(dist, 1.0f);
 }
 
@@ -154,30 +172,82 @@ Curve best_route(base::Rect a, base::Rect b, float dist, const Curve& plain, con
 
 float centre_distance(base::Rect a, base::Rect b) { return std::hypot(b.center().x - a.center().x, b.center().y - a.center().y); }
 
-// The route among the layout's topics, asking its indexes for what lies near:
-// both list by position, ascending, so `near` fills as a scan of the geoms would.
-Curve indexed_route(const layout::MapLayout& layout, base::Rect a, base::Rect b, std::vector<std::uint32_t>& found) {
+// Whether reading the boxes in order finds the first Near::MOST of them in
+// the hull sooner than the grid lists all it holds there: with e entries
+// expected in the hull among n boxes, a scan reads about MOST × n / e boxes.
+// A relation across a large map reaches over most of it.
+bool scan_sooner(const layout::SpatialIndex& index, base::Rect hull, std::size_t n) {
+    const double e = layout::expected_entries(index, hull);
+    return e * e > double(Near::MOST) * double(n);
+}
+
+// The route among the layout's topics. Both ways of finding what lies near
+// (the indexes, or the boxes in order until enough are found) take the
+// first boxes and lanes by position, as a scan of the geoms does.
+// The route, where it looked and how far by position it read, into `route`.
+void indexed_route(const layout::MapLayout& layout, base::Rect a, base::Rect b, std::vector<std::uint32_t>& found,
+                   RouteCache::Route& route) {
     const Curve plain = plain_curve(a, b, 0.25f);
     const float dist = centre_distance(a, b);
-    if (dist < 0.01f) return plain;
+    route.points = plain;
+    route.from = a;
+    route.to = b;
+    route.reach = a.united(b);
+    route.box_prefix = route.lane_prefix = 0;
+    if (dist < 0.01f) return;
     Near near;
     const base::Rect hull = reach_of(a, b, dist);
-    found.clear();
-    layout::query(layout.boxes, hull, found);
-    for (const std::uint32_t i : found) {
+    route.reach = hull;
+    const std::size_t n = layout.geoms.size();
+    auto take_box = [&](std::uint32_t i) {
         const base::Rect& r = layout.geoms[i].rect;
-        if (r != a && r != b && r.intersects(hull) && near.n_boxes < Near::MOST) near.boxes[near.n_boxes++] = r;
+        if (r != a && r != b && r.intersects(hull)) near.boxes[near.n_boxes++] = r;
+        if (near.n_boxes < Near::MOST) return true;
+        route.box_prefix = i + 1;
+        return false;
+    };
+    auto take_lane = [&](std::uint32_t i) {
+        const layout::Geom& g = layout.geoms[i];
+        if (g.parent >= n) return true;
+        const base::Rect lane = branch_lane(layout.geoms[g.parent], g);
+        if (lane.intersects(hull)) near.lanes[near.n_lanes++] = lane;
+        if (near.n_lanes < Near::MOST) return true;
+        route.lane_prefix = i + 1;
+        return false;
+    };
+    if (scan_sooner(layout.boxes, hull, n)) {
+        for (std::uint32_t i = 0; i < n && take_box(i); ++i) {
+        }
+    } else {
+        found.clear();
+        layout::query(layout.boxes, hull, found);
+        for (const std::uint32_t i : found) {
+            if (!take_box(i)) break;
+        }
     }
     // Every lane lies within the hull of its two boxes, which the branch index holds.
-    found.clear();
-    layout::query(layout.branches, hull, found);
-    for (const std::uint32_t i : found) {
-        const layout::Geom& g = layout.geoms[i];
-        if (g.parent >= layout.geoms.size()) continue;
-        const base::Rect lane = branch_lane(layout.geoms[g.parent], g);
-        if (lane.intersects(hull) && near.n_lanes < Near::MOST) near.lanes[near.n_lanes++] = lane;
+    if (scan_sooner(layout.branches, hull, n)) {
+        for (std::uint32_t i = 0; i < n && take_lane(i); ++i) {
+        }
+    } else {
+        found.clear();
+        layout::query(layout.branches, hull, found);
+        for (const std::uint32_t i : found) {
+            if (!take_lane(i)) break;
+        }
     }
-    return best_route(a, b, dist, plain, near);
+    route.points = best_route(a, b, dist, plain, near);
+}
+
+// Whether what routing looked at for the route may differ in a layout
+// refreshed from the one it was routed on. Where it took only the first boxes
+// or lanes by position, and those positions kept their topics and boxes,
+// nothing after them counts.
+bool stale(const RouteCache::Route& route, const layout::MapLayout& layout, const layout::Geom& a, const layout::Geom& b) {
+    if (!route.shown || a.rect != route.from || b.rect != route.to) return true;
+    if (route.box_prefix > layout.same_prefix || route.lane_prefix > layout.same_prefix) return true;
+    if (route.box_prefix > 0 && route.lane_prefix > 0) return false;
+    return std::ranges::any_of(layout.changed_areas, [&](const base::Rect& r) { return r.intersects(route.reach); });
 }
 
 }  // namespace
@@ -199,25 +269,31 @@ std::array<base::Vec2, 4> relation_points(base::Rect a, base::Rect b, std::span<
 
 std::span<const RouteCache::Route> relation_routes(RouteCache& cache, const layout::MapLayout& layout,
                                                    std::span<const model::Relation> relations) {
-    // A new layout moves everything; otherwise only the relations whose ends changed route again.
+    // A layout refreshed from the routes' own names what changed; any other
+    // may differ everywhere.
+    bool follow = false;
     if (cache.revision != layout.revision) {
+        follow = cache.revision != 0 && layout.since == cache.revision;
+        if (!follow) cache.ends.clear();
         cache.revision = layout.revision;
-        cache.ends.clear();
     }
     cache.ends.resize(std::min(cache.ends.size(), relations.size()));
     cache.routes.resize(relations.size());
     std::vector<std::uint32_t> found;
     for (std::size_t i = 0; i < relations.size(); ++i) {
         const model::Relation& rel = relations[i];
-        if (i < cache.ends.size() && cache.ends[i] == std::pair{rel.from, rel.to}) continue;
-        if (i == cache.ends.size()) cache.ends.emplace_back();
-        cache.ends[i] = {rel.from, rel.to};
         RouteCache::Route& route = cache.routes[i];
+        const bool known = i < cache.ends.size() && cache.ends[i] == std::pair{rel.from, rel.to};
+        if (known && !follow) continue;
         const layout::Geom* a = layout::find(layout, rel.from);
         const layout::Geom* b = layout::find(layout, rel.to);
+        if (known && a && b && rel.from != rel.to && !stale(route, layout, *a, *b)) continue;
+        if (known && !route.shown && !(a && b && rel.from != rel.to)) continue;
+        if (i == cache.ends.size()) cache.ends.emplace_back();
+        cache.ends[i] = {rel.from, rel.to};
         // A file may relate a topic to itself; there is no curve to draw.
         route.shown = a && b && rel.from != rel.to;
-        if (route.shown) route.points = indexed_route(layout, a->rect, b->rect, found);
+        if (route.shown) indexed_route(layout, a->rect, b->rect, found, route);
     }
     return cache.routes;
 }

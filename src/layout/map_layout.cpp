@@ -716,9 +716,82 @@ void index_boxes(MapLayout& out) {
     build_index(out.branches, c.subtree_areas);
 }
 
+//----- [SECTION] What changed
+
+// Past this many changed areas, whoever derived things from the layout
+// before does better to derive them all again.
+constexpr std::size_t MOST_AREAS = 4096;
+
+// Notes the areas that differ from the layout before, up to MOST_AREAS.
+struct ChangeLog {
+    std::vector<base::Rect>& areas;
+    bool full = false;
+    void add(base::Rect r) {
+        if (full) return;
+        if (areas.size() >= MOST_AREAS) {
+            full = true;
+            return;
+        }
+        areas.push_back(r);
+    }
+};
+
+// After a run that took over from the run before (whose geoms are in
+// ctx.prev_geoms, ctx.prev_pos leading to them): the prefix of positions that
+// kept their topic, box, side and parent, and every box and branch hull that
+// appeared, went or moved.
+void record_change(MapLayout& out, std::uint64_t before) {
+    Ctx& c = out.ctx;
+    const std::vector<Geom>& old = c.prev_geoms;
+    const std::size_t n = out.geoms.size(), m = old.size();
+    out.changed_areas.clear();
+    ChangeLog log{out.changed_areas};
+    const auto parent_id = [](const std::vector<Geom>& geoms, const Geom& g) { return g.parent < geoms.size() ? geoms[g.parent].id : 0; };
+    const auto same = [&](const Geom& g, const Geom& o) {
+        return g.id == o.id && g.rect == o.rect && g.side == o.side && parent_id(out.geoms, g) == parent_id(old, o);
+    };
+    const auto hull = [](const std::vector<Geom>& geoms, const Geom& g) {
+        return g.parent < geoms.size() ? g.rect.united(geoms[g.parent].rect) : g.rect;
+    };
+    std::uint32_t p = 0;
+    while (p < n && p < m && same(out.geoms[p], old[p])) ++p;
+    out.same_prefix = p;
+    c.matched.assign(m, 0);
+    for (std::size_t i = p; i < n; ++i) {
+        const Geom& g = out.geoms[i];
+        const std::uint32_t j = c.prev_pos[i];
+        if (j < m) {
+            c.matched[j] = 1;
+            if (same(g, old[j])) continue;
+            log.add(old[j].rect);
+            log.add(hull(old, old[j]));
+        }
+        log.add(g.rect);
+        log.add(hull(out.geoms, g));
+        // The lanes to children that stayed where they were.
+        for (const std::uint32_t k : children(out, g)) {
+            log.add(out.geoms[k].rect.united(g.rect));
+            if (j < m) log.add(out.geoms[k].rect.united(old[j].rect));
+        }
+    }
+    for (std::size_t j = p; j < m; ++j) {
+        if (c.matched[j]) continue;
+        log.add(old[j].rect);
+        log.add(hull(old, old[j]));
+    }
+    out.since = log.full ? 0 : before;
+}
+
+void forget_change(MapLayout& out) {
+    out.since = 0;
+    out.same_prefix = 0;
+    out.changed_areas.clear();
+}
+
 void run(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme, const Fonts& fonts, float zoom,
          bool reuse) {
     out.source.valid = false;
+    const std::uint64_t before = out.revision;
     if (reuse) {
         Ctx& c = out.ctx;
         std::swap(out.geoms, c.prev_geoms);
@@ -739,6 +812,10 @@ void run(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, const 
     out.zoom = zoom;
     ++out.runs;
     out.revision = next_revision();
+    if (reuse)
+        record_change(out, before);
+    else
+        forget_change(out);
 }
 
 }  // namespace
@@ -776,6 +853,108 @@ void hold_texts(MapLayout& out, ui::TextSystem& text) {
     std::swap(out.held, fresh);
 }
 
+// Whether a change of the topic leaves the tree as it was laid out: what
+// the walk, the levels, the branch colours and the boundaries read.
+bool same_shape(const model::Topic& a, const model::Topic& b) {
+    return a.parent == b.parent && a.children == b.children && a.collapsed == b.collapsed && a.boundary == b.boundary &&
+           a.boundary_label == b.boundary_label && a.branch_color == b.branch_color;
+}
+
+// Fewer than this many changed topics are patched in; more are laid out again.
+constexpr std::size_t MOST_PATCHED = 2048;
+
+// After an edit that leaves the tree's shape as it was (no topic added,
+// removed, moved, folded, framed or coloured anew), only the changed topics
+// that are shown are measured again; placing runs over the kept sizes, and
+// only the boxes that moved are touched. Placing depends on nothing but the
+// sizes and the tree, so the result is the one a run gives. False, changing
+// nothing, for any other edit.
+bool patch(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme, const Fonts& fonts) {
+    Ctx& c = out.ctx;
+    const std::size_t n = out.geoms.size();
+    if (n == 0 || out.offset != base::Vec2{} || out.zoom != 1.0f) return false;
+    c.edited.clear();
+    const bool fits =
+        sheet.topics.for_each_difference(out.source.topics, [&](model::TopicId id, const model::Topic* before, const model::Topic* now) {
+            if (!before || !now) return false;
+            const std::uint32_t i = out.index.find(id);
+            if (i >= n) return true;  // not shown: it shapes nothing
+            if (c.topics[i] != before || !same_shape(*before, *now)) return false;
+            c.edited.emplace_back(i, now);
+            return c.edited.size() < MOST_PATCHED;
+        });
+    if (!fits) return false;
+    const std::uint64_t before = out.revision;
+    out.source.valid = false;
+    c.remeasured.assign(n, 0);
+    const Measuring m{text, sheet, theme, fonts, 1.0f, false};
+    for (const auto& [i, topic] : c.edited) {
+        c.topics[i] = topic;
+        measure_box(out, m, c.scratch, i, *topic);
+        c.remeasured[i] = 1;
+    }
+    // The boxes as they were, read from the dense arrays rather than the geoms.
+    c.placed.assign(c.positions.begin(), c.positions.begin() + std::ptrdiff_t(n));
+    c.sides.resize(n);
+    for (std::size_t i = 0; i < n; ++i) c.sides[i] = c.rows[i].side;
+    place(out, sheet, 1.0f);
+    // Children before parents, so that a topic still finds its parent's old box.
+    out.changed_areas.clear();
+    ChangeLog log{out.changed_areas};
+    std::vector<std::uint32_t>& moved = c.waiting;
+    moved.clear();
+    base::Rect bounds = MapLayout{}.bounds;
+    for (std::size_t i = n; i-- > 0;) {
+        const base::Rect r = base::Rect::from_min_size(c.positions[i], c.sizes[i]);
+        bounds = bounds.united(r);
+        const Side side = c.rows[i].side;
+        const bool measured = c.remeasured[i] != 0;
+        if (!measured && c.positions[i] == c.placed[i] && side == c.sides[i]) continue;
+        Geom& g = out.geoms[i];
+        moved.push_back(std::uint32_t(i));
+        const base::Rect up = g.parent < n ? out.geoms[g.parent].rect : g.rect;
+        log.add(g.rect);
+        log.add(g.rect.united(up));
+        for (const std::uint32_t k : children(out, g)) {
+            log.add(out.geoms[k].rect.united(g.rect));
+            log.add(out.geoms[k].rect.united(r));
+        }
+        g.parts.translate(measured ? r.min : r.min - g.rect.min);
+        g.rect = r;
+        g.side = side;
+        log.add(r);
+        log.add(r.united(up));
+    }
+    out.bounds = bounds;
+    frame_areas(out);
+    // The indexes follow the boxes that moved and the branches to and from them.
+    bool indexed = true;
+    for (const std::uint32_t i : moved) {
+        const Geom& g = out.geoms[i];
+        const auto hull = [&](const Geom& x) { return x.parent < n ? x.rect.united(out.geoms[x.parent].rect) : MapLayout{}.bounds; };
+        indexed = indexed && move_box(out.boxes, i, g.rect) && move_box(out.branches, i, hull(g));
+        for (const std::uint32_t k : children(out, g)) indexed = indexed && move_box(out.branches, k, hull(out.geoms[k]));
+        if (!indexed) break;
+    }
+    if (!indexed) index_boxes(out);
+    ++out.runs;
+    out.revision = next_revision();
+    out.same_prefix = moved.empty() ? std::uint32_t(n) : moved.back();
+    out.since = log.full ? 0 : before;
+    // The new texts held; the old ones stay held with them until the list
+    // has grown by a quarter, then it is made anew from the boxes.
+    for (const auto& [i, topic] : c.edited) {
+        const Parts& parts = out.geoms[i].parts;
+        const std::size_t from = out.held.size();
+        out.held.push_back(parts.text_hint);
+        for (const Meta& meta : parts.metas) out.held.push_back(meta.handle);
+        if (parts.note) out.held.push_back(parts.note->handle);
+        for (std::size_t k = from; k < out.held.size(); ++k) text.hold(out.held[k]);
+    }
+    if (out.held.size() > n + n / 4 + 1024) hold_texts(out, text);
+    return true;
+}
+
 }  // namespace
 
 bool refresh(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme, const Fonts& fonts) {
@@ -785,8 +964,10 @@ bool refresh(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, co
     if (out.source.text_epoch != text.epoch()) out.held.clear();
     // The table of the last run stays alive in `source` until the new run is
     // done, so its topics can be told apart from new ones by address.
-    run(out, text, sheet, theme, fonts, 1.0f, context);
-    hold_texts(out, text);
+    if (!context || !patch(out, text, sheet, theme, fonts)) {
+        run(out, text, sheet, theme, fonts, 1.0f, context);
+        hold_texts(out, text);
+    }
     LayoutSource& s = out.source;
     s.topics = sheet.topics;
     s.root_id = sheet.root;
@@ -838,6 +1019,7 @@ void translate(MapLayout& layout, base::Vec2 d) {
     if (d.x == 0.0f && d.y == 0.0f) return;
     layout.offset += d;
     layout.revision = next_revision();
+    forget_change(layout);
     // Moving a box costs about a quarter of measuring one.
     spread_over(layout.geoms.size(), pieces_for(layout.geoms.size() / 4, MAX_PIECES), [&](std::size_t, std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {

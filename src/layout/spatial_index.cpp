@@ -35,6 +35,10 @@ bool valid(base::Rect r) { return r.min.x <= r.max.x && r.min.y <= r.max.y; }
 
 void build_index(SpatialIndex& ix, std::span<const base::Rect> boxes) {
     ix.boxes.assign(boxes.begin(), boxes.end());
+    for (const std::uint32_t i : ix.loose) ix.is_loose[i] = 0;
+    ix.is_loose.resize(boxes.size(), 0);
+    ix.loose.clear();
+    ix.loose_area = {{INFINITY, INFINITY}, {-INFINITY, -INFINITY}};
     ix.entries.clear();
     ix.area = {{INFINITY, INFINITY}, {-INFINITY, -INFINITY}};
     double box_area = 0.0;
@@ -81,11 +85,34 @@ void build_index(SpatialIndex& ix, std::span<const base::Rect> boxes) {
     }
 }
 
+bool move_box(SpatialIndex& ix, std::uint32_t i, base::Rect r) {
+    if (i >= ix.boxes.size()) return false;
+    if (!ix.is_loose[i]) {
+        if (ix.loose.size() >= std::max<std::size_t>(64, ix.boxes.size() / 32)) return false;
+        ix.is_loose[i] = 1;
+        ix.loose.push_back(i);
+    }
+    ix.boxes[i] = r;
+    if (valid(r)) ix.loose_area = ix.loose_area.united(r);
+    return true;
+}
+
 void query(const SpatialIndex& ix, base::Rect r, std::vector<std::uint32_t>& out) {
-    if (ix.cols == 0 || !valid(r) || !r.intersects(ix.area)) return;
+    if (!valid(r)) return;
     const std::size_t first = out.size();
+    if (r.intersects(ix.loose_area)) {
+        for (const std::uint32_t i : ix.loose) {
+            if (valid(ix.boxes[i]) && ix.boxes[i].intersects(r)) out.push_back(i);
+        }
+    }
+    if (ix.cols == 0 || !r.intersects(ix.area)) {
+        std::sort(out.begin() + std::ptrdiff_t(first), out.end());
+        return;
+    }
     // A query over (nearly) everything reads the boxes in order instead.
-    if (r.contains(ix.area.min) && r.contains(ix.area.max)) {
+    if (r.contains(ix.area.min) && r.contains(ix.area.max) &&
+        (ix.loose.empty() || (r.contains(ix.loose_area.min) && r.contains(ix.loose_area.max)))) {
+        out.resize(first);
         for (std::uint32_t i = 0; i < ix.boxes.size(); ++i) {
             if (valid(ix.boxes[i])) out.push_back(i);
         }
@@ -97,6 +124,7 @@ void query(const SpatialIndex& ix, base::Rect r, std::vector<std::uint32_t>& out
             const std::size_t cell = std::size_t(y) * ix.cols + x;
             for (std::uint32_t e = ix.starts[cell]; e < ix.starts[cell + 1]; ++e) {
                 const std::uint32_t i = ix.entries[e];
+                if (ix.is_loose[i]) continue;
                 const base::Rect& b = ix.boxes[i];
                 if (!b.intersects(r)) continue;
                 // Reported from the first cell of the box that lies in the query.
@@ -109,8 +137,16 @@ void query(const SpatialIndex& ix, base::Rect r, std::vector<std::uint32_t>& out
     std::sort(out.begin() + std::ptrdiff_t(first), out.end());
 }
 
+double expected_entries(const SpatialIndex& ix, base::Rect r) {
+    if (ix.cols == 0 || !valid(r) || !r.intersects(ix.area)) return 0.0;
+    const CellRange q = cells_of(ix, r);
+    const double cells = double(q.x1 - q.x0 + 1) * double(q.y1 - q.y0 + 1);
+    return cells * double(ix.entries.size()) / (double(ix.cols) * double(ix.rows));
+}
+
 void translate(SpatialIndex& ix, base::Vec2 d) {
     ix.area = ix.area.translate(d);
+    if (!ix.loose.empty()) ix.loose_area = ix.loose_area.translate(d);
     for (base::Rect& b : ix.boxes) b = b.translate(d);
 }
 
