@@ -103,26 +103,34 @@ base::Rect branch_lane(const layout::Geom& p, const layout::Geom& c) {
 // How badly a curve runs through things: its own boxes weigh most, then
 // other topics, then the label's place on them, then branch lines; longer
 // detours cost a little, so the plain curve wins where all else is equal.
-// Only what comes near the curve's samples or its label can add to the
-// penalty, so the rest is left out before sampling: every penalty is a
-// whole number, so the sum is the same in any order.
-float cost(const Curve& c, base::Rect a, base::Rect b, const Near& near, float dist) {
+// Every penalty is a whole number, so the sum is the same in any order: the
+// cheap parts come first, and a curve already at `limit` (which it would not
+// beat) is given up on; a box can only be crossed by a segment whose bounds
+// it meets.
+float cost(const Curve& c, base::Rect a, base::Rect b, const Near& near, float dist, float limit) {
     constexpr int SAMPLES = 24;
     std::array<base::Vec2, SAMPLES> samples;
     samples[0] = c[0];
     base::Rect reach{c[0], c[0]};
-    for (int k = 1; k < SAMPLES; ++k) {
-        samples[std::size_t(k)] = bezier_point(c, float(k) / SAMPLES);
-        reach = reach.united({samples[std::size_t(k)], samples[std::size_t(k)]});
+    float penalty = 0.0f;
+    float length = 0.0f;
+    for (std::size_t k = 1; k < SAMPLES; ++k) {
+        const base::Vec2 p = bezier_point(c, float(k) / SAMPLES);
+        samples[k] = p;
+        reach = reach.united({p, p});
+        length += std::hypot(p.x - samples[k - 1].x, p.y - samples[k - 1].y);
+        if (inside(a, p, 1.0f) || inside(b, p, 1.0f)) penalty += 100.0f;
     }
     // The label plate sits at the middle: on a topic or a branch it floats in the way.
     const base::Vec2 mid = bezier_point(c, 0.5f);
     const float h = std::min(a.height(), b.height());
     const base::Rect label = base::Rect::from_center_size(mid, {1.6f * h, 0.6f * h});
+    penalty += (a.intersects(label) ? 30.0f : 0.0f) + (b.intersects(label) ? 30.0f : 0.0f);
+    const float detour = 4.0f * length / std::max(dist, 1.0f);
+    if (penalty + detour >= limit) return penalty + detour;
     const base::Rect sampled = reach.expand(1.0f);
     std::array<base::Rect, Near::MOST> boxes, lanes;
     std::size_t n_boxes = 0, n_lanes = 0;
-    float penalty = 0.0f;
     for (std::size_t i = 0; i < near.n_boxes; ++i) {
         const base::Rect box = near.boxes[i].expand(3.0f);
         if (box.intersects(sampled)) boxes[n_boxes++] = box;
@@ -132,16 +140,15 @@ float cost(const Curve& c, base::Rect a, base::Rect b, const Near& near, float d
         if (near.lanes[i].intersects(sampled)) lanes[n_lanes++] = near.lanes[i];
         penalty += near.lanes[i].intersects(label) ? 8.0f : 0.0f;
     }
-    penalty += (a.intersects(label) ? 30.0f : 0.0f) + (b.intersects(label) ? 30.0f : 0.0f);
-    float length = 0.0f;
     for (std::size_t k = 1; k < SAMPLES; ++k) {
+        if (penalty + detour >= limit) return penalty + detour;
         const base::Vec2 prev = samples[k - 1], p = samples[k];
-        length += std::hypot(p.x - prev.x, p.y - prev.y);
-        if (inside(a, p, 1.0f) || inside(b, p, 1.0f)) penalty += 100.0f;
-        for (std::size_t i = 0; i < n_boxes; ++i) penalty += crosses(boxes[i], prev, p) ? 12.0f : 0.0f;
+        const base::Rect segment =
+            base::Rect{{std::min(prev.x, p.x), std::min(prev.y, p.y)}, {std::max(prev.x, p.x), std::max(prev.y, p.y)}}.expand(0.5f);
+        for (std::size_t i = 0; i < n_boxes; ++i) penalty += boxes[i].intersects(segment) && crosses(boxes[i], prev, p) ? 12.0f : 0.0f;
         for (std::size_t i = 0; i < n_lanes; ++i) penalty += lanes[i].contains(p) ? 2.0f : 0.0f;
     }
-    return penalty + 4.0f * length / std::max(dist, 1.0f);
+    return penalty + detour;
 }
 
 // Only what lies within the candidates' reach can be in their way.
@@ -152,9 +159,9 @@ base::Rect reach_of(base::Rect a, base::Rect b, float dist) {
 
 Curve best_route(base::Rect a, base::Rect b, float dist, const Curve& plain, const Near& near) {
     Curve best = plain;
-    float best_cost = cost(plain, a, b, near, dist) - 1.0f;  // the plain curve wins near ties
+    float best_cost = cost(plain, a, b, near, dist, INFINITY) - 1.0f;  // the plain curve wins near ties
     auto consider = [&](const Curve& c) {
-        const float k = cost(c, a, b, near, dist);
+        const float k = cost(c, a, b, near, dist, best_cost);
         if (k < best_cost) {
             best = c;
             best_cost = k;
@@ -198,15 +205,18 @@ void indexed_route(const layout::MapLayout& layout, base::Rect a, base::Rect b, 
     Near near;
     const base::Rect hull = reach_of(a, b, dist);
     route.reach = hull;
-    const std::size_t n = layout.geoms.size();
+    const std::size_t n = std::min({layout.geoms.size(), layout.boxes.boxes.size(), layout.branches.boxes.size()});
+    // The indexes hold the boxes and branch hulls densely: scanning them
+    // reads far less than scanning the geoms.
     auto take_box = [&](std::uint32_t i) {
-        const base::Rect& r = layout.geoms[i].rect;
+        const base::Rect& r = layout.boxes.boxes[i];
         if (r != a && r != b && r.intersects(hull)) near.boxes[near.n_boxes++] = r;
         if (near.n_boxes < Near::MOST) return true;
         route.box_prefix = i + 1;
         return false;
     };
     auto take_lane = [&](std::uint32_t i) {
+        if (!layout.branches.boxes[i].intersects(hull)) return true;
         const layout::Geom& g = layout.geoms[i];
         if (g.parent >= n) return true;
         const base::Rect lane = branch_lane(layout.geoms[g.parent], g);
@@ -241,13 +251,19 @@ void indexed_route(const layout::MapLayout& layout, base::Rect a, base::Rect b, 
 
 // Whether what routing looked at for the route may differ in a layout
 // refreshed from the one it was routed on. Where it took only the first boxes
-// or lanes by position, and those positions kept their topics and boxes,
-// nothing after them counts.
+// or lanes by position, those positions still hold the same topics, and none
+// of them changed within its reach, nothing after them counts.
 bool stale(const RouteCache::Route& route, const layout::MapLayout& layout, const layout::Geom& a, const layout::Geom& b) {
     if (!route.shown || a.rect != route.from || b.rect != route.to) return true;
-    if (route.box_prefix > layout.same_prefix || route.lane_prefix > layout.same_prefix) return true;
-    if (route.box_prefix > 0 && route.lane_prefix > 0) return false;
-    return std::ranges::any_of(layout.changed_areas, [&](const base::Rect& r) { return r.intersects(route.reach); });
+    if (route.box_prefix > layout.same_order || route.lane_prefix > layout.same_order) return true;
+    if (!layout.changed_bounds.intersects(route.reach)) return false;
+    // Areas of positions past both prefixes are read only by a list that took all it found.
+    const std::uint32_t reads = route.box_prefix > 0 && route.lane_prefix > 0 ? std::max(route.box_prefix, route.lane_prefix) : UINT32_MAX;
+    for (const layout::MapLayout::Changed& c : layout.changed_areas) {
+        if (c.pos >= reads) break;
+        if (c.area.intersects(route.reach)) return true;
+    }
+    return false;
 }
 
 }  // namespace

@@ -720,21 +720,37 @@ void index_boxes(MapLayout& out) {
 
 // Past this many changed areas, whoever derived things from the layout
 // before does better to derive them all again.
-constexpr std::size_t MOST_AREAS = 4096;
+constexpr std::size_t MOST_AREAS = 1 << 18;
 
 // Notes the areas that differ from the layout before, up to MOST_AREAS.
 struct ChangeLog {
-    std::vector<base::Rect>& areas;
+    MapLayout& out;
     bool full = false;
-    void add(base::Rect r) {
+    void add(base::Rect r, std::uint32_t pos) {
         if (full) return;
-        if (areas.size() >= MOST_AREAS) {
+        if (out.changed_areas.size() >= MOST_AREAS) {
             full = true;
             return;
         }
-        areas.push_back(r);
+        out.changed_areas.push_back({r, pos});
+        out.changed_bounds = out.changed_bounds.united(r);
     }
 };
+
+// Many areas, sorted by position, are merged in runs of neighbours: coarser,
+// never missing one, and each run keeps the first position of its areas.
+void coarsen(std::vector<MapLayout::Changed>& areas) {
+    constexpr std::size_t KEPT = 4096;
+    if (areas.size() <= KEPT) return;
+    const std::size_t run = (areas.size() + KEPT - 1) / KEPT;
+    std::size_t w = 0;
+    for (std::size_t r = 0; r < areas.size(); r += run) {
+        MapLayout::Changed merged = areas[r];
+        for (std::size_t k = r + 1; k < std::min(r + run, areas.size()); ++k) merged.area = merged.area.united(areas[k].area);
+        areas[w++] = merged;
+    }
+    areas.resize(w);
+}
 
 // After a run that took over from the run before (whose geoms are in
 // ctx.prev_geoms, ctx.prev_pos leading to them): the prefix of positions that
@@ -745,7 +761,8 @@ void record_change(MapLayout& out, std::uint64_t before) {
     const std::vector<Geom>& old = c.prev_geoms;
     const std::size_t n = out.geoms.size(), m = old.size();
     out.changed_areas.clear();
-    ChangeLog log{out.changed_areas};
+    out.changed_bounds = MapLayout{}.bounds;
+    ChangeLog log{out};
     const auto parent_id = [](const std::vector<Geom>& geoms, const Geom& g) { return g.parent < geoms.size() ? geoms[g.parent].id : 0; };
     const auto same = [&](const Geom& g, const Geom& o) {
         return g.id == o.id && g.rect == o.rect && g.side == o.side && parent_id(out.geoms, g) == parent_id(old, o);
@@ -755,7 +772,7 @@ void record_change(MapLayout& out, std::uint64_t before) {
     };
     std::uint32_t p = 0;
     while (p < n && p < m && same(out.geoms[p], old[p])) ++p;
-    out.same_prefix = p;
+    out.same_order = p;
     c.matched.assign(m, 0);
     for (std::size_t i = p; i < n; ++i) {
         const Geom& g = out.geoms[i];
@@ -763,29 +780,31 @@ void record_change(MapLayout& out, std::uint64_t before) {
         if (j < m) {
             c.matched[j] = 1;
             if (same(g, old[j])) continue;
-            log.add(old[j].rect);
-            log.add(hull(old, old[j]));
+            log.add(old[j].rect, p);
+            log.add(hull(old, old[j]), p);
         }
-        log.add(g.rect);
-        log.add(hull(out.geoms, g));
+        log.add(g.rect, p);
+        log.add(hull(out.geoms, g), p);
         // The lanes to children that stayed where they were.
         for (const std::uint32_t k : children(out, g)) {
-            log.add(out.geoms[k].rect.united(g.rect));
-            if (j < m) log.add(out.geoms[k].rect.united(old[j].rect));
+            log.add(out.geoms[k].rect.united(g.rect), p);
+            if (j < m) log.add(out.geoms[k].rect.united(old[j].rect), p);
         }
     }
     for (std::size_t j = p; j < m; ++j) {
         if (c.matched[j]) continue;
-        log.add(old[j].rect);
-        log.add(hull(old, old[j]));
+        log.add(old[j].rect, p);
+        log.add(hull(old, old[j]), p);
     }
+    coarsen(out.changed_areas);
     out.since = log.full ? 0 : before;
 }
 
 void forget_change(MapLayout& out) {
     out.since = 0;
-    out.same_prefix = 0;
+    out.same_order = 0;
     out.changed_areas.clear();
+    out.changed_bounds = MapLayout{}.bounds;
 }
 
 void run(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme, const Fonts& fonts, float zoom,
@@ -900,7 +919,8 @@ bool patch(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, cons
     place(out, sheet, 1.0f);
     // Children before parents, so that a topic still finds its parent's old box.
     out.changed_areas.clear();
-    ChangeLog log{out.changed_areas};
+    out.changed_bounds = MapLayout{}.bounds;
+    ChangeLog log{out};
     std::vector<std::uint32_t>& moved = c.waiting;
     moved.clear();
     base::Rect bounds = MapLayout{}.bounds;
@@ -913,18 +933,22 @@ bool patch(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, cons
         Geom& g = out.geoms[i];
         moved.push_back(std::uint32_t(i));
         const base::Rect up = g.parent < n ? out.geoms[g.parent].rect : g.rect;
-        log.add(g.rect);
-        log.add(g.rect.united(up));
+        const std::uint32_t at = std::uint32_t(i);
+        // Each box lies in its branch hull; the lanes to children that stayed
+        // where they were change with this box too.
         for (const std::uint32_t k : children(out, g)) {
-            log.add(out.geoms[k].rect.united(g.rect));
-            log.add(out.geoms[k].rect.united(r));
+            log.add(out.geoms[k].rect.united(r), k);
+            if (c.positions[k] == c.placed[k] && !c.remeasured[k]) log.add(out.geoms[k].rect.united(g.rect), k);
         }
+        log.add(g.rect.united(up), at);
+        log.add(r.united(up), at);
         g.parts.translate(measured ? r.min : r.min - g.rect.min);
         g.rect = r;
         g.side = side;
-        log.add(r);
-        log.add(r.united(up));
     }
+    // Found children before parents: by position, ascending.
+    std::ranges::stable_sort(out.changed_areas, {}, &MapLayout::Changed::pos);
+    coarsen(out.changed_areas);
     out.bounds = bounds;
     frame_areas(out);
     // The indexes follow the boxes that moved and the branches to and from them.
@@ -939,7 +963,7 @@ bool patch(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, cons
     if (!indexed) index_boxes(out);
     ++out.runs;
     out.revision = next_revision();
-    out.same_prefix = moved.empty() ? std::uint32_t(n) : moved.back();
+    out.same_order = std::uint32_t(n);
     out.since = log.full ? 0 : before;
     // The new texts held; the old ones stay held with them until the list
     // has grown by a quarter, then it is made anew from the boxes.

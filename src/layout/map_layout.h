@@ -191,9 +191,14 @@ struct MapLayout {
     std::uint64_t revision = 0;  // new with every run and move, unique among all layouts of the process:
                                  //   what was derived from boxes of the same revision still holds
     //----- what `refresh` changed, for whoever keeps things derived from the layout before
-    std::uint64_t since = 0;                // the revision this one was refreshed from; 0 when it may differ anywhere
-    std::uint32_t same_prefix = 0;          // positions [0, same_prefix) hold the same topics, boxes, sides and parents as then
-    std::vector<base::Rect> changed_areas;  // every box and branch hull that differs from then (before and after)
+    std::uint64_t since = 0;       // the revision this one was refreshed from; 0 when it may differ anywhere
+    std::uint32_t same_order = 0;  // positions [0, same_order) hold the same topics under the same parents as then
+    struct Changed {
+        base::Rect area;        // a box or branch hull that differs from then, as it was or as it is
+        std::uint32_t pos = 0;  // the position it belongs to (at least same_order where the order differs)
+    };
+    std::vector<Changed> changed_areas;                                       // by position, ascending
+    base::Rect changed_bounds{{INFINITY, INFINITY}, {-INFINITY, -INFINITY}};  // their union
 };
 
 // Lays the sheet out at zoom z. The sheet must hold its root (repair sees to it).
