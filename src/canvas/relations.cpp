@@ -255,7 +255,10 @@ void indexed_route(const layout::MapLayout& layout, base::Rect a, base::Rect b, 
 // of them changed within its reach, nothing after them counts.
 bool stale(const RouteCache::Route& route, const layout::MapLayout& layout, const layout::Geom& a, const layout::Geom& b) {
     if (!route.shown || a.rect != route.from || b.rect != route.to) return true;
-    if (route.box_prefix > layout.same_order || route.lane_prefix > layout.same_order) return true;
+    // A route that took the first by position after an edit that moved
+    // positions takes the same topics as long as they keep their order
+    // and none of what changed lies in its reach.
+    if ((route.box_prefix > layout.same_order || route.lane_prefix > layout.same_order) && !layout.order_kept) return true;
     if (!layout.changed_bounds.intersects(route.reach)) return false;
     // Areas of positions past both prefixes are read only by a list that took all it found.
     const std::uint32_t reads = route.box_prefix > 0 && route.lane_prefix > 0 ? std::max(route.box_prefix, route.lane_prefix) : UINT32_MAX;
@@ -284,7 +287,7 @@ std::array<base::Vec2, 4> relation_points(base::Rect a, base::Rect b, std::span<
 }
 
 std::span<const RouteCache::Route> relation_routes(RouteCache& cache, const layout::MapLayout& layout,
-                                                   std::span<const model::Relation> relations) {
+                                                   std::span<const model::Relation> relations, base::Rect need) {
     // A layout refreshed from the routes' own names what changed; any other
     // may differ everywhere.
     bool follow = false;
@@ -300,16 +303,31 @@ std::span<const RouteCache::Route> relation_routes(RouteCache& cache, const layo
         const model::Relation& rel = relations[i];
         RouteCache::Route& route = cache.routes[i];
         const bool known = i < cache.ends.size() && cache.ends[i] == std::pair{rel.from, rel.to};
-        if (known && !follow) continue;
+        if (known && route.routed && !follow) continue;
         const layout::Geom* a = layout::find(layout, rel.from);
         const layout::Geom* b = layout::find(layout, rel.to);
-        if (known && a && b && rel.from != rel.to && !stale(route, layout, *a, *b)) continue;
-        if (known && !route.shown && !(a && b && rel.from != rel.to)) continue;
+        // A file may relate a topic to itself; there is no curve to draw.
+        const bool placed = a && b && rel.from != rel.to;
+        if (known && route.routed) {
+            if (!placed && !route.shown) continue;
+            if (placed && !stale(route, layout, *a, *b)) {
+                // Where it read past the positions that stayed, it no longer knows how far it read.
+                if (route.box_prefix > layout.same_order) route.box_prefix = UINT32_MAX;
+                if (route.lane_prefix > layout.same_order) route.lane_prefix = UINT32_MAX;
+                continue;
+            }
+        }
         if (i == cache.ends.size()) cache.ends.emplace_back();
         cache.ends[i] = {rel.from, rel.to};
-        // A file may relate a topic to itself; there is no curve to draw.
-        route.shown = a && b && rel.from != rel.to;
-        if (route.shown) indexed_route(layout, a->rect, b->rect, found, route);
+        route.shown = placed;
+        route.routed = !placed;
+        if (!placed) continue;
+        // Every candidate's control points, and so the curve, lie within its reach.
+        const float dist = centre_distance(a->rect, b->rect);
+        const base::Rect reach = dist < 0.01f ? a->rect.united(b->rect) : reach_of(a->rect, b->rect, dist);
+        if (!reach.intersects(need)) continue;
+        indexed_route(layout, a->rect, b->rect, found, route);
+        route.routed = true;
     }
     return cache.routes;
 }

@@ -774,12 +774,18 @@ void record_change(MapLayout& out, std::uint64_t before) {
     while (p < n && p < m && same(out.geoms[p], old[p])) ++p;
     out.same_order = p;
     c.matched.assign(m, 0);
+    out.order_kept = true;
+    std::uint32_t last = 0;
     for (std::size_t i = p; i < n; ++i) {
         const Geom& g = out.geoms[i];
         const std::uint32_t j = c.prev_pos[i];
         if (j < m) {
             c.matched[j] = 1;
-            if (same(g, old[j])) continue;
+            if (same(g, old[j])) {
+                out.order_kept = out.order_kept && j >= last;
+                last = j;
+                continue;
+            }
             log.add(old[j].rect, p);
             log.add(hull(old, old[j]), p);
         }
@@ -803,6 +809,7 @@ void record_change(MapLayout& out, std::uint64_t before) {
 void forget_change(MapLayout& out) {
     out.since = 0;
     out.same_order = 0;
+    out.order_kept = false;
     out.changed_areas.clear();
     out.changed_bounds = MapLayout{}.bounds;
 }
@@ -964,6 +971,7 @@ bool patch(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, cons
     ++out.runs;
     out.revision = next_revision();
     out.same_order = std::uint32_t(n);
+    out.order_kept = true;
     out.since = log.full ? 0 : before;
     // The new texts held; the old ones stay held with them until the list
     // has grown by a quarter, then it is made anew from the boxes.

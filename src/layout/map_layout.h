@@ -193,6 +193,7 @@ struct MapLayout {
     //----- what `refresh` changed, for whoever keeps things derived from the layout before
     std::uint64_t since = 0;       // the revision this one was refreshed from; 0 when it may differ anywhere
     std::uint32_t same_order = 0;  // positions [0, same_order) hold the same topics under the same parents as then
+    bool order_kept = false;       // the topics unchanged since then are still in the same order among each other
     struct Changed {
         base::Rect area;        // a box or branch hull that differs from then, as it was or as it is
         std::uint32_t pos = 0;  // the position it belongs to (at least same_order where the order differs)

@@ -480,7 +480,7 @@ TEST_F(Placement, RefreshAfterRandomEditsEqualsAFreshLayout) {
         for (int r = 0; r < 6; ++r) (void)sheet.add_relation(any(), any());
         std::vector<model::Sheet> history;
         layout::MapLayout l;
-        canvas::RouteCache routes;
+        canvas::RouteCache routes, lazy_routes;
         int followed = 0;
         for (int step = 0; step < 160; ++step) {
             SCOPED_TRACE(step);
@@ -548,6 +548,21 @@ TEST_F(Placement, RefreshAfterRandomEditsEqualsAFreshLayout) {
             const float fx = float(next(100)) / 100.0f, fy = float(next(100)) / 100.0f;
             const base::Vec2 at{b.min.x + fx * b.width(), b.min.y + fy * b.height()};
             expect_indexes_match(l, base::Rect::from_center_size(at, {float(40 + next(400)), float(20 + next(300))}));
+            // Routed only where asked for; what waits reaches nowhere near it.
+            const base::Rect need = base::Rect::from_center_size(at, {300.0f, 200.0f});
+            const auto lazy = canvas::relation_routes(lazy_routes, l, sheet.relations, need);
+            for (std::size_t i = 0; i < lazy.size(); ++i) {
+                if (!lazy[i].shown) continue;
+                const auto direct = canvas::relation_points(layout::find(l, sheet.relations[i].from)->rect,
+                                                            layout::find(l, sheet.relations[i].to)->rect, l.geoms);
+                if (lazy[i].routed) {
+                    EXPECT_EQ(lazy[i].points, direct) << "relation " << i;
+                } else {
+                    base::Rect hull{direct[0], direct[0]};
+                    for (const base::Vec2 p : direct) hull = hull.united({p, p});
+                    EXPECT_FALSE(hull.intersects(need)) << "relation " << i;
+                }
+            }
             const auto shown = canvas::relation_routes(routes, l, sheet.relations);
             for (std::size_t i = 0; i < shown.size(); ++i) {
                 const layout::Geom* from = layout::find(l, sheet.relations[i].from);
