@@ -568,7 +568,9 @@ TEST_F(Placement, RefreshAfterRandomEditsEqualsAFreshLayout) {
                 const layout::Geom* from = layout::find(l, sheet.relations[i].from);
                 const layout::Geom* to = layout::find(l, sheet.relations[i].to);
                 ASSERT_EQ(shown[i].shown, from && to && from != to) << "relation " << i;
-                if (shown[i].shown) EXPECT_EQ(shown[i].points, canvas::relation_points(from->rect, to->rect, l.geoms)) << "relation " << i;
+                if (shown[i].shown) {
+                    EXPECT_EQ(shown[i].points, canvas::relation_points(from->rect, to->rect, l.geoms)) << "relation " << i;
+                }
             }
         }
         EXPECT_GT(followed, 40) << "most refreshes name what changed";
