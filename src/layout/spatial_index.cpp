@@ -13,9 +13,7 @@ namespace {
 // hundred kilobytes.
 constexpr std::uint32_t MAX_SIDE = 4096;
 
-struct CellRange {
-    std::uint32_t x0, y0, x1, y1;  // inclusive
-};
+using CellRange = SpatialIndex::Cells;
 
 CellRange cells_of(const SpatialIndex& ix, base::Rect r) {
     const auto col = [&](float x) {
@@ -66,9 +64,11 @@ void build_index(SpatialIndex& ix, std::span<const base::Rect> boxes) {
     // Counting sort by cell: count, prefix sums, then fill in box order, so
     // each cell lists its boxes ascending.
     ix.starts.assign(cells + 1, 0);
-    for (const base::Rect& b : boxes) {
-        if (!valid(b)) continue;
-        const CellRange c = cells_of(ix, b);
+    ix.cells_of_box.resize(boxes.size());
+    for (std::uint32_t i = 0; i < boxes.size(); ++i) {
+        if (!valid(boxes[i])) continue;
+        const CellRange c = cells_of(ix, boxes[i]);
+        ix.cells_of_box[i] = c;
         for (std::uint32_t y = c.y0; y <= c.y1; ++y) {
             for (std::uint32_t x = c.x0; x <= c.x1; ++x) ++ix.starts[std::size_t(y) * ix.cols + x + 1];
         }
@@ -78,7 +78,7 @@ void build_index(SpatialIndex& ix, std::span<const base::Rect> boxes) {
     ix.fill.assign(ix.starts.begin(), ix.starts.end() - 1);
     for (std::uint32_t i = 0; i < boxes.size(); ++i) {
         if (!valid(boxes[i])) continue;
-        const CellRange c = cells_of(ix, boxes[i]);
+        const CellRange c = ix.cells_of_box[i];
         for (std::uint32_t y = c.y0; y <= c.y1; ++y) {
             for (std::uint32_t x = c.x0; x <= c.x1; ++x) ix.entries[ix.fill[std::size_t(y) * ix.cols + x]++] = i;
         }
@@ -128,7 +128,7 @@ void query(const SpatialIndex& ix, base::Rect r, std::vector<std::uint32_t>& out
                 const base::Rect& b = ix.boxes[i];
                 if (!b.intersects(r)) continue;
                 // Reported from the first cell of the box that lies in the query.
-                const CellRange c = cells_of(ix, b);
+                const CellRange& c = ix.cells_of_box[i];
                 if (std::max(c.x0, q.x0) != x || std::max(c.y0, q.y0) != y) continue;
                 out.push_back(i);
             }

@@ -20,7 +20,11 @@ struct SpatialIndex {
     std::vector<std::uint32_t> starts;   // per cell (row-major) the first entry in `entries`, plus the end
     std::vector<std::uint32_t> entries;  // box numbers, cell by cell, ascending within a cell
     std::vector<base::Rect> boxes;       // the boxes by number
-    std::vector<std::uint32_t> fill;     // scratch of `build`
+    struct Cells {
+        std::uint32_t x0, y0, x1, y1;  // inclusive
+    };
+    std::vector<Cells> cells_of_box;  // by box number: the cells it is listed in (as built)
+    std::vector<std::uint32_t> fill;  // scratch of `build`
     // Boxes moved since the build: their grid entries are passed over and
     // every query tests them directly, until there are enough to build again.
     std::vector<std::uint32_t> loose;
