@@ -191,6 +191,9 @@ struct App {
     // Hands a topic's link to the system; says so when that fails.
     void open_link(std::string_view link, ui::Frame& frame);
     [[nodiscard]] base::Rgba bg() const;
+    // A window that takes the keyboard and the pointer from the map is up:
+    // a question, the export dialogs, a sheet being renamed.
+    [[nodiscard]] bool modal_open() const;
 
     //----- keyboard (keyboard.cpp)
     void keyboard(ui::Frame& frame, std::vector<Act>& out, bool typing, bool modal, bool in_outline);

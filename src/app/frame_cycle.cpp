@@ -124,6 +124,10 @@ void App::release_stray_focus() {
     ui::release_focus();
 }
 
+bool App::modal_open() const {
+    return pending.has_value() || md_dialog.has_value() || picture_dialog.has_value() || renaming_sheet.has_value() || save_conflict;
+}
+
 std::string App::window_title() const { return file_name() + (dirty ? " •" : "") + " – Zindrel:Mind"; }
 
 void App::update(ui::Frame& frame) {
@@ -133,8 +137,7 @@ void App::update(ui::Frame& frame) {
     handle_close_request(frame);
 
     const bool typing = text_focus || editing.has_value();
-    const bool modal =
-        pending.has_value() || md_dialog.has_value() || picture_dialog.has_value() || renaming_sheet.has_value() || save_conflict;
+    const bool modal = modal_open();
     std::vector<Act> fresh;
     keyboard(frame, fresh, typing, modal, outline);
     typing_and_escape(frame, fresh, typing, modal, outline);

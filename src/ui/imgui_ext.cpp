@@ -10,6 +10,12 @@ bool is_active(ImGuiID id) { return id != 0 && ImGui::GetActiveID() == id; }
 
 bool any_popup_open() { return !ImGui::GetCurrentContext()->OpenPopupStack.empty(); }
 
+bool toolkit_busy() {
+    const ImGuiContext& g = *ImGui::GetCurrentContext();
+    return !g.InputEventsQueue.empty() || g.NavMoveSubmitted || g.NavMoveScoringItems || g.NavMoveForwardToNextFrame ||
+           g.NavNextActivateId != 0 || g.NavActivateId != 0;
+}
+
 void release_focus() {
     if (ImGui::GetCurrentContext()->NavId != 0) ImGui::SetWindowFocus(nullptr);
 }

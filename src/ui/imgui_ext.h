@@ -24,6 +24,12 @@ void release_focus();
 // True in the frame a text field became active through a focus request
 // (SetKeyboardFocusHere) rather than a click: the field would select its whole text.
 [[nodiscard]] bool field_focused_by_request();
+// True while Dear ImGui still has work for coming frames: input it hands to
+// its widgets a part per frame, or a keyboard focus request (a field that
+// asked for the keyboard gets it two frames later). A window that went to
+// sleep now would leave that work for the next input, which then arrives at a
+// field not yet focused and is dropped.
+[[nodiscard]] bool toolkit_busy();
 // True when a tooltip window shown in this frame covers `p` (tooltips never
 // take the hover, so Dear ImGui's hovered window does not know them).
 [[nodiscard]] bool tooltip_covers(base::Vec2 p);

@@ -11,6 +11,7 @@
 #include "imgui_impl_opengl3.h"
 #include "imgui_impl_sdl2.h"
 #include "imgui_internal.h"
+#include "ui/imgui_ext.h"
 #include "ui/painter.h"
 #include "ui/soft_render.h"
 
@@ -356,9 +357,11 @@ void Window::finish_frame(Frame& frame) {
     if (commands_.repaint_now || commands_.screenshot) settle_frames_ = std::max(settle_frames_, 1);
     // Dear ImGui hands fast input over to its widgets a part per frame (a key
     // or button that changes twice waits for the next frame, and so does a
-    // pointer move behind a change). Until its queue is empty, frames must go
-    // on, or the rest would wait for the next input and arrive late.
-    if (!ImGui::GetCurrentContext()->InputEventsQueue.empty()) settle_frames_ = std::max(settle_frames_, 1);
+    // pointer move behind a change), and a field that asked for the keyboard
+    // gets it frames later. Until that is done frames must go on, or the rest
+    // would wait for the next input and arrive late (typed letters at a field
+    // that is not focused yet would be lost).
+    if (toolkit_busy()) settle_frames_ = std::max(settle_frames_, 1);
     // Dear ImGui shows tooltips and blinks the text cursor on timers of its
     // own; give it a frame after its hover delay, and a slow blink while typing.
     const ImGuiIO& io = ImGui::GetIO();

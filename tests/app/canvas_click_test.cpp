@@ -7,6 +7,7 @@
 #include "canvas_fixture.h"
 #include "imgui.h"
 #include "imgui_internal.h"
+#include "ui/imgui_ext.h"
 
 namespace {
 
@@ -111,6 +112,25 @@ TEST_F(CanvasClick, TheKnobFoldsAndUnfolds) {
     EXPECT_FALSE(topic(m1).collapsed);
 }
 
+// A fast click or a tablet tap: the press arrives with the pointer's move onto
+// the knob, no frame hovered it before. Shown for the selection or under the
+// pointer, the knob folds and unfolds all the same.
+TEST_F(CanvasClick, TheKnobTakesAClickThatArrivesWithItsMove) {
+    for (const bool selected : {true, false}) {
+        a.selection = selected ? std::optional<TopicId>(m1) : std::nullopt;
+        h.move(empty_spot());
+        frames(2);
+        for (const bool fold : {true, false}) {
+            const layout::Geom g = on_screen(m1);
+            h.click(canvas::knob_center(g, g.rect, a.zoom));
+            frames(3);
+            EXPECT_EQ(topic(m1).collapsed, fold) << "selected " << selected;
+            h.move(empty_spot());
+            frames(2);
+        }
+    }
+}
+
 TEST_F(CanvasClick, TheNoteIconOpensThePopupThatSurvivesTheFirstFrames) {
     sheet().get_mut(m2)->note = "Eine Notiz";
     frames(2);
@@ -130,6 +150,37 @@ TEST_F(CanvasClick, TheNoteIconOpensThePopupThatSurvivesTheFirstFrames) {
     }
     click(empty_spot());  // a press outside, long after opening
     EXPECT_FALSE(a.note_popup);
+}
+
+// The frames the real window runs after an input: the frame with it, two
+// more, and on while the toolkit still has work; then it sleeps until the
+// next input.
+void frames_as_the_window_runs_them(support::CanvasFixture& c) {
+    int settle = 2;
+    const auto more = [&](const ui::WindowCommands& cmd) {
+        if (cmd.repaint_now || ui::toolkit_busy()) settle = std::max(settle, 1);
+    };
+    more(c.frame());
+    while (settle > 0) {
+        --settle;
+        more(c.frame());
+    }
+}
+
+// A click on the note icon that arrives in one go with the pointer's move
+// (a busy machine, a tablet tap) opens the popup with the keyboard in its
+// field: typing that follows after the window went idle lands in the note.
+TEST_F(CanvasClick, TheNoteIconTakesAClickWithoutHoverAndTheFieldTheFirstLetters) {
+    sheet().get_mut(m2)->note = "Eine Notiz";
+    frames(2);
+    const layout::Geom g = on_screen(m2);
+    ASSERT_TRUE(g.parts.note_icon);
+    h.click(g.parts.note_icon->center());
+    frames_as_the_window_runs_them(*this);
+    ASSERT_EQ(a.note_popup, m2);
+    h.type("XYZ");
+    frames_as_the_window_runs_them(*this);
+    EXPECT_NE(topic(m2).note.find("XYZ"), std::string::npos) << topic(m2).note;
 }
 
 TEST_F(CanvasClick, PressesRightAfterOpeningDoNotCloseThePopup) {

@@ -367,3 +367,36 @@ TEST_F(Dialogs, ShortcutsWindowClosesWithItsButton) {
 }
 
 }  // namespace
+
+// A click that reaches the window together with the pointer's move onto the
+// button (a busy machine, a tablet tap) answers as a slower click does, also
+// while the new topic's inline editor is open behind the question.
+TEST_F(Dialogs, TheQuestionTakesAClickThatArrivesWithItsMove) {
+    h.frame([&](ui::Frame& f) { ASSERT_TRUE(a.save_to(h.dir.path / "Plan.mindmap", f)); });
+    for (const bool editor_open : {false, true}) {
+        for (const bool moved_before : {false, true}) {
+            if (editor_open) {
+                press(ImGuiKey_Tab);  // a new main topic, its editor open
+            } else {
+                a.checkpoint();
+                sheet().get_mut(root())->text = "Geändert";
+            }
+            step();
+            h.request_close();
+            step();
+            step();
+            ASSERT_TRUE(window("Ungespeicherte Änderungen"));
+            ASSERT_EQ(a.editing.has_value(), editor_open);
+            const base::Vec2 cancel = button_in_last_row("Ungespeicherte Änderungen", kQuestionButtons, 2);
+            if (moved_before) {
+                h.move(cancel);
+                step();
+            }
+            h.click(cancel);
+            step();
+            step();
+            EXPECT_FALSE(a.pending) << "editor " << editor_open << ", moved before " << moved_before;
+            a.pending.reset();
+        }
+    }
+}

@@ -186,9 +186,18 @@ visibly() {
   wait_for 20 "the window to settle after '$*'" picture_still
 }
 
-# The UTF-8 title window managers and task bars read (_NET_WM_NAME).
+# The UTF-8 title window managers and task bars read (_NET_WM_NAME), read
+# as bytes: xprop would print it escaped under a locale that is not UTF-8.
 net_wm_name() {
-  xprop -id "$1" _NET_WM_NAME 2>/dev/null | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p'
+  /usr/bin/python3 - "$1" <<'PY'
+import sys
+from Xlib import display
+d = display.Display()
+w = d.create_resource_object('window', int(sys.argv[1]))
+p = w.get_full_property(d.intern_atom('_NET_WM_NAME'), d.intern_atom('UTF8_STRING'))
+raw = p.value if p else b''
+sys.stdout.buffer.write((raw if isinstance(raw, bytes) else str(raw).encode()) + b'\n')
+PY
 }
 
 # Runs the command until it succeeds, every 0.1 s, for at most $1 seconds.

@@ -98,6 +98,7 @@ echo "relation ok"
 
 #----- the note popup from the root's note icon
 xdotool mousemove --window "$wid" "$rx" "$ry" click 1   # the root may be selected already
+wait_for 20 "the window to settle after selecting the root" picture_still
 shot "$work/root.png"
 convert "$work/root.png" -depth 8 rgb:"$work/root.rgb"
 read -r nx ny <<<"$($py - "$work/root.rgb" "$(identify -format '%w' "$work/root.png")" "$rx" "$ry" <<'EOF2'

@@ -101,7 +101,10 @@ void App::inline_editor(ui::Frame& frame, ui::Painter& painter, const layout::Ge
     look.selection = g.style.text_color.faded(0.28f);  // readable on dark and light fills alike
 
     ui::TextFieldRequests rq;
-    rq.hold_focus = true;
+    // The field takes the keyboard back when something else took it, but not
+    // from a window above the map: a question's buttons would lose the press
+    // that reaches them with the pointer's move onto them.
+    rq.hold_focus = !modal_open();
     rq.select_all = edit_select_all;
     rq.caret_end = !edit_select_all && edit_caret_end;
     rq.row_move = field_keys.rows < 0 ? -1 : field_keys.rows > 0 ? 1 : 0;
