@@ -486,7 +486,9 @@ TEST_F(Placement, RefreshAfterRandomEditsEqualsAFreshLayout) {
             SCOPED_TRACE(step);
             if (step % 5 == 0) history.push_back(sheet);
             const model::TopicId t = any();
-            model::Topic* topic = nullptr;
+            const auto edit = [&](auto&& change) {
+                if (model::Topic* topic = sheet.get_mut(t)) change(*topic);
+            };
             switch (next(14)) {
                 case 0:
                     (void)sheet.add_child(t, "Neu " + std::to_string(step));
@@ -501,33 +503,33 @@ TEST_F(Placement, RefreshAfterRandomEditsEqualsAFreshLayout) {
                     sheet.move_to(t, any(), next(3));
                     break;
                 case 4:
-                    if ((topic = sheet.get_mut(t))) topic->collapsed = !topic->collapsed;
+                    edit([&](model::Topic& topic) { topic.collapsed = !topic.collapsed; });
                     break;
                 case 5:
                 case 6:
-                    if ((topic = sheet.get_mut(t))) topic->text += next(3) == 0 ? "\nzweite Zeile" : " mehr";
+                    edit([&](model::Topic& topic) { topic.text += next(3) == 0 ? "\nzweite Zeile" : " mehr"; });
                     break;
                 case 7:
-                    if ((topic = sheet.get_mut(t))) topic->labels.push_back("L" + std::to_string(step % 3));
+                    edit([&](model::Topic& topic) { topic.labels.push_back("L" + std::to_string(step % 3)); });
                     break;
                 case 8:
-                    if ((topic = sheet.get_mut(t))) topic->note = step % 2 ? "Notiz" : "";
+                    edit([&](model::Topic& topic) { topic.note = step % 2 ? "Notiz" : ""; });
                     break;
                 case 9:
-                    if ((topic = sheet.get_mut(t))) topic->branch_color = model::Rgb{std::uint8_t(step), 10, 200};
+                    edit([&](model::Topic& topic) { topic.branch_color = model::Rgb{std::uint8_t(step), 10, 200}; });
                     break;
                 case 10:
-                    if ((topic = sheet.get_mut(t))) {
-                        topic->font_size = float(10 + next(20));
-                        topic->bold = next(2) == 0;
-                        topic->markers = next(2) == 0 ? std::vector<std::string>{"prio-1"} : std::vector<std::string>{};
-                    }
+                    edit([&](model::Topic& topic) {
+                        topic.font_size = float(10 + next(20));
+                        topic.bold = next(2) == 0;
+                        topic.markers = next(2) == 0 ? std::vector<std::string>{"prio-1"} : std::vector<std::string>{};
+                    });
                     break;
                 case 11:
-                    if ((topic = sheet.get_mut(t))) {
-                        topic->boundary = !topic->boundary;
-                        topic->boundary_label = next(2) == 0 ? "Rahmen" : "";
-                    }
+                    edit([&](model::Topic& topic) {
+                        topic.boundary = !topic.boundary;
+                        topic.boundary_label = next(2) == 0 ? "Rahmen" : "";
+                    });
                     break;
                 case 12:
                     if (!history.empty()) {
@@ -536,7 +538,7 @@ TEST_F(Placement, RefreshAfterRandomEditsEqualsAFreshLayout) {
                     }
                     break;
                 case 13:
-                    if ((topic = sheet.get_mut(t))) topic->text = "";
+                    edit([&](model::Topic& topic) { topic.text = ""; });
                     break;
             }
             const std::uint64_t before = l.revision;
