@@ -205,9 +205,9 @@ void BM_OneOffFrame(benchmark::State& state, OneOff what) {
     }
 }
 BENCHMARK_CAPTURE(BM_OneOffFrame, fit, OneOff::Fit)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(BM_OneOffFrame, first_undo, OneOff::FirstUndo)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK_CAPTURE(BM_OneOffFrame, first_undo, OneOff::FirstUndo)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(BM_OneOffFrame, expand_all, OneOff::ExpandAll)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(BM_OneOffFrame, first_letter, OneOff::FirstLetter)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK_CAPTURE(BM_OneOffFrame, first_letter, OneOff::FirstLetter)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The first frame after a map was opened (its loading not counted): layout,
 // texts and glyphs from nothing.
