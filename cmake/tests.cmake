@@ -36,6 +36,13 @@ if(ZM_GUI)
     add_test(NAME e2e.${name} COMMAND bash ${script} $<TARGET_FILE:zindrel-mind> ${CMAKE_BINARY_DIR}/e2e)
     set_tests_properties(e2e.${name} PROPERTIES TIMEOUT 180 LABELS e2e)
   endforeach()
+  # The window's picture against the headless driver's picture of the same state.
+  add_executable(headless_picture ${CMAKE_SOURCE_DIR}/tests/e2e/headless_picture.cpp)
+  target_link_libraries(headless_picture PRIVATE app test_support)
+  target_compile_options(headless_picture PRIVATE ${ZM_WARNINGS})
+  add_test(NAME e2e.window_paints_as_headless
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/window_paints_as_headless.sh $<TARGET_FILE:zindrel-mind> $<TARGET_FILE:headless_picture> ${CMAKE_BINARY_DIR}/e2e)
+  set_tests_properties(e2e.window_paints_as_headless PROPERTIES TIMEOUT 180 LABELS e2e)
 endif()
 
 # XMind interoperability: the official XMind SDK (npm, installed from the lock

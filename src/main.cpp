@@ -1,11 +1,47 @@
 // Zindrel:Mind — program entry: command line, window, run loop.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <string>
 
 #include "app/app.h"
 #include "app/convert.h"
 #include "app/startup.h"
 #include "ui/window.h"
+
+namespace {
+
+// ZM_FRAME_LOG=FILE: one tab-separated line per frame saying where its time
+// went, in milliseconds (bench/real_window_frames.sh reads it). `period` is
+// the time since the previous swap; minus `waited` it is what the frame cost.
+// `input` has a letter per input event of the frame: K key, T text, P paste,
+// M pointer move, B button, W wheel, Z zoom, F focus. `backend` is the part
+// of `update` that the SDL and GL backends take to start the GUI frame.
+struct FrameLog {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file{nullptr, &std::fclose};
+    long frame = 0;
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now(), last_swap = start;
+
+    static std::string letters(const ui::FrameInput& in) {
+        std::string s;
+        for (const ui::InputEvent& e : in.events) {
+            const auto kind = static_cast<std::size_t>(e.kind);
+            s += kind < 8 ? "KTPMBWZF"[kind] : '?';
+        }
+        return s.empty() ? "-" : s;
+    }
+    void write(const ui::FrameTimes& t, double update, const std::string& input) {
+        auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
+        std::fprintf(file.get(), "%ld\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%s\t%.3f\n", frame++, ms(t.swapped - start),
+                     ms(t.swapped - last_swap), 1e3 * t.waited, 1e3 * t.gather, 1e3 * update, 1e3 * t.gui, 1e3 * t.gl, 1e3 * t.swap,
+                     input.c_str(), 1e3 * t.backend);
+        std::fflush(file.get());
+        last_swap = t.swapped;
+    }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // The converter and the usage run before any window, font or GL set-up:
@@ -26,6 +62,16 @@ int main(int argc, char** argv) {
     // under the application identifier; the program's own state lives elsewhere.
     if (!folders.data.empty()) options.ini_path = folders.data / "ZindrelMind" / "imgui.ini";
     options.ini_save_interval = 30.0f;
+    FrameLog log;
+    if (const char* path = std::getenv("ZM_FRAME_LOG"); path && *path) {
+        log.file.reset(std::fopen(path, "w"));
+        if (!log.file) {
+            std::fprintf(stderr, "Zindrel:Mind: ZM_FRAME_LOG %s kann nicht geschrieben werden\n", path);
+            return 1;
+        }
+        std::fputs("frame\tat\tperiod\twaited\tgather\tupdate\tgui\tgl\tswap\tinput\tbackend\n", log.file.get());
+        options.measure_frames = true;
+    }
 
     auto window = ui::Window::open(options);
     if (!window) {
@@ -36,8 +82,17 @@ int main(int argc, char** argv) {
     app::App application(win.text(), win.services(), screenshot);
     while (win.is_open()) {
         ui::Frame frame = win.wait_frame();
+        if (!log.file) {
+            application.update(frame);
+            win.finish_frame(frame);
+            continue;
+        }
+        const std::string input = FrameLog::letters(frame.input);
+        const auto t0 = std::chrono::steady_clock::now();
         application.update(frame);
+        const double update = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         win.finish_frame(frame);
+        log.write(win.frame_times(), update, input);
     }
     return win.exit_code();
 }

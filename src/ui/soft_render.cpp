@@ -39,6 +39,22 @@ void unpack(ImU32 c, float out[4]) {
     out[3] = ((c >> 24) & 0xFF) / 255.0f;
 }
 
+// Whether a pixel centre at edge weight `w` belongs to the triangle. A centre
+// exactly on an edge goes to one of the two triangles that share it, as GL's
+// top-left rule decides: to the one whose inside lies to the right of the
+// edge, or below a horizontal one. Without it a shared edge is painted twice,
+// and a translucent fill shows a brighter seam (along rounded rectangles, at
+// the ends of lines) that the window never shows. (gx, gy) × area is the
+// direction in which `w` grows.
+bool covers(float w, float gx, float gy, float area) {
+    if (w != 0.0f) return w > 0.0f;
+    if (area < 0.0f) {
+        gx = -gx;
+        gy = -gy;
+    }
+    return gx > 0.0f || (gx == 0.0f && gy > 0.0f);
+}
+
 void triangle(Image& img, const ImDrawVert& a, const ImDrawVert& b, const ImDrawVert& c, const Texture& tex, const ImVec4& clip) {
     const float area = (b.pos.x - a.pos.x) * (c.pos.y - a.pos.y) - (b.pos.y - a.pos.y) * (c.pos.x - a.pos.x);
     if (std::abs(area) < 1e-8f) return;
@@ -55,10 +71,12 @@ void triangle(Image& img, const ImDrawVert& a, const ImDrawVert& b, const ImDraw
         const float py = y + 0.5f;
         for (int x = x0; x < x1; ++x) {
             const float px = x + 0.5f;
-            float w0 = ((b.pos.x - px) * (c.pos.y - py) - (b.pos.y - py) * (c.pos.x - px)) / area;
-            float w1 = ((c.pos.x - px) * (a.pos.y - py) - (c.pos.y - py) * (a.pos.x - px)) / area;
-            float w2 = 1.0f - w0 - w1;
-            if (w0 < 0 || w1 < 0 || w2 < 0) continue;
+            const float w0 = ((b.pos.x - px) * (c.pos.y - py) - (b.pos.y - py) * (c.pos.x - px)) / area;
+            const float w1 = ((c.pos.x - px) * (a.pos.y - py) - (c.pos.y - py) * (a.pos.x - px)) / area;
+            const float w2 = ((a.pos.x - px) * (b.pos.y - py) - (a.pos.y - py) * (b.pos.x - px)) / area;
+            if (!covers(w0, b.pos.y - c.pos.y, c.pos.x - b.pos.x, area) || !covers(w1, c.pos.y - a.pos.y, a.pos.x - c.pos.x, area) ||
+                !covers(w2, a.pos.y - b.pos.y, b.pos.x - a.pos.x, area))
+                continue;
             float col[4];
             for (int k = 0; k < 4; ++k) col[k] = ca[k] * w0 + cb[k] * w1 + cc[k] * w2;
             if (textured) {

@@ -47,7 +47,10 @@ void begin_gui(Frame& frame) {
     if (frame.gui_started) return;
     frame.gui_started = true;
     if (frame.window) {
-        frame.window->start_imgui_frame();
+        Window& w = *frame.window;
+        const auto t0 = w.measure_ ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
+        w.start_imgui_frame();
+        if (w.measure_) w.times_.backend = seconds_since(t0);
     } else {
         ImGuiIO& io = ImGui::GetIO();
         io.DisplaySize = {frame.input.screen_size.x, frame.input.screen_size.y};
@@ -93,6 +96,7 @@ std::expected<std::unique_ptr<Window>, std::string> Window::open(const WindowOpt
 
     std::unique_ptr<Window> w(new Window());
     w->clear_ = o.clear_color;
+    w->measure_ = o.measure_frames;
     w->sdl_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!w->sdl_) {
@@ -151,6 +155,9 @@ Window::~Window() {
 }
 
 Frame Window::wait_frame() {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point entered = measure_ ? Clock::now() : Clock::time_point{};
+    double waited = 0.0;
     input_.events.clear();
     input_.close_requested = false;
     input_.screenshots.clear();
@@ -175,7 +182,9 @@ Frame Window::wait_frame() {
                 std::chrono::duration_cast<std::chrono::milliseconds>(*repaint_at_ - std::chrono::steady_clock::now()).count();
             timeout = static_cast<int>(std::clamp<long long>(left, 0, 1000LL * 60 * 60));
         }
+        const Clock::time_point asleep = measure_ ? Clock::now() : Clock::time_point{};
         got = timeout < 0 ? SDL_WaitEvent(&ev) != 0 : SDL_WaitEventTimeout(&ev, timeout) != 0;
+        if (measure_) waited = seconds_since(asleep);
     }
     if (settle_frames_ > 0) --settle_frames_;
     if (repaint_at_ && std::chrono::steady_clock::now() >= *repaint_at_) repaint_at_.reset();
@@ -273,6 +282,10 @@ Frame Window::wait_frame() {
     input_.screen_size = {static_cast<float>(w), static_cast<float>(h)};
     input_.pixels_per_point = w > 0 ? static_cast<float>(dw) / static_cast<float>(w) : 1.0f;
     input_.time = services_.now();  // the clock messages are stamped with, too
+    if (measure_) {
+        times_.waited = waited;
+        times_.gather = seconds_since(entered) - waited;
+    }
     return Frame{input_, commands_, text_, services_, this};
 }
 
@@ -312,11 +325,14 @@ void Window::apply_pointer_shape(PointerShape shape) {
 }
 
 void Window::finish_frame(Frame& frame) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point entered = measure_ ? Clock::now() : Clock::time_point{};
     if (!frame.gui_started) begin_gui(frame);
     ImGui::Render();
     splice_runs(ImGui::GetDrawData());
     apply_pointer_shape(commands_.pointer);
     text_.end_frame();
+    const Clock::time_point drawn = measure_ ? Clock::now() : Clock::time_point{};
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(sdl_, &dw, &dh);
     glViewport(0, 0, dw, dh);
@@ -339,7 +355,19 @@ void Window::finish_frame(Frame& frame) {
         }
         pending_screenshot_ = std::move(img);
     }
+    if (measure_) {
+        // The GL may rasterise behind our back until the swap; finishing
+        // here tells its share apart from handing the picture over.
+        glFinish();
+        times_.swapped = Clock::now();
+        times_.gui = std::chrono::duration<double>(drawn - entered).count();
+        times_.gl = std::chrono::duration<double>(times_.swapped - drawn).count();
+    }
     SDL_GL_SwapWindow(sdl_);
+    if (measure_) {
+        times_.swap = seconds_since(times_.swapped);
+        times_.swapped = Clock::now();
+    }
 
     if (commands_.title) {
         SDL_SetWindowTitle(sdl_, commands_.title->c_str());

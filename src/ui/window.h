@@ -34,6 +34,20 @@ struct WindowOptions {
     base::Rgba clear_color = base::Rgba::rgb(0, 0, 0);
     std::filesystem::path ini_path;   // where Dear ImGui keeps its own interface memory; empty = nowhere
     float ini_save_interval = 30.0f;  // seconds
+    bool measure_frames = false;      // time the parts of every frame (FrameTimes); adds a glFinish before each swap
+};
+
+// Where the last frame's time went, in seconds; filled only when the window
+// measures frames. The time between two swaps minus `waited` is what the
+// frame cost; `gl` is the rasterising, which the glFinish pulls out of the swap.
+struct FrameTimes {
+    double waited = 0.0;                            // wait_frame asleep until input or a requested repaint
+    double gather = 0.0;                            // the rest of wait_frame: reading the events
+    double backend = 0.0;                           // the SDL and GL backends starting the GUI frame (inside the app's update)
+    double gui = 0.0;                               // finish_frame up to the draw data: ImGui::Render, splicing, the text cache
+    double gl = 0.0;                                // clear, ImGui_ImplOpenGL3_RenderDrawData and glFinish
+    double swap = 0.0;                              // SDL_GL_SwapWindow: the picture handed to the display
+    std::chrono::steady_clock::time_point swapped;  // when the swap returned
 };
 
 // One frame as the app sees it: input in, commands out, and the toolkit's
@@ -67,6 +81,7 @@ public:
     [[nodiscard]] int exit_code() const { return exit_code_; }
     [[nodiscard]] TextSystem& text() { return text_; }
     [[nodiscard]] Services& services() { return services_; }
+    [[nodiscard]] const FrameTimes& frame_times() const { return times_; }
 
     // Sleeps until there is input or a repaint is due, then gathers the frame.
     [[nodiscard]] Frame wait_frame();
@@ -95,6 +110,8 @@ private:
     int settle_frames_ = 2;                         // frames still to run after input, so hover and layout settle
     PointerShape pointer_ = PointerShape::Default;  // shape shown now
     void* pointer_cursors_[3] = {};                 // SDL cursors by PointerShape, made when first needed
+    bool measure_ = false;                          // fill times_ in every frame
+    FrameTimes times_;
 };
 
 }  // namespace ui

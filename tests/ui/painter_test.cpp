@@ -65,6 +65,35 @@ TEST(Painter, DrawsPixelsAndSkipsWhatLiesOutsideTheClip) {
     EXPECT_GT(dark, 40) << "the text left ink";
 }
 
+// A translucent square is two triangles on one diagonal. The diagonal runs
+// through pixel centres; each must be painted once, as GL paints it, or the
+// seam shows brighter than the rest and the headless picture is not the window's.
+TEST(Painter, PaintsAPixelOnASharedEdgeOnce) {
+    support::Headless h({80, 80});
+    h.install_default_fonts();
+    h.frame([&](ui::Frame& f) {
+        ui::begin_gui(f);
+        ui::Painter p(ImGui::GetForegroundDrawList(), {{0, 0}, {80, 80}});
+        p.rect_filled({{10, 10}, {50, 50}}, {}, base::Rgba{0, 0, 255, 128});
+    });
+    const ui::Image img = h.render(base::Rgba::rgb(255, 255, 255));
+    const std::uint8_t* inside = img.at(40, 20);
+    int seams = 0, outside = 0;
+    for (int y = 0; y < 80; ++y) {
+        for (int x = 0; x < 80; ++x) {
+            const bool in = x >= 10 && x < 50 && y >= 10 && y < 50;
+            const std::uint8_t* px = img.at(x, y);
+            if (in)
+                seams += px[0] != inside[0] || px[2] != inside[2];
+            else
+                outside += px[0] != 255;
+        }
+    }
+    EXPECT_LT(inside[0], 255);
+    EXPECT_EQ(seams, 0) << "pixels painted twice (or not at all) inside the square";
+    EXPECT_EQ(outside, 0) << "pixels painted outside the square";
+}
+
 // A painting spread over threads where some runs draw nothing (everything
 // they hold is culled, as in a very deep map): their empty lists are joined
 // without touching their (absent) buffers.
