@@ -51,9 +51,11 @@ void paint_map(ui::Painter& painter, ui::TextSystem& text, const model::Sheet& s
     draw_branches(painter, sheet, theme, layout, view, z, scratch.branches);
 
     const float zz = std::max(z, 0.5f);
-    const std::span<const RouteCache::Route> routes = relation_routes(scratch.routes, layout, sheet.relations);
+    // Only the relations that may reach into view are routed.
+    const std::span<const RouteCache::Route> routes =
+        relation_routes(scratch.routes, layout, sheet.relations, view.to_map(clip.expand(120.0f * zz)));
     for (std::size_t r = 0; r < routes.size(); ++r) {
-        if (!routes[r].shown) continue;
+        if (!routes[r].shown || !routes[r].routed) continue;
         const model::Relation& rel = sheet.relations[r];
         std::array<base::Vec2, 4> pts = routes[r].points;
         // Scaling and moving a cubic curve is scaling and moving its four points.
