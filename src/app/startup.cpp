@@ -129,13 +129,6 @@ FontSetup setup_fonts(ui::FontDefinitions defs, const FontReader& read, const Fo
     }
     const std::vector<std::string> fallback = defs.proportional;
     const std::vector<std::string> bold_fallback = ui::bold_fallbacks(defs, fallback);
-    auto without_large = [&defs](std::vector<std::string> keys) {
-        std::erase_if(keys, [&defs](const std::string& k) { return std::ranges::find(defs.large, k) != defs.large.end(); });
-        return keys;
-    };
-    // The other families' map texts find CJK faces through fontconfig.
-    const std::vector<std::string> other_fallback = without_large(fallback);
-    const std::vector<std::string> other_bold_fallback = without_large(bold_fallback);
     // Without toolkit fonts (a test's bare set-up) no system families are looked for.
     const bool look_up = !defs.proportional.empty() && find;
     auto file_of = [&defs](const std::string& key) -> std::string {
@@ -158,8 +151,7 @@ FontSetup setup_fonts(ui::FontDefinitions defs, const FontReader& read, const Fo
         if (!faces.italic.empty()) defs.italics[faces.regular] = faces.italic;
         if (!faces.bold.empty() && !faces.bold_italic.empty()) defs.italics[faces.bold] = faces.bold_italic;
         std::vector<std::string> bold_family{bold_key};
-        const std::vector<std::string>& tail = is_standard ? bold_fallback : other_bold_fallback;
-        bold_family.insert(bold_family.end(), tail.begin(), tail.end());
+        bold_family.insert(bold_family.end(), bold_fallback.begin(), bold_fallback.end());
         defs.families[name + "-b"] = std::move(bold_family);
         ui::FontFamily regular_family;
         if (is_standard) {
@@ -173,7 +165,7 @@ FontSetup setup_fonts(ui::FontDefinitions defs, const FontReader& read, const Fo
             }
         } else {
             std::vector<std::string> family{faces.regular};
-            family.insert(family.end(), other_fallback.begin(), other_fallback.end());
+            family.insert(family.end(), fallback.begin(), fallback.end());
             defs.families[name] = std::move(family);
             regular_family = ui::FontFamily::named(name);
         }

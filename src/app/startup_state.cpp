@@ -67,12 +67,15 @@ void App::restore_state(ui::Services& services) {
             restored = true;
         }
     }
+    std::optional<std::string> refused;  // why the most recent file, which is there, did not open
     if (!restored && !config.settings.recent.empty()) {
         if (auto d = io::load_any(config.settings.recent.front())) {
             doc = std::move(*d);
             file.path = config.settings.recent.front();
             history.dirty = false;
             restored = true;
+        } else if (std::filesystem::exists(config.settings.recent.front(), ec)) {
+            refused = "Öffnen fehlgeschlagen: " + d.error();
         }
     }
     if (!restored) {
@@ -89,6 +92,8 @@ void App::restore_state(ui::Services& services) {
                       services.now()};
     } else if (adopted && restored) {
         status = std::pair{std::string("Autosicherung einer beendeten Sitzung wiederhergestellt"), services.now()};
+    } else if (refused) {
+        status = std::pair{std::move(*refused), services.now()};
     }
     if (first_start) {
         // The first frame decides by the window's width, and the panel shows

@@ -103,27 +103,52 @@ base::Rect branch_lane(const layout::Geom& p, const layout::Geom& c) {
 // How badly a curve runs through things: its own boxes weigh most, then
 // other topics, then the label's place on them, then branch lines; longer
 // detours cost a little, so the plain curve wins where all else is equal.
-float cost(const Curve& c, base::Rect a, base::Rect b, const Near& near, float dist) {
+// Every penalty is a whole number, so the sum is the same in any order: the
+// cheap parts come first, and a curve already at `limit` (which it would not
+// beat) is given up on; a box can only be crossed by a segment whose bounds
+// it meets.
+float cost(const Curve& c, base::Rect a, base::Rect b, const Near& near, float dist, float limit) {
     constexpr int SAMPLES = 24;
+    std::array<base::Vec2, SAMPLES> samples;
+    samples[0] = c[0];
+    base::Rect reach{c[0], c[0]};
     float penalty = 0.0f;
     float length = 0.0f;
-    base::Vec2 prev = c[0];
-    for (int k = 1; k < SAMPLES; ++k) {
+    for (std::size_t k = 1; k < SAMPLES; ++k) {
         const base::Vec2 p = bezier_point(c, float(k) / SAMPLES);
-        length += std::hypot(p.x - prev.x, p.y - prev.y);
+        samples[k] = p;
+        reach = reach.united({p, p});
+        length += std::hypot(p.x - samples[k - 1].x, p.y - samples[k - 1].y);
         if (inside(a, p, 1.0f) || inside(b, p, 1.0f)) penalty += 100.0f;
-        for (std::size_t i = 0; i < near.n_boxes; ++i) penalty += crosses(near.boxes[i].expand(3.0f), prev, p) ? 12.0f : 0.0f;
-        prev = p;
-        for (std::size_t i = 0; i < near.n_lanes; ++i) penalty += near.lanes[i].contains(p) ? 2.0f : 0.0f;
     }
     // The label plate sits at the middle: on a topic or a branch it floats in the way.
     const base::Vec2 mid = bezier_point(c, 0.5f);
     const float h = std::min(a.height(), b.height());
     const base::Rect label = base::Rect::from_center_size(mid, {1.6f * h, 0.6f * h});
-    for (std::size_t i = 0; i < near.n_boxes; ++i) penalty += near.boxes[i].intersects(label) ? 20.0f : 0.0f;
-    for (std::size_t i = 0; i < near.n_lanes; ++i) penalty += near.lanes[i].intersects(label) ? 8.0f : 0.0f;
     penalty += (a.intersects(label) ? 30.0f : 0.0f) + (b.intersects(label) ? 30.0f : 0.0f);
-    return penalty + 4.0f * length / std::max(dist, 1.0f);
+    const float detour = 4.0f * length / std::max(dist, 1.0f);
+    if (penalty + detour >= limit) return penalty + detour;
+    const base::Rect sampled = reach.expand(1.0f);
+    std::array<base::Rect, Near::MOST> boxes, lanes;
+    std::size_t n_boxes = 0, n_lanes = 0;
+    for (std::size_t i = 0; i < near.n_boxes; ++i) {
+        const base::Rect box = near.boxes[i].expand(3.0f);
+        if (box.intersects(sampled)) boxes[n_boxes++] = box;
+        penalty += near.boxes[i].intersects(label) ? 20.0f : 0.0f;
+    }
+    for (std::size_t i = 0; i < near.n_lanes; ++i) {
+        if (near.lanes[i].intersects(sampled)) lanes[n_lanes++] = near.lanes[i];
+        penalty += near.lanes[i].intersects(label) ? 8.0f : 0.0f;
+    }
+    for (std::size_t k = 1; k < SAMPLES; ++k) {
+        if (penalty + detour >= limit) return penalty + detour;
+        const base::Vec2 prev = samples[k - 1], p = samples[k];
+        const base::Rect segment =
+            base::Rect{{std::min(prev.x, p.x), std::min(prev.y, p.y)}, {std::max(prev.x, p.x), std::max(prev.y, p.y)}}.expand(0.5f);
+        for (std::size_t i = 0; i < n_boxes; ++i) penalty += boxes[i].intersects(segment) && crosses(boxes[i], prev, p) ? 12.0f : 0.0f;
+        for (std::size_t i = 0; i < n_lanes; ++i) penalty += lanes[i].contains(p) ? 2.0f : 0.0f;
+    }
+    return penalty + detour;
 }
 
 // Only what lies within the candidates' reach can be in their way.
@@ -134,9 +159,9 @@ base::Rect reach_of(base::Rect a, base::Rect b, float dist) {
 
 Curve best_route(base::Rect a, base::Rect b, float dist, const Curve& plain, const Near& near) {
     Curve best = plain;
-    float best_cost = cost(plain, a, b, near, dist) - 1.0f;  // the plain curve wins near ties
+    float best_cost = cost(plain, a, b, near, dist, INFINITY) - 1.0f;  // the plain curve wins near ties
     auto consider = [&](const Curve& c) {
-        const float k = cost(c, a, b, near, dist);
+        const float k = cost(c, a, b, near, dist, best_cost);
         if (k < best_cost) {
             best = c;
             best_cost = k;
@@ -154,30 +179,94 @@ Curve best_route(base::Rect a, base::Rect b, float dist, const Curve& plain, con
 
 float centre_distance(base::Rect a, base::Rect b) { return std::hypot(b.center().x - a.center().x, b.center().y - a.center().y); }
 
-// The route among the layout's topics, asking its indexes for what lies near:
-// both list by position, ascending, so `near` fills as a scan of the geoms would.
-Curve indexed_route(const layout::MapLayout& layout, base::Rect a, base::Rect b, std::vector<std::uint32_t>& found) {
+// Whether reading the boxes in order finds the first Near::MOST of them in
+// the hull sooner than the grid lists all it holds there: with e entries
+// expected in the hull among n boxes, a scan reads about MOST × n / e boxes.
+// A relation across a large map reaches over most of it.
+bool scan_sooner(const layout::SpatialIndex& index, base::Rect hull, std::size_t n) {
+    const double e = layout::expected_entries(index, hull);
+    return e * e > double(Near::MOST) * double(n);
+}
+
+// The route among the layout's topics. Both ways of finding what lies near
+// (the indexes, or the boxes in order until enough are found) take the
+// first boxes and lanes by position, as a scan of the geoms does.
+// The route, where it looked and how far by position it read, into `route`.
+void indexed_route(const layout::MapLayout& layout, base::Rect a, base::Rect b, std::vector<std::uint32_t>& found,
+                   RouteCache::Route& route) {
     const Curve plain = plain_curve(a, b, 0.25f);
     const float dist = centre_distance(a, b);
-    if (dist < 0.01f) return plain;
+    route.points = plain;
+    route.from = a;
+    route.to = b;
+    route.reach = a.united(b);
+    route.box_prefix = route.lane_prefix = 0;
+    if (dist < 0.01f) return;
     Near near;
     const base::Rect hull = reach_of(a, b, dist);
-    found.clear();
-    layout::query(layout.boxes, hull, found);
-    for (const std::uint32_t i : found) {
-        const base::Rect& r = layout.geoms[i].rect;
-        if (r != a && r != b && r.intersects(hull) && near.n_boxes < Near::MOST) near.boxes[near.n_boxes++] = r;
+    route.reach = hull;
+    const std::size_t n = std::min({layout.geoms.size(), layout.boxes.boxes.size(), layout.branches.boxes.size()});
+    // The indexes hold the boxes and branch hulls densely: scanning them
+    // reads far less than scanning the geoms.
+    auto take_box = [&](std::uint32_t i) {
+        const base::Rect& r = layout.boxes.boxes[i];
+        if (r != a && r != b && r.intersects(hull)) near.boxes[near.n_boxes++] = r;
+        if (near.n_boxes < Near::MOST) return true;
+        route.box_prefix = i + 1;
+        return false;
+    };
+    auto take_lane = [&](std::uint32_t i) {
+        if (!layout.branches.boxes[i].intersects(hull)) return true;
+        const layout::Geom& g = layout.geoms[i];
+        if (g.parent >= n) return true;
+        const base::Rect lane = branch_lane(layout.geoms[g.parent], g);
+        if (lane.intersects(hull)) near.lanes[near.n_lanes++] = lane;
+        if (near.n_lanes < Near::MOST) return true;
+        route.lane_prefix = i + 1;
+        return false;
+    };
+    if (scan_sooner(layout.boxes, hull, n)) {
+        for (std::uint32_t i = 0; i < n && take_box(i); ++i) {
+        }
+    } else {
+        found.clear();
+        layout::query(layout.boxes, hull, found);
+        for (const std::uint32_t i : found) {
+            if (!take_box(i)) break;
+        }
     }
     // Every lane lies within the hull of its two boxes, which the branch index holds.
-    found.clear();
-    layout::query(layout.branches, hull, found);
-    for (const std::uint32_t i : found) {
-        const layout::Geom& g = layout.geoms[i];
-        if (g.parent >= layout.geoms.size()) continue;
-        const base::Rect lane = branch_lane(layout.geoms[g.parent], g);
-        if (lane.intersects(hull) && near.n_lanes < Near::MOST) near.lanes[near.n_lanes++] = lane;
+    if (scan_sooner(layout.branches, hull, n)) {
+        for (std::uint32_t i = 0; i < n && take_lane(i); ++i) {
+        }
+    } else {
+        found.clear();
+        layout::query(layout.branches, hull, found);
+        for (const std::uint32_t i : found) {
+            if (!take_lane(i)) break;
+        }
     }
-    return best_route(a, b, dist, plain, near);
+    route.points = best_route(a, b, dist, plain, near);
+}
+
+// Whether what routing looked at for the route may differ in a layout
+// refreshed from the one it was routed on. Where it took only the first boxes
+// or lanes by position, those positions still hold the same topics, and none
+// of them changed within its reach, nothing after them counts.
+bool stale(const RouteCache::Route& route, const layout::MapLayout& layout, const layout::Geom& a, const layout::Geom& b) {
+    if (!route.shown || a.rect != route.from || b.rect != route.to) return true;
+    // A route that took the first by position after an edit that moved
+    // positions takes the same topics as long as they keep their order
+    // and none of what changed lies in its reach.
+    if ((route.box_prefix > layout.same_order || route.lane_prefix > layout.same_order) && !layout.order_kept) return true;
+    if (!layout.changed_bounds.intersects(route.reach)) return false;
+    // Areas of positions past both prefixes are read only by a list that took all it found.
+    const std::uint32_t reads = route.box_prefix > 0 && route.lane_prefix > 0 ? std::max(route.box_prefix, route.lane_prefix) : UINT32_MAX;
+    for (const layout::MapLayout::Changed& c : layout.changed_areas) {
+        if (c.pos >= reads) break;
+        if (c.area.intersects(route.reach)) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -198,26 +287,47 @@ std::array<base::Vec2, 4> relation_points(base::Rect a, base::Rect b, std::span<
 }
 
 std::span<const RouteCache::Route> relation_routes(RouteCache& cache, const layout::MapLayout& layout,
-                                                   std::span<const model::Relation> relations) {
-    // A new layout moves everything; otherwise only the relations whose ends changed route again.
+                                                   std::span<const model::Relation> relations, base::Rect need) {
+    // A layout refreshed from the routes' own names what changed; any other
+    // may differ everywhere.
+    bool follow = false;
     if (cache.revision != layout.revision) {
+        follow = cache.revision != 0 && layout.since == cache.revision;
+        if (!follow) cache.ends.clear();
         cache.revision = layout.revision;
-        cache.ends.clear();
     }
     cache.ends.resize(std::min(cache.ends.size(), relations.size()));
     cache.routes.resize(relations.size());
     std::vector<std::uint32_t> found;
     for (std::size_t i = 0; i < relations.size(); ++i) {
         const model::Relation& rel = relations[i];
-        if (i < cache.ends.size() && cache.ends[i] == std::pair{rel.from, rel.to}) continue;
-        if (i == cache.ends.size()) cache.ends.emplace_back();
-        cache.ends[i] = {rel.from, rel.to};
         RouteCache::Route& route = cache.routes[i];
+        const bool known = i < cache.ends.size() && cache.ends[i] == std::pair{rel.from, rel.to};
+        if (known && route.routed && !follow) continue;
         const layout::Geom* a = layout::find(layout, rel.from);
         const layout::Geom* b = layout::find(layout, rel.to);
         // A file may relate a topic to itself; there is no curve to draw.
-        route.shown = a && b && rel.from != rel.to;
-        if (route.shown) route.points = indexed_route(layout, a->rect, b->rect, found);
+        const bool placed = a && b && rel.from != rel.to;
+        if (known && route.routed) {
+            if (!placed && !route.shown) continue;
+            if (placed && !stale(route, layout, *a, *b)) {
+                // Where it read past the positions that stayed, it no longer knows how far it read.
+                if (route.box_prefix > layout.same_order) route.box_prefix = UINT32_MAX;
+                if (route.lane_prefix > layout.same_order) route.lane_prefix = UINT32_MAX;
+                continue;
+            }
+        }
+        if (i == cache.ends.size()) cache.ends.emplace_back();
+        cache.ends[i] = {rel.from, rel.to};
+        route.shown = placed;
+        route.routed = !placed;
+        if (!placed) continue;
+        // Every candidate's control points, and so the curve, lie within its reach.
+        const float dist = centre_distance(a->rect, b->rect);
+        const base::Rect reach = dist < 0.01f ? a->rect.united(b->rect) : reach_of(a->rect, b->rect, dist);
+        if (!reach.intersects(need)) continue;
+        indexed_route(layout, a->rect, b->rect, found, route);
+        route.routed = true;
     }
     return cache.routes;
 }

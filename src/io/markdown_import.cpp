@@ -37,6 +37,9 @@ std::expected<model::Document, std::string> read_markdown(std::string_view bytes
     }
     model::Document doc;
     doc.sheets.assign(1, kind == TextKind::Outline ? outline_to_sheet(bytes, title) : markdown_to_sheet(bytes, title));
+    if (const std::size_t topics = doc.sheets[0].topics.size(); topics > MAX_TEXT_TOPICS)
+        return std::unexpected("Zu viele Themen: Die Datei ergibt " + std::to_string(topics) + " Themen, geöffnet werden höchstens " +
+                               std::to_string(MAX_TEXT_TOPICS));
     return doc;
 }
 

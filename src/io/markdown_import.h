@@ -23,7 +23,14 @@ enum class TextKind : unsigned char { Markdown, Outline };
 // The kind for a file path, by its extension (any case).
 [[nodiscard]] TextKind text_kind(const std::filesystem::path& path);
 
-// The same from the file's bytes; a text that is not UTF-8 is refused.
+// A text file with more topics than this is refused: every line of an
+// outline may become a topic, and a map of millions of topics takes longer
+// to lay out and draw than anyone waits for a file to open, and gigabytes
+// of memory. The file is refused with a clear message instead.
+inline constexpr std::size_t MAX_TEXT_TOPICS = 400'000;
+
+// The same from the file's bytes; a text that is not UTF-8, or that gives
+// more than MAX_TEXT_TOPICS topics, is refused.
 [[nodiscard]] std::expected<model::Document, std::string> read_markdown(std::string_view bytes, const std::string& title,
                                                                         TextKind kind = TextKind::Markdown);
 

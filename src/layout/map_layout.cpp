@@ -13,15 +13,26 @@
 //   [SECTION] Pass 2: place
 //   [SECTION] Pass 3: assemble
 //   [SECTION] Queries and moving
+// Keeping the layout up to date after an edit: map_refresh.cpp.
 #include "layout/map_layout.h"
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 
+#include "layout/map_layout_detail.h"
 #include "ui/work_crew.h"
 
 namespace layout {
+
+using detail::forget_change;
+using detail::frame_areas;
+using detail::index_boxes;
+using detail::measure_box;
+using detail::next_revision;
+using detail::place;
+using detail::record_change;
+using detail::run;
 
 namespace {
 
@@ -84,26 +95,13 @@ bool take_measure(Geom& g, base::Vec2& shift, const Geom& prev, ui::TextSystem& 
 
 bool same_branch(const BranchSource& a, const BranchSource& b) { return a.own == b.own && a.main_index == b.main_index; }
 
-struct Measuring {
-    ui::TextSystem& text;
-    const model::Sheet& sheet;
-    const theme::Theme& theme;
-    const Fonts& fonts;
-    float zoom;
-    // With `reuse`, ctx.prev_* hold the run before on the same sheet settings,
-    // theme, fonts and zoom, and its topics are still alive: a topic that is
-    // the very same object at the same depth with the same branch colour
-    // source measures as it did then.
-    bool reuse;
-    // Each topic measured as the walk reaches it, while it is at hand; else
-    // after the walk, on several threads.
-    bool in_walk = true;
-    std::ptrdiff_t moved = 0;  // how far positions moved since the run before, as last seen
-};
+using detail::Measuring;
+
+}  // namespace
 
 // The style and the measurement of the topic at position i, whose level and
 // branch colour source are set.
-void measure_box(MapLayout& out, const Measuring& m, MeasureScratch& scratch, std::uint32_t i, const model::Topic& topic) {
+void detail::measure_box(MapLayout& out, const Measuring& m, MeasureScratch& scratch, std::uint32_t i, const model::Topic& topic) {
     Geom& g = out.geoms[i];
     const Ctx::Row& row = out.ctx.rows[i];
     g.style = style_with(m.sheet, m.theme, topic, row.level, row.branch);
@@ -112,6 +110,8 @@ void measure_box(MapLayout& out, const Measuring& m, MeasureScratch& scratch, st
     g.text_empty = box.text_empty;
     out.ctx.sizes[i] = box.size;
 }
+
+namespace {
 
 // The measurement of the topic at position i: taken over from the run
 // before when the walk found it there unchanged and its texts are still
@@ -603,7 +603,9 @@ void reserve_frame_room(MapLayout& out, ui::TextSystem& text, const model::Sheet
     }
 }
 
-void place(MapLayout& out, const model::Sheet& sheet, float zoom) {
+}  // namespace
+
+void detail::place(MapLayout& out, const model::Sheet& sheet, float zoom) {
     Ctx& c = out.ctx;
     const std::size_t n = out.order.size();
     const float f = sheet.compact ? 0.55f : 1.0f;
@@ -634,12 +636,16 @@ void place(MapLayout& out, const model::Sheet& sheet, float zoom) {
     c.rows[0].side = Side::Center;
 }
 
+namespace {
+
 //----- [SECTION] Pass 3: assemble -----
+
+}  // namespace
 
 // The area of every boundary, found here once rather than in every frame
 // that paints it: children before parents, so frames nested in any way cost
 // one pass over the boxes.
-void frame_areas(MapLayout& out) {
+void detail::frame_areas(MapLayout& out) {
     Ctx& c = out.ctx;
     out.framed_areas.clear();
     if (out.framed.empty()) return;
@@ -656,6 +662,8 @@ void frame_areas(MapLayout& out) {
         out.framed_areas.push_back(r);
     }
 }
+
+namespace {
 
 // Boxes and pieces to their places.
 void assemble(MapLayout& out) {
@@ -694,15 +702,17 @@ void assemble(MapLayout& out) {
     frame_areas(out);
 }
 
+}  // namespace
+
 // A number no layout of this process had before, for telling apart layouts
 // whose boxes may differ (layouts may be computed on several threads).
-std::uint64_t next_revision() {
+std::uint64_t detail::next_revision() {
     static std::atomic<std::uint64_t> last{0};
     return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 // The indexes of boxes and branch hulls, for culling and hit testing.
-void index_boxes(MapLayout& out) {
+void detail::index_boxes(MapLayout& out) {
     Ctx& c = out.ctx;
     const std::size_t n = out.geoms.size();
     c.subtree_areas.resize(n);
@@ -716,9 +726,10 @@ void index_boxes(MapLayout& out) {
     build_index(out.branches, c.subtree_areas);
 }
 
-void run(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme, const Fonts& fonts, float zoom,
-         bool reuse) {
+void detail::run(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme, const Fonts& fonts, float zoom,
+                 bool reuse) {
     out.source.valid = false;
+    const std::uint64_t before = out.revision;
     if (reuse) {
         Ctx& c = out.ctx;
         std::swap(out.geoms, c.prev_geoms);
@@ -739,9 +750,11 @@ void run(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, const 
     out.zoom = zoom;
     ++out.runs;
     out.revision = next_revision();
+    if (reuse)
+        record_change(out, before);
+    else
+        forget_change(out);
 }
-
-}  // namespace
 
 void compute(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme, const Fonts& fonts, float zoom) {
     run(out, text, sheet, theme, fonts, zoom, false);
@@ -751,51 +764,6 @@ MapLayout compute(ui::TextSystem& text, const model::Sheet& sheet, const theme::
     MapLayout out;
     compute(out, text, sheet, theme, fonts, zoom);
     return out;
-}
-
-namespace {
-
-// Everything but the topics.
-bool same_context(const LayoutSource& s, const ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme,
-                  const Fonts& fonts) {
-    return s.valid && s.theme == &theme && s.text_epoch == text.epoch() && s.settings == model::layout_settings(sheet) && s.fonts == fonts;
-}
-
-// Holds the texts of the new run in the cache and lets go of those of the
-// run before (in that order: the texts both share stay held throughout).
-void hold_texts(MapLayout& out, ui::TextSystem& text) {
-    std::vector<ui::GalleyHandle>& fresh = out.ctx.held_scratch;
-    fresh.clear();
-    for (const Geom& g : out.geoms) {
-        fresh.push_back(g.parts.text_hint);
-        for (const Meta& m : g.parts.metas) fresh.push_back(m.handle);
-        if (g.parts.note) fresh.push_back(g.parts.note->handle);
-    }
-    for (const ui::GalleyHandle& h : fresh) text.hold(h);
-    for (const ui::GalleyHandle& h : out.held) text.release(h);
-    std::swap(out.held, fresh);
-}
-
-}  // namespace
-
-bool refresh(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme, const Fonts& fonts) {
-    const bool context = same_context(out.source, text, sheet, theme, fonts) && out.source.root_id == sheet.root;
-    if (context && out.source.topics.shares_with(sheet.topics)) return false;
-    // A text system whose cache was cleared no longer knows the handles.
-    if (out.source.text_epoch != text.epoch()) out.held.clear();
-    // The table of the last run stays alive in `source` until the new run is
-    // done, so its topics can be told apart from new ones by address.
-    run(out, text, sheet, theme, fonts, 1.0f, context);
-    hold_texts(out, text);
-    LayoutSource& s = out.source;
-    s.topics = sheet.topics;
-    s.root_id = sheet.root;
-    s.settings = model::layout_settings(sheet);
-    s.theme = &theme;
-    if (s.fonts != fonts) s.fonts = fonts;
-    s.text_epoch = text.epoch();
-    s.valid = true;
-    return true;
 }
 
 //----- [SECTION] Queries and moving -----
@@ -838,6 +806,7 @@ void translate(MapLayout& layout, base::Vec2 d) {
     if (d.x == 0.0f && d.y == 0.0f) return;
     layout.offset += d;
     layout.revision = next_revision();
+    forget_change(layout);
     // Moving a box costs about a quarter of measuring one.
     spread_over(layout.geoms.size(), pieces_for(layout.geoms.size() / 4, MAX_PIECES), [&](std::size_t, std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {

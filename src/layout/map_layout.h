@@ -128,6 +128,11 @@ struct Ctx {
     std::vector<base::Vec2> part_shift;          // pieces taken over from the run before still sit where that box was
     std::vector<base::Rect> subtree_areas;       // by position, while the framed areas and the indexes are found
     std::vector<ui::GalleyHandle> held_scratch;  // the texts of a run, before they are held
+    std::vector<std::uint8_t> matched;           // by position in the run before: the topic is still placed
+    std::vector<std::pair<std::uint32_t, const model::Topic*>> edited;  // positions measured again by a patch, with their topics
+    std::vector<std::uint8_t> remeasured;                               // by position: measured again by the patch
+    std::vector<base::Vec2> placed;                                     // by position: where the patch found the boxes
+    std::vector<Side> sides;                                            // by position: on which side the patch found them
     //----- room kept free around boundaries (reserve_frame_room)
     std::vector<float> frame_before;  // by position: extra room above (left in the org chart) a framed subtree
     std::vector<float> frame_after;   // by position: extra room below (right in the org chart) it
@@ -185,6 +190,16 @@ struct MapLayout {
     std::uint64_t runs = 0;                                           // how often it was computed: zooming and panning never add to it
     std::uint64_t revision = 0;  // new with every run and move, unique among all layouts of the process:
                                  //   what was derived from boxes of the same revision still holds
+    //----- what `refresh` changed, for whoever keeps things derived from the layout before
+    std::uint64_t since = 0;       // the revision this one was refreshed from; 0 when it may differ anywhere
+    std::uint32_t same_order = 0;  // positions [0, same_order) hold the same topics under the same parents as then
+    bool order_kept = false;       // the topics unchanged since then are still in the same order among each other
+    struct Changed {
+        base::Rect area;        // a box or branch hull that differs from then, as it was or as it is
+        std::uint32_t pos = 0;  // the position it belongs to (at least same_order where the order differs)
+    };
+    std::vector<Changed> changed_areas;                                       // by position, ascending
+    base::Rect changed_bounds{{INFINITY, INFINITY}, {-INFINITY, -INFINITY}};  // their union
 };
 
 // Lays the sheet out at zoom z. The sheet must hold its root (repair sees to it).
@@ -196,7 +211,9 @@ void compute(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, co
 // something it depends on changed since the last `refresh` (the topics, the
 // sheet's layout settings, theme, fonts, the text cache's epoch). A map that
 // nobody edits is laid out once, not every frame, and after an edit only the
-// topics that changed are measured again. Its texts stay held in the text
+// topics that changed are measured again; an edit that leaves the tree's
+// shape as it was (texts, styles, markers, notes) is placed over the kept
+// sizes and touches only the boxes that moved. Its texts stay held in the text
 // cache until the next run. True when it was computed.
 bool refresh(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme, const Fonts& fonts);
 

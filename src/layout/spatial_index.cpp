@@ -13,9 +13,7 @@ namespace {
 // hundred kilobytes.
 constexpr std::uint32_t MAX_SIDE = 4096;
 
-struct CellRange {
-    std::uint32_t x0, y0, x1, y1;  // inclusive
-};
+using CellRange = SpatialIndex::Cells;
 
 CellRange cells_of(const SpatialIndex& ix, base::Rect r) {
     const auto col = [&](float x) {
@@ -35,6 +33,10 @@ bool valid(base::Rect r) { return r.min.x <= r.max.x && r.min.y <= r.max.y; }
 
 void build_index(SpatialIndex& ix, std::span<const base::Rect> boxes) {
     ix.boxes.assign(boxes.begin(), boxes.end());
+    for (const std::uint32_t i : ix.loose) ix.is_loose[i] = 0;
+    ix.is_loose.resize(boxes.size(), 0);
+    ix.loose.clear();
+    ix.loose_area = {{INFINITY, INFINITY}, {-INFINITY, -INFINITY}};
     ix.entries.clear();
     ix.area = {{INFINITY, INFINITY}, {-INFINITY, -INFINITY}};
     double box_area = 0.0;
@@ -62,9 +64,11 @@ void build_index(SpatialIndex& ix, std::span<const base::Rect> boxes) {
     // Counting sort by cell: count, prefix sums, then fill in box order, so
     // each cell lists its boxes ascending.
     ix.starts.assign(cells + 1, 0);
-    for (const base::Rect& b : boxes) {
-        if (!valid(b)) continue;
-        const CellRange c = cells_of(ix, b);
+    ix.cells_of_box.resize(boxes.size());
+    for (std::uint32_t i = 0; i < boxes.size(); ++i) {
+        if (!valid(boxes[i])) continue;
+        const CellRange c = cells_of(ix, boxes[i]);
+        ix.cells_of_box[i] = c;
         for (std::uint32_t y = c.y0; y <= c.y1; ++y) {
             for (std::uint32_t x = c.x0; x <= c.x1; ++x) ++ix.starts[std::size_t(y) * ix.cols + x + 1];
         }
@@ -74,18 +78,41 @@ void build_index(SpatialIndex& ix, std::span<const base::Rect> boxes) {
     ix.fill.assign(ix.starts.begin(), ix.starts.end() - 1);
     for (std::uint32_t i = 0; i < boxes.size(); ++i) {
         if (!valid(boxes[i])) continue;
-        const CellRange c = cells_of(ix, boxes[i]);
+        const CellRange c = ix.cells_of_box[i];
         for (std::uint32_t y = c.y0; y <= c.y1; ++y) {
             for (std::uint32_t x = c.x0; x <= c.x1; ++x) ix.entries[ix.fill[std::size_t(y) * ix.cols + x]++] = i;
         }
     }
 }
 
+bool move_box(SpatialIndex& ix, std::uint32_t i, base::Rect r) {
+    if (i >= ix.boxes.size()) return false;
+    if (!ix.is_loose[i]) {
+        if (ix.loose.size() >= std::max<std::size_t>(64, ix.boxes.size() / 32)) return false;
+        ix.is_loose[i] = 1;
+        ix.loose.push_back(i);
+    }
+    ix.boxes[i] = r;
+    if (valid(r)) ix.loose_area = ix.loose_area.united(r);
+    return true;
+}
+
 void query(const SpatialIndex& ix, base::Rect r, std::vector<std::uint32_t>& out) {
-    if (ix.cols == 0 || !valid(r) || !r.intersects(ix.area)) return;
+    if (!valid(r)) return;
     const std::size_t first = out.size();
+    if (r.intersects(ix.loose_area)) {
+        for (const std::uint32_t i : ix.loose) {
+            if (valid(ix.boxes[i]) && ix.boxes[i].intersects(r)) out.push_back(i);
+        }
+    }
+    if (ix.cols == 0 || !r.intersects(ix.area)) {
+        std::sort(out.begin() + std::ptrdiff_t(first), out.end());
+        return;
+    }
     // A query over (nearly) everything reads the boxes in order instead.
-    if (r.contains(ix.area.min) && r.contains(ix.area.max)) {
+    if (r.contains(ix.area.min) && r.contains(ix.area.max) &&
+        (ix.loose.empty() || (r.contains(ix.loose_area.min) && r.contains(ix.loose_area.max)))) {
+        out.resize(first);
         for (std::uint32_t i = 0; i < ix.boxes.size(); ++i) {
             if (valid(ix.boxes[i])) out.push_back(i);
         }
@@ -97,10 +124,11 @@ void query(const SpatialIndex& ix, base::Rect r, std::vector<std::uint32_t>& out
             const std::size_t cell = std::size_t(y) * ix.cols + x;
             for (std::uint32_t e = ix.starts[cell]; e < ix.starts[cell + 1]; ++e) {
                 const std::uint32_t i = ix.entries[e];
+                if (ix.is_loose[i]) continue;
                 const base::Rect& b = ix.boxes[i];
                 if (!b.intersects(r)) continue;
                 // Reported from the first cell of the box that lies in the query.
-                const CellRange c = cells_of(ix, b);
+                const CellRange& c = ix.cells_of_box[i];
                 if (std::max(c.x0, q.x0) != x || std::max(c.y0, q.y0) != y) continue;
                 out.push_back(i);
             }
@@ -109,8 +137,16 @@ void query(const SpatialIndex& ix, base::Rect r, std::vector<std::uint32_t>& out
     std::sort(out.begin() + std::ptrdiff_t(first), out.end());
 }
 
+double expected_entries(const SpatialIndex& ix, base::Rect r) {
+    if (ix.cols == 0 || !valid(r) || !r.intersects(ix.area)) return 0.0;
+    const CellRange q = cells_of(ix, r);
+    const double cells = double(q.x1 - q.x0 + 1) * double(q.y1 - q.y0 + 1);
+    return cells * double(ix.entries.size()) / (double(ix.cols) * double(ix.rows));
+}
+
 void translate(SpatialIndex& ix, base::Vec2 d) {
     ix.area = ix.area.translate(d);
+    if (!ix.loose.empty()) ix.loose_area = ix.loose_area.translate(d);
     for (base::Rect& b : ix.boxes) b = b.translate(d);
 }
 

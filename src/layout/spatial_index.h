@@ -4,6 +4,7 @@
 // box once, from the first of its cells inside the query, so queries only
 // read the index and may run on several threads at once.
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -19,15 +20,33 @@ struct SpatialIndex {
     std::vector<std::uint32_t> starts;   // per cell (row-major) the first entry in `entries`, plus the end
     std::vector<std::uint32_t> entries;  // box numbers, cell by cell, ascending within a cell
     std::vector<base::Rect> boxes;       // the boxes by number
-    std::vector<std::uint32_t> fill;     // scratch of `build`
+    struct Cells {
+        std::uint32_t x0, y0, x1, y1;  // inclusive
+    };
+    std::vector<Cells> cells_of_box;  // by box number: the cells it is listed in (as built)
+    std::vector<std::uint32_t> fill;  // scratch of `build`
+    // Boxes moved since the build: their grid entries are passed over and
+    // every query tests them directly, until there are enough to build again.
+    std::vector<std::uint32_t> loose;
+    std::vector<std::uint8_t> is_loose;                                   // by box number
+    base::Rect loose_area{{INFINITY, INFINITY}, {-INFINITY, -INFINITY}};  // the union of the loose boxes
 };
 
 // Indexes boxes[0 … n) by number; empty boxes (min > max) are left out.
 // Reuses the index's storage.
 void build_index(SpatialIndex& index, std::span<const base::Rect> boxes);
 
+// Box i is now r (an empty r leaves it out). False, changing nothing, when
+// so many boxes moved that building the index again is the better way.
+[[nodiscard]] bool move_box(SpatialIndex& index, std::uint32_t i, base::Rect r);
+
 // Appends the numbers of the boxes that intersect r to `out`, ascending.
 void query(const SpatialIndex& index, base::Rect r, std::vector<std::uint32_t>& out);
+
+// About how many entries a query over r reads: the cells it touches times
+// the entries of an average cell. A caller that wants only the first few
+// boxes of a large area finds them sooner by reading the boxes in order.
+[[nodiscard]] double expected_entries(const SpatialIndex& index, base::Rect r);
 
 // Moves every box by d (the index follows a layout that was moved).
 void translate(SpatialIndex& index, base::Vec2 d);

@@ -120,6 +120,14 @@ public:
 
     // Whether two tables share all their storage (then they are equal).
     [[nodiscard]] bool shares_with(const TopicMap& other) const { return spine_ == other.spine_; }
+    // Calls visit(key, before_topic, topic) for every key whose entry differs
+    // between `before` and this table, in key order, with null for the side
+    // that lacks the key; chunks both still share are skipped whole, so a few
+    // edits on a large table cost a few chunks. Stops when visit returns
+    // false, and returns false then.
+    template <class F>
+    bool for_each_difference(const TopicMap& before, F&& visit) const;
+
     // Repair's memo: set when a full check found nothing to mend; any change clears it.
     [[nodiscard]] bool checked() const { return spine_ && spine_->checked; }
     void mark_checked() const {
@@ -136,5 +144,43 @@ private:
     // done through one copy serves every copy that still shares it.
     std::shared_ptr<Spine> spine_;
 };
+
+template <class F>
+bool TopicMap::for_each_difference(const TopicMap& before, F&& visit) const {
+    const Spine* a = before.spine_.get();
+    const Spine* b = spine_.get();
+    if (a == b) return true;
+    const std::size_t na = a ? a->chunks.size() : 0, nb = b ? b->chunks.size() : 0;
+    std::size_t ca = 0, ia = 0, cb = 0, ib = 0;
+    while (ca < na || cb < nb) {
+        if (ca < na && cb < nb && ia == 0 && ib == 0 && a->chunks[ca] == b->chunks[cb]) {
+            ++ca;
+            ++cb;
+            continue;
+        }
+        const Chunk* x = ca < na ? a->chunks[ca].get() : nullptr;
+        const Chunk* y = cb < nb ? b->chunks[cb].get() : nullptr;
+        const bool take_a = x && (!y || x->keys[ia] <= y->keys[ib]);
+        const bool take_b = y && (!x || y->keys[ib] <= x->keys[ia]);
+        bool go = true;
+        if (take_a && take_b) {
+            if (x->items[ia] != y->items[ib]) go = visit(x->keys[ia], &x->items[ia]->second, &y->items[ib]->second);
+        } else if (take_a) {
+            go = visit(x->keys[ia], &x->items[ia]->second, static_cast<const Topic*>(nullptr));
+        } else {
+            go = visit(y->keys[ib], static_cast<const Topic*>(nullptr), &y->items[ib]->second);
+        }
+        if (!go) return false;
+        if (take_a && ++ia == x->keys.size()) {
+            ++ca;
+            ia = 0;
+        }
+        if (take_b && ++ib == y->keys.size()) {
+            ++cb;
+            ib = 0;
+        }
+    }
+    return true;
+}
 
 }  // namespace model

@@ -95,14 +95,16 @@ std::optional<FaceSource> find_system_face(const std::string& family, bool bold,
     const SystemFaces& all = system_faces();
     auto it = all.find(family);
     if (it == all.end()) return std::nullopt;
-    // Normal width, the wanted slant, the weight nearest to regular or bold.
+    // The wanted slant, the width nearest to normal (some families, Symbola
+    // among them, have only a slightly narrow one), then the weight nearest
+    // to regular or bold.
     const int want = bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR;
+    auto distance = [want](const SystemFace& f) { return std::pair(std::abs(f.width - FC_WIDTH_NORMAL), std::abs(f.weight - want)); };
     const SystemFace* best = nullptr;
     for (const SystemFace& f : it->second) {
-        if (f.width != FC_WIDTH_NORMAL) continue;
         if (italic ? f.slant == FC_SLANT_ROMAN : f.slant != FC_SLANT_ROMAN) continue;
         if (bold ? f.weight < FC_WEIGHT_DEMIBOLD : f.weight >= FC_WEIGHT_DEMIBOLD) continue;
-        if (!best || std::abs(f.weight - want) < std::abs(best->weight - want)) best = &f;
+        if (!best || distance(f) < distance(*best)) best = &f;
     }
     if (!best) return std::nullopt;
     return FaceSource{best->path, best->index, nullptr};

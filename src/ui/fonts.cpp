@@ -64,7 +64,10 @@ FontDefinitions default_font_definitions() {
         defs.files["NotoSansCJK-Bold"] = std::move(*bold);
         defs.bolds[std::string(kCjkKey)] = "NotoSansCJK-Bold";
     }
-    defs.large = {std::string(kCjkKey), "NotoSansCJK-Bold"};
+    defs.scripts = {{std::string(kCjkKey), FaceScript::Cjk},
+                    {"NotoSansCJK-Bold", FaceScript::Cjk},
+                    {"NotoSansArabic", FaceScript::Arabic},
+                    {"NotoSansHebrew", FaceScript::Hebrew}};
     add_found(defs, &defs.proportional, std::string(kColorEmojiKey), "Noto Color Emoji");
     add_found(defs, &defs.proportional, "Emoji-Symbola", "Symbola");
     add_found(defs, &defs.monospace, "DejaVuSansMono", "DejaVu Sans Mono");
@@ -76,40 +79,39 @@ FontDefinitions default_font_definitions() {
 }
 
 void install_fonts(const FontDefinitions& defs, TextSystem& text) {
-    // Each file is read once, however many families name it.
-    std::map<std::string, FontBytes> read;
-    auto bytes_of = [&](const std::string& key) -> FontBytes {
-        if (auto it = defs.data.find(key); it != defs.data.end()) return it->second;
-        auto f = defs.files.find(key);
-        if (f == defs.files.end()) return nullptr;
-        if (f->second.bytes) return f->second.bytes;
-        auto [it, fresh] = read.try_emplace(key);
-        if (fresh) it->second = read_file_bytes(f->second.path);
-        return it->second;
-    };
-
     ImFontAtlas* atlas = ImGui::GetIO().Fonts;
     atlas->Clear();
-    std::vector<FontBytes> keep;
+
+    // One record per face, shared by every font that names it: each file is
+    // read once (the script faces only when first needed) and never copied.
+    std::map<std::string, std::shared_ptr<ToolkitFace>> faces;
+    auto toolkit_face = [&](const std::string& key) -> ToolkitFace* {
+        if (auto it = faces.find(key); it != faces.end()) return it->second.get();
+        auto face = std::make_shared<ToolkitFace>();
+        if (auto d = defs.data.find(key); d != defs.data.end()) {
+            face->bytes = d->second;
+        } else if (auto f = defs.files.find(key); f != defs.files.end()) {
+            face->path = f->second.path;
+            face->index = f->second.index;
+            face->bytes = f->second.bytes;
+            if (auto s = defs.scripts.find(key); s != defs.scripts.end()) face->script = s->second;
+            if (!face->bytes && face->script == FaceScript::Any) face->bytes = read_file_bytes(face->path);
+        } else {
+            return nullptr;
+        }
+        const bool usable = face->script != FaceScript::Any || (face->bytes && looks_like_font(*face->bytes));
+        return faces.emplace(key, usable ? std::move(face) : nullptr).first->second.get();
+    };
     auto build = [&](const std::vector<std::string>& keys, const std::string& name) -> ImFont* {
         ImFont* font = nullptr;
         for (const std::string& key : keys) {
             // Dear ImGui cannot scale a colour bitmap face: the widgets keep the outline emoji.
             if (key == kColorEmojiKey) continue;
-            const FontBytes data = bytes_of(key);
-            if (!data || !looks_like_font(*data)) continue;
-            ImFontConfig cfg;
-            cfg.MergeMode = font != nullptr;
-            cfg.DstFont = font;
-            cfg.Flags |= ImFontFlags_NoLoadError;
-            auto f = defs.files.find(key);
-            cfg.FontNo = f != defs.files.end() ? f->second.index : 0;
-            std::snprintf(cfg.Name, sizeof(cfg.Name), "%s", (name + ":" + key).c_str());
-            // The atlas reads the text system's bytes, which live until the next install.
-            cfg.FontDataOwnedByAtlas = false;
-            keep.push_back(data);
-            const int size = static_cast<int>(data->size());
-            ImFont* added = atlas->AddFontFromMemoryTTF(const_cast<unsigned char*>(data->data()), size, 14.0f, &cfg);
+            ToolkitFace* face = toolkit_face(key);
+            if (!face) continue;
+            // A font starts with a face that is opened at once: its metrics are the font's.
+            if (!font && face->script != FaceScript::Any) continue;
+            ImFont* added = add_toolkit_face(*atlas, font, *face, name + ":" + key, 14.0f);
             if (!font) font = added;
         }
         return font;
@@ -124,7 +126,10 @@ void install_fonts(const FontDefinitions& defs, TextSystem& text) {
     }
     ImGui::GetIO().FontDefault = proportional;
     text.set_fonts(proportional, monospace, std::move(named));
-    text.keep_toolkit_data(std::move(keep));
+    std::vector<std::shared_ptr<ToolkitFace>> kept;
+    for (auto& [key, face] : faces)
+        if (face) kept.push_back(std::move(face));
+    text.keep_toolkit_faces(std::move(kept));
 
     // The text system opens files itself, when a face is first needed.
     FontEngine& fe = text.engine();

@@ -14,6 +14,7 @@
 
 #include "ui/font_engine.h"
 #include "ui/text.h"
+#include "ui/toolkit_fonts.h"
 
 namespace ui {
 
@@ -25,10 +26,10 @@ struct FontDefinitions {
     std::map<std::string, std::vector<std::string>> families;  // named families
     std::map<std::string, std::string> italics;                // a face's key -> the key of its italic face
     std::map<std::string, std::string> bolds;                  // a fallback face's key -> the key of its bold face
-    // Faces too large to merge into every family: Dear ImGui copies a face's
-    // bytes into each font it is merged into, so these serve only the default
-    // families and the standard bold one (the interface's widgets).
-    std::vector<std::string> large;
+    // Faces that Dear ImGui's fonts open only when a widget first draws a
+    // character of their script (the large CJK collection, Arabic, Hebrew):
+    // start-up neither reads nor parses them. Faces not named here are opened at once.
+    std::map<std::string, FaceScript> scripts;
 };
 
 // Keys starting with this are emoji faces: tried first for emoji, the colour one before the others.

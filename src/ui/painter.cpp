@@ -307,6 +307,11 @@ void Painter::text(base::Vec2 pos, const Galley& g, base::Rgba color, float scal
     record(PaintKind::Text, b, color, 0.0f, {}, g.job.text);
     if (picture_) add_text(*picture_, pos, g, scale, color.faded(opacity_));
     if (!list_ || !g.engine || color.a == 0 || g.rows.empty() || !(scale > 0.0f) || !is_visible(b)) return;
+    // The rows and glyphs of thousands of texts are not in the cache: ask for
+    // their first lines now, so that fetching them overlaps the set-up below.
+    __builtin_prefetch(g.rows.data());
+    for (std::size_t at = 0; at < std::min<std::size_t>(g.glyphs.size(), 32); at += 64 / sizeof(PlacedGlyph))
+        __builtin_prefetch(g.glyphs.data() + at);
     // Glyphs are rasterised at the size they cover on the device; at whole
     // device pixels per unit (100 % on a plain screen, 200 %, a doubled
     // screen) their origins snap to whole pixels and stay crisp, elsewhere
@@ -340,29 +345,55 @@ void Painter::text(base::Vec2 pos, const Galley& g, base::Rgba color, float scal
     FaceId strike_face = NO_FACE;
     Strike* strike = nullptr;
     // Rows outside the clip are skipped without visiting them, and so are
-    // glyphs left or right of it: a huge text costs what is visible.
-    auto first_row = std::partition_point(g.rows.begin(), g.rows.end(),
-                                          [&](const GalleyRow& r) { return pos.y + (r.y + g.row_height) * scale < clip_.min.y; });
+    // glyphs left or right of it: a huge text costs what is visible. A text
+    // whose box lies inside the clip (nearly every one on a map) skips the
+    // searches, which jump about its rows and glyphs (for thousands of small
+    // texts those scattered first reads cost more than the straight walk),
+    // and reserves its vertices once; its glyphs are at most the shown bound.
+    const bool inside = b.min.x >= clip_.min.x && b.min.y >= clip_.min.y && b.max.x <= clip_.max.x && b.max.y <= clip_.max.y;
+    auto first_row =
+        inside || pos.y >= clip_.min.y ? g.rows.begin() : std::partition_point(g.rows.begin(), g.rows.end(), [&](const GalleyRow& r) {
+            return pos.y + (r.y + g.row_height) * scale < clip_.min.y;
+        });
+    int reserved = 0, quads = 0;
+    ImDrawVert* vtx = nullptr;
+    ImDrawIdx* idx = nullptr;
+    ImDrawIdx base = 0;
+    auto reserve = [&](int n) {
+        list_->PrimReserve(6 * n, 4 * n);
+        reserved = n;
+        quads = 0;
+        vtx = list_->_VtxWritePtr;
+        idx = list_->_IdxWritePtr;
+        base = static_cast<ImDrawIdx>(list_->_VtxCurrentIdx);
+    };
+    auto hand_back = [&] {
+        list_->_VtxWritePtr = vtx;
+        list_->_IdxWritePtr = idx;
+        list_->_VtxCurrentIdx = base;
+        list_->PrimUnreserve(6 * (reserved - quads), 4 * (reserved - quads));
+        reserved = 0;
+    };
+    if (inside) reserve(static_cast<int>(g.glyphs.size()));
     for (auto row = first_row; row != g.rows.end(); ++row) {
         const float oy = pos.y + row->y * scale;
         if (oy > clip_.max.y) break;
         const float ox = pos.x + row->x * scale;
         const float baseline = to_pixel(oy + g.ascent * scale);
         const PlacedGlyph* first = g.glyphs.data() + row->first;
-        const PlacedGlyph* last = first + row->count;
-        // Glyph origins grow along a row (a right-to-left word runs backwards
-        // inside itself, which the margin covers).
-        const float left = (clip_.min.x - ox) / scale - g.job.size * 2.0f;
-        const float right = (clip_.max.x - ox) / scale + g.job.size * 2.0f;
-        first = std::partition_point(first, last, [left](const PlacedGlyph& p) { return p.x + p.advance < left; });
-        const PlacedGlyph* stop = std::partition_point(first, last, [right](const PlacedGlyph& p) { return p.x <= right; });
-        const int reserved = static_cast<int>(stop - first);
-        if (reserved == 0) continue;
-        list_->PrimReserve(6 * reserved, 4 * reserved);
-        ImDrawVert* vtx = list_->_VtxWritePtr;
-        ImDrawIdx* idx = list_->_IdxWritePtr;
-        auto base = static_cast<ImDrawIdx>(list_->_VtxCurrentIdx);
-        int quads = 0;
+        const PlacedGlyph* stop = first + row->count;
+        if (!inside) {
+            // Glyph origins grow along a row (a right-to-left word runs backwards
+            // inside itself, which the margin covers).
+            const float left = (clip_.min.x - ox) / scale - g.job.size * 2.0f;
+            const float right = (clip_.max.x - ox) / scale + g.job.size * 2.0f;
+            const PlacedGlyph* last = stop;
+            if (left > 0.0f) first = std::partition_point(first, last, [left](const PlacedGlyph& p) { return p.x + p.advance < left; });
+            if (first != last && (last - 1)->x > right)
+                stop = std::partition_point(first, last, [right](const PlacedGlyph& p) { return p.x <= right; });
+            if (first == stop) continue;
+            reserve(static_cast<int>(stop - first));
+        }
         for (const PlacedGlyph* p = first; p != stop; ++p) {
             if (p->face == NO_FACE) continue;
             if (p->face != strike_face) {
@@ -406,11 +437,9 @@ void Painter::text(base::Vec2 pos, const Galley& g, base::Rgba color, float scal
             base += 4;
             ++quads;
         }
-        list_->_VtxWritePtr = vtx;
-        list_->_IdxWritePtr = idx;
-        list_->_VtxCurrentIdx = base;
-        list_->PrimUnreserve(6 * (reserved - quads), 4 * (reserved - quads));
+        if (!inside) hand_back();
     }
+    if (inside) hand_back();
 
     if (g.job.underline || g.job.strike) {
         const FaceMetrics& m = g.engine->metrics(g.face);

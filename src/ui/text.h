@@ -25,6 +25,8 @@ struct ImFont;
 
 namespace ui {
 
+struct ToolkitFace;
+
 enum class FontKind { Proportional, Monospace, Named };
 
 // A font family: the toolkit's proportional or monospace family, or one registered by name.
@@ -121,8 +123,9 @@ public:
     // The size to give Dear ImGui for an em size: the toolkit's sizes are line heights.
     [[nodiscard]] float toolkit_size(float em) const { return em * toolkit_ratio_; }
     void set_toolkit_ratio(float r) { toolkit_ratio_ = r > 0.0f ? r : 1.0f; }
-    // The font bytes Dear ImGui's atlas reads without a copy of its own: kept until fonts are installed again.
-    void keep_toolkit_data(std::vector<FontBytes> data) { toolkit_data_ = std::move(data); }
+    // The faces Dear ImGui's fonts share: kept until fonts are installed again.
+    void keep_toolkit_faces(std::vector<std::shared_ptr<ToolkitFace>> faces) { toolkit_faces_ = std::move(faces); }
+    [[nodiscard]] const std::vector<std::shared_ptr<ToolkitFace>>& toolkit_faces() const { return toolkit_faces_; }
 
     // Resolves families to installed fonts. Families that were never installed
     // fall back to the proportional family.
@@ -190,7 +193,7 @@ private:
 
     std::unique_ptr<FontEngine> engine_;
     float toolkit_ratio_ = 1.0f;
-    std::vector<FontBytes> toolkit_data_;
+    std::vector<std::shared_ptr<ToolkitFace>> toolkit_faces_;
     ImFont* proportional_ = nullptr;
     ImFont* monospace_ = nullptr;
     std::unordered_map<std::string, ImFont*> named_;

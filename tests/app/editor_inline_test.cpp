@@ -158,3 +158,22 @@ TEST_F(InlineEditor, UpAndDownMoveByWrappedRows) {
 }
 
 }  // namespace
+
+// A text of hundreds of kilobytes is not copied and measured in every frame
+// by the field: the editor does not open on it and says why; shorter texts
+// edit as ever.
+TEST_F(InlineEditor, AVeryLongTextIsNotEditedInPlaceAndTheStatusSaysWhy) {
+    const std::string long_text(300'000, 'w');  // NOLINT(bugprone-string-constructor): the long text is the point
+    a.sheet().get_mut(m1)->text = long_text;
+    settle();
+    a.sel.topic = m1;
+    a.actions.push_back(Act::make(ActKind::EditTopic));
+    frames(3);
+    EXPECT_FALSE(a.edit.topic);
+    ASSERT_TRUE(a.status);
+    EXPECT_NE(a.status->first.find("zu lang"), std::string::npos) << a.status->first;
+    EXPECT_EQ(topic(m1).text, long_text);
+    edit(m2);
+    type("Neu");
+    EXPECT_EQ(topic(m2).text, "Neu");
+}

@@ -85,4 +85,22 @@ TEST_F(LongText, HundredMegabyteMarkdownLineBecomesOneWholeTopic) {
     EXPECT_EQ(saved_and_read(*doc, topic->id, "line.mindmap"), line);
 }
 
+// A text file of more lines than a map can show in reasonable time is
+// refused with a message that says why; one at the bound still opens.
+TEST(LongMarkdown, MoreTopicsThanTheBoundAreRefusedClearly) {
+    for (const std::size_t topics : {io::MAX_TEXT_TOPICS, io::MAX_TEXT_TOPICS + 1}) {
+        std::string text = "# Wurzel\n\n";
+        for (std::size_t i = 1; i < topics; ++i) text += "- x\n";
+        auto doc = io::read_markdown(text, "Lang");
+        if (topics <= io::MAX_TEXT_TOPICS) {
+            ASSERT_TRUE(doc) << doc.error();
+            EXPECT_EQ(doc->sheets[0].topics.size(), topics);
+        } else {
+            ASSERT_FALSE(doc);
+            EXPECT_TRUE(doc.error().starts_with("Zu viele Themen")) << doc.error();
+            EXPECT_NE(doc.error().find("400000"), std::string::npos) << doc.error();
+        }
+    }
+}
+
 }  // namespace

@@ -69,6 +69,19 @@ TEST_F(StartUp, BrokenAutosaveFallsThroughToTheRecentFileThenToTheSample) {
     EXPECT_FALSE(b.file.path);
 }
 
+// A recent file that is there but is refused says why in the status line.
+TEST_F(StartUp, ARefusedRecentFileSaysWhy) {
+    const std::filesystem::path refused = h.dir.path / "kaputt.mindmap";
+    { std::ofstream(refused) << "{ kaputt"; }
+    io::Settings s;
+    s.recent = {refused};
+    ASSERT_TRUE(io::save_settings(dir, s, {}));
+    app::App c = start();
+    EXPECT_EQ(root_text(c), root_text_of_sample());
+    ASSERT_TRUE(c.status);
+    EXPECT_TRUE(c.status->first.starts_with("Öffnen fehlgeschlagen: ")) << c.status->first;
+}
+
 TEST_F(StartUp, DemoSwitch) {
     struct Case {
         const char* value;

@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "app/startup.h"
+#include "imgui.h"
 #include "support/headless.h"
 
 namespace {
@@ -81,7 +82,8 @@ TEST_F(Fonts, SymbolAndEmojiFallbacksGoBeforeTheToolkitsEmojiFont) {
 }
 
 // A fallback face with a bold face of its own (the CJK one) is replaced by it
-// in the standard bold family; large faces stay out of the other rows' families.
+// in every bold family; every row falls back to the same faces, the script
+// faces included (the toolkit opens those only when first needed).
 TEST_F(Fonts, BoldFamiliesTakeTheBoldFacesOfTheirFallbacks) {
     files = {{"georgia.ttf", "g"}, {"georgiab.ttf", "gb"}};
     const app::FontSetup fs = app::setup_fonts(
@@ -89,7 +91,6 @@ TEST_F(Fonts, BoldFamiliesTakeTheBoldFacesOfTheirFallbacks) {
             ui::FontDefinitions d = defaults();
             d.proportional.insert(d.proportional.begin() + 1, "CJK");
             d.bolds["CJK"] = "CJK-Bold";
-            d.large = {"CJK", "CJK-Bold"};
             return d;
         }(),
         [this](const std::string& name) -> ui::FontBytes {
@@ -98,8 +99,8 @@ TEST_F(Fonts, BoldFamiliesTakeTheBoldFacesOfTheirFallbacks) {
         },
         nullptr);
     EXPECT_EQ(fs.defs.families.at("Standard-b"), (std::vector<std::string>{"NotoSans", "CJK-Bold", "Emoji-Symbola"}));
-    EXPECT_EQ(fs.defs.families.at("Georgia"), (std::vector<std::string>{"Georgia-r", "NotoSans", "Emoji-Symbola"}));
-    EXPECT_EQ(fs.defs.families.at("Georgia-b"), (std::vector<std::string>{"Georgia-bd", "NotoSans", "Emoji-Symbola"}));
+    EXPECT_EQ(fs.defs.families.at("Georgia"), (std::vector<std::string>{"Georgia-r", "NotoSans", "CJK", "Emoji-Symbola"}));
+    EXPECT_EQ(fs.defs.families.at("Georgia-b"), (std::vector<std::string>{"Georgia-bd", "NotoSans", "CJK-Bold", "Emoji-Symbola"}));
     EXPECT_EQ(fs.defs.proportional, (std::vector<std::string>{"NotoSans", "CJK", "Emoji-Symbola"}));
 }
 
@@ -130,6 +131,48 @@ TEST_F(Fonts, OtherRowsAppearOnlyWhenTheirRegularFileExists) {
     EXPECT_EQ(fs.defs.families.at("Georgia"), (std::vector<std::string>{"Georgia-r", "NotoSans", "Emoji-Symbola"}));
     EXPECT_EQ(fs.defs.families.at("Georgia-b"), (std::vector<std::string>{"Georgia-bd", "NotoSans", "Emoji-Symbola"}));
     EXPECT_EQ(fs.defs.families.at("Verdana-b").front(), "Verdana-r");  // no bold file
+}
+
+// Every row's toolkit fonts (the inline editor and the outline draw a
+// topic's text through them) fall back to the script faces. Start-up neither
+// reads nor opens those: a face is read when a widget first needs one of
+// its characters, and only that face.
+TEST(ToolkitFonts, EveryRowDrawsEveryScriptAndReadsScriptFacesOnlyWhenNeeded) {
+    support::Headless h;
+    app::App a{h.text, h.services, std::nullopt, support::default_fonts()};
+    h.frame([&](ui::Frame& f) { a.update(f); });
+    auto read = [&](ui::FaceScript script) {
+        bool installed = false, read = false;
+        for (const auto& face : h.text.toolkit_faces()) {
+            if (face->script != script) continue;
+            installed = true;
+            read = read || face->bytes != nullptr;
+        }
+        EXPECT_TRUE(installed) << "the script's face is installed";
+        return read;
+    };
+    EXPECT_FALSE(read(ui::FaceScript::Cjk));
+    EXPECT_FALSE(read(ui::FaceScript::Arabic));
+    EXPECT_FALSE(read(ui::FaceScript::Hebrew));
+    ASSERT_GT(a.fonts.size(), 3u) << "the stand-in families are installed";
+    h.frame([&](ui::Frame&) {
+        ImFont* first = h.text.font_for(a.fonts[1].regular);
+        first->GetFontBaked(14.0f)->FindGlyphNoFallback(u'東');
+        EXPECT_TRUE(read(ui::FaceScript::Cjk));
+        EXPECT_FALSE(read(ui::FaceScript::Arabic));
+        for (const layout::FontEntry& row : a.fonts) {
+            for (const ui::FontFamily& family : {row.regular, row.bold}) {
+                ImFontBaked* baked = h.text.font_for(family)->GetFontBaked(14.0f);
+                // Hanzi, kana, Hangul, Arabic, Hebrew, an emoji.
+                for (const char32_t c : {U'東', U'京', U'か', U'서', U'ع', U'ש', U'🚣'}) {
+                    const ImFontGlyph* g = baked->FindGlyphNoFallback(static_cast<ImWchar>(c));
+                    ASSERT_NE(g, nullptr) << row.name << " U+" << std::hex << static_cast<unsigned>(c);
+                    EXPECT_TRUE(g->Visible) << row.name;
+                    EXPECT_GT(g->AdvanceX, 0.0f) << row.name;
+                }
+            }
+        }
+    });
 }
 
 // Where the table's own files are missing, installed stand-ins serve the

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "canvas/relations.h"
 #include "fixture.h"
 
 namespace {
@@ -437,55 +438,144 @@ TEST_F(Placement, MeasuringOnSeveralThreadsEqualsMeasuringOnOne) {
     expect_same_layout(kept, lay());
 }
 
-// A long run of random edits, each followed by a refresh in the next frame.
+// The boxes and branch hulls the indexes find in r, against a scan of the geoms.
+void expect_indexes_match(const layout::MapLayout& l, base::Rect r) {
+    std::vector<std::uint32_t> boxes, branches, want_boxes, want_branches;
+    layout::query(l.boxes, r, boxes);
+    layout::query(l.branches, r, branches);
+    for (std::uint32_t i = 0; i < l.geoms.size(); ++i) {
+        const layout::Geom& g = l.geoms[i];
+        if (g.rect.intersects(r)) want_boxes.push_back(i);
+        if (g.parent < l.geoms.size() && g.rect.united(l.geoms[g.parent].rect).intersects(r)) want_branches.push_back(i);
+    }
+    EXPECT_EQ(boxes, want_boxes);
+    EXPECT_EQ(branches, want_branches);
+}
+
+// Long runs of random edits in every structure, each followed by a refresh
+// in the next frame: edits that keep the tree's shape are patched in, the
+// others laid out again over the kept measurements, and undo brings back a
+// table that shares storage with the current one. Every refresh must equal
+// a fresh layout, its indexes a scan, and the routes kept from the layout
+// before must equal routing afresh.
 TEST_F(Placement, RefreshAfterRandomEditsEqualsAFreshLayout) {
-    sheet.show_notes = true;
-    std::vector<model::TopicId> ids = add_children(1, 6);
     std::uint32_t seed = 12345;
     auto next = [&](std::uint32_t n) {
         seed = seed * 1664525u + 1013904223u;
         return (seed >> 8) % n;
     };
-    auto any = [&] { return ids[next(std::uint32_t(ids.size()))]; };
-    layout::MapLayout l;
-    for (int step = 0; step < 300; ++step) {
-        SCOPED_TRACE(step);
-        const model::TopicId t = any();
-        switch (next(9)) {
-            case 0:
-                ids.push_back(sheet.add_child(t, "Neu " + std::to_string(step)));
-                break;
-            case 1:
-                ids.push_back(sheet.add_sibling(t, next(2) == 0, "Geschwister"));
-                break;
-            case 2:
-                if (t != 1 && ids.size() > 4) {
-                    sheet.delete_topic(t);
-                    std::erase_if(ids, [&](model::TopicId id) { return !sheet.get(id); });
+    for (const LayoutKind kind : ALL_KINDS) {
+        SCOPED_TRACE(int(kind));
+        sheet = model::Sheet::make("Map 1", "Zentrum");
+        sheet.layout = kind;
+        sheet.show_notes = true;
+        sheet.align_levels = kind == LayoutKind::Right;
+        std::vector<model::TopicId> ids = add_children(1, 6);
+        for (int k = 0; k < 4; ++k) add_children(ids[std::size_t(k)], 3);
+        auto any = [&] {
+            std::vector<model::TopicId> all;
+            for (const auto& [id, t] : sheet.topics) all.push_back(id);
+            return all[next(std::uint32_t(all.size()))];
+        };
+        for (int r = 0; r < 6; ++r) (void)sheet.add_relation(any(), any());
+        std::vector<model::Sheet> history;
+        layout::MapLayout l;
+        canvas::RouteCache routes, lazy_routes;
+        int followed = 0;
+        for (int step = 0; step < 160; ++step) {
+            SCOPED_TRACE(step);
+            if (step % 5 == 0) history.push_back(sheet);
+            const model::TopicId t = any();
+            const auto edit = [&](auto&& change) {
+                if (model::Topic* topic = sheet.get_mut(t)) change(*topic);
+            };
+            switch (next(14)) {
+                case 0:
+                    (void)sheet.add_child(t, "Neu " + std::to_string(step));
+                    break;
+                case 1:
+                    if (t != sheet.root) (void)sheet.add_sibling(t, next(2) == 0, "Geschwister");
+                    break;
+                case 2:
+                    if (t != sheet.root && sheet.topics.size() > 6) sheet.delete_topic(t);
+                    break;
+                case 3:
+                    sheet.move_to(t, any(), next(3));
+                    break;
+                case 4:
+                    edit([&](model::Topic& topic) { topic.collapsed = !topic.collapsed; });
+                    break;
+                case 5:
+                case 6:
+                    edit([&](model::Topic& topic) { topic.text += next(3) == 0 ? "\nzweite Zeile" : " mehr"; });
+                    break;
+                case 7:
+                    edit([&](model::Topic& topic) { topic.labels.push_back("L" + std::to_string(step % 3)); });
+                    break;
+                case 8:
+                    edit([&](model::Topic& topic) { topic.note = step % 2 ? "Notiz" : ""; });
+                    break;
+                case 9:
+                    edit([&](model::Topic& topic) { topic.branch_color = model::Rgb{std::uint8_t(step), 10, 200}; });
+                    break;
+                case 10:
+                    edit([&](model::Topic& topic) {
+                        topic.font_size = float(10 + next(20));
+                        topic.bold = next(2) == 0;
+                        topic.markers = next(2) == 0 ? std::vector<std::string>{"prio-1"} : std::vector<std::string>{};
+                    });
+                    break;
+                case 11:
+                    edit([&](model::Topic& topic) {
+                        topic.boundary = !topic.boundary;
+                        topic.boundary_label = next(2) == 0 ? "Rahmen" : "";
+                    });
+                    break;
+                case 12:
+                    if (!history.empty()) {
+                        sheet = history.back();
+                        history.pop_back();
+                    }
+                    break;
+                case 13:
+                    edit([&](model::Topic& topic) { topic.text = ""; });
+                    break;
+            }
+            const std::uint64_t before = l.revision;
+            in_frame([&] { (void)layout::refresh(l, h.text, sheet, current_theme(), fonts); });
+            followed += l.since != 0 && l.since == before;
+            expect_same_layout(l, lay());
+            if (HasFatalFailure()) return;
+            const base::Rect b = l.bounds;
+            const float fx = float(next(100)) / 100.0f, fy = float(next(100)) / 100.0f;
+            const base::Vec2 at{b.min.x + fx * b.width(), b.min.y + fy * b.height()};
+            expect_indexes_match(l, base::Rect::from_center_size(at, {float(40 + next(400)), float(20 + next(300))}));
+            // Routed only where asked for; what waits reaches nowhere near it.
+            const base::Rect need = base::Rect::from_center_size(at, {300.0f, 200.0f});
+            const auto lazy = canvas::relation_routes(lazy_routes, l, sheet.relations, need);
+            for (std::size_t i = 0; i < lazy.size(); ++i) {
+                if (!lazy[i].shown) continue;
+                const auto direct = canvas::relation_points(layout::find(l, sheet.relations[i].from)->rect,
+                                                            layout::find(l, sheet.relations[i].to)->rect, l.geoms);
+                if (lazy[i].routed) {
+                    EXPECT_EQ(lazy[i].points, direct) << "relation " << i;
+                } else {
+                    base::Rect hull{direct[0], direct[0]};
+                    for (const base::Vec2 p : direct) hull = hull.united({p, p});
+                    EXPECT_FALSE(hull.intersects(need)) << "relation " << i;
                 }
-                break;
-            case 3:
-                sheet.move_to(t, any(), next(3));
-                break;
-            case 4:
-                if (model::Topic* topic = sheet.get_mut(t)) topic->collapsed = !topic->collapsed;
-                break;
-            case 5:
-                if (model::Topic* topic = sheet.get_mut(t)) topic->text += " mehr Text";
-                break;
-            case 6:
-                if (model::Topic* topic = sheet.get_mut(t)) topic->labels.push_back("L" + std::to_string(step % 3));
-                break;
-            case 7:
-                if (model::Topic* topic = sheet.get_mut(t)) topic->note = step % 2 ? "Notiz" : "";
-                break;
-            case 8:
-                if (model::Topic* topic = sheet.get_mut(t)) topic->branch_color = model::Rgb{std::uint8_t(step), 10, 200};
-                break;
+            }
+            const auto shown = canvas::relation_routes(routes, l, sheet.relations);
+            for (std::size_t i = 0; i < shown.size(); ++i) {
+                const layout::Geom* from = layout::find(l, sheet.relations[i].from);
+                const layout::Geom* to = layout::find(l, sheet.relations[i].to);
+                ASSERT_EQ(shown[i].shown, from && to && from != to) << "relation " << i;
+                if (shown[i].shown) {
+                    EXPECT_EQ(shown[i].points, canvas::relation_points(from->rect, to->rect, l.geoms)) << "relation " << i;
+                }
+            }
         }
-        in_frame([&] { (void)layout::refresh(l, h.text, sheet, current_theme(), fonts); });
-        expect_same_layout(l, lay());
-        if (HasFatalFailure()) return;
+        EXPECT_GT(followed, 40) << "most refreshes name what changed";
     }
 }
 

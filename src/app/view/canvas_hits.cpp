@@ -89,10 +89,11 @@ std::optional<TopicId> hit_relation(const model::Sheet& sheet, const layout::Map
                                     canvas::RouteCache& routes) {
     std::optional<TopicId> hit;
     const float d2 = kRelationHitDistance * kRelationHitDistance;
-    const std::span<const canvas::RouteCache::Route> shown = canvas::relation_routes(routes, layout, sheet.relations);
+    const base::Rect near = view.to_map(base::Rect::from_center_size(p, {2.0f * kRelationHitDistance, 2.0f * kRelationHitDistance}));
+    const std::span<const canvas::RouteCache::Route> shown = canvas::relation_routes(routes, layout, sheet.relations, near);
     for (std::size_t r = 0; r < shown.size(); ++r) {
         // What is not painted cannot be clicked, a topic related to itself included.
-        if (!shown[r].shown) continue;
+        if (!shown[r].shown || !shown[r].routed) continue;
         const model::Relation& rel = sheet.relations[r];
         std::array<base::Vec2, 4> pts = shown[r].points;
         for (base::Vec2& q : pts) q = view.to_screen(q);

@@ -15,6 +15,11 @@
 
 namespace app {
 
+namespace {
+// Longer topic texts are not edited in place (see App::inline_editor).
+constexpr std::size_t kMaxEditedTextBytes = std::size_t{256} << 10;
+}  // namespace
+
 //----- [SECTION] Keys taken before the toolkit sees them -----
 
 void App::take_field_keys(ui::FrameInput& in) {
@@ -71,6 +76,15 @@ void App::inline_editor(ui::Frame& frame, ui::Painter& painter, const layout::Ge
     const TopicId id = g.id;
     const model::Topic* t = sheet().get(id);
     if (!t) {
+        edit.topic.reset();
+        focused.edit.reset();
+        return;
+    }
+    // The field edits a copy of the text and Dear ImGui measures all of it in
+    // every frame: for a text of many megabytes each frame would take
+    // seconds. Such a text is left as it is (the document keeps it whole).
+    if (t->text.size() > kMaxEditedTextBytes) {
+        set_status("Dieser Text ist zu lang, um ihn im Thema zu bearbeiten (mehr als 256 KB).", frame);
         edit.topic.reset();
         focused.edit.reset();
         return;
