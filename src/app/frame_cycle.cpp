@@ -166,7 +166,9 @@ void App::update(ui::Frame& frame) {
     }
     if (auto done = file.autosave_writer.take_outcome()) after_autosave(*done, frame);
     autosave(false, frame);
-    // The writer's outcome is taken by a frame: keep one coming while it writes.
+    // The writer's outcome is taken by a frame: keep one coming while it
+    // writes and until its outcome is taken (it may have finished just after
+    // this frame looked for it).
     if (file.autosave_writer.busy()) frame.commands.request_repaint_after(0.1);
     file.autosave_writer.collect();
     if (status) frame.commands.request_repaint_after(0.5);

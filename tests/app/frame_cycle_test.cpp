@@ -151,6 +151,20 @@ TEST_F(FrameCycle, AutosaveRunsAtMostEveryTwoSecondsWhileChanging) {
     EXPECT_TRUE(stored().autosave_dirty);
 }
 
+// The writer may finish between the frame's look for its outcome and its
+// look at whether it is still writing: the outcome must not wait for the
+// next input (a failure would go unsaid, a success unrecorded until then).
+TEST_F(FrameCycle, AFinishedAutosaveKeepsFramesComingUntilItsOutcomeIsTaken) {
+    a.checkpoint();
+    h.time = 5.0;
+    frame();  // the autosave is handed to the writer
+    a.file.autosave_writer.wait_idle();
+    EXPECT_TRUE(a.file.autosave_writer.busy()) << "written, its outcome not taken yet";
+    frame();  // takes it
+    EXPECT_FALSE(a.file.autosave_writer.busy());
+    EXPECT_TRUE(stored().autosave_dirty);
+}
+
 TEST_F(FrameCycle, AnUnsavedChangeWakesTheLoopWhenItsAutosaveFallsDue) {
     a.checkpoint();
     h.time = 5.0;

@@ -14,6 +14,10 @@ fail() {
     import -window "$WID" "$out/failed_$(basename "$0" .sh).png" 2>/dev/null &&
       echo "the window at the failure: $out/failed_$(basename "$0" .sh).png" >&2
   fi
+  if [ -n "${SCRATCH:-}" ] && [ -s "$SCRATCH/work/editor.log" ]; then
+    echo "the editor's last output:" >&2
+    tail -n 20 "$SCRATCH/work/editor.log" >&2
+  fi
   exit 1
 }
 
