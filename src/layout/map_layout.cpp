@@ -610,7 +610,7 @@ void assemble(MapLayout& out) {
 }  // namespace
 
 // A number no layout of this process had before, for telling apart layouts
-// whose boxes may differ (layouts may be computed on several threads).
+// whose boxes may differ.
 std::uint64_t detail::next_revision() {
     static std::atomic<std::uint64_t> last{0};
     return last.fetch_add(1, std::memory_order_relaxed) + 1;
