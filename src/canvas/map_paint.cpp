@@ -54,6 +54,9 @@ void paint_map(ui::Painter& painter, ui::TextSystem& text, const model::Sheet& s
     // Only the relations that may reach into view are routed.
     const std::span<const RouteCache::Route> routes =
         relation_routes(scratch.routes, layout, sheet.relations, view.to_map(clip.expand(120.0f * zz)));
+    // Zoomed out until topic texts turn into bars, relations recede with them:
+    // full-strength dashes across the whole map would hide its shape.
+    const float faint = 0.3f + 0.7f * text_detail(14.0f * z);
     for (std::size_t r = 0; r < routes.size(); ++r) {
         if (!routes[r].shown || !routes[r].routed) continue;
         const model::Relation& rel = sheet.relations[r];
@@ -64,7 +67,8 @@ void paint_map(ui::Painter& painter, ui::TextSystem& text, const model::Sheet& s
         for (base::Vec2 p : pts) hull = hull.united({p, p});
         // Room for the arrow head and a label plate sticking out of the hull.
         if (!hull.expand(120.0f * zz).intersects(clip)) continue;
-        draw_relation(painter, text, pts, theme.accent, rel.label, !marks.exporting && marks.selected_relation == rel.id, bg, z);
+        const bool selected = !marks.exporting && marks.selected_relation == rel.id;
+        draw_relation(painter, text, pts, selected ? theme.accent : theme.accent.faded(faint), rel.label, selected, bg, z);
     }
 
     std::size_t drag_begin = layout.geoms.size(), drag_end = layout.geoms.size();

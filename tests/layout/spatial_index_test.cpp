@@ -167,6 +167,36 @@ TEST_F(SpatialIndex, DetailFadesAcrossTheThresholdWithoutAJump) {
     EXPECT_EQ(texts_at(0.3f), 2u) << "4.2 pixels: fading, still drawn";
 }
 
+// Zoomed out until texts are bars, relations recede with the topics (the
+// selected one stays as it is), without a step on the way.
+TEST_F(SpatialIndex, RelationsFadeWithTheTextsWhenZoomedOut) {
+    const model::TopicId a = sheet.add_child(sheet.root, "Von");
+    const model::TopicId b = sheet.add_child(sheet.root, "Nach");
+    sheet.relations.push_back({7, a, b, ""});
+    const layout::MapLayout l = lay();
+    canvas::PaintScratch scratch;
+    auto relation_alpha = [&](float zoom, bool selected) {
+        log.clear();
+        canvas::MapMarks marks;
+        if (selected) marks.selected_relation = 7;
+        layout::View view{zoom, {400, 300}};
+        in_frame([&] { canvas::paint_map(painter, h.text, sheet, current_theme(), l, view, {}, marks, scratch); });
+        const auto dashes = ops(ui::PaintKind::Dashed);
+        EXPECT_EQ(dashes.size(), 1u) << zoom;
+        return dashes.empty() ? -1.0f : dashes.front().color.a / 255.0f;
+    };
+    const float full = relation_alpha(1.0f, false);
+    EXPECT_NEAR(relation_alpha(0.1f, false), full * 0.3f, 0.01f);
+    EXPECT_EQ(relation_alpha(0.1f, true), full) << "the selected relation";
+    float last = full;
+    for (float zoom = 0.4f; zoom >= 0.1f; zoom -= 0.01f) {
+        const float alpha = relation_alpha(zoom, false);
+        EXPECT_LE(alpha, last + 1e-3f);
+        EXPECT_LE(last - alpha, 0.06f) << "no step at " << zoom;
+        last = alpha;
+    }
+}
+
 // Every route of the cache against routing among all the layout's topics.
 void expect_direct_routes(const model::Sheet& sheet, const layout::MapLayout& l, canvas::RouteCache& cache) {
     const auto routes = canvas::relation_routes(cache, l, sheet.relations);
