@@ -18,6 +18,7 @@
 #include "imgui.h"
 #include "layout/map_layout.h"
 #include "support/headless.h"
+#include "support/world.h"
 #include "theme/themes.h"
 #include "ui/painter.h"
 
@@ -85,17 +86,8 @@ model::Sheet make_sheet(MapShape shape, int n) {
     return s;
 }
 
-struct World {
-    support::Headless h{{1920, 1080}};
-    std::vector<theme::Theme> themes = theme::all_themes();
-    layout::Fonts fonts;
-    World() { h.install_default_fonts(); }
-};
-
-World& world() {
-    static World w;
-    return w;
-}
+using bench_world::World;
+using bench_world::world;
 
 void BM_Compute(benchmark::State& state, MapShape shape) {
     World& w = world();

@@ -5,11 +5,7 @@
 # windows stay in OUTDIR for a person to look at.
 # Usage: test_dialogs.sh BINARY OUTDIR
 source "$(dirname "$0")/lib.sh"
-bin=$1
-out=$2
-mkdir -p "$out"
-scratch_home
-start_xvfb
+e2e_setup "$1" "$2" xvfb
 work="$SCRATCH/work"
 
 # Button centres in window coordinates, for the sample map saved as

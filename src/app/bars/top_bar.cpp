@@ -74,19 +74,19 @@ constexpr char kInsertMenuId[] = "##insert_menu";
 [[nodiscard]] bool tool_active(const App& a, std::uint8_t icon) {
     switch (icon) {
         case icons::RELATION:
-            return a.relation_from.has_value();
+            return a.sel.relation_from.has_value();
         case icons::NOTE:
-            return a.note_popup.has_value();
+            return a.note.topic.has_value();
         case icons::DATE:
-            return a.panel && a.panel_tab == PanelTab::Details;
+            return a.panes.panel && a.panes.tab == PanelTab::Details;
         case icons::OUTLINE:
-            return a.outline;
+            return a.panes.outline;
         case icons::SEARCH:
-            return a.search;
+            return a.finder.shown;
         case icons::MARKERS:
-            return a.panel && a.panel_tab == PanelTab::Markers;
+            return a.panes.panel && a.panes.tab == PanelTab::Markers;
         case icons::SIDE_PANEL:
-            return a.panel;
+            return a.panes.panel;
         default:
             return false;
     }
@@ -179,7 +179,7 @@ void App::top_bar(ui::Frame& frame) {
         const std::string name = file_name();
         ImGui::SetCursorScreenPos({menu_max.x + 4.0f, std::floor(mid_y - ImGui::GetTextLineHeight() * 0.5f)});
         ImGui::TextUnformatted(name.data(), name.data() + name.size());
-        if (dirty) {
+        if (history.dirty) {
             ImGui::SameLine(0.0f, 0.0f);
             ImGui::TextUnformatted(" •");
         }
