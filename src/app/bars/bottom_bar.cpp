@@ -92,7 +92,7 @@ void App::bottom_bar(ui::Frame& frame) {
         const float row_h = kBottomBarHeight - 2.0f * 5.0f;
         if (edit.renaming_sheet && *edit.renaming_sheet >= doc.sheets.size()) edit.renaming_sheet.reset();
 
-        // 1. One tab per sheet, or the rename field in its place.
+        // One tab per sheet, or the rename field in its place.
         for (std::size_t i = 0; i < doc.sheets.size(); ++i) {
             ImGui::PushID(static_cast<int>(i));
             if (edit.renaming_sheet == i)
@@ -103,11 +103,11 @@ void App::bottom_bar(ui::Frame& frame) {
             ImGui::SameLine(0.0f, 4.0f);
         }
 
-        // 2. A new sheet.
+        // A new sheet.
         centre_next(row_top, row_h, 32.0f);
         if (icons::button(frame, icons::PLUS, "Neue Map (Blatt)", false).clicked) actions.push_back(Act::make(ActKind::AddSheet));
 
-        // 3. A long picture export's progress, else the status message, for four seconds after it was set.
+        // A long picture export's progress, else the status message, for four seconds after it was set.
         if (picture_progress_due(frame)) {
             ImGui::SameLine(0.0f, 12.0f);
             centre_next(row_top, row_h, ImGui::GetFrameHeight());
@@ -118,7 +118,7 @@ void App::bottom_bar(ui::Frame& frame) {
             ImGui::TextUnformatted(status->first.data(), status->first.data() + status->first.size());
         }
 
-        // 4. Right-aligned: counter, zoom and the view switch.
+        // Right-aligned: counter, zoom and the view switch.
         char count[64];
         std::snprintf(count, sizeof count, "Knoten: %d / %zu", sel.topic ? 1 : 0, sheet().topics.size());
         char zoom_text[32];

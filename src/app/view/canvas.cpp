@@ -5,9 +5,9 @@
 // drop and relation drawing. It hosts the inline editor and the note
 // popup (view/inline_editor.cpp, view/note_popup.cpp).
 //
-// The steps run in a fixed order; each is marked "step N" below.
+// The parts run in a fixed order, each introduced by a comment below.
 // Whatever the pointer did is gathered in a CanvasFrame first and acted on
-// at the end (steps 19 to 23), so a click never changes what the rest of the
+// at the end (drop, clicks, menus, the local list), so a click never changes what the rest of the
 // frame paints.
 //
 // Index
@@ -47,7 +47,7 @@ bool canvas_on_top(base::Vec2 p) {
     return !ui::tooltip_covers(p);
 }
 
-// Step 2: Ctrl+wheel and pinch zoom about the pointer, the plain wheel pans.
+// Ctrl+wheel and pinch zoom about the pointer, the plain wheel pans.
 void zoom_and_scroll(App& app, const ui::FrameInput& in, const CanvasFrame& cf) {
     if (!cf.hover || !cf.rect.contains(*cf.hover) || !canvas_on_top(*cf.hover)) return;
     float delta = 1.0f;
@@ -70,7 +70,7 @@ void zoom_and_scroll(App& app, const ui::FrameInput& in, const CanvasFrame& cf) 
     }
 }
 
-// Step 5's fit: the map's bounds fill the canvas less 50 points on each side.
+// Fit: the map's bounds fill the canvas less 50 points on each side.
 // Skipped (and left pending) while there is nothing to fit or no room.
 bool fit_map(App& app, base::Rect rect) {
     const base::Rect b = app.view.map_layout.bounds;  // map units
@@ -92,7 +92,7 @@ float reveal_shift(float lo, float hi, float l, float r) {
     return 0.0f;
 }
 
-// Step 7: scrolls a pending topic into view, in this very frame.
+// Reveal: scrolls a pending topic into view, in this very frame.
 void reveal_topic(App& app, base::Rect rect) {
     if (!app.sel.reveal) return;
     const TopicId id = *app.sel.reveal;
@@ -117,7 +117,7 @@ void reveal_topic(App& app, base::Rect rect) {
 
 //----- [SECTION] Painting -----
 
-// Steps 8 to 14: the map through the one painting path, with the canvas's marks.
+// The map through the one painting path, with the canvas's marks.
 void paint(App& app, ui::Frame& frame, ui::Painter& painter, const theme::Theme& theme, const CanvasFrame& cf,
            std::span<const TopicId> hits) {
     canvas::MapMarks marks;
@@ -133,7 +133,7 @@ void paint(App& app, ui::Frame& frame, ui::Painter& painter, const theme::Theme&
                       app.scratch.paint);
 }
 
-// Step 15: where a "before" or "after" drop would insert.
+// Where a "before" or "after" drop would insert.
 void paint_drop_line(const App& app, ui::Painter& painter, const theme::Theme& theme) {
     if (app.sel.drop_mode != DropMode::Before && app.sel.drop_mode != DropMode::After) return;
     const layout::Geom* g = layout::find(app.view.map_layout, app.sel.drop_target);
@@ -150,7 +150,7 @@ void paint_drop_line(const App& app, ui::Painter& painter, const theme::Theme& t
     }
 }
 
-// Step 16: the dragged topic's text beside the pointer.
+// The dragged topic's text beside the pointer.
 void paint_drag_label(App& app, ui::Frame& frame, ui::Painter& painter, const theme::Theme& theme, base::Vec2 pointer) {
     const model::Topic* t = app.sheet().get(*app.sel.dragging);
     if (!t) return;
@@ -167,7 +167,7 @@ void paint_drag_label(App& app, ui::Frame& frame, ui::Painter& painter, const th
 
 //----- [SECTION] Click resolution -----
 
-// Step 20: the first thing the pointer did that applies is carried out.
+// The first thing the pointer did that applies is carried out.
 void resolve_clicks(App& app, const CanvasFrame& cf) {
     if (cf.knob_click) {
         app.actions.push_back(Act::toggle_collapse(*cf.knob_click));
@@ -200,7 +200,7 @@ void resolve_clicks(App& app, const CanvasFrame& cf) {
     }
 }
 
-// Step 22: the menu of a secondary click on the empty canvas.
+// The menu of a secondary click on the empty canvas.
 void canvas_menu(App& app) {
     if (!ImGui::BeginPopup("##canvas_menu")) return;
     if (ImGui::MenuItem("Einfügen")) app.actions.push_back(Act::make(ActKind::Paste));
@@ -210,7 +210,7 @@ void canvas_menu(App& app) {
     ImGui::EndPopup();
 }
 
-// Step 11's topic menu. One pop-up serves every topic; the topic it was opened
+// The topic menu. One pop-up serves every topic; the topic it was opened
 // for is kept in the canvas window's Dear ImGui storage while it is open. The
 // menu's actions go to the frame's local list, queued after everything else.
 void topic_menu(App& app, ui::Frame& frame, CanvasFrame& cf) {
@@ -249,7 +249,7 @@ void App::canvas(ui::Frame& frame) {
     cf.sheet = doc.active;
     if (ImGui::IsMousePosValid()) cf.hover = base::Vec2{io.MousePos.x, io.MousePos.y};
 
-    // step 1: the background is the panel's own fill.
+    // The background is the panel's own fill.
     const base::Rgba bg_color = bg();
     const bool shown = begin_panel("##canvas", view.canvas_rect, {0, 0}, bg_color);
     if (!shown) {
@@ -264,26 +264,26 @@ void App::canvas(ui::Frame& frame) {
     ImDrawList* list = ImGui::GetWindowDrawList();
     ui::Painter painter(list, view.canvas_rect, nullptr, list);
 
-    // steps 2 and 3: zoom and pan
+    // Zoom and pan
     zoom_and_scroll(*this, frame.input, cf);
     if (io.MouseDown[ImGuiMouseButton_Middle] && cf.hover && cf.rect.contains(*cf.hover)) view.pan += {io.MouseDelta.x, io.MouseDelta.y};
     if (ui::is_active(canvas_id) && io.MouseDown[ImGuiMouseButton_Left] && ImGui::IsMouseDragging(ImGuiMouseButton_Left) && !sel.dragging) {
         view.pan += {io.MouseDelta.x, io.MouseDelta.y};
     }
 
-    // steps 4 to 6: theme, layout (only after a change), fit, the view
+    // Theme, layout (only after a change), fit, the view
     const theme::Theme& theme = theme::select(themes, sheet().theme);
     layout::refresh(view.map_layout, frame.text, sheet(), theme, fonts);
     if (fit_map(*this, view.canvas_rect)) frame.commands.repaint_now = true;
     view.map_view = canvas_view(*this);
 
-    // step 7: reveal
+    // Reveal
     reveal_topic(*this, view.canvas_rect);
 
-    // step 10: search highlights, sorted for look-up (found once per query and change of the topics)
+    // Search highlights, sorted for look-up (found once per query and change of the topics)
     const std::vector<TopicId>& hits = sorted_search_hits();
 
-    // steps 11 and 12: hit areas of topics, icons and knobs, then the empty
+    // Hit areas of topics, icons and knobs, then the empty
     // canvas behind them all, then the relation under a click on it
     const bool on_overview = overview_input(*this, cf);
     if (!on_overview) topic_hit_areas(*this, frame, cf);
@@ -294,7 +294,7 @@ void App::canvas(ui::Frame& frame) {
         cf.relation_click = hit_relation(sheet(), view.map_layout, view.map_view, *cf.hover, scratch.paint.routes);
     topic_menu(*this, frame, cf);
 
-    // step 13: drag start and drop target
+    // Drag start and drop target
     if (cf.drag_candidate) {
         sel.dragging = cf.drag_candidate;
         sel.topic = cf.drag_candidate;
@@ -307,7 +307,7 @@ void App::canvas(ui::Frame& frame) {
         }
     }
 
-    // steps 8 to 17: the map, the drop line, the drag label, the relation
+    // The map, the drop line, the drag label, the relation
     // preview. The frame paints the sheet as it is now; the document only
     // changes after painting (editor write-back, drop, clicks), so the sheet
     // is borrowed instead of copied.
@@ -324,7 +324,7 @@ void App::canvas(ui::Frame& frame) {
         }
     }
 
-    // step 18: the inline editor
+    // The inline editor
     if (!edit.topic) focused.edit.reset();
     if (edit.topic) {
         if (const layout::Geom* g = layout::find(view.map_layout, *edit.topic)) {
@@ -336,14 +336,14 @@ void App::canvas(ui::Frame& frame) {
         }
     }
 
-    // step 19: drop on release
+    // Drop on release
     if (sel.dragging && !io.MouseDown[ImGuiMouseButton_Left]) {
         (void)drop_topic(*this, *sel.dragging, sel.drop_target, sel.drop_mode);
         sel.dragging.reset();
         sel.drop_mode = DropMode::None;
     }
 
-    // steps 20 and 21: clicks, then a double click
+    // Clicks, then a double click
     resolve_clicks(*this, cf);
     if (cf.double_clicked && edit.topic != cf.double_clicked) {
         edit.topic = cf.double_clicked;
@@ -353,20 +353,20 @@ void App::canvas(ui::Frame& frame) {
         checkpoint();
     }
 
-    // step 22: the canvas menu
+    // The canvas menu
     if (cf.bg_secondary) ImGui::OpenPopup("##canvas_menu");
     canvas_menu(*this);
 
-    // step 23: the local list last
+    // The local list last
     for (Act& a : cf.local) actions.push_back(std::move(a));
 
-    // step 24: pointer shape
+    // Pointer shape
     if (sel.dragging)
         frame.commands.pointer = ui::PointerShape::Grab;
     else if (sel.relation_from)
         frame.commands.pointer = ui::PointerShape::Crosshair;
 
-    // step 25: the note popup, closed by a press outside it after its first frames
+    // The note popup, closed by a press outside it after its first frames
     if (note.topic) {
         if (const layout::Geom* g = layout::find(view.map_layout, *note.topic)) {
             ++note.frames;
@@ -385,7 +385,7 @@ void App::canvas(ui::Frame& frame) {
     }
     if (!note.topic) focused.note = false;
 
-    // step 26: map_layout and map_view stay as painted for the keyboard
+    // `map_layout` and `map_view` stay as painted for the keyboard
     // navigation and everybody else until the next frame.
     ImGui::End();
 }

@@ -1,5 +1,5 @@
-// Drag and drop on the canvas: where a dragged topic would land (step 13)
-// and the move when it is let go (step 19).
+// Drag and drop on the canvas: where a dragged topic would land while it
+// is dragged, and the move when it is let go.
 #include "app/view/canvas_parts.h"
 
 namespace app {

@@ -131,7 +131,7 @@ void topic_hit_areas(App& app, ui::Frame& frame, CanvasFrame& cf) {
     else if (mouse_known)
         layout::query(ml.boxes, view.to_map(base::Rect{mouse, mouse}.expand(reach)), near);
 
-    //----- step 12: fold knobs of topics with children, the root excepted (small targets: in front)
+    //----- fold knobs of topics with children, the root excepted (small targets: in front)
     const float k = canvas::knob_half_size(app.view.zoom);
     for (auto it = near.rbegin(); it != near.rend(); ++it) {
         const layout::Geom& g = ml.geoms[*it];
@@ -149,7 +149,7 @@ void topic_hit_areas(App& app, ui::Frame& frame, CanvasFrame& cf) {
         if (h.clicked) cf.knob_click = g.id;
     }
 
-    //----- step 11: topics with their note and link icons, the frontmost (last painted) first
+    //----- topics with their note and link icons, the frontmost (last painted) first
     std::optional<TopicId> link_to_open;
     for (auto it = near.rbegin(); it != near.rend(); ++it) {
         const layout::Geom& g = ml.geoms[*it];
