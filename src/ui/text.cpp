@@ -282,6 +282,25 @@ const Galley& TextSystem::found(std::uint32_t index, GalleyHandle* hint) {
     Stamp& st = stamps_[index];
     mark_used(st.last_used, frame_);
     if (hint) *hint = {index, st.generation};
+    // A map asks for its texts in the same order frame after frame, the
+    // order they were laid out and stored in: fetch what painting the next
+    // ones will read while this one is painted, since thousands of galleys
+    // are far from the cache. The entry after next is fetched now, so its
+    // pointers are at hand by the time it is the next one.
+    if (index + 2 < entries_.size()) {
+        const char* after = reinterpret_cast<const char*>(&entries_[index + 2]);
+        __builtin_prefetch(after);
+        __builtin_prefetch(after + 64);
+        __builtin_prefetch(after + 128);
+    }
+    if (index + 1 < entries_.size()) {
+        const Galley& next = entries_[index + 1].galley;
+        __builtin_prefetch(next.job.text.data());
+        __builtin_prefetch(next.rows.data());
+        const char* glyphs = reinterpret_cast<const char*>(next.glyphs.data());
+        const std::size_t bytes = std::min<std::size_t>(next.glyphs.size() * sizeof(PlacedGlyph), 512);
+        for (std::size_t at = 0; at < bytes; at += 64) __builtin_prefetch(glyphs + at);
+    }
     return entries_[index].galley;
 }
 
