@@ -29,25 +29,25 @@ struct Canvas {
     }
     [[nodiscard]] std::size_t on_canvas() const {
         std::size_t n = 0;
-        for (const layout::Geom& g : a.map_layout.geoms) n += g.rect.intersects(a.canvas_rect) ? 1 : 0;
+        for (const layout::Geom& g : a.view.map_layout.geoms) n += g.rect.intersects(a.view.canvas_rect) ? 1 : 0;
         return n;
     }
 };
 
 void run(benchmark::State& state, Canvas& c) {
-    c.h.move(c.a.canvas_rect.center() + base::Vec2{37.0f, 21.0f});
+    c.h.move(c.a.view.canvas_rect.center() + base::Vec2{37.0f, 21.0f});
     for (int i = 0; i < 3; ++i) c.frame();  // warm: text cache, layout storage
     for (auto _ : state) c.frame();
-    state.counters["topics"] = static_cast<double>(c.a.map_layout.order.size());
+    state.counters["topics"] = static_cast<double>(c.a.view.map_layout.order.size());
     state.counters["on_canvas"] = static_cast<double>(c.on_canvas());
-    state.counters["zoom"] = c.a.zoom;
+    state.counters["zoom"] = c.a.view.zoom;
 }
 
 // The map fitted to the window, as after opening it.
 void BM_CanvasFitted(benchmark::State& state) {
     Canvas c(static_cast<int>(state.range(0)));
-    c.a.fit = true;
-    c.a.fit_limit = 1.0f;
+    c.a.view.fit = true;
+    c.a.view.fit_limit = 1.0f;
     c.frame();
     run(state, c);
 }
@@ -56,12 +56,12 @@ void BM_CanvasFitted(benchmark::State& state) {
 // (some 200) on the canvas.
 void BM_CanvasZoomedIn(benchmark::State& state) {
     Canvas c(static_cast<int>(state.range(0)));
-    c.a.fit = false;
-    c.a.zoom = 0.3f;
+    c.a.view.fit = false;
+    c.a.view.zoom = 0.3f;
     c.frame();
     // Centre the topic whose surroundings come closest to 200 topics on the canvas.
-    const layout::MapLayout& ml = c.a.map_layout;
-    const base::Rect view = c.a.canvas_rect;
+    const layout::MapLayout& ml = c.a.view.map_layout;
+    const base::Rect view = c.a.view.canvas_rect;
     base::Vec2 best_shift;
     std::size_t best = 0;
     for (std::size_t i = 0; i < ml.geoms.size(); i += std::max<std::size_t>(1, ml.geoms.size() / 400)) {
@@ -74,7 +74,7 @@ void BM_CanvasZoomedIn(benchmark::State& state) {
             best_shift = shift;
         }
     }
-    c.a.pan += best_shift;
+    c.a.view.pan += best_shift;
     c.frame();
     run(state, c);
 }
@@ -83,18 +83,18 @@ void BM_CanvasZoomedIn(benchmark::State& state) {
 // (what typing does), so the map is laid out again in each of them.
 void BM_CanvasZoomedInEdited(benchmark::State& state) {
     Canvas c(static_cast<int>(state.range(0)));
-    c.a.fit = false;
-    c.a.zoom = 0.3f;
+    c.a.view.fit = false;
+    c.a.view.zoom = 0.3f;
     c.frame();
-    const model::TopicId id = c.a.map_layout.order.back();
-    c.h.move(c.a.canvas_rect.center() + base::Vec2{37.0f, 21.0f});
+    const model::TopicId id = c.a.view.map_layout.order.back();
+    c.h.move(c.a.view.canvas_rect.center() + base::Vec2{37.0f, 21.0f});
     for (int i = 0; i < 3; ++i) c.frame();
     int n = 0;
     for (auto _ : state) {
         c.a.sheet().get_mut(id)->text = (++n % 2) ? "Geändert" : "Wieder geändert";
         c.frame();
     }
-    state.counters["topics"] = static_cast<double>(c.a.map_layout.order.size());
+    state.counters["topics"] = static_cast<double>(c.a.view.map_layout.order.size());
 }
 
 // The layout alone, at the zoom of the zoomed-in frames: what the canvas adds is the difference.

@@ -16,23 +16,15 @@
 #include "app/picture_export.h"
 #include "support/generated_maps.h"
 #include "support/headless.h"
+#include "support/world.h"
 #include "theme/themes.h"
 
 namespace {
 
 const model::Date kToday{std::chrono::year{2026}, std::chrono::month{12}, std::chrono::day{18}};
 
-struct World {
-    support::Headless h{{1920, 1080}};
-    std::vector<theme::Theme> themes = theme::all_themes();
-    layout::Fonts fonts;
-    World() { h.install_default_fonts(); }
-};
-
-World& world() {
-    static World w;
-    return w;
-}
+using bench_world::World;
+using bench_world::world;
 
 std::filesystem::path out_path(const char* ext) {
     return std::filesystem::temp_directory_path() / ("zm-bench-export-" + std::to_string(getpid()) + ext);

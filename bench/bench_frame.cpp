@@ -27,7 +27,7 @@ struct Editor {
     explicit Editor(int topics, bool warm = true) {
         a.doc = bench_maps::make_map(bench_maps::MapShape::Realistic, topics);
         a.doc.repair();
-        a.selection = a.sheet().root;
+        a.sel.topic = a.sheet().root;
         if (warm) {
             for (int i = 0; i < 3; ++i) frame();  // warm: layout, galleys, glyphs
         }
@@ -35,12 +35,12 @@ struct Editor {
     void frame() {
         h.frame([&](ui::Frame& f) { a.update(f); });
     }
-    [[nodiscard]] base::Vec2 centre() const { return a.canvas_rect.center() + base::Vec2{37.0f, 21.0f}; }
+    [[nodiscard]] base::Vec2 centre() const { return a.view.canvas_rect.center() + base::Vec2{37.0f, 21.0f}; }
     // At zoom 1 over the middle of the map, with the pointer resting on the canvas.
     void at_full_size() {
-        a.fit = false;
-        a.zoom = 1.0f;
-        a.pan = {};
+        a.view.fit = false;
+        a.view.zoom = 1.0f;
+        a.view.pan = {};
         h.move(centre());
         for (int i = 0; i < 3; ++i) frame();
     }
@@ -87,27 +87,27 @@ void BM_ZoomStep(benchmark::State& state) {
         e.frame();
     }
     state.counters["cpu_per_wall"] = cpu.per_wall();
-    state.counters["zoom"] = e.a.zoom;
+    state.counters["zoom"] = e.a.view.zoom;
 }
 BENCHMARK(BM_ZoomStep)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The whole map fitted to the window, pointer over it. Counter: the zoom fit chose.
 void BM_FittedFrame(benchmark::State& state) {
     Editor e(static_cast<int>(state.range(0)));
-    e.a.fit = true;
-    e.a.fit_limit = 1.0f;
+    e.a.view.fit = true;
+    e.a.view.fit_limit = 1.0f;
     e.h.move(e.centre());
     for (int i = 0; i < 3; ++i) e.frame();
     for (auto _ : state) e.frame();
-    state.counters["zoom"] = e.a.zoom;
+    state.counters["zoom"] = e.a.view.zoom;
 }
 BENCHMARK(BM_FittedFrame)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Panning at 100 % with the search bar open on a query that finds topics.
 void BM_PanWithSearch(benchmark::State& state) {
     Editor e(static_cast<int>(state.range(0)));
-    e.a.search = true;
-    e.a.search_query = "pla";
+    e.a.finder.shown = true;
+    e.a.finder.query = "pla";
     e.at_full_size();
     int n = 0;
     for (auto _ : state) {
@@ -121,8 +121,8 @@ BENCHMARK(BM_PanWithSearch)->Arg(10000)->Arg(100000)->Unit(benchmark::kMilliseco
 // A letter typed into the open search field (and taken back in turn), to the end of its frame.
 void BM_SearchKeystroke(benchmark::State& state) {
     Editor e(static_cast<int>(state.range(0)));
-    e.a.search = true;
-    e.a.search_focus = true;
+    e.a.finder.shown = true;
+    e.a.finder.focus = true;
     e.at_full_size();
     e.h.type("pl");
     for (int i = 0; i < 3; ++i) e.frame();
@@ -134,14 +134,14 @@ void BM_SearchKeystroke(benchmark::State& state) {
             e.h.type("a");
         e.frame();
     }
-    state.counters["query_len"] = static_cast<double>(e.a.search_query.size());
+    state.counters["query_len"] = static_cast<double>(e.a.finder.query.size());
 }
 BENCHMARK(BM_SearchKeystroke)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The outline view, unchanged, scrolled a little each frame.
 void BM_OutlineFrame(benchmark::State& state) {
     Editor e(static_cast<int>(state.range(0)));
-    e.a.outline = true;
+    e.a.panes.outline = true;
     e.h.move(e.centre());
     for (int i = 0; i < 3; ++i) e.frame();
     int n = 0;
@@ -166,7 +166,7 @@ void BM_OneOffFrame(benchmark::State& state, OneOff what) {
                 e.at_full_size();
                 break;
             case OneOff::FirstUndo:
-                e.a.selection = root;
+                e.a.sel.topic = root;
                 e.h.key(ImGuiKey_Tab);  // a new child: one undo step
                 e.frame();
                 e.h.key(ImGuiKey_Escape);
@@ -179,8 +179,8 @@ void BM_OneOffFrame(benchmark::State& state, OneOff what) {
                 e.frame();
                 break;
             case OneOff::FirstLetter:
-                e.a.editing.reset();
-                e.a.selection = e.a.sheet().get(root)->children.front();
+                e.a.edit.topic.reset();
+                e.a.sel.topic = e.a.sheet().get(root)->children.front();
                 e.frame();
                 break;
         }
@@ -239,8 +239,8 @@ BENCHMARK(BM_KeystrokeToFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisec
 // the length the text reached, to show that every letter landed.
 void BM_TypingToFrame(benchmark::State& state) {
     Editor e(static_cast<int>(state.range(0)));
-    const model::TopicId id = e.a.map_layout.order.back();
-    e.a.selection = id;
+    const model::TopicId id = e.a.view.map_layout.order.back();
+    e.a.sel.topic = id;
     e.h.type("T");  // starts editing, the letter replacing the text
     for (int i = 0; i < 3; ++i) e.frame();
     for (auto _ : state) {
@@ -262,15 +262,15 @@ void BM_AutosaveInFrame(benchmark::State& state) {
     h.frame([&](ui::Frame& f) {
         for (auto _ : state) {
             state.PauseTiming();
-            a.autosave_writer.wait_idle();
+            a.file.autosave_writer.wait_idle();
             a.checkpoint();
-            a.sheet().get_mut(a.sheet().root)->text = "Wurzel " + std::to_string(a.revision);
-            a.autosave_time = f.input.time - 3.0;  // past the two-second rule
+            a.sheet().get_mut(a.sheet().root)->text = "Wurzel " + std::to_string(a.history.revision);
+            a.file.autosave_time = f.input.time - 3.0;  // past the two-second rule
             state.ResumeTiming();
             a.autosave(force, f);
         }
     });
-    a.autosave_writer.wait_idle();
+    a.file.autosave_writer.wait_idle();
     state.SetLabel(force ? "forced (written before returning)" : "from a snapshot on the writer thread");
 }
 BENCHMARK(BM_AutosaveInFrame)

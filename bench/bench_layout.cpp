@@ -18,6 +18,7 @@
 #include "imgui.h"
 #include "layout/map_layout.h"
 #include "support/headless.h"
+#include "support/world.h"
 #include "theme/themes.h"
 #include "ui/painter.h"
 
@@ -85,17 +86,8 @@ model::Sheet make_sheet(MapShape shape, int n) {
     return s;
 }
 
-struct World {
-    support::Headless h{{1920, 1080}};
-    std::vector<theme::Theme> themes = theme::all_themes();
-    layout::Fonts fonts;
-    World() { h.install_default_fonts(); }
-};
-
-World& world() {
-    static World w;
-    return w;
-}
+using bench_world::World;
+using bench_world::world;
 
 void BM_Compute(benchmark::State& state, MapShape shape) {
     World& w = world();
@@ -120,17 +112,11 @@ void BM_Compute(benchmark::State& state, MapShape shape) {
 
 const model::Date kToday{std::chrono::year{2026}, std::chrono::month{6}, std::chrono::day{1}};
 
-// Where painted lists go: a list of our own, which gets everything painted
-// on several threads copied back, or a window's list, whose frame splices
-// those lists into its draw data (the editor's canvas).
-enum class Target { OwnList, WindowList };
-
 // Lays the sheet out at zoom 1 inside one frame, then times `paint` drawing
 // into a draw list clipped to `clip` (the whole map when empty). Counters:
 // heap allocations of one steady-state paint and the vertices it made.
 template <class Paint>
-void time_painting(benchmark::State& state, const model::Sheet& sheet, std::optional<base::Rect> clip, Paint&& paint,
-                   Target target = Target::OwnList) {
+void time_painting(benchmark::State& state, const model::Sheet& sheet, std::optional<base::Rect> clip, Paint&& paint) {
     World& w = world();
     const theme::Theme& theme = theme::select(w.themes, sheet.theme);
     w.h.frame([&](ui::Frame& f) {
@@ -139,8 +125,6 @@ void time_painting(benchmark::State& state, const model::Sheet& sheet, std::opti
         layout::MapLayout l;
         layout::compute(l, f.text, sheet, theme, w.fonts, 1.0f);
         ImDrawList list(ImGui::GetDrawListSharedData());
-        if (target == Target::WindowList) list._OwnerName = "##canvas";
-        ImDrawData data;
         const base::Rect area = clip.value_or(l.bounds.expand(100));
         auto once = [&] {
             list._ResetForNewFrame();
@@ -148,23 +132,13 @@ void time_painting(benchmark::State& state, const model::Sheet& sheet, std::opti
             list.PushTexture(ImGui::GetIO().Fonts->TexRef);
             ui::Painter painter(&list, area);
             paint(painter, f.text, theme, l);
-            if (target == Target::WindowList) {
-                data.CmdLists.resize(0);
-                data.CmdLists.push_back(&list);
-                ui::splice_runs(&data);
-            }
         };
         once();
         once();
         const std::size_t before = g_allocations.load();
         once();
         state.counters["allocs"] = double(g_allocations.load() - before);
-        double vertices = list.VtxBuffer.Size;
-        if (target == Target::WindowList) {
-            vertices = 0;
-            for (const ImDrawList* d : data.CmdLists) vertices += d->VtxBuffer.Size;
-        }
-        state.counters["vertices"] = vertices;
+        state.counters["vertices"] = double(list.VtxBuffer.Size);
         for (auto _ : state) {
             once();
             benchmark::DoNotOptimize(list.VtxBuffer.Data);
@@ -172,17 +146,14 @@ void time_painting(benchmark::State& state, const model::Sheet& sheet, std::opti
     });
 }
 
-// Everything on screen: no culling helps, every topic and branch is drawn;
-// into a list of our own, or into a window's list as the canvas paints.
-void BM_Paint(benchmark::State& state, MapShape shape, Target target) {
+// Everything on screen: no culling helps, every topic and branch is drawn.
+void BM_Paint(benchmark::State& state, MapShape shape) {
     const model::Sheet sheet = make_sheet(shape, int(state.range(0)));
     canvas::PaintScratch scratch;
-    time_painting(
-        state, sheet, std::nullopt,
-        [&](ui::Painter& p, ui::TextSystem& text, const theme::Theme& theme, const layout::MapLayout& l) {
-            canvas::paint_map(p, text, sheet, theme, l, 1.0f, kToday, {}, scratch);
-        },
-        target);
+    time_painting(state, sheet, std::nullopt,
+                  [&](ui::Painter& p, ui::TextSystem& text, const theme::Theme& theme, const layout::MapLayout& l) {
+                      canvas::paint_map(p, text, sheet, theme, l, 1.0f, kToday, {}, scratch);
+                  });
 }
 
 // A screen's worth of a large map: culling keeps the cost to what is visible.
@@ -217,13 +188,8 @@ void BM_PaintPieces(benchmark::State& state) {
 BENCHMARK_CAPTURE(BM_Compute, broad, MapShape::Broad)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Compute, deep, MapShape::Deep)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Compute, realistic, MapShape::Realistic)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Paint, realistic, MapShape::Realistic, Target::OwnList)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Paint, broad, MapShape::Broad, Target::OwnList)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Paint, realistic_window, MapShape::Realistic, Target::WindowList)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Paint, broad_window, MapShape::Broad, Target::WindowList)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Paint, realistic, MapShape::Realistic)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Paint, broad, MapShape::Broad)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintPieces)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintCulled)->Arg(100000)->Unit(benchmark::kMillisecond);
 

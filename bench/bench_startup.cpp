@@ -19,7 +19,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
         support::Headless h;
         app::App a{h.text, h.services, std::nullopt, ui::default_font_definitions()};
         h.frame([&](ui::Frame& f) { a.update(f); });
-        benchmark::DoNotOptimize(a.map_layout.order.size());
+        benchmark::DoNotOptimize(a.view.map_layout.order.size());
     }
 }
 BENCHMARK(BM_StartToFirstFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -42,11 +42,11 @@ void BM_AtlasAfterZoomSweep(benchmark::State& state) {
         for (float z = 0.2f; z < 4.0f; z *= 1.1f) zooms.push_back(z);
         for (float z = 4.0f; z > 0.2f; z /= 1.1f) zooms.push_back(z);
         for (const float z : zooms) {
-            a.zoom = z;
+            a.view.zoom = z;
             frame();
             peak = std::max(peak, megabytes());
         }
-        a.zoom = 1.0f;
+        a.view.zoom = 1.0f;
         for (int i = 0; i < 400; ++i) frame();
         state.counters["atlas_MB_start"] = start;
         state.counters["atlas_MB_peak"] = peak;

@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     app::App a{h.text, h.services, std::nullopt, support::default_fonts()};
     a.doc = std::move(doc);
     h.frame([&](ui::Frame& f) { a.update(f); });
-    const base::Rect b = a.map_layout.bounds;
+    const base::Rect b = a.view.map_layout.bounds;
     std::printf("centre %.0f %.0f size %.0f %.0f\n", double(b.center().x), double(b.center().y), double(b.width()), double(b.height()));
     return 0;
 }

@@ -1,8 +1,11 @@
-// Every user command as a value: menus, keys, buttons and clicks on the canvas
-// append an Act to App::actions, and App::run carries them out at the end of
-// the frame, in order. Edits made inside a widget (the text fields, the side
-// panel's controls, the outline's rows, a drop on the canvas) change the
-// document where they happen, right behind App::checkpoint (history.cpp).
+// Every user command as a value: menus, keys, toolbar buttons and clicks on
+// the canvas that stand for a command (a fold knob, a note icon) append an
+// Act to App::actions, and App::run carries them out at the end of the
+// frame, in order. Edits made inside a widget (the text fields, the side
+// panel's controls, the outline's rows, typing on a selected topic, a drop or
+// a relation's target on the canvas) are no Acts: they change the document
+// where they happen, through App::change_document (app.h), the same helper
+// the actions use, so undo and the dirty flag work alike for both.
 #pragma once
 #include <cstdint>
 #include <filesystem>

@@ -1,14 +1,20 @@
-// App::run: what every action does, plus the small helpers the actions share.
+// App::run hands every action to the function of its group; here are the
+// groups that edit topics, change the view and manage sheets, plus the small
+// helpers the actions share. The clipboard and exports are in
+// actions_exchange.cpp, files in file_commands.cpp, undo and redo in
+// history.cpp, selection and navigation in actions_navigate.cpp.
+//
+// None of them keeps a reference to a sheet across a change of the
+// document: a change may add, remove or reorder sheets, replace the
+// document (undo, open) or copy a sheet's storage; each step asks sheet()
+// again.
 //
 // Index
 //   [SECTION] Helpers
-//   [SECTION] Topic actions
-//   [SECTION] Clipboard
-//   [SECTION] History, files and exports
-//   [SECTION] Markers, dates, relations, boundaries, notes
+//   [SECTION] Dispatch
+//   [SECTION] Topics: add, delete, edit, fold, move, markers, dates, relations, boundaries, notes
 //   [SECTION] View
 //   [SECTION] Sheets
-//   [SECTION] Selection and navigation
 #include <algorithm>
 #include <cctype>
 
@@ -22,7 +28,7 @@ namespace app {
 //----- [SECTION] Helpers -----
 
 TopicId App::sel_or_root() const {
-    if (selection && sheet().topics.contains(*selection)) return *selection;
+    if (sel.topic && sheet().topics.contains(*sel.topic)) return *sel.topic;
     return sheet().root;
 }
 
@@ -68,81 +74,156 @@ std::string normalize_url(std::string_view text) {
 }
 
 void App::select_reveal_edit(TopicId id) {
-    selection = id;
-    reveal = id;
-    editing = id;
-    edit_select_all = true;
-    edit_caret_end = false;
+    sel.topic = id;
+    sel.reveal = id;
+    edit.topic = id;
+    edit.select_all = true;
+    edit.caret_end = false;
 }
 
-//----- [SECTION] Topic actions -----
+//----- [SECTION] Dispatch -----
+
+void App::run(const Act& act, ui::Frame& frame) {
+    switch (act.kind) {
+        case ActKind::AddChild:
+        case ActKind::AddSiblingAfter:
+        case ActKind::AddSiblingBefore:
+        case ActKind::AddParent:
+        case ActKind::Delete:
+        case ActKind::EditTopic:
+        case ActKind::ToggleCollapse:
+        case ActKind::ExpandAll:
+        case ActKind::CollapseMainBranches:
+        case ActKind::MoveBy:
+        case ActKind::ToggleMarker:
+        case ActKind::SetDate:
+        case ActKind::StartRelation:
+        case ActKind::ToggleBoundary:
+        case ActKind::ToggleNote:
+            run_edit(act, frame);
+            break;
+        case ActKind::Copy:
+        case ActKind::Cut:
+        case ActKind::Paste:
+        case ActKind::PasteText:
+        case ActKind::CopyMarkdown:
+        case ActKind::ExportMarkdown:
+        case ActKind::ExportPng:
+        case ActKind::ExportSvg:
+        case ActKind::ExportPdf:
+        case ActKind::ExportXmind:
+        case ActKind::ExportFreemind:
+        case ActKind::ExportOpml:
+            run_exchange(act, frame);
+            break;
+        case ActKind::Undo:
+        case ActKind::Redo:
+            run_history(act);
+            break;
+        case ActKind::NewDocument:
+        case ActKind::Open:
+        case ActKind::OpenPath:
+        case ActKind::Save:
+        case ActKind::SaveAs:
+            run_file(act, frame);
+            break;
+        case ActKind::FitMap:
+        case ActKind::ZoomBy:
+        case ActKind::ZoomTo:
+        case ActKind::ToggleSearch:
+        case ActKind::ToggleOutline:
+        case ActKind::ShowPanel:
+        case ActKind::ToggleFocusMode:
+        case ActKind::ToggleOverview:
+        case ActKind::ToggleShortcuts:
+        case ActKind::Quit:
+            run_view(act, frame);
+            break;
+        case ActKind::AddSheet:
+        case ActKind::DeleteSheet:
+        case ActKind::DuplicateSheet:
+        case ActKind::SwitchSheet:
+            run_sheets(act);
+            break;
+        case ActKind::Select:
+        case ActKind::Navigate:
+            run_navigate(act);
+            break;
+    }
+}
+
+//----- [SECTION] Topics: add, delete, edit, fold, move, markers, dates, relations, boundaries, notes -----
 
 void App::delete_selection() {
-    if (selected_relation) {
-        const TopicId rel = *selected_relation;
-        selected_relation.reset();
-        checkpoint();
-        std::erase_if(sheet().relations, [rel](const model::Relation& r) { return r.id == rel; });
+    if (sel.relation) {
+        const TopicId rel = *sel.relation;
+        sel.relation.reset();
+        change_document([rel](model::Sheet& s) { std::erase_if(s.relations, [rel](const model::Relation& r) { return r.id == rel; }); });
         return;
     }
-    if (!selection) return;
-    const model::Topic* t = sheet().get(*selection);
+    if (!sel.topic) return;
+    const model::Topic* t = sheet().get(*sel.topic);
     if (!t || !t->parent) return;
-    const TopicId deleted = *selection;
+    const TopicId deleted = *sel.topic;
     const TopicId parent = *t->parent;
     const auto place = sheet().index_in_parent(deleted);
     const std::size_t i = place ? place->second : 0;
-    checkpoint();
-    sheet().delete_topic(deleted);
+    change_document([deleted](model::Sheet& s) { s.delete_topic(deleted); });
     const model::Topic* p = sheet().get(parent);
     if (p && i < p->children.size())
-        selection = p->children[i];
+        sel.topic = p->children[i];
     else if (p && i > 0 && i - 1 < p->children.size())
-        selection = p->children[i - 1];
+        sel.topic = p->children[i - 1];
     else
-        selection = parent;
-    if (note_popup == deleted) note_popup.reset();
+        sel.topic = parent;
+    if (note.topic == deleted) note.topic.reset();
 }
 
 void App::paste_clipboard() {
-    if (!clipboard) return;
+    if (!clip.copy) return;
     const TopicId target = sel_or_root();
-    checkpoint();
-    const model::SubtreeCopy copy = *clipboard;
-    if (auto id = sheet().paste_rec(copy, copy.top, target)) {
-        selection = *id;
-        reveal = *id;
+    std::optional<TopicId> pasted;
+    change_document([&](model::Sheet& s) {
+        const model::SubtreeCopy copy = *clip.copy;
+        pasted = s.paste_rec(copy, copy.top, target);
+    });
+    if (pasted) {
+        sel.topic = *pasted;
+        sel.reveal = *pasted;
     }
 }
 
-void App::run(const Act& act, ui::Frame& frame) {
-    model::Sheet& s = sheet();
+void App::run_edit(const Act& act, ui::Frame& frame) {
     switch (act.kind) {
         case ActKind::AddChild: {
             const TopicId target = sel_or_root();
             std::string text = new_topic_text(target);
-            checkpoint();
-            select_reveal_edit(sheet().add_child(target, std::move(text)));
+            TopicId fresh = 0;
+            change_document([&](model::Sheet& s) { fresh = s.add_child(target, std::move(text)); });
+            select_reveal_edit(fresh);
             break;
         }
         case ActKind::AddSiblingAfter:
         case ActKind::AddSiblingBefore: {
             const TopicId target = sel_or_root();
-            const model::Topic* t = s.get(target);
+            const model::Topic* t = sheet().get(target);
             if (!t || !t->parent) {
-                run(Act::make(ActKind::AddChild), frame);
+                run_edit(Act::make(ActKind::AddChild), frame);
                 break;
             }
             std::string text = new_topic_text(*t->parent);
-            checkpoint();
-            select_reveal_edit(sheet().add_sibling(target, act.kind == ActKind::AddSiblingBefore, std::move(text)));
+            const bool before = act.kind == ActKind::AddSiblingBefore;
+            TopicId fresh = 0;
+            change_document([&](model::Sheet& s) { fresh = s.add_sibling(target, before, std::move(text)); });
+            select_reveal_edit(fresh);
             break;
         }
         case ActKind::AddParent: {
             const TopicId target = sel_or_root();
-            if (target == s.root) break;
-            checkpoint();
-            if (auto id = sheet().add_parent(target, "Thema")) select_reveal_edit(*id);
+            if (target == sheet().root) break;
+            std::optional<TopicId> fresh;
+            change_document([&](model::Sheet& s) { fresh = s.add_parent(target, "Thema"); });
+            if (fresh) select_reveal_edit(*fresh);
             break;
         }
         case ActKind::Delete:
@@ -150,274 +231,203 @@ void App::run(const Act& act, ui::Frame& frame) {
             break;
         case ActKind::EditTopic: {
             const TopicId target = sel_or_root();
-            editing = target;
-            edit_select_all = true;
-            edit_caret_end = false;
-            selection = target;
+            edit.topic = target;
+            edit.select_all = true;
+            edit.caret_end = false;
+            sel.topic = target;
             checkpoint();
             break;
         }
         case ActKind::ToggleCollapse: {
             const TopicId id = act.id.value_or(sel_or_root());
-            const model::Topic* t = s.get(id);
+            const model::Topic* t = sheet().get(id);
             if (!t || t->children.empty() || !t->parent) break;
-            checkpoint();
-            model::Topic* m = sheet().get_mut(id);
-            m->collapsed = !m->collapsed;
+            change_document([id](model::Sheet& s) {
+                model::Topic* m = s.get_mut(id);
+                m->collapsed = !m->collapsed;
+            });
             break;
         }
         case ActKind::ExpandAll:
-            checkpoint();
-            sheet().set_collapsed_all(false);
+            change_document([](model::Sheet& s) { s.set_collapsed_all(false); });
             break;
         case ActKind::CollapseMainBranches: {
-            checkpoint();
-            model::Sheet& sh = sheet();
-            sh.set_collapsed_all(false);
-            const model::Topic* root = sh.get(sh.root);
-            const std::vector<TopicId> mains = root ? root->children : std::vector<TopicId>{};
-            for (TopicId c : mains) {
-                if (model::Topic* m = sh.get_mut(c)) m->collapsed = !m->children.empty();
-            }
-            if (selection && sh.topics.contains(*selection) && sh.level(*selection) >= 2) {
-                if (auto main = sh.main_ancestor(*selection)) selection = *main;
+            change_document([](model::Sheet& s) {
+                s.set_collapsed_all(false);
+                const model::Topic* root = s.get(s.root);
+                const std::vector<TopicId> mains = root ? root->children : std::vector<TopicId>{};
+                for (TopicId c : mains) {
+                    if (model::Topic* m = s.get_mut(c)) m->collapsed = !m->children.empty();
+                }
+            });
+            const model::Sheet& s = sheet();
+            if (sel.topic && s.topics.contains(*sel.topic) && s.level(*sel.topic) >= 2) {
+                if (auto main = s.main_ancestor(*sel.topic)) sel.topic = *main;
             }
             break;
         }
         case ActKind::MoveBy: {
-            // Its own snapshot path: no entry when nothing moved, no limit, and
-            // the coalescing chain stays as it was.
-            model::Document before = doc;
-            if (sheet().move_by(sel_or_root(), static_cast<std::int32_t>(act.number))) {
-                undo.push_back(std::move(before));
-                redo.clear();
-                dirty = true;
-                ++revision;
-            }
-            break;
-        }
-        //----- [SECTION] Clipboard -----
-        case ActKind::Copy:
-        case ActKind::Cut: {
-            const TopicId topic = selection && s.topics.contains(*selection) ? *selection : s.root;
-            copy_topic(topic, frame);
-            if (act.kind == ActKind::Cut && topic != sheet().root) {
-                selection = topic;
-                run(Act::make(ActKind::Delete), frame);
-            }
-            break;
-        }
-        case ActKind::Paste:
-            paste_clipboard();
-            break;
-        case ActKind::PasteText:
-            paste_text(act.text, frame);
-            break;
-        case ActKind::CopyMarkdown:
-            copy_markdown(frame);
-            break;
-        //----- [SECTION] History, files and exports -----
-        case ActKind::Undo:
-            // A step that would change nothing (an edit that ended as it began,
-            // a checkpoint before typing that then coalesced elsewhere) is
-            // dropped: Strg+Z always shows a change.
-            while (!undo.empty() && undo.back() == doc) undo.pop_back();
-            if (undo.empty()) break;
-            redo.push_back(std::move(doc));
-            doc = std::move(undo.back());
-            undo.pop_back();
-            after_history();
-            break;
-        case ActKind::Redo:
-            while (!redo.empty() && redo.back() == doc) redo.pop_back();
-            if (redo.empty()) break;
-            undo.push_back(std::move(doc));
-            doc = std::move(redo.back());
-            redo.pop_back();
-            after_history();
-            break;
-        case ActKind::NewDocument:
-        case ActKind::Open:
-        case ActKind::OpenPath: {
-            Pending p{act.kind == ActKind::NewDocument ? PendingKind::New : PendingKind::Open, std::nullopt};
-            if (act.kind == ActKind::OpenPath) p.path = act.path;
-            if (dirty)
-                pending = std::move(p);
-            else
-                do_pending(p, frame);
-            break;
-        }
-        case ActKind::Save:
-            (void)save(false, frame);
-            break;
-        case ActKind::SaveAs:
-            (void)save(true, frame);
-            break;
-        case ActKind::ExportMarkdown:
-            open_markdown_dialog();
-            break;
-        case ActKind::ExportPng:
-            open_picture_dialog(ui::PictureFormat::Png, frame);
-            break;
-        case ActKind::ExportSvg:
-            open_picture_dialog(ui::PictureFormat::Svg, frame);
-            break;
-        case ActKind::ExportPdf:
-            open_picture_dialog(ui::PictureFormat::Pdf, frame);
-            break;
-        case ActKind::ExportXmind:
-            export_xmind(frame);
-            break;
-        case ActKind::ExportFreemind:
-            export_freemind(frame);
-            break;
-        case ActKind::ExportOpml:
-            export_opml(frame);
-            break;
-        //----- [SECTION] Markers, dates, relations, boundaries, notes -----
-        case ActKind::ToggleMarker: {
-            // The checkpoint comes first, also when the topic turns out to be gone.
             const TopicId target = sel_or_root();
-            checkpoint();
-            if (model::Topic* t = sheet().get_mut(target)) markers::toggle(t->markers, act.text);
+            const auto by = static_cast<std::int32_t>(act.number);
+            (void)change_document_if([&](model::Sheet& s) { return s.move_by(target, by); });
+            break;
+        }
+        case ActKind::ToggleMarker: {
+            // The step is taken also when the topic turns out to be gone.
+            const TopicId target = sel_or_root();
+            change_document([&](model::Sheet& s) {
+                if (model::Topic* t = s.get_mut(target)) markers::toggle(t->markers, act.text);
+            });
             break;
         }
         case ActKind::SetDate: {
             const TopicId target = sel_or_root();
-            checkpoint();
-            if (model::Topic* t = sheet().get_mut(target)) t->date = act.date;
+            change_document([&](model::Sheet& s) {
+                if (model::Topic* t = s.get_mut(target)) t->date = act.date;
+            });
             break;
         }
         case ActKind::StartRelation:
-            relation_from = sel_or_root();
-            outline = false;
+            sel.relation_from = sel_or_root();
+            panes.outline = false;
             set_status("Beziehung: Klicke auf das Zielthema (Esc bricht ab)", frame);
             break;
         case ActKind::ToggleBoundary: {
             const TopicId target = sel_or_root();
-            checkpoint();
-            if (model::Topic* t = sheet().get_mut(target)) t->boundary = !t->boundary;
+            change_document([target](model::Sheet& s) {
+                if (model::Topic* t = s.get_mut(target)) t->boundary = !t->boundary;
+            });
             break;
         }
         case ActKind::ToggleNote: {
             const TopicId target = sel_or_root();
-            selection = target;
-            if (note_popup == target) {
-                note_popup.reset();
+            sel.topic = target;
+            if (note.topic == target) {
+                note.topic.reset();
             } else {
-                note_popup = target;
-                note_popup_frames = 0;
-                note_focus = true;
-                reveal = target;
+                note.topic = target;
+                note.frames = 0;
+                note.focus = true;
+                sel.reveal = target;
             }
             break;
         }
-        //----- [SECTION] View -----
+        default:
+            break;
+    }
+}
+
+//----- [SECTION] View -----
+
+void App::run_view(const Act& act, ui::Frame& frame) {
+    switch (act.kind) {
         case ActKind::FitMap:
-            fit = true;
-            fit_limit = 1.5f;
+            view.fit = true;
+            view.fit_limit = 1.5f;
             break;
         case ActKind::ZoomBy:
         case ActKind::ZoomTo: {
-            const float wanted = act.kind == ActKind::ZoomBy ? zoom * act.factor : act.factor;
+            const float wanted = act.kind == ActKind::ZoomBy ? view.zoom * act.factor : act.factor;
             const float z = std::clamp(wanted, kMinZoom, kMaxZoom);
             // Scaling the pan with the zoom keeps the map point under the canvas centre in place.
-            if (zoom > 0.0f) pan = pan * (z / zoom);
-            zoom = z;
+            if (view.zoom > 0.0f) view.pan = view.pan * (z / view.zoom);
+            view.zoom = z;
             break;
         }
         case ActKind::ToggleSearch:
-            search = !search;
-            search_focus = search;
+            finder.shown = !finder.shown;
+            finder.focus = finder.shown;
             break;
         case ActKind::ToggleOutline: {
-            const bool was_outline = outline;
-            outline = !outline;
-            editing.reset();
-            note_popup.reset();
-            if (was_outline) reveal = selection;
+            const bool was_outline = panes.outline;
+            panes.outline = !panes.outline;
+            edit.topic.reset();
+            note.topic.reset();
+            if (was_outline) sel.reveal = sel.topic;
             break;
         }
         case ActKind::ShowPanel: {
             if (act.number < 0) {
-                panel = !panel;
+                panes.panel = !panes.panel;
                 break;
             }
             const auto tab = static_cast<PanelTab>(act.number);
-            if (panel && panel_tab == tab)
-                panel = false;
+            if (panes.panel && panes.tab == tab)
+                panes.panel = false;
             else {
-                panel = true;
-                panel_tab = tab;
+                panes.panel = true;
+                panes.tab = tab;
             }
             break;
         }
-        //----- [SECTION] Sheets -----
-        case ActKind::AddSheet: {
-            model::Sheet fresh = model::Sheet::make("Map " + std::to_string(doc.sheets.size() + 1), "Zentrales Thema");
-            fresh.theme = s.theme;
-            checkpoint();
-            doc.sheets.push_back(std::move(fresh));
-            doc.active = doc.sheets.size() - 1;
-            selection = sheet().root;
-            fit = true;
-            fit_limit = 1.0f;
-            break;
-        }
-        case ActKind::DeleteSheet: {
-            const auto i = static_cast<std::size_t>(act.number);
-            if (doc.sheets.size() <= 1 || act.number < 0 || i >= doc.sheets.size()) break;
-            checkpoint();
-            doc.sheets.erase(doc.sheets.begin() + static_cast<std::ptrdiff_t>(i));
-            doc.active = std::min<std::uint64_t>(doc.active, doc.sheets.size() - 1);
-            selection.reset();
-            fit = true;
-            break;
-        }
-        case ActKind::DuplicateSheet: {
-            const auto i = static_cast<std::size_t>(act.number);
-            if (act.number < 0 || i >= doc.sheets.size()) break;
-            model::Sheet copy = doc.sheets[i];
-            checkpoint();
-            copy.title = doc.sheets[i].title + " (Kopie)";
-            doc.sheets.insert(doc.sheets.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(copy));
-            doc.active = i + 1;
-            fit = true;
-            break;
-        }
-        case ActKind::SwitchSheet: {
-            const auto i = static_cast<std::size_t>(act.number);
-            if (act.number < 0 || i >= doc.sheets.size() || i == doc.active) break;
-            doc.active = i;
-            selection.reset();
-            editing.reset();
-            note_popup.reset();
-            fit = true;
-            fit_limit = 1.0f;
-            // The active sheet is part of the file, so switching counts as a change, but not as an undo step.
-            dirty = true;
-            ++revision;
-            break;
-        }
-        //----- [SECTION] Selection and navigation -----
-        case ActKind::Select:
-            selection = act.id;
-            selected_relation.reset();
-            break;
-        case ActKind::Navigate:
-            navigate(static_cast<std::uint8_t>(act.number));
-            break;
         case ActKind::ToggleFocusMode:
-            focus_mode = !focus_mode;
+            panes.focus_mode = !panes.focus_mode;
             break;
         case ActKind::ToggleOverview:
-            overview = !overview;
+            panes.overview = !panes.overview;
             break;
         case ActKind::ToggleShortcuts:
-            shortcuts = !shortcuts;
+            dialog.shortcuts = !dialog.shortcuts;
             break;
         case ActKind::Quit:
             frame.commands.close = true;
+            break;
+        default:
+            break;
+    }
+}
+
+//----- [SECTION] Sheets -----
+
+void App::run_sheets(const Act& act) {
+    const auto i = static_cast<std::size_t>(act.number);
+    switch (act.kind) {
+        case ActKind::AddSheet: {
+            model::Sheet fresh = model::Sheet::make("Map " + std::to_string(doc.sheets.size() + 1), "Zentrales Thema");
+            fresh.theme = sheet().theme;
+            change_document([&](model::Document& d) {
+                d.sheets.push_back(std::move(fresh));
+                d.active = d.sheets.size() - 1;
+            });
+            sel.topic = sheet().root;
+            view.fit = true;
+            view.fit_limit = 1.0f;
+            break;
+        }
+        case ActKind::DeleteSheet: {
+            if (doc.sheets.size() <= 1 || act.number < 0 || i >= doc.sheets.size()) break;
+            change_document([i](model::Document& d) {
+                d.sheets.erase(d.sheets.begin() + static_cast<std::ptrdiff_t>(i));
+                d.active = std::min<std::uint64_t>(d.active, d.sheets.size() - 1);
+            });
+            sel.topic.reset();
+            view.fit = true;
+            break;
+        }
+        case ActKind::DuplicateSheet: {
+            if (act.number < 0 || i >= doc.sheets.size()) break;
+            change_document([i](model::Document& d) {
+                model::Sheet copy = d.sheets[i];
+                copy.title = d.sheets[i].title + " (Kopie)";
+                d.sheets.insert(d.sheets.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(copy));
+                d.active = i + 1;
+            });
+            view.fit = true;
+            break;
+        }
+        case ActKind::SwitchSheet: {
+            if (act.number < 0 || i >= doc.sheets.size() || i == doc.active) break;
+            doc.active = i;
+            sel.topic.reset();
+            edit.topic.reset();
+            note.topic.reset();
+            view.fit = true;
+            view.fit_limit = 1.0f;
+            // The active sheet is part of the file, so switching counts as a change, but not as an undo step.
+            mark_changed();
+            break;
+        }
+        default:
             break;
     }
 }

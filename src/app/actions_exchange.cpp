@@ -1,5 +1,5 @@
-// The actions that go through the exchange formats: outline text, Markdown,
-// XMind, FreeMind/Freeplane and OPML.
+// The clipboard and the actions that go through the exchange formats:
+// outline text, Markdown, pictures, XMind, FreeMind/Freeplane and OPML.
 #include <algorithm>
 #include <cctype>
 
@@ -16,38 +16,86 @@
 namespace app {
 
 void App::copy_topic(TopicId topic, ui::Frame& frame) {
-    clipboard = sheet().extract(topic);
-    clip_text = io::outline_text(sheet(), topic);
-    frame.services.set_clipboard_text(clip_text);
+    clip.copy = sheet().extract(topic);
+    clip.text = io::outline_text(sheet(), topic);
+    frame.services.set_clipboard_text(clip.text);
 }
 
 void App::paste_text(const std::string& text, ui::Frame& frame) {
     // What Copy put on the system clipboard comes back as the internal copy,
     // so markers, notes and styles survive a copy and paste.
-    if (clipboard && io::trim(text) == io::trim(clip_text)) {
+    if (clip.copy && io::trim(text) == io::trim(clip.text)) {
         paste_clipboard();
         return;
     }
     (void)frame;
     const model::Sheet scratch = pasted_sheet(text);
     const TopicId target = sel_or_root();
-    checkpoint();
     std::optional<TopicId> last;
-    const model::Topic* scratch_root = scratch.get(scratch.root);
-    if (!scratch_root) return;
-    for (TopicId child : scratch_root->children) {
-        const model::SubtreeCopy copy = scratch.extract(child);
-        last = sheet().paste_rec(copy, child, target);
-    }
-    // What stood before the pasted text's first heading or item belongs to
-    // the topic it is pasted under.
-    if (model::Topic* under = sheet().get_mut(target); under && !scratch_root->note.empty()) {
-        if (!under->note.empty()) under->note += "\n\n";
-        under->note += scratch_root->note;
-    }
+    change_document([&](model::Sheet& s) {
+        const model::Topic* scratch_root = scratch.get(scratch.root);
+        if (!scratch_root) return;
+        for (TopicId child : scratch_root->children) {
+            const model::SubtreeCopy copy = scratch.extract(child);
+            last = s.paste_rec(copy, child, target);
+        }
+        // What stood before the pasted text's first heading or item belongs to
+        // the topic it is pasted under.
+        if (model::Topic* under = s.get_mut(target); under && !scratch_root->note.empty()) {
+            if (!under->note.empty()) under->note += "\n\n";
+            under->note += scratch_root->note;
+        }
+    });
     if (last) {
-        selection = *last;
-        reveal = *last;
+        sel.topic = *last;
+        sel.reveal = *last;
+    }
+}
+
+void App::run_exchange(const Act& act, ui::Frame& frame) {
+    switch (act.kind) {
+        case ActKind::Copy:
+        case ActKind::Cut: {
+            const TopicId topic = sel.topic && sheet().topics.contains(*sel.topic) ? *sel.topic : sheet().root;
+            copy_topic(topic, frame);
+            if (act.kind == ActKind::Cut && topic != sheet().root) {
+                sel.topic = topic;
+                delete_selection();
+            }
+            break;
+        }
+        case ActKind::Paste:
+            paste_clipboard();
+            break;
+        case ActKind::PasteText:
+            paste_text(act.text, frame);
+            break;
+        case ActKind::CopyMarkdown:
+            copy_markdown(frame);
+            break;
+        case ActKind::ExportMarkdown:
+            open_markdown_dialog();
+            break;
+        case ActKind::ExportPng:
+            open_picture_dialog(ui::PictureFormat::Png, frame);
+            break;
+        case ActKind::ExportSvg:
+            open_picture_dialog(ui::PictureFormat::Svg, frame);
+            break;
+        case ActKind::ExportPdf:
+            open_picture_dialog(ui::PictureFormat::Pdf, frame);
+            break;
+        case ActKind::ExportXmind:
+            export_xmind(frame);
+            break;
+        case ActKind::ExportFreemind:
+            export_freemind(frame);
+            break;
+        case ActKind::ExportOpml:
+            export_opml(frame);
+            break;
+        default:
+            break;
     }
 }
 
@@ -60,9 +108,9 @@ void App::copy_markdown(ui::Frame& frame) {
 
 void App::open_markdown_dialog() {
     io::MdOptions options;
-    options.heading_levels = settings.md ? static_cast<unsigned>(settings.md->heading_levels) : 3u;
+    options.heading_levels = config.settings.md ? static_cast<unsigned>(config.settings.md->heading_levels) : 3u;
     options.all_maps = false;
-    md_dialog = options;
+    dialog.markdown = options;
 }
 
 void App::export_xmind(ui::Frame& frame) {

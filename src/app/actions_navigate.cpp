@@ -1,4 +1,4 @@
-// Arrow-key movement of the selection over the map as it was laid out last frame.
+// Selecting, and arrow-key movement of the selection over the map as it was laid out last frame.
 #include <cmath>
 #include <limits>
 
@@ -6,12 +6,21 @@
 
 namespace app {
 
+void App::run_navigate(const Act& act) {
+    if (act.kind == ActKind::Select) {
+        sel.topic = act.id;
+        sel.relation.reset();
+    } else if (act.kind == ActKind::Navigate) {
+        navigate(static_cast<std::uint8_t>(act.number));
+    }
+}
+
 void App::navigate(std::uint8_t direction) {
-    const layout::MapLayout& laid = map_layout;
+    const layout::MapLayout& laid = view.map_layout;
     if (laid.order.empty()) return;
-    const layout::Geom* from = selection ? layout::find(laid, *selection) : nullptr;
+    const layout::Geom* from = sel.topic ? layout::find(laid, *sel.topic) : nullptr;
     if (!from) {
-        selection = sheet().root;
+        sel.topic = sheet().root;
         return;
     }
     const base::Vec2 c = from->rect.center();
@@ -49,8 +58,8 @@ void App::navigate(std::uint8_t direction) {
         }
     }
     if (winner) {
-        selection = *winner;
-        reveal = *winner;
+        sel.topic = *winner;
+        sel.reveal = *winner;
     }
 }
 

@@ -38,14 +38,14 @@ std::expected<void, std::string> save_png(const ui::Image& image, const std::fil
     return io::replace_file(path, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
 }
 
-App::App(ui::TextSystem& text, ui::Services& services, std::optional<std::filesystem::path> screenshot, ui::FontDefinitions toolkit_fonts)
-    : screenshot_path(std::move(screenshot)) {
+App::App(ui::TextSystem& text, ui::Services& services, std::optional<std::filesystem::path> screenshot, ui::FontDefinitions toolkit_fonts) {
+    exports.screenshot_path = std::move(screenshot);
     FontSetup fs = setup_fonts(std::move(toolkit_fonts), read_font);
     ui::install_fonts(fs.defs, text);
     fonts = std::move(fs.fonts);
     setup_colors();
     setup_style(text);
-    app_folder = io::app_folder(services.folders().config);
+    config.folder = io::app_folder(services.folders().config);
     restore_state(services);
 }
 

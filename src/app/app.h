@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -40,9 +41,6 @@ inline constexpr base::Rgba kClearColor = base::Rgba::rgb(42, 44, 48);  // what 
 inline constexpr float kMinZoom = 0.02f;
 inline constexpr float kMaxZoom = 4.0f;
 
-// Keys taken out of a frame's input for the text field that edits on the map
-// (the inline editor, the note field), before Dear ImGui sees them. The three
-// that end editing wait until the field has seen all text typed before them.
 // The picture export window: what it asks before the file dialog.
 struct PictureDialog {
     ui::PictureFormat format = ui::PictureFormat::Png;
@@ -50,6 +48,9 @@ struct PictureDialog {
     bool notes = false;  // notes shown under their topics, as the map tab's "Alle Notizen anzeigen"
 };
 
+// Keys taken out of a frame's input for the text field that edits on the map
+// (the inline editor, the note field), before Dear ImGui sees them. The three
+// that end editing wait until the field has seen all text typed before them.
 struct FieldKeys {
     bool enter = false;   // Enter without Shift (inline editor): ends editing
     bool tab = false;     // Tab (inline editor): ends editing, then a new child
@@ -78,96 +79,166 @@ enum class Answer : std::uint8_t { None, First, Second, Cancel };
 // Where a dragged topic would land on the one under the pointer.
 enum class DropMode : std::uint8_t { None, Into, Before, After };
 
-struct App {
-    //----- selection and editing
-    std::optional<TopicId> selection;             // selected topic
-    std::optional<TopicId> selected_relation;     // selected relation (its id)
-    std::optional<TopicId> editing;               // topic in the inline editor
-    std::optional<TopicId> dragging;              // topic being dragged on the canvas
-    std::optional<TopicId> relation_from;         // relation drawing: the source; the next topic clicked is the target
-    std::optional<TopicId> note_popup;            // topic whose note popup is open
-    std::optional<model::SubtreeCopy> clipboard;  // internal copy of a subtree
-    io::Settings settings;                        // persisted settings
-    io::Settings settings_base;                   // the settings as last read or written; another editor's changes since are merged in
-    std::filesystem::path app_folder;             // the application folder (settings, autosave), from the services' folders
-    io::InstanceLock instance;                    // this editor's claim on the application folder; slot 2 and up: another editor was first
-    std::optional<TopicId> reveal;                // topic to scroll into view on the next canvas frame
-    std::optional<std::size_t> renaming_sheet;    // sheet whose tab title is being edited
-    //----- document and history
-    model::Document doc;                                     // the open document; the sample map until restore_state says otherwise
-    std::vector<model::Document> undo;                       // undo snapshots, oldest first
-    std::vector<model::Document> redo;                       // redo snapshots, oldest first
-    std::string coalesce_key;                                // key of the last coalesced edit
-    double coalesce_time = 0.0;                              // input time of the last coalesced edit, seconds
-    std::vector<theme::Theme> themes = theme::all_themes();  // every colour theme
-    layout::MapLayout map_layout;               // the active sheet as laid out and painted last frame, map units; empty order = none yet
-    layout::View map_view;                      // where the canvas showed map_layout last frame: zoom and the root's screen position
-    canvas::PaintScratch paint_scratch;         // reused by painting from frame to frame
-    layout::Geom edit_geom;                     // the topic under the inline editor, on the screen
-    OutlineRows outline_rows;                   // the outline view's rows, kept while nothing they depend on changed
-    OverviewPicture overview_picture;           // the overview's cells, kept while the layout and its place are unchanged
-    layout::Fonts fonts;                        // font families offered for topics, "Standard" first
-    std::string search_query;                   // search field contents
-    std::string clip_text;                      // outline text of the internal clipboard as last put on the system clipboard
-    std::vector<Act> actions;                   // the action queue of this frame
+// What is selected on the map and what the pointer is doing with it.
+struct Selection {
+    std::optional<TopicId> topic;          // selected topic
+    std::optional<TopicId> relation;       // selected relation (its id)
+    std::optional<TopicId> reveal;         // topic to scroll into view on the next canvas frame
+    std::optional<TopicId> relation_from;  // relation drawing: the source; the next topic clicked is the target
+    std::optional<TopicId> dragging;       // topic being dragged on the canvas
+    TopicId drop_target = 0;               // topic under the pointer while dragging; meaningless while drop_mode is None
+    DropMode drop_mode = DropMode::None;   // how the drag would land on drop_target
+};
+
+// The inline editor on the map and the sheet tab being renamed.
+struct Editing {
+    std::optional<TopicId> topic;               // topic in the inline editor
+    bool select_all = false;                    // the inline editor opens with all text selected
+    bool caret_end = false;                     // the inline editor opens with the caret at the end
+    layout::Geom geom;                          // the topic under the inline editor, on the screen
+    std::optional<std::size_t> renaming_sheet;  // sheet whose tab title is being edited
+};
+
+// The undo history and the change bookkeeping every edit goes through (history.cpp).
+struct History {
+    std::vector<model::Document> undo;  // undo snapshots, oldest first
+    std::vector<model::Document> redo;  // redo snapshots, oldest first
+    std::string coalesce_key;           // key of the last coalesced edit
+    double coalesce_time = 0.0;         // input time of the last coalesced edit, seconds
+    bool dirty = false;                 // unsaved changes
+    std::uint64_t revision = 0;         // change counter, grows with every document change
+};
+
+// The document's file on disk and its autosave.
+struct FileState {
     std::optional<std::filesystem::path> path;  // the document's native file; none for new, sample or imported documents
     std::optional<io::FileStamp> disk_stamp;    // that file as we last read or wrote it; none: not known
-    bool save_conflict = false;                 // the question before overwriting a file changed on disk is shown
-    std::optional<std::pair<std::string, double>> status;  // status message and the services' clock when it was set
-    //----- screenshot mode and picture export
+    AutosaveWriter autosave_writer;             // writes autosave snapshots off the frame
+    std::uint64_t autosaved_revision = 0;       // revision covered by the last autosave
+    double autosave_time = 0.0;                 // input time of the last autosave
+    bool autosave_failed = false;               // the last autosave failed and said so; the next failure stays quiet
+};
+
+// The application folder and the settings kept in it.
+struct Config {
+    io::Settings settings;         // persisted settings
+    io::Settings settings_base;    // the settings as last read or written; another editor's changes since are merged in
+    std::filesystem::path folder;  // the application folder (settings, autosave), from the services' folders
+    io::InstanceLock instance;     // this editor's claim on the application folder; slot 2 and up: another editor was first
+};
+
+// Where the canvas shows the map, and the caches rebuilt from the document when it changes.
+struct ViewState {
+    float zoom = 1.0f;             // canvas zoom, 0.02 … 4.0
+    base::Vec2 pan;                // canvas offset of the map origin from the canvas centre
+    bool fit = true;               // fit the map into the canvas on the next frame
+    float fit_limit = 1.0f;        // largest zoom the next fit may choose
+    layout::MapLayout map_layout;  // the active sheet as laid out and painted last frame, map units; empty order = none yet
+    layout::View map_view;         // where the canvas showed map_layout last frame: zoom and the root's screen position
+    base::Rect canvas_rect{{INFINITY, INFINITY}, {-INFINITY, -INFINITY}};  // canvas of the last frame; also the PNG crop
+    OutlineRows outline_rows;          // the outline view's rows, kept while nothing they depend on changed
+    OverviewPicture overview_picture;  // the overview's cells, kept while the layout and its place are unchanged
+};
+
+// Which parts of the window are shown.
+struct Panes {
+    bool outline = false;            // the outline view replaces the map
+    bool panel = true;               // the side panel is shown
+    PanelTab tab = PanelTab::Style;  // the side panel's tab
+    bool by_width = false;           // first start: the first frame shows the panel only in a wide window
+    bool focus_mode = false;         // distraction-free: top bar and side panel hidden
+    bool overview = false;           // the overview of the whole sheet shows in the canvas's corner
+};
+
+// The windows above the map and the questions that wait for an answer.
+struct Dialogs {
+    std::optional<Pending> pending;         // what waits behind the unsaved-changes question
+    bool save_conflict = false;             // the question before overwriting a file changed on disk is shown
+    std::optional<PictureDialog> picture;   // the picture export window is shown while present
+    std::optional<io::MdOptions> markdown;  // the Markdown export dialog is shown while present
+    MdPreview md_preview;                   // that dialog's text
+    bool shortcuts = false;                 // the shortcuts window is shown
+};
+
+// Screenshot mode and the picture export running in the background.
+struct Exports {
     std::optional<std::filesystem::path> screenshot_path;  // set by --screenshot: take one picture and quit
     std::uint32_t screenshot_frames = 0;                   // frames counted in screenshot mode
     bool screenshot_requested = false;                     // the picture was asked for
-    std::optional<PictureDialog> picture_dialog;           // the picture export window is shown while present
     std::unique_ptr<PictureJob> picture_job;               // a picture export running on its own thread; none when idle
-    std::optional<Pending> pending;                        // what waits behind the unsaved-changes question
-    std::optional<io::MdOptions> md_dialog;                // the Markdown export dialog is shown while present
-    MdPreview md_preview;                                  // that dialog's text
-    std::string last_title;                                // window title last sent, empty at start
-    AutosaveWriter autosave_writer;                        // writes autosave snapshots off the frame
-    //----- canvas
-    TopicId drop_target = 0;               // topic under the pointer while dragging; meaningless while drop_mode is None
-    DropMode drop_mode = DropMode::None;   // how the drag would land on drop_target
-    std::uint64_t revision = 0;            // change counter, grows with every document change
-    std::uint64_t autosaved_revision = 0;  // revision covered by the last autosave
-    double autosave_time = 0.0;            // input time of the last autosave
-    bool autosave_failed = false;          // the last autosave failed and said so; the next failure stays quiet
-    base::Vec2 pan;                        // canvas offset of the map origin from the canvas centre
-    std::size_t search_index = 0;          // current search hit
-    base::Rect canvas_rect{{INFINITY, INFINITY}, {-INFINITY, -INFINITY}};  // canvas of the last frame; also the PNG crop
-    std::uint64_t frame_count = 0;                                         // frames since start
-    float zoom = 1.0f;                                                     // canvas zoom, 0.02 … 4.0
-    std::uint32_t note_popup_frames = 0;                                   // frames since the note popup opened
-    float fit_limit = 1.0f;                                                // largest zoom the next fit may choose
-    //----- flags
-    bool dirty = false;                                        // unsaved changes
-    bool edit_select_all = false;                              // the inline editor opens with all text selected
-    bool edit_caret_end = false;                               // the inline editor opens with the caret at the end
-    bool note_focus = false;                                   // the note popup's editor takes the keyboard focus
-    bool outline = false;                                      // the outline view replaces the map
-    bool panel = true;                                         // the side panel is shown
-    bool panel_by_width = false;                               // first start: the first frame shows the panel only in a wide window
-    bool search = false;                                       // the search bar is shown
-    bool search_focus = false;                                 // the search field takes the keyboard focus
-    bool text_focus = false;                                   // a text field had the keyboard focus this frame
-    bool quitting = false;                                     // closing was confirmed; no second question
-    bool fit = true;                                           // fit the map into the canvas on the next frame
-    bool shortcuts = false;                                    // the shortcuts window is shown
-    bool focus_mode = false;                                   // distraction-free: top bar and side panel hidden
-    bool overview = false;                                     // the overview of the whole sheet shows in the canvas's corner
-    PanelTab panel_tab = PanelTab::Style;                      // the side panel's tab
-    std::optional<TopicId> outline_focus;                      // outline row whose field had the focus last frame
-    std::optional<TopicId> outline_focus_request;              // outline row whose field takes the focus next frame
-    std::string new_label;                                     // text typed into "Neues Label", kept between frames
-    std::pair<std::size_t, std::size_t> note_selection{0, 0};  // note field's last cursor range
+};
+
+// The note popup under a topic.
+struct NotePopup {
+    std::optional<TopicId> topic;                         // topic whose note popup is open
+    std::uint32_t frames = 0;                             // frames since the popup opened
+    bool focus = false;                                   // the popup's editor takes the keyboard focus
+    std::pair<std::size_t, std::size_t> selection{0, 0};  // the field's last cursor range
     std::optional<std::pair<std::size_t, std::size_t>>
-        note_reselect;  // after a formatting button: the note field takes the keyboard back with this selection (bytes)
-    //----- map text fields (view/inline_editor.cpp, view/note_popup.cpp)
-    FieldKeys field_keys;               // taken from this frame's input for the focused map field
-    std::optional<TopicId> edit_focus;  // topic whose inline editor field held the keyboard focus at the end of last frame
-    bool note_field_focus = false;      // the note popup's field held the keyboard focus at the end of last frame
-    //----- bars (bars/…)
-    bars::SearchScratch search_scratch;  // reused by search_hits from frame to frame
+        reselect;  // after a formatting button: the field takes the keyboard back with this selection (bytes)
+};
+
+// The search bar.
+struct Finder {
+    bool shown = false;           // the search bar is shown
+    std::string query;            // search field contents
+    std::size_t index = 0;        // current search hit
+    bool focus = false;           // the search field takes the keyboard focus
+    bars::SearchScratch scratch;  // reused by search_hits from frame to frame
+};
+
+// The internal clipboard.
+struct Clip {
+    std::optional<model::SubtreeCopy> copy;  // internal copy of a subtree
+    std::string text;                        // its outline text as last put on the system clipboard
+};
+
+// Memory of widgets kept between frames.
+struct Scratch {
+    canvas::PaintScratch paint;  // reused by painting from frame to frame
+    std::string new_label;       // text typed into "Neues Label"
+};
+
+// Which text field holds Dear ImGui's keyboard focus, as the frames before saw it.
+struct Focused {
+    bool text = false;                       // a text field had the keyboard focus this frame
+    std::optional<TopicId> outline;          // outline row whose field had the focus last frame
+    std::optional<TopicId> outline_request;  // outline row whose field takes the focus next frame
+    std::optional<TopicId> edit;             // topic whose inline editor field held the focus at the end of last frame
+    bool note = false;                       // the note popup's field held the focus at the end of last frame
+    FieldKeys keys;                          // taken from this frame's input for the focused map field (view/inline_editor.cpp)
+};
+
+// A change that continues a run of typing: the same key within a moment of
+// the last change joins its undo step (App::change_document).
+struct Coalesce {
+    std::string key;  // what is being edited, e.g. "text" and the topic's id
+    double time;      // the input time of the change, seconds
+};
+
+struct App {
+    model::Document doc;  // the open document; the sample map until restore_state says otherwise
+    History history;
+    FileState file;
+    Config config;
+    Selection sel;
+    Editing edit;
+    ViewState view;
+    Panes panes;
+    Dialogs dialog;
+    Exports exports;
+    NotePopup note;
+    Finder finder;
+    Clip clip;
+    Scratch scratch;
+    Focused focused;
+    std::vector<theme::Theme> themes = theme::all_themes();  // every colour theme
+    layout::Fonts fonts;                                     // font families offered for topics, "Standard" first
+    std::vector<Act> actions;                                // the action queue of this frame
+    std::optional<std::pair<std::string, double>> status;    // status message and the services' clock when it was set
+    std::string last_title;                                  // window title last sent, empty at start
+    std::uint64_t frame_count = 0;                           // frames since start
+    bool quitting = false;                                   // closing was confirmed; no second question
 
     // Installs fonts (the toolkit's defaults plus the program's own families)
     // and the interface style into the current Dear ImGui context, then builds
@@ -233,9 +304,47 @@ struct App {
     void apply_demo(std::string_view items, model::Date today);
 
     //----- undo and redo (history.cpp)
+    // Every change of the document outside Undo, Redo, New and Open passes
+    // through change_document (or change_document_if): the undo step first,
+    // then `change` writes the document, then the document counts as changed
+    // (dirty, a new revision). `change` takes a `model::Sheet&` (the active
+    // sheet) or a `model::Document&` (changes to the list of sheets); pointers
+    // into the sheet are taken inside it, after the snapshot, because the
+    // snapshot shares the topics' storage until they are written.
+    template <class Change>
+    void change_document(Change&& change) {
+        begin_step();
+        apply(change);
+        mark_changed();
+    }
+    // The same as one step of a run of typing: a change under the same key
+    // within a moment of the last one joins its undo step.
+    template <class Change>
+    void change_document(const Coalesce& run, Change&& change) {
+        begin_coalesced_step(run.key, run.time);
+        apply(change);
+        mark_changed();
+    }
+    // A change that may refuse (`change` returns false, the document as it
+    // was): an undo step only when it changed something, outside the undo
+    // limit, and a run of typing before it may still continue.
+    template <class Change>
+    bool change_document_if(Change&& change) {
+        model::Document before = doc;
+        if (!apply(change)) return false;
+        history.undo.push_back(std::move(before));
+        history.redo.clear();
+        mark_changed();
+        return true;
+    }
+    // An undo step that holds no change yet: editing a topic starts, and
+    // whatever the editor writes joins it (it counts as a change already).
     void checkpoint();
+    // The same for one step of a run under `key` (see Coalesce).
     void checkpoint_coalesce(const std::string& key, double time);
-    void after_history();
+    // A change the file holds but the undo history does not (the active
+    // sheet, a sheet's title renamed in its tab).
+    void mark_changed();
 
     [[nodiscard]] std::string window_title() const;
 
@@ -267,6 +376,25 @@ struct App {
     void picture_dialog_ui(ui::Frame& frame);
 
 private:
+    //----- the groups of actions App::run hands an Act to
+    void run_edit(const Act& act, ui::Frame& frame);      // topics (actions.cpp)
+    void run_exchange(const Act& act, ui::Frame& frame);  // clipboard and exports (actions_exchange.cpp)
+    void run_history(const Act& act);                     // undo and redo (history.cpp)
+    void run_file(const Act& act, ui::Frame& frame);      // new, open, save (file_commands.cpp)
+    void run_view(const Act& act, ui::Frame& frame);      // zoom, panels, windows (actions.cpp)
+    void run_sheets(const Act& act);                      // add, delete, duplicate, switch (actions.cpp)
+    void run_navigate(const Act& act);                    // selection (actions_navigate.cpp)
+    void begin_step();
+    void begin_coalesced_step(const std::string& key, double time);
+    // After undo or redo: the restored document repaired, what it no longer holds unselected.
+    void after_history();
+    template <class Change>
+    decltype(auto) apply(Change& change) {
+        if constexpr (std::is_invocable_v<Change&, model::Sheet&>)
+            return change(sheet());
+        else
+            return change(doc);
+    }
     void select_reveal_edit(TopicId id);
     void delete_selection();
     void paste_clipboard();

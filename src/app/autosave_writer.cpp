@@ -52,7 +52,7 @@ std::optional<AutosaveOutcome> AutosaveWriter::take_outcome() {
 
 bool AutosaveWriter::busy() {
     std::lock_guard lock(mutex_);
-    return job_.has_value() || writing_;
+    return job_.has_value() || writing_ || outcome_.has_value();
 }
 
 void AutosaveWriter::work() {

@@ -49,7 +49,8 @@ public:
     void wait_idle();
     // The outcome of the last finished write not taken yet.
     [[nodiscard]] std::optional<AutosaveOutcome> take_outcome();
-    // A write is queued or under way.
+    // A write is queued or under way, or the outcome of one waits to be
+    // taken: the frames must go on until a frame has taken it.
     [[nodiscard]] bool busy();
     // Drops the snapshots written since the last call; each frame calls it.
     void collect();

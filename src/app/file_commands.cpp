@@ -11,6 +11,30 @@
 
 namespace app {
 
+void App::run_file(const Act& act, ui::Frame& frame) {
+    switch (act.kind) {
+        case ActKind::NewDocument:
+        case ActKind::Open:
+        case ActKind::OpenPath: {
+            Pending p{act.kind == ActKind::NewDocument ? PendingKind::New : PendingKind::Open, std::nullopt};
+            if (act.kind == ActKind::OpenPath) p.path = act.path;
+            if (history.dirty)
+                dialog.pending = std::move(p);
+            else
+                do_pending(p, frame);
+            break;
+        }
+        case ActKind::Save:
+            (void)save(false, frame);
+            break;
+        case ActKind::SaveAs:
+            (void)save(true, frame);
+            break;
+        default:
+            break;
+    }
+}
+
 namespace {
 
 bool same_path(const std::filesystem::path& a, const std::filesystem::path& b) {
@@ -21,7 +45,7 @@ bool same_path(const std::filesystem::path& a, const std::filesystem::path& b) {
 }  // namespace
 
 std::string App::file_name() const {
-    if (path) return path->stem().string();
+    if (file.path) return file.path->stem().string();
     const model::Topic* root = sheet().get(sheet().root);
     if (root) {
         std::string first = root->text.substr(0, root->text.find('\n'));
@@ -33,7 +57,7 @@ std::string App::file_name() const {
 }
 
 void App::add_recent(const std::filesystem::path& p) {
-    auto& recent = settings.recent;
+    auto& recent = config.settings.recent;
     std::erase_if(recent, [&](const std::filesystem::path& r) { return same_path(r, p); });
     recent.insert(recent.begin(), p);
     if (recent.size() > 10) recent.resize(10);
@@ -41,10 +65,10 @@ void App::add_recent(const std::filesystem::path& p) {
 }
 
 std::expected<void, std::string> App::store_settings() {
-    auto merged = io::save_settings(app_folder, settings, settings_base);
+    auto merged = io::save_settings(config.folder, config.settings, config.settings_base);
     if (!merged) return std::unexpected(merged.error());
-    settings = *merged;
-    settings_base = *merged;
+    config.settings = *merged;
+    config.settings_base = *merged;
     return {};
 }
 
@@ -52,22 +76,22 @@ void App::do_pending(const Pending& p, ui::Frame& frame) {
     switch (p.kind) {
         case PendingKind::New:
             doc = model::Document::make_default();
-            path.reset();
-            dirty = false;
-            undo.clear();
-            redo.clear();
-            selection = sheet().root;
-            fit = true;
-            fit_limit = 1.0f;
-            ++revision;
+            file.path.reset();
+            history.dirty = false;
+            history.undo.clear();
+            history.redo.clear();
+            sel.topic = sheet().root;
+            view.fit = true;
+            view.fit_limit = 1.0f;
+            ++history.revision;
             break;
         case PendingKind::Quit:
             quitting = true;
             frame.commands.close = true;
             break;
         case PendingKind::Open: {
-            std::optional<std::filesystem::path> file = p.path;
-            if (!file) {
+            std::optional<std::filesystem::path> chosen = p.path;
+            if (!chosen) {
                 ui::DialogRequest req{"Mindmap öffnen",
                                       {{"Alle unterstützten", {"mindmap", "xmind", "mm", "opml", "md", "markdown", "txt"}},
                                        {"Zindrel:Mind", {"mindmap"}},
@@ -76,35 +100,35 @@ void App::do_pending(const Pending& p, ui::Frame& frame) {
                                        {"OPML", {"opml"}},
                                        {"Markdown", {"md", "markdown"}}},
                                       {}};
-                file = frame.services.open_dialog(req);
-                if (!file) return;
+                chosen = frame.services.open_dialog(req);
+                if (!chosen) return;
             }
-            auto loaded = io::load_reported(*file);
+            auto loaded = io::load_reported(*chosen);
             if (!loaded) {
                 set_status("Öffnen fehlgeschlagen: " + loaded.error(), frame);
                 return;
             }
             doc = std::move(loaded->doc);
             const std::string lost = io::report_text(loaded->report);
-            if (file->extension() == ".mindmap") {
-                path = *file;
-                disk_stamp = io::stamp_file(*file);
-                dirty = false;
-                add_recent(*file);
+            if (chosen->extension() == ".mindmap") {
+                file.path = *chosen;
+                file.disk_stamp = io::stamp_file(*chosen);
+                history.dirty = false;
+                add_recent(*chosen);
             } else {
                 // An import: the user saves it as a map of our own later.
-                path.reset();
-                disk_stamp.reset();
-                dirty = true;
+                file.path.reset();
+                file.disk_stamp.reset();
+                history.dirty = true;
             }
-            undo.clear();
-            redo.clear();
-            selection.reset();
-            editing.reset();
-            note_popup.reset();
-            fit = true;
-            fit_limit = 1.0f;
-            ++revision;
+            history.undo.clear();
+            history.redo.clear();
+            sel.topic.reset();
+            edit.topic.reset();
+            note.topic.reset();
+            view.fit = true;
+            view.fit_limit = 1.0f;
+            ++history.revision;
             set_status(lost.empty() ? std::string("Geöffnet") : "Geöffnet – nicht übernommen: " + lost, frame);
             break;
         }
@@ -113,19 +137,19 @@ void App::do_pending(const Pending& p, ui::Frame& frame) {
 
 bool App::save(bool save_as, ui::Frame& frame) {
     std::filesystem::path target;
-    if (save_as || !path) {
+    if (save_as || !file.path) {
         ui::DialogRequest req{"Mindmap speichern", {{"Zindrel:Mind", {"mindmap"}}}, file_name() + ".mindmap"};
         auto chosen = frame.services.save_dialog(req);
         if (!chosen) return false;
         target = *chosen;
     } else {
-        target = *path;
+        target = *file.path;
         // Someone else (a sync tool, another editor) changed the file since
         // we read or wrote it: ask before their version is gone.
-        if (disk_stamp) {
+        if (file.disk_stamp) {
             const std::optional<io::FileStamp> now = io::stamp_file(target);
-            if (now && *now != *disk_stamp) {
-                save_conflict = true;
+            if (now && *now != *file.disk_stamp) {
+                dialog.save_conflict = true;
                 return false;
             }
         }
@@ -135,10 +159,10 @@ bool App::save(bool save_as, ui::Frame& frame) {
 
 void App::answer_save_conflict(Answer answer, ui::Frame& frame) {
     if (answer == Answer::None) return;
-    save_conflict = false;
+    dialog.save_conflict = false;
     switch (answer) {
         case Answer::First:  // "Überschreiben"
-            if (path) (void)save_to(*path, frame);
+            if (file.path) (void)save_to(*file.path, frame);
             break;
         case Answer::Second:
             (void)save(true, frame);
@@ -155,62 +179,62 @@ bool App::save_to(std::filesystem::path target, ui::Frame& frame) {
         set_status("Speichern fehlgeschlagen: " + saved.error(), frame);
         return false;
     }
-    path = target;
-    disk_stamp = io::stamp_file(target);
-    dirty = false;
-    ++revision;
+    file.path = target;
+    file.disk_stamp = io::stamp_file(target);
+    history.dirty = false;
+    ++history.revision;
     add_recent(target);
     set_status("Gespeichert", frame);
     return true;
 }
 
 void App::autosave(bool force, const ui::Frame& frame) {
-    if (screenshot_path) return;
-    if (revision == autosaved_revision) return;
-    if (!force && frame.input.time - autosave_time <= 2.0) return;
+    if (exports.screenshot_path) return;
+    if (history.revision == file.autosaved_revision) return;
+    if (!force && frame.input.time - file.autosave_time <= 2.0) return;
     // A forced autosave (the window closes) must be on disk before we go;
     // the others are written by the writer thread from a snapshot. Either
     // way the settings name the autosave only once it is written.
-    AutosaveTag tag{revision, path, dirty};
+    AutosaveTag tag{history.revision, file.path, history.dirty};
     if (force) {
-        autosave_writer.wait_idle();
-        if (auto earlier = autosave_writer.take_outcome()) after_autosave(*earlier, frame);
+        file.autosave_writer.wait_idle();
+        if (auto earlier = file.autosave_writer.take_outcome()) after_autosave(*earlier, frame);
         auto written = io::save_doc(doc, autosave_target());
         after_autosave({std::move(tag), std::move(written)}, frame);
     } else {
-        autosave_writer.submit(doc, autosave_target(), std::move(tag));
+        file.autosave_writer.submit(doc, autosave_target(), std::move(tag));
     }
-    autosaved_revision = revision;
-    autosave_time = frame.input.time;
+    file.autosaved_revision = history.revision;
+    file.autosave_time = frame.input.time;
 }
 
 void App::after_autosave(const AutosaveOutcome& outcome, const ui::Frame& frame) {
     std::expected<void, std::string> recorded = outcome.written;
     if (recorded) {
-        settings.show_panel = panel;
-        if (instance.slot <= 1) {
-            settings.autosave_path = outcome.tag.path;
-            settings.autosave_dirty = outcome.tag.dirty;
+        config.settings.show_panel = panes.panel;
+        if (config.instance.slot <= 1) {
+            config.settings.autosave_path = outcome.tag.path;
+            config.settings.autosave_dirty = outcome.tag.dirty;
             recorded = store_settings();
         } else {
             io::Settings record;
             record.autosave_path = outcome.tag.path;
             record.autosave_dirty = outcome.tag.dirty;
             const auto text = io::write_settings_json(record);
-            recorded = text ? io::replace_file(io::autosave_record_file(app_folder, instance.slot), *text)
+            recorded = text ? io::replace_file(io::autosave_record_file(config.folder, config.instance.slot), *text)
                             : std::expected<void, std::string>(std::unexpected(text.error()));
             if (recorded) recorded = store_settings();
         }
     }
     if (recorded) {
-        autosave_failed = false;
+        file.autosave_failed = false;
         return;
     }
     // Once per streak of failures: a full disk must not flood the status
     // line every two seconds. The change is tried again after the usual pause.
-    if (!autosave_failed) set_status("Autosicherung fehlgeschlagen: " + recorded.error(), frame);
-    autosave_failed = true;
-    if (autosaved_revision == outcome.tag.revision) autosaved_revision = std::numeric_limits<std::uint64_t>::max();
+    if (!file.autosave_failed) set_status("Autosicherung fehlgeschlagen: " + recorded.error(), frame);
+    file.autosave_failed = true;
+    if (file.autosaved_revision == outcome.tag.revision) file.autosaved_revision = std::numeric_limits<std::uint64_t>::max();
 }
 
 }  // namespace app

@@ -15,8 +15,8 @@ namespace app {
 
 void App::take_screenshots(ui::Frame& frame) {
     for (const ui::Image& shot : frame.input.screenshots) {
-        if (screenshot_path) {
-            if (auto saved = save_png(shot, *screenshot_path); !saved) {
+        if (exports.screenshot_path) {
+            if (auto saved = save_png(shot, *exports.screenshot_path); !saved) {
                 std::fprintf(stderr, "screenshot failed: %s\n", saved.error().c_str());
             }
             frame.commands.close = true;
@@ -25,63 +25,63 @@ void App::take_screenshots(ui::Frame& frame) {
 }
 
 void App::count_frames_for_pictures(ui::Frame& frame) {
-    if (screenshot_path) {
-        ++screenshot_frames;
+    if (exports.screenshot_path) {
+        ++exports.screenshot_frames;
         frame.commands.repaint_now = true;
-        if (screenshot_frames > 119 && !screenshot_requested) {
+        if (exports.screenshot_frames > 119 && !exports.screenshot_requested) {
             frame.commands.screenshot = true;
-            screenshot_requested = true;
+            exports.screenshot_requested = true;
         }
-        if (screenshot_frames > 900) frame.commands.exit_code = 2;
+        if (exports.screenshot_frames > 900) frame.commands.exit_code = 2;
     }
 }
 
 void App::handle_close_request(ui::Frame& frame) {
     if (!frame.input.close_requested) return;
-    if (dirty && !quitting && path && !screenshot_path) {
+    if (history.dirty && !quitting && file.path && !exports.screenshot_path) {
         // A saved map with changes asks first; the question shows later this frame.
         frame.commands.cancel_close = true;
-        pending = Pending{PendingKind::Quit, std::nullopt};
+        dialog.pending = Pending{PendingKind::Quit, std::nullopt};
         return;
     }
     // Everything else closes; a never-saved map is kept by the autosave and
     // comes back at the next start. The folder is free for the next editor
     // from here on, even before the process has ended.
     autosave(true, frame);
-    io::release(instance);
+    io::release(config.instance);
     frame.commands.close = true;
 }
 
 void App::panels(ui::Frame& frame) {
     const base::Vec2 screen = frame.input.screen_size;
     float top = 0.0f;
-    if (!focus_mode) {
+    if (!panes.focus_mode) {
         top_bar(frame);
         top += kTopBarHeight;
     }
-    if (search) {
+    if (finder.shown) {
         const float h = bars::search_bar_height();
         search_bar(frame, {{0.0f, top}, {screen.x, top + h}});
         top += h;
     }
     bottom_bar(frame);
-    if (std::exchange(panel_by_width, false)) panel = screen.x >= kPanelMinWindowWidth;
+    if (std::exchange(panes.by_width, false)) panes.panel = screen.x >= kPanelMinWindowWidth;
     float right = screen.x;
-    if (panel && !focus_mode) {
+    if (panes.panel && !panes.focus_mode) {
         right -= kSidePanelWidth;
         side_panel(frame, {{right, top}, {screen.x, screen.y - kBottomBarHeight}});
     }
-    canvas_rect = {{0.0f, top}, {right, screen.y - kBottomBarHeight}};
-    if (outline)
+    view.canvas_rect = {{0.0f, top}, {right, screen.y - kBottomBarHeight}};
+    if (panes.outline)
         outline_view(frame);
     else
         canvas(frame);
 }
 
 void App::answer_question(Answer answer, ui::Frame& frame) {
-    if (answer == Answer::None || !pending) return;
-    const Pending p = *pending;
-    pending.reset();
+    if (answer == Answer::None || !dialog.pending) return;
+    const Pending p = *dialog.pending;
+    dialog.pending.reset();
     switch (answer) {
         case Answer::First:  // "Speichern"
             if (save(false, frame)) do_pending(p, frame);
@@ -89,19 +89,19 @@ void App::answer_question(Answer answer, ui::Frame& frame) {
         case Answer::Second:  // "Nicht speichern"
             if (p.kind == PendingKind::Quit) {
                 // The user threw the changes away: the next start must not bring them back.
-                autosave_writer.wait_idle();  // a write still under way would bring the file back
+                file.autosave_writer.wait_idle();  // a write still under way would bring the file back
                 std::error_code ec;
                 std::filesystem::remove(autosave_target(), ec);
-                (void)autosave_writer.take_outcome();  // it named the file just removed
-                autosaved_revision = revision;
-                if (instance.slot <= 1) {
-                    settings.autosave_path.reset();
+                (void)file.autosave_writer.take_outcome();  // it named the file just removed
+                file.autosaved_revision = history.revision;
+                if (config.instance.slot <= 1) {
+                    config.settings.autosave_path.reset();
                     (void)store_settings();
                 } else {
-                    std::filesystem::remove(io::autosave_record_file(app_folder, instance.slot), ec);
+                    std::filesystem::remove(io::autosave_record_file(config.folder, config.instance.slot), ec);
                 }
             }
-            dirty = false;
+            history.dirty = false;
             do_pending(p, frame);
             break;
         case Answer::None:
@@ -115,7 +115,7 @@ void App::release_stray_focus() {
     // really has the keyboard: a focused button must not swallow them.
     // Nor while the note field waits for the keyboard it asked for after a
     // formatting button: releasing now would cancel that request.
-    if (text_focus || editing || note_reselect) return;
+    if (focused.text || edit.topic || note.reselect) return;
     // Something held (a button being pressed, a topic or the map being
     // dragged, a text field) or an open pop-up keeps the focus: taking it
     // would cancel the press, and it closes every pop-up (a menu or colour
@@ -125,10 +125,11 @@ void App::release_stray_focus() {
 }
 
 bool App::modal_open() const {
-    return pending.has_value() || md_dialog.has_value() || picture_dialog.has_value() || renaming_sheet.has_value() || save_conflict;
+    return dialog.pending.has_value() || dialog.markdown.has_value() || dialog.picture.has_value() || edit.renaming_sheet.has_value() ||
+           dialog.save_conflict;
 }
 
-std::string App::window_title() const { return file_name() + (dirty ? " •" : "") + " – Zindrel:Mind"; }
+std::string App::window_title() const { return file_name() + (history.dirty ? " •" : "") + " – Zindrel:Mind"; }
 
 void App::update(ui::Frame& frame) {
     ++frame_count;
@@ -136,14 +137,14 @@ void App::update(ui::Frame& frame) {
     count_frames_for_pictures(frame);
     handle_close_request(frame);
 
-    const bool typing = text_focus || editing.has_value();
+    const bool typing = focused.text || edit.topic.has_value();
     const bool modal = modal_open();
     std::vector<Act> fresh;
-    keyboard(frame, fresh, typing, modal, outline);
-    typing_and_escape(frame, fresh, typing, modal, outline);
+    keyboard(frame, fresh, typing, modal, panes.outline);
+    typing_and_escape(frame, fresh, typing, modal, panes.outline);
     take_field_keys(frame.input);
     for (Act& a : fresh) actions.push_back(std::move(a));
-    text_focus = false;
+    focused.text = false;
 
     ui::begin_gui(frame);
     panels(frame);
@@ -154,8 +155,8 @@ void App::update(ui::Frame& frame) {
     for (const Act& act : queue) run(act, frame);
     poll_picture_export(frame);
 
-    if (selection && !sheet().topics.contains(*selection)) selection.reset();
-    if (!note_popup) note_reselect.reset();
+    if (sel.topic && !sheet().topics.contains(*sel.topic)) sel.topic.reset();
+    if (!note.topic) note.reselect.reset();
     release_stray_focus();
 
     const std::string title = window_title();
@@ -163,16 +164,18 @@ void App::update(ui::Frame& frame) {
         frame.commands.title = title;
         last_title = title;
     }
-    if (auto done = autosave_writer.take_outcome()) after_autosave(*done, frame);
+    if (auto done = file.autosave_writer.take_outcome()) after_autosave(*done, frame);
     autosave(false, frame);
-    // The writer's outcome is taken by a frame: keep one coming while it writes.
-    if (autosave_writer.busy()) frame.commands.request_repaint_after(0.1);
-    autosave_writer.collect();
+    // The writer's outcome is taken by a frame: keep one coming while it
+    // writes and until its outcome is taken (it may have finished just after
+    // this frame looked for it).
+    if (file.autosave_writer.busy()) frame.commands.request_repaint_after(0.1);
+    file.autosave_writer.collect();
     if (status) frame.commands.request_repaint_after(0.5);
     // An idle editor draws no frames, so the last change before a pause would
     // wait for the next input to be autosaved; wake up when it falls due.
-    if (revision != autosaved_revision && !screenshot_path) {
-        frame.commands.request_repaint_after(std::max(0.0, autosave_time + 2.0 - frame.input.time) + 0.05);
+    if (history.revision != file.autosaved_revision && !exports.screenshot_path) {
+        frame.commands.request_repaint_after(std::max(0.0, file.autosave_time + 2.0 - frame.input.time) + 0.05);
     }
 }
 

@@ -143,14 +143,14 @@ void App::typing_and_escape(ui::Frame& frame, std::vector<Act>& out, bool typing
                 pasted = true;
                 continue;
             }
-            if (e.kind == ui::EventKind::Text && !e.consumed && !is_blank(e.text) && out.empty() && selection &&
-                sheet().topics.contains(*selection)) {
+            if (e.kind == ui::EventKind::Text && !e.consumed && !is_blank(e.text) && out.empty() && sel.topic &&
+                sheet().topics.contains(*sel.topic)) {
                 // Typing on a selected topic starts editing it, the typed text replacing the old one.
-                editing = selection;
-                edit_select_all = false;
-                edit_caret_end = true;
-                checkpoint();
-                sheet().get_mut(*selection)->text = e.text;
+                edit.topic = sel.topic;
+                edit.select_all = false;
+                edit.caret_end = true;
+                const TopicId id = *sel.topic;
+                change_document([&](model::Sheet& s) { s.get_mut(id)->text = e.text; });
                 e.consumed = true;
                 break;
             }
@@ -173,14 +173,14 @@ void App::typing_and_escape(ui::Frame& frame, std::vector<Act>& out, bool typing
         for (const ui::InputEvent& e : in.events)
             if (e.kind == ui::EventKind::Key && e.pressed && e.key == ImGuiKey_Escape) escape = true;
         if (escape) {
-            if (relation_from || dragging || note_popup || search) {
-                relation_from.reset();
-                dragging.reset();
-                note_popup.reset();
-                search = false;
+            if (sel.relation_from || sel.dragging || note.topic || finder.shown) {
+                sel.relation_from.reset();
+                sel.dragging.reset();
+                note.topic.reset();
+                finder.shown = false;
             } else {
-                selection.reset();
-                selected_relation.reset();
+                sel.topic.reset();
+                sel.relation.reset();
             }
         }
     }

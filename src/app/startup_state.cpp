@@ -2,7 +2,6 @@
 // on (the autosave, else the most recent file, else the sample map), the side
 // panel, and the demonstration switch. A second editor on the same
 // application folder keeps an autosave of its own.
-#include <cstdlib>
 #include <string_view>
 
 #include "app/app.h"
@@ -25,68 +24,68 @@ io::Settings read_record(const std::filesystem::path& folder, int slot) {
 
 }  // namespace
 
-std::filesystem::path App::autosave_target() const { return io::autosave_file(app_folder, instance.slot); }
+std::filesystem::path App::autosave_target() const { return io::autosave_file(config.folder, config.instance.slot); }
 
 void App::restore_state(ui::Services& services) {
     const model::Date today = services.today();
     // No settings file yet: nobody has chosen whether the side panel shows.
     std::error_code missing;
-    const bool first_start = !std::filesystem::exists(app_folder / "settings.json", missing);
-    settings = io::load_settings(app_folder);
-    settings_base = settings;
-    instance = io::lock_instance(app_folder);
-    const int slot = instance.slot;
+    const bool first_start = !std::filesystem::exists(config.folder / "settings.json", missing);
+    config.settings = io::load_settings(config.folder);
+    config.settings_base = config.settings;
+    config.instance = io::lock_instance(config.folder);
+    const int slot = config.instance.slot;
     std::error_code ec;
     // An autosave left by an editor that is gone (it held a slot after the
     // first and crashed or was killed) becomes ours when we have none.
     bool adopted = false;
     if (!std::filesystem::exists(autosave_target(), ec)) {
         for (int other = 2; other <= kMaxSlots && !adopted; ++other) {
-            if (other == slot || io::slot_in_use(app_folder, other)) continue;
-            const std::filesystem::path orphan = io::autosave_file(app_folder, other);
+            if (other == slot || io::slot_in_use(config.folder, other)) continue;
+            const std::filesystem::path orphan = io::autosave_file(config.folder, other);
             if (!std::filesystem::exists(orphan, ec)) continue;
-            const io::Settings record = read_record(app_folder, other);
+            const io::Settings record = read_record(config.folder, other);
             std::filesystem::rename(orphan, autosave_target(), ec);
             if (ec) continue;
-            std::filesystem::remove(io::autosave_record_file(app_folder, other), ec);
+            std::filesystem::remove(io::autosave_record_file(config.folder, other), ec);
             if (slot <= 1) {
-                settings.autosave_path = record.autosave_path;
-                settings.autosave_dirty = record.autosave_dirty;
+                config.settings.autosave_path = record.autosave_path;
+                config.settings.autosave_dirty = record.autosave_dirty;
             } else {
-                (void)io::replace_file(io::autosave_record_file(app_folder, slot), io::write_settings_json(record).value_or("{}"));
+                (void)io::replace_file(io::autosave_record_file(config.folder, slot), io::write_settings_json(record).value_or("{}"));
             }
             adopted = true;
         }
     }
-    const io::Settings record = slot <= 1 ? settings : read_record(app_folder, slot);
+    const io::Settings record = slot <= 1 ? config.settings : read_record(config.folder, slot);
     bool restored = false;
     if (std::filesystem::exists(autosave_target(), ec)) {
         if (auto d = io::load_any(autosave_target())) {
             doc = std::move(*d);
-            path = record.autosave_path;
-            dirty = record.autosave_dirty;
+            file.path = record.autosave_path;
+            history.dirty = record.autosave_dirty;
             restored = true;
         }
     }
     std::optional<std::string> refused;  // why the most recent file, which is there, did not open
-    if (!restored && !settings.recent.empty()) {
-        if (auto d = io::load_any(settings.recent.front())) {
+    if (!restored && !config.settings.recent.empty()) {
+        if (auto d = io::load_any(config.settings.recent.front())) {
             doc = std::move(*d);
-            path = settings.recent.front();
-            dirty = false;
+            file.path = config.settings.recent.front();
+            history.dirty = false;
             restored = true;
-        } else if (std::filesystem::exists(settings.recent.front(), ec)) {
+        } else if (std::filesystem::exists(config.settings.recent.front(), ec)) {
             refused = "Öffnen fehlgeschlagen: " + d.error();
         }
     }
     if (!restored) {
         doc = model::Document::sample(today);
-        path.reset();
-        dirty = false;
+        file.path.reset();
+        history.dirty = false;
     }
     // The file as it is now is the version the user starts from.
-    disk_stamp = path ? io::stamp_file(*path) : std::nullopt;
-    panel = settings.show_panel || settings.recent.empty();
+    file.disk_stamp = file.path ? io::stamp_file(*file.path) : std::nullopt;
+    panes.panel = config.settings.show_panel || config.settings.recent.empty();
     if (slot >= 2) {
         status =
             std::pair{"Zindrel:Mind ist bereits geöffnet: diese Sitzung sichert automatisch in " + autosave_target().filename().string(),
@@ -99,10 +98,10 @@ void App::restore_state(ui::Services& services) {
     if (first_start) {
         // The first frame decides by the window's width, and the panel shows
         // the root instead of "Kein Thema ausgewählt".
-        panel_by_width = true;
-        if (!restored) selection = sheet().root;
+        panes.by_width = true;
+        if (!restored) sel.topic = sheet().root;
     }
-    if (const char* demo = std::getenv("MINDMAP_DEMO")) apply_demo(demo, today);
+    if (const std::optional<std::string> demo = services.demo_switch()) apply_demo(*demo, today);
 }
 
 namespace {
@@ -134,9 +133,9 @@ void App::apply_demo(std::string_view items, model::Date today) {
                        : value == "tree" ? model::LayoutKind::Tree
                                          : model::LayoutKind::Mindmap;
         } else if (key == "select") {
-            if (auto id = first_with_text(s, value)) selection = *id;
+            if (auto id = first_with_text(s, value)) sel.topic = *id;
         } else if (key == "outline") {
-            outline = true;
+            panes.outline = true;
         } else if (key == "relation") {
             const auto budget = first_with_text(s, "Budget festlegen");
             const auto keller = first_with_text(s, "Keller ausmisten");
@@ -146,12 +145,12 @@ void App::apply_demo(std::string_view items, model::Date today) {
                 if (auto packen = first_with_text(s, "Packen")) s.get_mut(*packen)->boundary = true;
             }
         } else if (key == "note") {
-            if (auto id = first_with_text(s, value)) note_popup = *id;
+            if (auto id = first_with_text(s, value)) note.topic = *id;
         } else if (key == "theme") {
             s.theme = std::string(value);
         } else if (key == "tab") {
-            panel = true;
-            panel_tab = value == "map"       ? PanelTab::Map
+            panes.panel = true;
+            panes.tab = value == "map"       ? PanelTab::Map
                         : value == "markers" ? PanelTab::Markers
                         : value == "details" ? PanelTab::Details
                                              : PanelTab::Style;

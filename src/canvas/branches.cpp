@@ -177,20 +177,18 @@ void draw_branches(ui::Painter& painter, const model::Sheet& sheet, const theme:
     const float root_k = style == model::BranchStyle::Curve && rainbow ? 3.0f : 1.6f;
     const base::Rect clip = painter.clip();
     // The branches of the children `kids`, in their order.
-    painter.fan_out(kids.size(), kids.size(), [&](ui::Painter& p, std::size_t, std::size_t begin, std::size_t end) {
-        for (std::size_t j = begin; j < end; ++j) {
-            if (kids[j] >= layout.geoms.size()) continue;
-            const layout::Geom& C = layout.geoms[kids[j]];
-            if (C.parent >= layout.geoms.size()) continue;
-            const layout::Geom& P = layout.geoms[C.parent];
-            const bool root = P.parent == layout::NO_POS;
-            const float w = base * (root ? root_k : 1.2f);
-            const base::Rect pr = view.to_screen(P.rect), cr = view.to_screen(C.rect);
-            // Every branch shape stays inside the two boxes' hull.
-            if (!pr.united(cr).expand(w).intersects(clip)) continue;
-            paint_branch(p, style, P, pr, C, cr, root, {w, C.style.branch_color}, layout.level_gap * view.zoom, z);
-        }
-    });
+    for (const std::uint32_t kid : kids) {
+        if (kid >= layout.geoms.size()) continue;
+        const layout::Geom& C = layout.geoms[kid];
+        if (C.parent >= layout.geoms.size()) continue;
+        const layout::Geom& P = layout.geoms[C.parent];
+        const bool root = P.parent == layout::NO_POS;
+        const float w = base * (root ? root_k : 1.2f);
+        const base::Rect pr = view.to_screen(P.rect), cr = view.to_screen(C.rect);
+        // Every branch shape stays inside the two boxes' hull.
+        if (!pr.united(cr).expand(w).intersects(clip)) continue;
+        paint_branch(painter, style, P, pr, C, cr, root, {w, C.style.branch_color}, layout.level_gap * view.zoom, z);
+    }
 }
 
 std::size_t rounded_poly(float radius, std::span<const base::Vec2> pts, std::span<base::Vec2> out) {

@@ -94,7 +94,7 @@ void draw_node(ui::Painter& p, ui::TextSystem& text, const layout::Geom& g, cons
             break;
     }
 
-    // 4. One outline mark, the most important one.
+    // One outline mark, the most important one.
     if (flags.target) {
         // Its own colour, so "drops in here" never reads as "selected".
         p.rect_stroke(r.expand(4.0f), base::CornerRadius::same(6.0f), {2.5f, layout::readable_on(DROP_TARGET, bg)},
@@ -118,10 +118,10 @@ void draw_node(ui::Painter& p, ui::TextSystem& text, const layout::Geom& g, cons
     if (flags.detail <= 0.0f) return;
     p.set_opacity(opacity * flags.detail);
 
-    // 5. Markers.
+    // Markers.
     for (const layout::MarkerBox& m : g.parts.markers) markers::paint(p, text, m.rect, m.marker_id, s.text_color);
 
-    // 6. Text, or the placeholder of an empty topic.
+    // Text, or the placeholder of an empty topic.
     const base::Rgba base = s.fill.a != 0 ? s.fill : bg;
     if (!flags.editing) {
         if (g.text_empty) {
@@ -142,12 +142,12 @@ void draw_node(ui::Painter& p, ui::TextSystem& text, const layout::Geom& g, cons
         }
     }
 
-    // 7. Note and link symbols in a colour between the text and what lies under it.
+    // Note and link symbols in a colour between the text and what lies under it.
     const base::Rgba muted = layout::mix(s.text_color, base, 0.25f);
     if (g.parts.note_icon) draw_note_icon(p, *g.parts.note_icon, muted);
     if (g.parts.link_icon) draw_link_icon(p, *g.parts.link_icon, muted);
 
-    // 8. Pills.
+    // Pills.
     for (const layout::Meta& m : g.parts.metas) {
         if (m.kind == layout::MetaKind::Label) {
             p.rect_filled(m.rect, corners(4.0f * z), layout::mix(base, s.text_color, 0.16f));
@@ -158,7 +158,7 @@ void draw_node(ui::Painter& p, ui::TextSystem& text, const layout::Geom& g, cons
         if (m.galley) paint_centred(p, m.rect, *m.galley, tz);
     }
 
-    // 9. The note text.
+    // The note text.
     if (g.parts.note && g.parts.note->galley) p.text(g.parts.note->pos, *g.parts.note->galley, tz);
     p.set_opacity(opacity);
 }

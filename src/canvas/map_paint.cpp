@@ -10,8 +10,8 @@
 
 namespace canvas {
 
-std::size_t count_descendants(const model::Sheet& sheet, model::TopicId id, PaintScratch& scratch, std::size_t run) {
-    std::vector<model::TopicId>& stack = scratch.stacks[run];
+std::size_t count_descendants(const model::Sheet& sheet, model::TopicId id, PaintScratch& scratch) {
+    std::vector<model::TopicId>& stack = scratch.stack;
     stack.clear();
     stack.push_back(id);
     std::size_t count = 0;
@@ -78,35 +78,31 @@ void paint_map(ui::Painter& painter, ui::TextSystem& text, const model::Sheet& s
             drag_end = layout.geoms[pos].subtree_end;
         }
     }
-    const std::span<const std::uint32_t> shown(scratch.topics);
-    painter.fan_out(shown.size(), shown.size(), text, [&](ui::Painter& p, std::size_t run, std::size_t begin, std::size_t end) {
-        layout::Geom& g = scratch.screen[run];
-        for (std::size_t k = begin; k < end; ++k) {
-            const std::uint32_t i = shown[k];
-            const layout::Geom& at = layout.geoms[i];
-            const model::Topic* topic = topic_for_node(sheet, at);
-            if (!topic) continue;
-            layout::to_screen(at, view, g);
-            NodeFlags flags;
-            flags.selected = !marks.exporting && marks.selected == g.id;
-            flags.hovered = !marks.exporting && marks.hovered == g.id;
-            flags.target = marks.target == g.id;
-            flags.editing = marks.editing == g.id;
-            flags.highlighted = std::binary_search(marks.highlighted.begin(), marks.highlighted.end(), g.id);
-            flags.text_zoom = view.zoom;
-            flags.detail = text_detail(g.style.font_size * z);
-            p.set_opacity(i >= drag_begin && i < drag_end ? 0.35f : 1.0f);
-            draw_node(p, text, g, theme, bg, flags, today, *topic, z);
-            if (g.has_children && g.parent != layout::NO_POS && !marks.exporting) {
-                const bool lit = flags.hovered || flags.selected || marks.hovered_knob == g.id;
-                // Knobs of topics too small to read are left out, unless the pointer or the selection is on one.
-                if (flags.detail <= 0.0f && !lit) continue;
-                // The knob shows the count only while folded, so only then is it counted.
-                const std::size_t hidden = g.collapsed ? count_descendants(sheet, g.id, scratch, run) : 0;
-                draw_knob(p, text, g, g.collapsed, hidden, bg, lit, z);
-            }
+    layout::Geom& g = scratch.screen;
+    for (const std::uint32_t i : scratch.topics) {
+        const layout::Geom& at = layout.geoms[i];
+        const model::Topic* topic = topic_for_node(sheet, at);
+        if (!topic) continue;
+        layout::to_screen(at, view, g);
+        NodeFlags flags;
+        flags.selected = !marks.exporting && marks.selected == g.id;
+        flags.hovered = !marks.exporting && marks.hovered == g.id;
+        flags.target = marks.target == g.id;
+        flags.editing = marks.editing == g.id;
+        flags.highlighted = std::binary_search(marks.highlighted.begin(), marks.highlighted.end(), g.id);
+        flags.text_zoom = view.zoom;
+        flags.detail = text_detail(g.style.font_size * z);
+        painter.set_opacity(i >= drag_begin && i < drag_end ? 0.35f : 1.0f);
+        draw_node(painter, text, g, theme, bg, flags, today, *topic, z);
+        if (g.has_children && g.parent != layout::NO_POS && !marks.exporting) {
+            const bool lit = flags.hovered || flags.selected || marks.hovered_knob == g.id;
+            // Knobs of topics too small to read are left out, unless the pointer or the selection is on one.
+            if (flags.detail <= 0.0f && !lit) continue;
+            // The knob shows the count only while folded, so only then is it counted.
+            const std::size_t hidden = g.collapsed ? count_descendants(sheet, g.id, scratch) : 0;
+            draw_knob(painter, text, g, g.collapsed, hidden, bg, lit, z);
         }
-    });
+    }
     painter.set_opacity(1.0f);
 }
 

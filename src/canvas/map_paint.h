@@ -4,7 +4,6 @@
 // Only what lies in the painter's clip is looked at: the layout's spatial
 // indexes find it.
 #pragma once
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -34,18 +33,18 @@ struct MapMarks {
 };
 
 // Kept by the caller from frame to frame so that a frame allocates nothing:
-// one stack and one topic on screen for each run of a painting spread over
-// threads, and the positions in view.
+// the stack for counting folded topics, the topic on screen being painted,
+// and the positions in view.
 struct PaintScratch {
-    std::array<std::vector<model::TopicId>, ui::Painter::MAX_RUNS> stacks;
-    std::array<layout::Geom, ui::Painter::MAX_RUNS> screen;
+    std::vector<model::TopicId> stack;
+    layout::Geom screen;
     std::vector<std::uint32_t> topics;    // positions of the topics in view
     std::vector<std::uint32_t> branches;  // positions of the topics whose branch is in view
     RouteCache routes;                    // the relations' routes on the layout painted last
 };
 
-// Number of topics below `id`, folded ones included, counted on the stack of run `run`.
-[[nodiscard]] std::size_t count_descendants(const model::Sheet& sheet, model::TopicId id, PaintScratch& scratch, std::size_t run = 0);
+// Number of topics below `id`, folded ones included, counted on the scratch's stack.
+[[nodiscard]] std::size_t count_descendants(const model::Sheet& sheet, model::TopicId id, PaintScratch& scratch);
 
 // Paints `layout` shown through `view`. The layout's own zoom times the
 // view's is the zoom strokes and sizes are drawn at.

@@ -17,11 +17,9 @@
 #include "layout/map_layout.h"
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 
 #include "layout/map_layout_detail.h"
-#include "ui/work_crew.h"
 
 namespace layout {
 
@@ -127,79 +125,9 @@ void settle_box(MapLayout& out, const Measuring& m, MeasureScratch& scratch, std
     measure_box(out, m, scratch, i, topic);
 }
 
-// Fewer topics to measure than this are measured on one thread.
-constexpr std::size_t MIN_TOPICS_PER_PIECE = 512;
-constexpr std::size_t MAX_PIECES = 24;
-
-// How many pieces `work` topics' worth of measuring is done in: one on a
-// single thread, or up to two for each thread of the crew, each worth the
-// threads' trouble.
-std::size_t pieces_for(std::size_t work, std::size_t most) {
-    const ui::WorkCrew& crew = ui::WorkCrew::shared();
-    return std::max<std::size_t>(1, std::min({crew.size() > 1 ? crew.size() * 2 : 1, most, work / MIN_TOPICS_PER_PIECE}));
-}
-
-// Whether reading a table of this many topics is spread over the crew:
-// reading one costs about a quarter of measuring one.
-bool gather_spreads(std::size_t topics) { return pieces_for(topics / 4, MAX_PIECES) > 1; }
-
-// Runs work(piece, begin, end) over [0, count) in `pieces` consecutive
-// pieces, on several threads when there are several.
-template <class F>
-void spread_over(std::size_t count, std::size_t pieces, F&& work) {
-    if (pieces <= 1) {
-        work(0, 0, count);
-        return;
-    }
-    ui::WorkCrew::shared().run(pieces, [&](std::size_t p) { work(p, count * p / pieces, count * (p + 1) / pieces); });
-}
-
-// Measures the topics the walk left for it (or takes their measurement
-// over). Many are measured on several threads, with the text cache shared:
-// a topic whose text, note or pill was not cached yet is measured again on
-// this thread afterwards, where the cache may lay new texts out. Measuring a topic reads only the topic itself and
-// what every measurement reads, so the result is the same either way.
-// `alongside` (work that touches nothing measuring reads or writes) runs
-// meanwhile, as one more piece.
-template <class Alongside>
-void measure_waiting(MapLayout& out, const Measuring& m, Alongside&& alongside) {
-    Ctx& c = out.ctx;
-    const std::size_t count = c.waiting.size();
-    // Taking a measurement over costs a fraction of measuring: count it so.
-    std::size_t taken = 0;
-    for (const std::uint32_t i : c.waiting) taken += c.take_from[i] != NO_POS;
-    const std::size_t pieces = pieces_for(count - taken + taken / 8, MAX_PIECES);
-    if (pieces == 1) {
-        alongside();
-        for (const std::uint32_t i : c.waiting) settle_box(out, m, c.scratch, i, *c.topics[i]);
-        return;
-    }
-    if (c.pieces.size() < pieces) c.pieces.resize(pieces);
-    m.text.set_shared(true);
-    ui::WorkCrew::shared().run(pieces + 1, [&](std::size_t q) {
-        if (q == 0) {
-            alongside();
-            return;
-        }
-        const std::size_t p = q - 1, begin = count * p / pieces, end = count * (p + 1) / pieces;
-        Ctx::Piece& piece = c.pieces[p];
-        piece.again.clear();
-        (void)ui::TextSystem::take_misses();
-        for (std::size_t j = begin; j < end; ++j) {
-            const std::uint32_t i = c.waiting[j];
-            settle_box(out, m, piece.scratch, i, *c.topics[i]);
-            if (ui::TextSystem::take_misses() > 0) piece.again.push_back(i);
-        }
-    });
-    m.text.set_shared(false);
-    for (std::size_t p = 0; p < pieces; ++p) {
-        for (const std::uint32_t i : c.pieces[p].again) measure_box(out, m, c.scratch, i, *c.topics[i]);
-    }
-}
-
 // The level and the branch colour source of the topic at position i, whose
-// parent (if any) is done, and whether its measurement may be taken over
-// from the run before; measuring waits for measure_waiting.
+// parent (if any) is done, and its measurement, taken over from the run
+// before where that is allowed.
 void measure_one(MapLayout& out, Measuring& m, std::uint32_t i, const Ctx::Node& node, std::size_t k_in_parent) {
     Ctx& c = out.ctx;
     Ctx::Row& row = c.rows[i];
@@ -245,15 +173,11 @@ void measure_one(MapLayout& out, Measuring& m, std::uint32_t i, const Ctx::Node&
             if (c.prev_topics[j] == &topic && prev.level == level && same_branch(prev.branch, src)) c.take_from[i] = j;
         }
     }
-    if (m.in_walk)
-        settle_box(out, m, c.scratch, i, topic);
-    else
-        c.waiting.push_back(i);
+    settle_box(out, m, c.scratch, i, topic);
 }
 
-// Reads every topic of the table into `nodes`, a large table in pieces of
-// whole chunks on several threads. Each piece keeps its nodes' children
-// lists.
+// Reads every topic of the table into `nodes`, with their children lists
+// in `node_kids`.
 void gather(Ctx& c, const model::TopicMap& table) {
     const std::size_t chunks = table.chunk_count();
     c.chunk_base.resize(chunks);
@@ -264,43 +188,35 @@ void gather(Ctx& c, const model::TopicMap& table) {
     }
     fit(c.nodes, total);
     c.seen.assign(total, NO_POS);
-    // Reading topics is mostly waiting for memory, which threads do side by
-    // side, in small pieces.
-    const std::size_t pieces = gather_spreads(total) ? std::min(chunks, MAX_PIECES) : 1;
-    fit(c.pieces, pieces);
-    spread_over(chunks, pieces, [&](std::size_t p, std::size_t begin, std::size_t end) {
-        std::vector<std::uint32_t>& kids = c.pieces[p].kids;
-        kids.clear();
-        for (std::size_t k = begin; k < end; ++k) {
-            const auto keys = table.chunk_keys(k);
-            for (std::size_t i = 0; i < keys.size(); ++i) {
-                const model::Topic& topic = table.chunk_topic(k, i);
-                Ctx::Node& node = c.nodes[c.chunk_base[k] + i];
-                node.topic = &topic;
-                node.id = keys[i];
-                node.parent = topic.parent;
-                node.kids = std::uint32_t(kids.size());
-                node.kid_count = std::uint32_t(topic.children.size());
-                node.piece = std::uint16_t(p);
-                node.collapsed = topic.collapsed;
-                node.boundary = topic.boundary;
-                node.branch_color = topic.branch_color;
-                std::size_t near = k;
-                for (const model::TopicId id : topic.children) kids.push_back(number_of(c, table, id, near));
-            }
+    std::vector<std::uint32_t>& kids = c.node_kids;
+    kids.clear();
+    for (std::size_t k = 0; k < chunks; ++k) {
+        const auto keys = table.chunk_keys(k);
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            const model::Topic& topic = table.chunk_topic(k, i);
+            Ctx::Node& node = c.nodes[c.chunk_base[k] + i];
+            node.topic = &topic;
+            node.id = keys[i];
+            node.parent = topic.parent;
+            node.kids = std::uint32_t(kids.size());
+            node.kid_count = std::uint32_t(topic.children.size());
+            node.collapsed = topic.collapsed;
+            node.boundary = topic.boundary;
+            node.branch_color = topic.branch_color;
+            std::size_t near = k;
+            for (const model::TopicId id : topic.children) kids.push_back(number_of(c, table, id, near));
         }
-    });
+    }
 }
 
 // Preorder from the root, not below collapsed topics; each topic once even
-// when a damaged file lists it under two parents. A small map's topics are
-// measured as the walk reaches them, while they are at hand.
+// when a damaged file lists it under two parents. Topics are measured as the
+// walk reaches them, while they are at hand.
 void walk(MapLayout& out, Measuring& m) {
     const model::Sheet& sheet = m.sheet;
     Ctx& c = out.ctx;
     out.order.clear();
     out.framed.clear();
-    c.waiting.clear();
     gather(c, sheet.topics);
     // Room for every topic, so that the walk never has to check.
     const std::size_t most = c.nodes.size();
@@ -321,7 +237,7 @@ void walk(MapLayout& out, Measuring& m) {
         c.seen[v.node] = n;
         const Ctx::Node& node = c.nodes[v.node];
         out.order.push_back(node.id);
-        if (m.in_walk && out.geoms.size() <= n) out.geoms.emplace_back();
+        if (out.geoms.size() <= n) out.geoms.emplace_back();
         c.topics[n] = node.topic;
         Ctx::Row& row = c.rows[n];
         row.parent = v.parent;
@@ -331,7 +247,7 @@ void walk(MapLayout& out, Measuring& m) {
         if (node.boundary) out.framed.push_back(n);
         measure_one(out, m, n, node, v.k);
         if (!node.collapsed) {
-            const std::uint32_t* kids = c.pieces[node.piece].kids.data() + node.kids;
+            const std::uint32_t* kids = c.node_kids.data() + node.kids;
             for (std::size_t k = node.kid_count; k-- > 0;) {
                 if (kids[k] != NO_POS) c.stack.push_back({kids[k], n, k});
             }
@@ -339,17 +255,15 @@ void walk(MapLayout& out, Measuring& m) {
         ++n;
     }
     out.geoms.resize(n);
-    // The children lists and the id table, while the topics are measured.
-    measure_waiting(out, m, [&] {
-        link_children(out);
-        // Asking for each slot a few inserts ahead lets the trips to memory overlap.
-        constexpr std::size_t AHEAD = 16;
-        out.index.reset(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            if (i + AHEAD < n) out.index.prefetch(out.order[i + AHEAD]);
-            out.index.insert(out.order[i], std::uint32_t(i));
-        }
-    });
+    // The children lists and the id table.
+    link_children(out);
+    // Asking for each slot a few inserts ahead lets the trips to memory overlap.
+    constexpr std::size_t AHEAD = 16;
+    out.index.reset(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + AHEAD < n) out.index.prefetch(out.order[i + AHEAD]);
+        out.index.insert(out.order[i], std::uint32_t(i));
+    }
 }
 
 //----- [SECTION] Subtree operations -----
@@ -668,35 +582,26 @@ namespace {
 // Boxes and pieces to their places.
 void assemble(MapLayout& out) {
     const Ctx& c = out.ctx;
-    // Each topic on its own; a large map in pieces on several threads.
-    std::array<base::Rect, MAX_PIECES> bounds;
     const std::size_t n = out.order.size();
-    // Placing a box costs about a quarter of measuring one.
-    const std::size_t pieces = pieces_for(n / 4, bounds.size());
-    spread_over(n, pieces, [&](std::size_t p, std::size_t begin, std::size_t end) {
-        base::Rect b = MapLayout{}.bounds;
-        for (std::size_t i = begin; i < end; ++i) {
-            Geom& g = out.geoms[i];
-            const Ctx::Row& row = c.rows[i];
-            g.id = out.order[i];
-            g.parent = row.parent;
-            g.level = row.level;
-            g.first_child = row.first_child;
-            g.child_count = row.child_count;
-            g.subtree_end = row.subtree_end;
-            g.has_children = row.has_children;
-            g.collapsed = row.collapsed;
-            g.branch = row.branch;
-            g.side = row.side;
-            const base::Vec2 pos = c.positions[i];
-            g.parts.translate(pos + c.part_shift[i]);
-            g.rect = base::Rect::from_min_size(pos, c.sizes[i]);
-            b = b.united(g.rect);
-        }
-        bounds[p] = b;
-    });
     out.bounds = MapLayout{}.bounds;
-    for (std::size_t p = 0; p < pieces; ++p) out.bounds = out.bounds.united(bounds[p]);
+    for (std::size_t i = 0; i < n; ++i) {
+        Geom& g = out.geoms[i];
+        const Ctx::Row& row = c.rows[i];
+        g.id = out.order[i];
+        g.parent = row.parent;
+        g.level = row.level;
+        g.first_child = row.first_child;
+        g.child_count = row.child_count;
+        g.subtree_end = row.subtree_end;
+        g.has_children = row.has_children;
+        g.collapsed = row.collapsed;
+        g.branch = row.branch;
+        g.side = row.side;
+        const base::Vec2 pos = c.positions[i];
+        g.parts.translate(pos + c.part_shift[i]);
+        g.rect = base::Rect::from_min_size(pos, c.sizes[i]);
+        out.bounds = out.bounds.united(g.rect);
+    }
     out.level_gap = c.level_gap;
     out.offset = {};
     frame_areas(out);
@@ -705,7 +610,7 @@ void assemble(MapLayout& out) {
 }  // namespace
 
 // A number no layout of this process had before, for telling apart layouts
-// whose boxes may differ (layouts may be computed on several threads).
+// whose boxes may differ.
 std::uint64_t detail::next_revision() {
     static std::atomic<std::uint64_t> last{0};
     return last.fetch_add(1, std::memory_order_relaxed) + 1;
@@ -738,10 +643,6 @@ void detail::run(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet
         std::swap(c.sizes, c.prev_sizes);
     }
     Measuring m{text, sheet, theme, fonts, zoom, reuse};
-    // A map small enough for one thread is measured within the walk; taking
-    // a measurement over costs a fraction of measuring, and after an edit
-    // nearly every topic is taken over.
-    m.in_walk = pieces_for(reuse ? sheet.topics.size() / 8 : sheet.topics.size(), MAX_PIECES) == 1;
     walk(out, m);
     reserve_frame_room(out, text, sheet, zoom);
     place(out, sheet, zoom);
@@ -807,14 +708,10 @@ void translate(MapLayout& layout, base::Vec2 d) {
     layout.offset += d;
     layout.revision = next_revision();
     forget_change(layout);
-    // Moving a box costs about a quarter of measuring one.
-    spread_over(layout.geoms.size(), pieces_for(layout.geoms.size() / 4, MAX_PIECES), [&](std::size_t, std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i) {
-            Geom& g = layout.geoms[i];
-            g.parts.translate(d);
-            g.rect = g.rect.translate(d);
-        }
-    });
+    for (Geom& g : layout.geoms) {
+        g.parts.translate(d);
+        g.rect = g.rect.translate(d);
+    }
     if (!layout.geoms.empty()) layout.bounds = layout.bounds.translate(d);
     for (base::Rect& r : layout.framed_areas) r = r.translate(d);
     translate(layout.boxes, d);

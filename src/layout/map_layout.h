@@ -70,7 +70,7 @@ struct Ctx {
     std::vector<base::Vec2> slots;      // the (x, y) each topic is handed when placed
     // The tree as the walk finds it, by position, small enough for the
     // cache: the walk and placing work on it, and `assemble` hands it to the
-    // geoms on several threads.
+    // geoms.
     struct Row {
         std::uint32_t parent = NO_POS;
         std::uint32_t level = 0;
@@ -89,22 +89,22 @@ struct Ctx {
     std::vector<std::uint32_t> right, left;  // the root's children on either side
     //----- pass 1
     // Every topic of the sheet's table, by its number in the table's key
-    // order, with what the walk needs of it: read on several threads before
+    // order, with what the walk needs of it: read in the table's order before
     // the walk, so that the walk never waits for a topic to come from memory.
     struct Node {
         const model::Topic* topic = nullptr;
         model::TopicId id = 0;
         std::optional<model::TopicId> parent;  // the parent the topic names
         std::uint32_t kids = 0;                // its children's numbers (NO_POS for one not in the table):
-        std::uint32_t kid_count = 0;           //   pieces[piece].kids[kids … kids + kid_count)
-        std::uint16_t piece = 0;
+        std::uint32_t kid_count = 0;           //   node_kids[kids … kids + kid_count)
         bool collapsed = false;
         bool boundary = false;
         std::optional<model::Rgb> branch_color;
     };
     std::vector<Node> nodes;
-    std::vector<std::size_t> chunk_base;  // number of each chunk's first topic
-    std::vector<std::uint32_t> seen;      // by number: position in `order`, NO_POS until the walk reaches it
+    std::vector<std::uint32_t> node_kids;  // the nodes' children lists, one after another
+    std::vector<std::size_t> chunk_base;   // number of each chunk's first topic
+    std::vector<std::uint32_t> seen;       // by number: position in `order`, NO_POS until the walk reaches it
     struct Visit {
         std::uint32_t node = 0;    // number of the topic
         std::uint32_t parent = 0;  // position of the parent
@@ -114,17 +114,9 @@ struct Ctx {
     std::vector<const model::Topic*> topics;  // by position; valid while the sheet is unchanged (`refresh` keeps its table)
     std::vector<std::uint32_t> cursor;        // dealing out the children lists
     MeasureScratch scratch;
-    std::vector<std::uint32_t> waiting;    // positions to measure once the walk is done
-    std::vector<std::uint32_t> prev_pos;   // by position: the same topic's position in the run before, or NO_POS
-    std::vector<std::uint32_t> take_from;  // the same where its measurement may be taken over, else NO_POS
-    // What each piece measured on another thread writes to, a cache line
-    // apart from the others' so that threads do not pass lines around.
-    struct alignas(128) Piece {
-        MeasureScratch scratch;
-        std::vector<std::uint32_t> again;  // positions to measure again alone
-        std::vector<std::uint32_t> kids;   // children lists of the nodes this piece read
-    };
-    std::vector<Piece> pieces;
+    std::vector<std::uint32_t> moved;            // by a patch: positions whose boxes it moved
+    std::vector<std::uint32_t> prev_pos;         // by position: the same topic's position in the run before, or NO_POS
+    std::vector<std::uint32_t> take_from;        // the same where its measurement may be taken over, else NO_POS
     std::vector<base::Vec2> part_shift;          // pieces taken over from the run before still sit where that box was
     std::vector<base::Rect> subtree_areas;       // by position, while the framed areas and the indexes are found
     std::vector<ui::GalleyHandle> held_scratch;  // the texts of a run, before they are held

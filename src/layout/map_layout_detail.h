@@ -19,9 +19,6 @@ struct Measuring {
     // the very same object at the same depth with the same branch colour
     // source measures as it did then.
     bool reuse;
-    // Each topic measured as the walk reaches it, while it is at hand; else
-    // after the walk, on several threads.
-    bool in_walk = true;
     std::ptrdiff_t moved = 0;  // how far positions moved since the run before, as last seen
 };
 

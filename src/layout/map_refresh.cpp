@@ -193,7 +193,7 @@ bool patch(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, cons
     out.changed_areas.clear();
     out.changed_bounds = MapLayout{}.bounds;
     ChangeLog log{out};
-    std::vector<std::uint32_t>& moved = c.waiting;
+    std::vector<std::uint32_t>& moved = c.moved;
     moved.clear();
     base::Rect bounds = MapLayout{}.bounds;
     for (std::size_t i = n; i-- > 0;) {

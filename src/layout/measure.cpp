@@ -103,19 +103,19 @@ BoxMeasure measure_parts(Parts& parts, MeasureScratch& scratch, ui::TextSystem& 
     const ui::Galley& galley = text.layout(job, parts.text_hint);
     out.galley = &galley;
 
-    // 4. The text block.
+    // The text block.
     float text_w = empty ? 40.0f * z : galley.size.x;
     if (topic.width) text_w = std::max(text_w, *topic.width * z);
     const float text_h = galley.size.y;
 
-    // 5. Small sizes.
+    // Small sizes.
     const float ms = px * (root ? 0.85f : 1.1f);
     const float ic = 0.85f * ms;
     const float g = 5.0f * z;
     // Pill text: large enough that a date's digits stand 8 pixels tall at 100 %.
     const float mf = std::max(0.8f * px, 9.0f * z);
 
-    // 6. Row 1: markers, text, symbols.
+    // Row 1: markers, text, symbols.
     std::size_t n_markers = 0;
     for (const std::string& id : topic.markers) {
         if (const markers::MarkerDef* def = markers::find(id)) {
@@ -130,7 +130,7 @@ BoxMeasure measure_parts(Parts& parts, MeasureScratch& scratch, ui::TextSystem& 
     const float row1_w = text_w + float(n_markers) * (ms + g) + float(n_symbols) * (ic + g);
     const float hm = n_markers + n_symbols > 0 ? ms : 0.0f;
 
-    // 7. Metas: the date pill first, then the labels.
+    // Metas: the date pill first, then the labels.
     float meta_w = 0.0f;
     if (topic.date) {
         char buf[32];
@@ -146,7 +146,7 @@ BoxMeasure measure_parts(Parts& parts, MeasureScratch& scratch, ui::TextSystem& 
     for (std::size_t i = 0; i < parts.metas.size(); ++i) meta_w += parts.metas[i].rect.width() + (i ? g : 0.0f);
     const bool has_metas = !parts.metas.empty();
 
-    // 8. The note as text under the topic.
+    // The note as text under the topic.
     const ui::Galley* note = nullptr;
     ui::GalleyHandle note_handle;
     if (has_note && sheet.show_notes) {
@@ -154,7 +154,7 @@ BoxMeasure measure_parts(Parts& parts, MeasureScratch& scratch, ui::TextSystem& 
         note = &small_text(text, scratch, note_handle, trimmed(topic.note), mf, color, std::max({200.0f * z, row1_w, meta_w}));
     }
 
-    // 9. Inner margins by shape and depth; an underline needs room at the bottom.
+    // Inner margins by shape and depth; an underline needs room at the bottom.
     float pad_x, pad_y, e = 0.0f;
     if (style.shape == model::Shape::Underline || style.shape == model::Shape::NoBorder) {
         pad_x = 5.0f * z;
@@ -171,7 +171,7 @@ BoxMeasure measure_parts(Parts& parts, MeasureScratch& scratch, ui::TextSystem& 
         pad_y = 6.0f * z;
     }
 
-    // 10. The box.
+    // The box.
     const float row1_h = std::max(text_h, hm);
     const float note_w = note ? note->size.x : 0.0f;
     const float content_w = std::max({row1_w, meta_w, note_w});
@@ -182,7 +182,7 @@ BoxMeasure measure_parts(Parts& parts, MeasureScratch& scratch, ui::TextSystem& 
     if (note) height += g + note->size.y;
     out.size = {width, height};
 
-    // 11. Positions inside the box.
+    // Positions inside the box.
     float x = pad_x + (content_w - row1_w) / 2.0f;
     const float yc = pad_y + row1_h / 2.0f;
     for (MarkerBox& m : parts.markers) {

@@ -1,7 +1,6 @@
 #include "ui/glyph_atlas.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -53,15 +52,14 @@ float GlyphAtlas::strike_pixels(float pixels) {
     return std::min(std::round(pixels / 4.0f) * 4.0f, MAX_PIXELS);
 }
 
-Strike* GlyphAtlas::strike(FaceId face, float pixels, bool create) {
+Strike& GlyphAtlas::strike(FaceId face, float pixels) {
     const std::uint64_t key = (static_cast<std::uint64_t>(face) << 32) | static_cast<std::uint32_t>(pixels * 4.0f);
     auto it = strikes_.find(key);
-    if (it != strikes_.end()) return it->second.get();
-    if (!create) return nullptr;
+    if (it != strikes_.end()) return *it->second;
     auto s = std::make_unique<Strike>();
     s->face = face;
     s->pixels = pixels;
-    Strike* out = s.get();
+    Strike& out = *s;
     strikes_.emplace(key, std::move(s));
     return out;
 }
@@ -168,22 +166,17 @@ bool GlyphAtlas::rasterise(Strike& s, std::uint32_t id, AtlasGlyph& out) {
     return true;
 }
 
-void GlyphAtlas::touch(Strike& s) const {
-    // Threads painting at once stamp the same strikes: only a first use in a frame writes.
-    std::atomic_ref<std::uint64_t> stamp(s.last_used);
-    if (stamp.load(std::memory_order_relaxed) != frame_) stamp.store(frame_, std::memory_order_relaxed);
-}
+void GlyphAtlas::touch(Strike& s) const { s.last_used = frame_; }
 
 int GlyphAtlas::current_texture() { return texture_id(ImGui::GetIO().Fonts); }
 
-const AtlasGlyph* GlyphAtlas::glyph(Strike& s, std::uint32_t id, bool load) {
+const AtlasGlyph* GlyphAtlas::glyph(Strike& s, std::uint32_t id) {
     touch(s);
     const ImFontAtlas* atlas = ImGui::GetIO().Fonts;
     const int tex = texture_id(atlas);
     if (id < s.index.size() && s.index[id] != 0) {
         AtlasGlyph& g = s.glyphs[s.index[id] - 1];
         if (g.rect < 0 || g.texture == tex) return &g;
-        if (!load) return nullptr;
         // The atlas was repacked into a new texture: the rectangle moved.
         ImFontAtlasRect r;
         if (!ImGui::GetIO().Fonts->GetCustomRect(g.rect, &r)) return nullptr;
@@ -191,7 +184,6 @@ const AtlasGlyph* GlyphAtlas::glyph(Strike& s, std::uint32_t id, bool load) {
         g.texture = tex;
         return &g;
     }
-    if (!load) return nullptr;
     AtlasGlyph g;
     rasterise(s, id, g);
     if (id >= s.index.size()) s.index.resize(std::max<std::size_t>(id + 1, s.index.size() * 2), 0);

@@ -39,11 +39,11 @@ public:
     // The size actually rasterised for a wanted pixel size.
     [[nodiscard]] static float strike_pixels(float pixels);
 
-    // The strike of a face at a rounded size; null when it does not exist and `create` is false.
-    [[nodiscard]] Strike* strike(FaceId face, float pixels, bool create);
-    // A glyph of the strike, ready to draw; with `load` false (painting on
-    // several threads) only what is ready, else null.
-    [[nodiscard]] const AtlasGlyph* glyph(Strike& s, std::uint32_t id, bool load);
+    // The strike of a face at a rounded size, made when it does not exist yet.
+    [[nodiscard]] Strike& strike(FaceId face, float pixels);
+    // A glyph of the strike, loaded when needed and ready to draw; null when
+    // its place in the atlas is lost.
+    [[nodiscard]] const AtlasGlyph* glyph(Strike& s, std::uint32_t id);
     // The glyph when it is loaded and its coordinates are for `texture`
     // (the atlas's current one), else null: the painter's fast path.
     [[nodiscard]] static const AtlasGlyph* ready(const Strike& s, std::uint32_t id, int texture) {
@@ -51,7 +51,7 @@ public:
         const AtlasGlyph& g = s.glyphs[s.index[id] - 1];
         return g.rect < 0 || g.texture == texture ? &g : nullptr;
     }
-    // Counts the strike as used in this frame (safe from several threads).
+    // Counts the strike as used in this frame.
     void touch(Strike& s) const;
     // The atlas texture glyph coordinates are for now.
     [[nodiscard]] static int current_texture();

@@ -60,4 +60,63 @@ void widen_content(float width) {
     w->DC.CursorMaxPos.x = std::max(w->DC.CursorMaxPos.x, w->DC.CursorStartPos.x + width);
 }
 
+//----- Inspection -----
+
+namespace {
+
+base::Rect rect_of(const ImRect& r) { return {{r.Min.x, r.Min.y}, {r.Max.x, r.Max.y}}; }
+
+WindowInfo info_of(ImGuiWindow& w) {
+    WindowInfo i;
+    i.id = w.ID;
+    i.name = w.Name;
+    i.rect = base::Rect::from_min_size({w.Pos.x, w.Pos.y}, {w.Size.x, w.Size.y});
+    if (!(w.Flags & ImGuiWindowFlags_NoTitleBar)) i.title_bar = rect_of(w.TitleBarRect());
+    i.content_start = {w.DC.CursorStartPos.x, w.DC.CursorStartPos.y};
+    i.content_max = {w.DC.CursorMaxPos.x, w.DC.CursorMaxPos.y};
+    i.active = w.Active;
+    i.tooltip = (w.Flags & ImGuiWindowFlags_Tooltip) != 0;
+    i.draw_list = w.DrawList;
+    return i;
+}
+
+}  // namespace
+
+std::optional<WindowInfo> find_window(const char* name) {
+    ImGuiWindow* w = ImGui::FindWindowByName(name);
+    if (!w) return std::nullopt;
+    return info_of(*w);
+}
+
+std::vector<WindowInfo> all_windows() {
+    std::vector<WindowInfo> out;
+    for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) out.push_back(info_of(*w));
+    return out;
+}
+
+int open_popup_count() { return ImGui::GetCurrentContext()->OpenPopupStack.Size; }
+
+std::optional<WindowInfo> open_popup(int level) {
+    const ImVector<ImGuiPopupData>& stack = ImGui::GetCurrentContext()->OpenPopupStack;
+    if (level < 0) level = stack.Size - 1;
+    if (level < 0 || level >= stack.Size || !stack[level].Window) return std::nullopt;
+    return info_of(*stack[level].Window);
+}
+
+ImGuiID hovered_id() { return ImGui::GetCurrentContext()->HoveredId; }
+
+ImGuiID hovered_window() {
+    const ImGuiWindow* w = ImGui::GetCurrentContext()->HoveredWindow;
+    return w ? w->RootWindow->ID : 0;
+}
+
+ImGuiID label_id(std::string_view label, ImGuiID seed) { return ImHashStr(label.data(), label.size(), seed); }
+
+ImGuiID data_id(const void* data, std::size_t size, ImGuiID seed) { return ImHashData(data, size, seed); }
+
+void activate_item(ImGuiID id, bool text_input) {
+    ImGui::ActivateItemByID(id);
+    if (text_input) ImGui::GetCurrentContext()->NavNextActivateFlags = ImGuiActivateFlags_PreferInput;
+}
+
 }  // namespace ui

@@ -5,6 +5,10 @@
 // and nowhere else: a toolkit upgrade that moves them is fixed in one file.
 #pragma once
 #include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/geometry.h"
 #include "imgui.h"
@@ -67,5 +71,45 @@ void vertical_separator_line();
 // where its content starts) without adding a line: a pop-up that sizes itself
 // to its contents becomes that wide.
 void widen_content(float width);
+
+//----- Inspection -----
+// What the headless tests read back from the toolkit to find and press its
+// widgets the way a user would: where windows are, which item is hovered.
+
+// A window as the toolkit laid it out in the last frame.
+struct WindowInfo {
+    ImGuiID id = 0;
+    std::string name;
+    base::Rect rect;                  // the whole window
+    base::Rect title_bar;             // empty for windows without one
+    base::Vec2 content_start;         // where its content began
+    base::Vec2 content_max;           // the lower right corner of its content
+    bool active = false;              // shown in the last frame
+    bool tooltip = false;             // a tooltip window
+    ImDrawList* draw_list = nullptr;  // what it drew
+    // The same window: the toolkit knows a window by its identity.
+    bool operator==(const WindowInfo& other) const { return id == other.id; }
+};
+// The window named `name` (the title, or "##id"); none when there is none.
+[[nodiscard]] std::optional<WindowInfo> find_window(const char* name);
+// Every window the toolkit knows, back to front.
+[[nodiscard]] std::vector<WindowInfo> all_windows();
+// The number of open pop-ups (menus, sub-menus, combo lists, modals).
+[[nodiscard]] int open_popup_count();
+// The `level`-th open pop-up, 0 the first opened; none when there is no such
+// pop-up or it has no window yet. With -1: the one opened last.
+[[nodiscard]] std::optional<WindowInfo> open_popup(int level = -1);
+// The item under the pointer in the last frame; 0: none.
+[[nodiscard]] ImGuiID hovered_id();
+// The top-level window under the pointer in the last frame; 0: none.
+[[nodiscard]] ImGuiID hovered_window();
+// Identity of the label `label` under `seed` (a window's id, or a scope
+// identity), as ImGui::GetID would compute it there.
+[[nodiscard]] ImGuiID label_id(std::string_view label, ImGuiID seed = 0);
+// Identity of `size` bytes at `data` under `seed`.
+[[nodiscard]] ImGuiID data_id(const void* data, std::size_t size, ImGuiID seed);
+// Activates the item `id` as a press on it would; `text_input`: a text
+// field takes the keyboard rather than reacting as a button.
+void activate_item(ImGuiID id, bool text_input = false);
 
 }  // namespace ui

@@ -1,11 +1,8 @@
 #include "ui/painter.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstddef>
-#include <cstring>
-#include <memory>
 #include <numbers>
 
 #include "imgui.h"
@@ -13,7 +10,6 @@
 #include "ui/glyph_atlas.h"
 #include "ui/picture.h"
 #include "ui/text.h"
-#include "ui/work_crew.h"
 
 namespace ui {
 
@@ -210,24 +206,11 @@ void Painter::dashed(std::span<const base::Vec2> points, base::Stroke stroke, fl
     if (picture_) keep_path(ShapeKind::Dashed, b, base::Rgba::transparent(), stroke, points, closed, dash, gap);
     if (!list_ || points.size() < 2 || !stroke.is_visible() || dash <= 0.0f || !is_visible(b.expand(stroke.width))) return;
     // Dash k starts at arc length k × (dash + gap) wherever the polyline
-    // bends, so dashes flow around corners, and every dash can be drawn on
-    // its own: a long frame (a boundary around much of a large map) is
-    // spread over the crew, in its share on screen.
+    // bends, so dashes flow around corners.
     const float period = dash + std::max(gap, 0.0f);
     float length = 0.0f;
     for (SegmentWalk w(points, closed); !w.done(); w.next()) length += w.length;
-    const auto count = static_cast<std::size_t>(std::ceil(length / period));
-    const float w = b.width(), h = b.height();
-    const float seen_w = std::min(b.max.x, clip_.max.x) - std::max(b.min.x, clip_.min.x);
-    const float seen_h = std::min(b.max.y, clip_.max.y) - std::max(b.min.y, clip_.min.y);
-    const float share = w + h > 0.0f ? std::clamp((std::max(seen_w, 0.0f) + std::max(seen_h, 0.0f)) / (w + h), 0.0f, 1.0f) : 1.0f;
-    // A dash costs less than a topic does, but a frame around a large map
-    // comes just before its branches and topics, which wake the crew anyway:
-    // each dash on screen counts as a whole item.
-    const auto work = static_cast<std::size_t>(float(count) * share);
-    fan_out(count, work, [&](Painter& p, std::size_t, std::size_t first, std::size_t last) {
-        p.dash_range(points, closed, stroke, dash, period, first, last);
-    });
+    dash_range(points, closed, stroke, dash, period, 0, static_cast<std::size_t>(std::ceil(length / period)));
 }
 
 void Painter::dash_range(std::span<const base::Vec2> points, bool closed, base::Stroke stroke, float dash, float period, std::size_t first,
@@ -269,34 +252,6 @@ void Painter::dash_range(std::span<const base::Vec2> points, bool closed, base::
             list_->PathClear();
     }
 }
-
-struct Painter::SharedBakes {
-    struct Entry {
-        ImFont* font = nullptr;
-        float size = 0.0f;
-        ImFontBaked* baked = nullptr;
-    };
-    // A map paints in a handful of sizes; more than this and the oldest go.
-    static constexpr std::size_t MAX_ENTRIES = 16;
-    std::vector<Entry> entries;
-
-    [[nodiscard]] ImFontBaked* find(ImFont* font, float size) const {
-        for (const Entry& e : entries) {
-            if (e.font == font && e.size == size) return e.baked;
-        }
-        return nullptr;
-    }
-    void add(ImFont* font, float size, ImFontBaked* baked) {
-        for (Entry& e : entries) {
-            if (e.font == font && e.size == size) {
-                e.baked = baked;
-                return;
-            }
-        }
-        if (entries.size() >= MAX_ENTRIES) entries.erase(entries.begin());
-        entries.push_back({font, size, baked});
-    }
-};
 
 void Painter::text(base::Vec2 pos, const Galley& galley) { text(pos, galley, galley.job.color, 1.0f); }
 void Painter::text(base::Vec2 pos, const Galley& galley, base::Rgba color) { text(pos, galley, color, 1.0f); }
@@ -340,7 +295,6 @@ void Painter::text(base::Vec2 pos, const Galley& g, base::Rgba color, float scal
     if (switch_texture) list_->PushTexture(atlas);
 
     GlyphAtlas& glyphs = g.engine->atlas();
-    const bool load = shared_ == nullptr;
     int texture = GlyphAtlas::current_texture();
     FaceId strike_face = NO_FACE;
     Strike* strike = nullptr;
@@ -397,23 +351,16 @@ void Painter::text(base::Vec2 pos, const Galley& g, base::Rgba color, float scal
         for (const PlacedGlyph* p = first; p != stop; ++p) {
             if (p->face == NO_FACE) continue;
             if (p->face != strike_face) {
-                strike = glyphs.strike(p->face, strike_px, load);
+                strike = &glyphs.strike(p->face, strike_px);
                 strike_face = p->face;
-                if (strike) glyphs.touch(*strike);
-            }
-            if (!strike) {
-                missed_ = true;  // creating it would change what the other threads read
-                continue;
+                glyphs.touch(*strike);
             }
             const AtlasGlyph* gl = GlyphAtlas::ready(*strike, p->glyph, texture);
             if (!gl) {
-                gl = glyphs.glyph(*strike, p->glyph, load);
+                gl = glyphs.glyph(*strike, p->glyph);
                 texture = GlyphAtlas::current_texture();  // loading may have moved the atlas to a new texture
             }
-            if (!gl) {
-                missed_ = true;
-                continue;
-            }
+            if (!gl) continue;
             if (gl->rect < 0) continue;
             float gx = ox + p->x * scale;
             if (snap) gx = to_pixel(gx);
@@ -465,307 +412,6 @@ void Painter::text(base::Vec2 pos, const Galley& g, base::Rgba color, float scal
         }
     }
     if (switch_texture) list_->PopTexture();
-}
-
-namespace {
-
-struct alignas(128) RunList {
-    // Not registered with its shared data: ImGui never needs to find it.
-    ImDrawList list{nullptr};
-    // Shared data of its own: strokes tessellate in its scratch buffer.
-    ImDrawListSharedData data;
-};  // aligned and padded: the threads write list headers all the time, and neighbours must not share a cache line
-
-// The lists of one painting spread over threads.
-struct RunSet {
-    std::array<std::unique_ptr<RunList>, Painter::MAX_RUNS> runs;
-    std::size_t count = 0;
-    // Where the runs belong in a window's list that was only marked.
-    unsigned vtx_at = 0, idx_at = 0;
-};
-
-// A window's list may take this many spread paintings per frame without
-// copying them back; more are copied.
-constexpr std::size_t MAX_SPLICED = 8;
-
-// What painting on several threads keeps from call to call (the lists keep
-// their room, so a frame allocates nothing).
-struct FanOut {
-    RunSet copied;                                               // runs appended to their list at once
-    std::array<RunSet, MAX_SPLICED> spliced;                     // runs waiting for splice_runs()
-    std::array<std::unique_ptr<ImDrawList>, MAX_SPLICED> tails;  // what followed a mark, cut off
-    std::size_t spliced_used = 0;
-    int spliced_in_frame = -1;               // frame the waiting runs were painted in
-    int last_splice = -100;                  // frame splice_runs() last ran in
-    ImGuiContext* splice_context = nullptr;  // and for which context
-    std::uint64_t epoch = 0;                 // of the text system the bakes belong to
-    ImFontAtlas* atlas = nullptr;
-    bool busy = false;
-};
-
-FanOut& fan_out_state() {
-    static FanOut state;
-    return state;
-}
-
-// Below this many items per run the threads cost more than they save.
-constexpr std::size_t MIN_ITEMS_PER_RUN = 512;
-
-// Everything of `from` but its scratch buffer and its list of lists.
-void copy_settings(ImDrawListSharedData& to, const ImDrawListSharedData& from) {
-    to.TexUvWhitePixel = from.TexUvWhitePixel;
-    to.TexUvLines = from.TexUvLines;
-    to.FontAtlas = from.FontAtlas;
-    to.Font = from.Font;
-    to.FontSize = from.FontSize;
-    to.FontScale = from.FontScale;
-    to.CurveTessellationTol = from.CurveTessellationTol;
-    to.CircleSegmentMaxError = from.CircleSegmentMaxError;
-    to.InitialFringeScale = from.InitialFringeScale;
-    to.InitialFlags = from.InitialFlags;
-    to.ClipRectFullscreen = from.ClipRectFullscreen;
-    to.Context = from.Context;
-    std::memcpy(to.ArcFastVtx, from.ArcFastVtx, sizeof(to.ArcFastVtx));
-    to.ArcFastRadiusCutoff = from.ArcFastRadiusCutoff;
-    std::memcpy(to.CircleSegmentCounts, from.CircleSegmentCounts, sizeof(to.CircleSegmentCounts));
-}
-
-bool same_header(const ImDrawCmd& a, const ImDrawCmd& b) {
-    // Clip rectangle, texture and vertex offset lie together at the start of a command.
-    return std::memcmp(&a, &b, offsetof(ImDrawCmd, VtxOffset) + sizeof(a.VtxOffset)) == 0;
-}
-
-// Marks where waiting runs belong. splice_runs() takes the mark out; a
-// renderer that meets it anyway calls this and nothing happens.
-void splice_mark(const ImDrawList*, const ImDrawCmd*) {}
-
-// Vertices [v0, v1) and indices [i0, i1) of `from` written into `to` at
-// to_vtx and to_idx, every index moved by `shift` (wrapping, so it may move down).
-void copy_part(ImDrawList& to, std::size_t to_vtx, std::size_t to_idx, const ImDrawList& from, unsigned v0, unsigned v1, unsigned i0,
-               unsigned i1, ImDrawIdx shift) {
-    // A run that drew nothing may never have had a buffer: memcpy from null is undefined even for 0 bytes.
-    if (v1 > v0) std::memcpy(to.VtxBuffer.Data + to_vtx, from.VtxBuffer.Data + v0, sizeof(ImDrawVert) * (v1 - v0));
-    ImDrawIdx* out = to.IdxBuffer.Data + to_idx;
-    const ImDrawIdx* in = from.IdxBuffer.Data + i0;
-    for (unsigned i = 0, n = i1 - i0; i < n; ++i) out[i] = in[i] + shift;
-}
-
-}  // namespace
-
-// Indices are 32 bits: a list never starts a new vertex offset, so a run's
-// commands can be appended or spliced as they are.
-static_assert(sizeof(ImDrawIdx) == 4);
-
-void Painter::fan_out_erased(std::size_t count, std::size_t work, TextSystem* text, void* paint, RunCall call) {
-    static SharedBakes bakes;
-    static const SharedBakes no_bakes;
-    FanOut& state = fan_out_state();
-    WorkCrew& crew = WorkCrew::shared();
-    // One thread when shapes are recorded, when a layer above lives in
-    // another list, or from inside a run.
-    if (!list_ || log_ || picture_ || shared_ || state.busy || (above_ && above_ != list_) || !list_->_Data ||
-        list_->_CmdHeader.VtxOffset != 0 || crew.size() < 2) {
-        call(paint, *this, 0, 0, count);
-        return;
-    }
-    // A window's list reaches the screen through the frame's draw data, and
-    // the frame splices waiting runs into it (it did so last frame): such a
-    // list only gets a mark. Any other list gets the runs copied back, which
-    // takes a second round on the threads and only pays for more work.
-    const int frame = ImGui::GetFrameCount();
-    if (state.spliced_in_frame != frame) state.spliced_used = 0;
-    const bool splice = list_->_OwnerName && state.splice_context == ImGui::GetCurrentContext() && state.last_splice >= frame - 1 &&
-                        state.spliced_used < MAX_SPLICED;
-    const std::size_t per_run = splice ? MIN_ITEMS_PER_RUN : 2 * MIN_ITEMS_PER_RUN;
-    // Two runs a thread: a thread that wakes late takes fewer.
-    const std::size_t runs = std::min({crew.size() * 2, MAX_RUNS, work / per_run, count});
-    if (runs < 2) {
-        call(paint, *this, 0, 0, count);
-        return;
-    }
-    state.busy = true;
-
-    const std::size_t slot = state.spliced_used;
-    RunSet& set = splice ? state.spliced[slot] : state.copied;
-    set.count = runs;
-
-    // The sizes of earlier calls are asked for again here, where loading is
-    // safe: bakes may be dropped between frames, and asking keeps those in
-    // use alive. New fonts make every remembered one invalid.
-    ImFontAtlas* atlas = ImGui::GetIO().Fonts;
-    if (text && (state.epoch != text->epoch() || state.atlas != atlas)) {
-        bakes.entries.clear();
-        state.epoch = text->epoch();
-        state.atlas = atlas;
-    }
-    if (text) {
-        for (SharedBakes::Entry& e : bakes.entries) e.baked = e.font->GetFontBaked(e.size);
-    }
-
-    for (std::size_t r = 0; r < runs; ++r) {
-        if (!set.runs[r]) set.runs[r] = std::make_unique<RunList>();
-        copy_settings(set.runs[r]->data, *list_->_Data);
-    }
-    const ImDrawCmdHeader header = list_->_CmdHeader;
-    auto begin_of = [&](std::size_t r) { return count * r / runs; };
-    // Each run's list starts in the state of ours, so that its commands can
-    // be taken over as they are.
-    auto start = [&](std::size_t r) -> Painter {
-        ImDrawList& l = set.runs[r]->list;
-        l._Data = &set.runs[r]->data;
-        l._ResetForNewFrame();
-        l.Flags = list_->Flags;
-        l._FringeScale = list_->_FringeScale;
-        l.PushClipRect(ImVec2(header.ClipRect.x, header.ClipRect.y), ImVec2(header.ClipRect.z, header.ClipRect.w));
-        l.PushTexture(header.TexRef);
-        Painter p = *this;
-        p.list_ = &l;
-        p.above_ = above_ ? &l : nullptr;
-        return p;
-    };
-
-    std::array<bool, MAX_RUNS> missed{};
-    if (text) text->set_shared(true);
-    crew.run(runs, [&](std::size_t r) {
-        Painter p = start(r);
-        p.shared_ = text ? &bakes : &no_bakes;
-        (void)TextSystem::take_misses();
-        call(paint, p, r, begin_of(r), begin_of(r + 1));
-        missed[r] = p.missed_ || TextSystem::take_misses() > 0;
-    });
-    if (text) text->set_shared(false);
-    // What could not be painted without loading is painted again here.
-    for (std::size_t r = 0; r < runs; ++r) {
-        if (!missed[r]) continue;
-        Painter p = start(r);
-        if (text) p.learn_ = &bakes;
-        call(paint, p, r, begin_of(r), begin_of(r + 1));
-    }
-    for (std::size_t r = 0; r < runs; ++r) set.runs[r]->list._Data = nullptr;
-
-    if (splice) {
-        set.vtx_at = static_cast<unsigned>(list_->VtxBuffer.Size);
-        set.idx_at = static_cast<unsigned>(list_->IdxBuffer.Size);
-        list_->AddCallback(
-            splice_mark,
-            reinterpret_cast<void*>(slot));  // NOLINT(performance-no-int-to-ptr): the slot number rides in the callback's user pointer
-        state.spliced_used = slot + 1;
-        state.spliced_in_frame = frame;
-        state.busy = false;
-        return;
-    }
-
-    // Append the runs' lists in order: commands here, vertices and indices on the crew.
-    std::array<unsigned, MAX_RUNS + 1> vtx_at{}, idx_at{};
-    vtx_at[0] = static_cast<unsigned>(list_->VtxBuffer.Size);
-    idx_at[0] = static_cast<unsigned>(list_->IdxBuffer.Size);
-    ImDrawCmd* cur = &list_->CmdBuffer.back();
-    for (std::size_t r = 0; r < runs; ++r) {
-        const ImDrawList& l = set.runs[r]->list;
-        unsigned pos = idx_at[r];
-        for (const ImDrawCmd& c : l.CmdBuffer) {
-            if (c.ElemCount == 0) continue;
-            if (same_header(*cur, c) && cur->IdxOffset + cur->ElemCount == pos) {
-                cur->ElemCount += c.ElemCount;
-            } else {
-                ImDrawCmd next = c;
-                next.IdxOffset = pos;
-                list_->CmdBuffer.push_back(next);
-                cur = &list_->CmdBuffer.back();
-            }
-            pos += c.ElemCount;
-        }
-        vtx_at[r + 1] = vtx_at[r] + static_cast<unsigned>(l.VtxBuffer.Size);
-        idx_at[r + 1] = idx_at[r] + static_cast<unsigned>(l.IdxBuffer.Size);
-    }
-    list_->VtxBuffer.resize(static_cast<int>(vtx_at[runs]));
-    list_->IdxBuffer.resize(static_cast<int>(idx_at[runs]));
-    crew.run(runs, [&](std::size_t r) {
-        const ImDrawList& l = set.runs[r]->list;
-        // A run counted its vertices from 0; here they follow everything before.
-        copy_part(*list_, vtx_at[r], idx_at[r], l, 0, static_cast<unsigned>(l.VtxBuffer.Size), 0, static_cast<unsigned>(l.IdxBuffer.Size),
-                  static_cast<ImDrawIdx>(vtx_at[r]));
-    });
-    list_->_VtxCurrentIdx += vtx_at[runs] - vtx_at[0];
-    list_->_VtxWritePtr = list_->VtxBuffer.Data + list_->VtxBuffer.Size;
-    list_->_IdxWritePtr = list_->IdxBuffer.Data + list_->IdxBuffer.Size;
-    // Drawing goes on in our own state, which the last command may not have
-    // (a run's last text, or the atlas that grew while a run loaded glyphs,
-    // which moves our state to the new texture).
-    ImDrawCmd now{};
-    now.ClipRect = list_->_CmdHeader.ClipRect;
-    now.TexRef = list_->_CmdHeader.TexRef;
-    now.VtxOffset = list_->_CmdHeader.VtxOffset;
-    if (!same_header(*cur, now)) list_->AddDrawCmd();
-    state.busy = false;
-}
-
-void splice_runs(ImDrawData* data) {
-    FanOut& state = fan_out_state();
-    const int frame = ImGui::GetFrameCount();
-    state.last_splice = frame;
-    state.splice_context = ImGui::GetCurrentContext();
-    const bool waiting = state.spliced_in_frame == frame && state.spliced_used > 0;
-    const std::size_t used = state.spliced_used;
-    state.spliced_used = 0;
-    if (!data || !waiting) return;
-
-    auto slot_of = [&](const ImDrawCmd& c) -> std::size_t {
-        return c.UserCallback == splice_mark ? reinterpret_cast<std::size_t>(c.UserCallbackData) : MAX_SPLICED;
-    };
-    static ImVector<ImDrawList*> out;  // keeps its room from frame to frame
-    out.resize(0);
-    std::size_t tails = 0;
-    for (ImDrawList* list : data->CmdLists) {
-        out.push_back(list);
-        const int n = list->CmdBuffer.Size;
-        int first = 0;
-        while (first < n && slot_of(list->CmdBuffer[first]) >= used) ++first;
-        if (first == n) continue;
-        // The list keeps what came before its first mark; each mark gives
-        // way to its runs and then to a copy of what followed it.
-        for (int c = first; c < n;) {
-            const RunSet& set = state.spliced[slot_of(list->CmdBuffer[c])];
-            int next = c + 1;
-            while (next < n && slot_of(list->CmdBuffer[next]) >= used) ++next;
-            // Runs that drew nothing (all culled) would only cost the renderer an upload.
-            for (std::size_t r = 0; r < set.count; ++r) {
-                if (set.runs[r]->list.IdxBuffer.Size > 0) out.push_back(&set.runs[r]->list);
-            }
-            const RunSet* after = next < n ? &state.spliced[slot_of(list->CmdBuffer[next])] : nullptr;
-            const unsigned v1 = after ? after->vtx_at : static_cast<unsigned>(list->VtxBuffer.Size);
-            const unsigned i1 = after ? after->idx_at : static_cast<unsigned>(list->IdxBuffer.Size);
-            bool drawn = false;
-            for (int k = c + 1; k < next; ++k) drawn = drawn || list->CmdBuffer[k].ElemCount > 0 || list->CmdBuffer[k].UserCallback;
-            if (drawn && tails < MAX_SPLICED) {
-                std::unique_ptr<ImDrawList>& tail_slot = state.tails[tails++];
-                if (!tail_slot) tail_slot = std::make_unique<ImDrawList>(nullptr);
-                ImDrawList& tail = *tail_slot;
-                tail.CmdBuffer.resize(0);
-                tail.VtxBuffer.resize(static_cast<int>(v1 - set.vtx_at));
-                tail.IdxBuffer.resize(static_cast<int>(i1 - set.idx_at));
-                // What followed the mark counted its vertices from the list's start.
-                copy_part(tail, 0, 0, *list, set.vtx_at, v1, set.idx_at, i1, static_cast<ImDrawIdx>(0u - set.vtx_at));
-                for (int k = c + 1; k < next; ++k) {
-                    ImDrawCmd cmd = list->CmdBuffer[k];
-                    cmd.IdxOffset -= set.idx_at;
-                    tail.CmdBuffer.push_back(cmd);
-                }
-                out.push_back(&tail);
-            }
-            c = next;
-        }
-        list->CmdBuffer.resize(first);
-    }
-    data->CmdLists.resize(out.Size);
-    std::memcpy(data->CmdLists.Data, out.Data, sizeof(ImDrawList*) * static_cast<std::size_t>(out.Size));
-    data->CmdListsCount = out.Size;
-    data->TotalVtxCount = 0;
-    data->TotalIdxCount = 0;
-    for (const ImDrawList* l : data->CmdLists) {
-        data->TotalVtxCount += l->VtxBuffer.Size;
-        data->TotalIdxCount += l->IdxBuffer.Size;
-    }
 }
 
 }  // namespace ui

@@ -10,9 +10,7 @@
 #include <vector>
 
 #include "base/geometry.h"
-#include "ui/work_crew.h"
 
-struct ImDrawData;
 struct ImDrawList;
 struct ImFont;
 struct ImFontBaked;
@@ -45,7 +43,7 @@ public:
     Painter(ImDrawList* list, base::Rect clip, PaintLog* log = nullptr, ImDrawList* above = nullptr);
 
     // Also keeps every shape with all of its data in `picture` (null: none),
-    // to be drawn again into a file; painting then stays on this thread.
+    // to be drawn again into a file.
     void set_picture(Picture* picture) { picture_ = picture; }
 
     [[nodiscard]] base::Rect clip() const { return clip_; }
@@ -75,40 +73,7 @@ public:
     void text(base::Vec2 pos, const Galley& galley, float scale);
     void text(base::Vec2 pos, const Galley& galley, base::Rgba color, float scale);
 
-    // Paints items [0, count) of something large on several threads when this
-    // painter draws into a real list and records nothing: the items are split
-    // into consecutive runs, each painted into a list of its own, and the
-    // lists are appended in order, so the picture is exactly that of painting
-    // the items one after another (and that is what happens otherwise). A
-    // window's list is not copied into: it gets a mark, and splice_runs()
-    // puts the runs' lists in its place in the frame's draw data.
-    // paint(painter, run, begin, end) may only draw through the painter it is
-    // given, lay texts out through `text` and read what stays unchanged while
-    // it runs. A run that meets a text, a glyph or a font size that was never
-    // prepared is painted again on this thread afterwards, where everything
-    // may be loaded. Runs are numbered below MAX_RUNS.
-    // `work` is what painting them costs, in items fully drawn (fewer than
-    // `count` when most are culled): little work stays on this thread.
-    template <class F>
-    void fan_out(std::size_t count, std::size_t work, TextSystem& text, F&& paint) {
-        fan_out_erased(count, work, &text, &paint, run_call<F>);
-    }
-    // The same for items without text: a run that draws text anyway is painted again alone.
-    template <class F>
-    void fan_out(std::size_t count, std::size_t work, F&& paint) {
-        fan_out_erased(count, work, nullptr, &paint, run_call<F>);
-    }
-    static constexpr std::size_t MAX_RUNS = 2 * WorkCrew::MAX_THREADS;
-
-    struct SharedBakes;  // font sizes prepared for painting on several threads
-
 private:
-    using RunCall = void (*)(void*, Painter&, std::size_t, std::size_t, std::size_t);
-    template <class F>
-    static void run_call(void* f, Painter& p, std::size_t run, std::size_t begin, std::size_t end) {
-        (*static_cast<F*>(f))(p, run, begin, end);
-    }
-    void fan_out_erased(std::size_t count, std::size_t work, TextSystem* text, void* paint, RunCall call);
     void record(PaintKind kind, base::Rect bounds, base::Rgba color, float width, std::span<const base::Vec2> points = {},
                 std::string_view text = {});
     void path_rounded_rect(base::Rect r, base::CornerRadius radius);
@@ -120,14 +85,6 @@ private:
                     std::size_t last);
     [[nodiscard]] std::uint32_t col(base::Rgba c) const { return c.faded(opacity_).packed(); }
     [[nodiscard]] base::Stroke faded(base::Stroke s) const { return {s.width, s.color.faded(opacity_)}; }
-    // Set while painting on one of several threads: bakes come only from
-    // here, and whatever is missing is noted instead of loaded.
-    const SharedBakes* shared_ = nullptr;
-    bool missed_ = false;
-    // Set while a run is painted again alone: the bakes it loads are kept
-    // for the next time.
-    SharedBakes* learn_ = nullptr;
-
     ImDrawList* list_ = nullptr;
     ImDrawList* above_ = nullptr;
     base::Rect clip_;
@@ -135,11 +92,5 @@ private:
     Picture* picture_ = nullptr;
     float opacity_ = 1.0f;
 };
-
-// Puts the lists painted on several threads into the frame's draw data where
-// their window's list was marked. A frame that renders Dear ImGui's draw data
-// calls it between ImGui::Render() and rendering; windows' lists are only
-// marked while every frame does.
-void splice_runs(ImDrawData* data);
 
 }  // namespace ui

@@ -156,6 +156,12 @@ std::chrono::year_month_day SystemServices::today() {
                                        std::chrono::day{static_cast<unsigned>(tm.tm_mday)}};
 }
 
+std::optional<std::string> SystemServices::demo_switch() {
+    const char* v = std::getenv("MINDMAP_DEMO");
+    if (!v) return std::nullopt;
+    return std::string(v);
+}
+
 double SystemServices::now() { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count(); }
 
 }  // namespace ui

@@ -54,6 +54,9 @@ public:
     // Seconds on the clock of FrameInput::time, read now: a message set after
     // a dialog that blocked for a while is stamped with the time it was set.
     [[nodiscard]] virtual double now() = 0;
+    // The demonstration switch the editor starts with (the environment's
+    // MINDMAP_DEMO, e.g. "layout=down,tab=map"); none when it is not set.
+    [[nodiscard]] virtual std::optional<std::string> demo_switch() = 0;
 };
 
 // The real services of a desktop session (GTK file dialogs, SDL clipboard,
@@ -68,6 +71,7 @@ public:
     UserFolders folders() override;
     std::chrono::year_month_day today() override;
     double now() override;
+    std::optional<std::string> demo_switch() override;
 
 private:
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();

@@ -255,20 +255,6 @@ Galley TextSystem::layout_uncached(const TextJob& job) const {
     return g;
 }
 
-namespace {
-
-thread_local std::size_t shared_misses = 0;
-const Galley NO_GALLEY{};
-
-std::uint64_t last_used(const std::uint64_t& stamp) { return std::atomic_ref<const std::uint64_t>(stamp).load(std::memory_order_relaxed); }
-// Only a first use in a frame writes: threads working at once ask for the
-// same few texts again and again, and must not pass the line around.
-void mark_used(std::uint64_t& stamp, std::uint64_t frame) {
-    if (last_used(stamp) != frame) std::atomic_ref<std::uint64_t>(stamp).store(frame, std::memory_order_relaxed);
-}
-
-}  // namespace
-
 // Epochs are unique across all text systems, so one remembered from another
 // text system (its galleys and fonts long gone) never matches by chance.
 std::uint64_t TextSystem::fresh_epoch() {
@@ -276,11 +262,9 @@ std::uint64_t TextSystem::fresh_epoch() {
     return ++last;
 }
 
-std::size_t TextSystem::take_misses() { return std::exchange(shared_misses, 0); }
-
 const Galley& TextSystem::found(std::uint32_t index, GalleyHandle* hint) {
     Stamp& st = stamps_[index];
-    mark_used(st.last_used, frame_);
+    st.last_used = frame_;
     if (hint) *hint = {index, st.generation};
     // A map asks for its texts in the same order frame after frame, the
     // order they were laid out and stored in: fetch what painting the next
@@ -317,10 +301,6 @@ void TextSystem::rebuild_slots(std::size_t capacity) {
 }
 
 const Galley& TextSystem::insert(const TextJob& job, std::uint64_t hash, GalleyHandle* hint) {
-    if (shared_) {
-        ++shared_misses;
-        return NO_GALLEY;
-    }
     if ((live_ + 1) * 2 > slots_.size()) rebuild_slots(std::max<std::size_t>(64, slots_.size() * 2));
     std::uint32_t index;
     if (!free_.empty()) {
@@ -360,8 +340,7 @@ const Galley& TextSystem::layout(const TextJob& job, GalleyHandle& hint) {
     if (hint.index < entries_.size()) {
         const Stamp& st = stamps_[hint.index];
         const Entry& e = entries_[hint.index];
-        if (st.generation == hint.generation && last_used(st.last_used) != 0 && e.hash == h && e.galley.job == job)
-            return found(hint.index, &hint);
+        if (st.generation == hint.generation && st.last_used != 0 && e.hash == h && e.galley.job == job) return found(hint.index, &hint);
     }
     return look_up(job, h, &hint);
 }
@@ -369,8 +348,8 @@ const Galley& TextSystem::layout(const TextJob& job, GalleyHandle& hint) {
 bool TextSystem::keep(const GalleyHandle& handle) {
     if (handle.index >= entries_.size()) return false;
     Stamp& st = stamps_[handle.index];
-    if (st.generation != handle.generation || last_used(st.last_used) == 0) return false;
-    mark_used(st.last_used, frame_);
+    if (st.generation != handle.generation || st.last_used == 0) return false;
+    st.last_used = frame_;
     return true;
 }
 

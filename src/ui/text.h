@@ -144,7 +144,7 @@ public:
     bool keep(const GalleyHandle& handle);
     // Keeps the galley cached, however long it goes unused, until as many
     // release() calls as hold() calls: a layout kept across frames holds
-    // the texts it points to. Only on the thread that calls end_frame().
+    // the texts it points to.
     void hold(const GalleyHandle& handle);
     void release(const GalleyHandle& handle);
     // Changes whenever cached galleys are dropped all at once (fonts
@@ -153,15 +153,6 @@ public:
 
     // Moves to the next frame; galleys not asked for in the last few frames are forgotten.
     void end_frame();
-
-    // While shared, several threads may lay out at once (painting a large
-    // map on several threads): a look-up only reads the table and marks what
-    // it finds as used, and a job that is not cached answers an empty galley
-    // and counts as a miss of the asking thread, so that its caller can do
-    // that part again alone once sharing ends.
-    void set_shared(bool shared) { shared_ = shared; }
-    // Misses of the calling thread since its last call.
-    [[nodiscard]] static std::size_t take_misses();
 
     // Lays a job out without the cache (the cache's own worker; also for one-off measuring).
     [[nodiscard]] Galley layout_uncached(const TextJob& job) const;
@@ -176,12 +167,10 @@ private:
     };
     // When each entry was last used, apart from the galleys, so that keeping
     // many galleys alive and sweeping walk a small array.
-    // While shared, threads stamp the same entries: last_used is written
-    // and read as a relaxed atomic (a plain move on common machines).
     struct Stamp {
-        alignas(8) std::uint64_t last_used = 0;  // frame number; 0 while the entry is free
-        std::uint32_t generation = 0;            // bumped when the entry is dropped, so old handles miss
-        std::uint32_t holds = 0;                 // hold() minus release(): never dropped while above 0
+        std::uint64_t last_used = 0;   // frame number; 0 while the entry is free
+        std::uint32_t generation = 0;  // bumped when the entry is dropped, so old handles miss
+        std::uint32_t holds = 0;       // hold() minus release(): never dropped while above 0
     };
     static constexpr std::uint32_t EMPTY = 0xFFFFFFFFu;
 
@@ -208,7 +197,6 @@ private:
     std::size_t live_ = 0;
     std::uint64_t frame_ = 1;
     std::uint64_t epoch_ = fresh_epoch();
-    bool shared_ = false;
 };
 
 }  // namespace ui

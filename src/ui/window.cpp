@@ -329,7 +329,6 @@ void Window::finish_frame(Frame& frame) {
     const Clock::time_point entered = measure_ ? Clock::now() : Clock::time_point{};
     if (!frame.gui_started) begin_gui(frame);
     ImGui::Render();
-    splice_runs(ImGui::GetDrawData());
     apply_pointer_shape(commands_.pointer);
     text_.end_frame();
     const Clock::time_point drawn = measure_ ? Clock::now() : Clock::time_point{};

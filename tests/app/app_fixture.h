@@ -13,8 +13,8 @@ struct AppFixture {
     AppFixture() {
         a.doc = model::Document::make_default();
         // Not a first start's state: each test chooses its selection and panel itself.
-        a.selection.reset();
-        a.panel_by_width = false;
+        a.sel.topic.reset();
+        a.panes.by_width = false;
     }
     model::Sheet& sheet() { return a.sheet(); }
     model::TopicId root() { return a.sheet().root; }

@@ -15,7 +15,7 @@ struct BottomBar : support::BarsFixture, ::testing::Test {
     BottomBar() { frames(2); }
     // Centre of the i-th tab while every title fits the 72-point minimum.
     static base::Vec2 tab(int i) { return {8 + 36 + 76.0f * i, 900 - 19}; }
-    ImGuiWindow* tab_menu(int i) {
+    std::optional<ui::WindowInfo> tab_menu(int i) {
         click(tab(i), 1);
         return top_popup();
     }
@@ -41,38 +41,38 @@ TEST_F(BottomBar, ClickingATabSwitchesSheets) {
     frames(2);
     click(tab(1));
     EXPECT_EQ(a.doc.active, 1u);
-    EXPECT_TRUE(a.dirty) << "the active sheet is saved with the file";
-    EXPECT_TRUE(a.undo.empty());
+    EXPECT_TRUE(a.history.dirty) << "the active sheet is saved with the file";
+    EXPECT_TRUE(a.history.undo.empty());
 }
 
 TEST_F(BottomBar, DoubleClickRenamesInPlaceWithoutAnUndoStep) {
     double_click(tab(0));
-    ASSERT_EQ(a.renaming_sheet, 0u);
+    ASSERT_EQ(a.edit.renaming_sheet, 0u);
     frames(2);
-    EXPECT_TRUE(a.text_focus) << "the field holds the keyboard";
+    EXPECT_TRUE(a.focused.text) << "the field holds the keyboard";
     type("Reise");
     EXPECT_EQ(sheet().title, "Reise") << "the old title was selected and replaced";
-    const std::uint64_t revision = a.revision;
+    const std::uint64_t revision = a.history.revision;
     key(ImGuiKey_Enter);
-    EXPECT_FALSE(a.renaming_sheet);
+    EXPECT_FALSE(a.edit.renaming_sheet);
     EXPECT_EQ(sheet().title, "Reise");
-    EXPECT_TRUE(a.dirty);
-    EXPECT_EQ(a.revision, revision + 1);
-    EXPECT_TRUE(a.undo.empty());
-    EXPECT_FALSE(a.text_focus);
+    EXPECT_TRUE(a.history.dirty);
+    EXPECT_EQ(a.history.revision, revision + 1);
+    EXPECT_TRUE(a.history.undo.empty());
+    EXPECT_FALSE(a.focused.text);
 }
 
 TEST_F(BottomBar, RenamingEndsWhenTheFieldLosesTheKeyboard) {
-    a.renaming_sheet = 0;
+    a.edit.renaming_sheet = 0;
     frames(3);
     type("X");
     click({700, 400});  // on the map
-    EXPECT_FALSE(a.renaming_sheet);
+    EXPECT_FALSE(a.edit.renaming_sheet);
     EXPECT_EQ(sheet().title, "X");
 }
 
 TEST_F(BottomBar, TabMenuDeletesOnlyWhenAnotherSheetRemains) {
-    ImGuiWindow* menu = tab_menu(0);
+    std::optional<ui::WindowInfo> menu = tab_menu(0);
     ASSERT_TRUE(menu);
     const auto remove = locate(menu, id_in(menu, "Löschen"));
     ASSERT_TRUE(remove);
@@ -90,26 +90,26 @@ TEST_F(BottomBar, TabMenuDeletesOnlyWhenAnotherSheetRemains) {
     EXPECT_EQ(a.doc.sheets.size(), 1u);
     ASSERT_TRUE(tab_menu(0));
     ASSERT_TRUE(choose("Umbenennen"));
-    EXPECT_EQ(a.renaming_sheet, 0u);
+    EXPECT_EQ(a.edit.renaming_sheet, 0u);
 }
 
 TEST_F(BottomBar, ZoomDropDownAndViewSwitch) {
-    ImGuiWindow* bar = ImGui::FindWindowByName("##bottom_bar");
+    std::optional<ui::WindowInfo> bar = ui::find_window("##bottom_bar");
     ASSERT_TRUE(bar);
-    const auto combo = locate_in_row(bar, ImHashStr("##zoom", 0, bar->ID), 900 - 19);
+    const auto combo = locate_in_row(bar, ui::label_id("##zoom", bar->id), 900 - 19);
     ASSERT_TRUE(combo);
     click(*combo);
     ASSERT_TRUE(choose("150%"));
-    EXPECT_EQ(a.zoom, 1.5f);
+    EXPECT_EQ(a.view.zoom, 1.5f);
     click(*combo);
-    a.fit = false;
+    a.view.fit = false;
     ASSERT_TRUE(choose("Einpassen"));
-    EXPECT_TRUE(a.fit || a.fit_limit == 1.5f);
+    EXPECT_TRUE(a.view.fit || a.view.fit_limit == 1.5f);
 
-    const auto view = locate_in_row(bar, ImHashStr("Gliederung", 0, bar->ID), 900 - 19);
+    const auto view = locate_in_row(bar, ui::label_id("Gliederung", bar->id), 900 - 19);
     ASSERT_TRUE(view);
     click(*view);
-    EXPECT_TRUE(a.outline);
+    EXPECT_TRUE(a.panes.outline);
 }
 
 }  // namespace

@@ -16,20 +16,20 @@ struct ContextMenu : support::BarsFixture, ::testing::Test {
         frames(2);
     }
     // The canvas selects the topic and opens the menu for it.
-    ImGuiWindow* open_for(TopicId id) {
-        a.selection = id;
+    std::optional<ui::WindowInfo> open_for(TopicId id) {
+        a.sel.topic = id;
         context_topic = id;
         open_context = true;
         frames(2);
         return top_popup();
     }
-    bool has(ImGuiWindow* menu, const char* label) { return locate(menu, id_in(menu, label)).has_value(); }
+    bool has(const std::optional<ui::WindowInfo>& menu, const char* label) { return locate(menu, id_in(menu, label)).has_value(); }
     // Hovers a sub-menu entry so that it opens; the sub-menu, or null.
-    ImGuiWindow* open_sub(ImGuiWindow* menu, const char* label) {
-        if (!locate(menu, id_in(menu, label))) return nullptr;
+    std::optional<ui::WindowInfo> open_sub(const std::optional<ui::WindowInfo>& menu, const char* label) {
+        if (!locate(menu, id_in(menu, label))) return std::nullopt;
         frames(2);
-        ImGuiWindow* sub = top_popup();
-        return sub == menu ? nullptr : sub;
+        std::optional<ui::WindowInfo> sub = top_popup();
+        return sub == menu ? std::nullopt : sub;
     }
 };
 
@@ -50,15 +50,15 @@ TEST_F(ContextMenu, EntriesFollowTheTopic) {
     };
     sheet().get_mut(leaf)->note = "  \n ";
     for (const Case& c : cases) {
-        ImGuiWindow* menu = open_for(c.topic ? this->*c.topic : root());
+        std::optional<ui::WindowInfo> menu = open_for(c.topic ? this->*c.topic : root());
         ASSERT_TRUE(menu) << c.what;
-        EXPECT_GE(menu->Size.x, 240.0f);
+        EXPECT_GE(menu->rect.width(), 240.0f);
         EXPECT_TRUE(has(menu, c.present)) << c.what << ": " << c.present;
         EXPECT_FALSE(has(menu, c.absent)) << c.what << ": " << c.absent;
     }
     sheet().get_mut(leaf)->note = "Angebote";
     sheet().get_mut(leaf)->boundary = true;
-    ImGuiWindow* menu = open_for(leaf);
+    std::optional<ui::WindowInfo> menu = open_for(leaf);
     EXPECT_TRUE(has(menu, "Notiz bearbeiten"));
     EXPECT_TRUE(has(menu, "Umrandung entfernen"));
 }
@@ -78,7 +78,7 @@ TEST_F(ContextMenu, EntriesActOnTheTopic) {
 
 TEST_F(ContextMenu, DatesCountDaysFromToday) {
     h.services.fixed_today = std::chrono::year{2027} / 1 / 31;
-    ImGuiWindow* dates = open_sub(open_for(leaf), "Datum");
+    std::optional<ui::WindowInfo> dates = open_sub(open_for(leaf), "Datum");
     ASSERT_TRUE(dates);
     EXPECT_FALSE(has(dates, "Datum entfernen")) << "only for a dated topic";
     ASSERT_TRUE(choose("In einem Monat"));
@@ -91,12 +91,12 @@ TEST_F(ContextMenu, DatesCountDaysFromToday) {
 }
 
 TEST_F(ContextMenu, MarkerButtonsToggleAndKeepTheMenuOpen) {
-    ImGuiWindow* symbols = open_sub(open_for(leaf), "Symbol");
+    std::optional<ui::WindowInfo> symbols = open_sub(open_for(leaf), "Symbol");
     ASSERT_TRUE(symbols);
-    ImGuiWindow* priority = open_sub(symbols, "Priorität");
+    std::optional<ui::WindowInfo> priority = open_sub(symbols, "Priorität");
     ASSERT_TRUE(priority);
     const float pad = ImGui::GetStyle().WindowPadding.x;
-    const base::Vec2 first{priority->Pos.x + pad + 15, priority->Pos.y + pad + 15};
+    const base::Vec2 first{priority->rect.min.x + pad + 15, priority->rect.min.y + pad + 15};
     const base::Vec2 second{first.x + 34, first.y};
     click(first);
     EXPECT_EQ(top_popup(), priority) << "the sub-menu stays open";
@@ -105,7 +105,7 @@ TEST_F(ContextMenu, MarkerButtonsToggleAndKeepTheMenuOpen) {
                                    [](const markers::MarkerDef& m) { return m.category == "Priorität"; });
     EXPECT_EQ(topic(leaf).markers, (std::vector<std::string>{std::string((prio + 1)->marker_id)}))
         << "the second priority replaces the first";
-    EXPECT_LE(priority->Size.x, 210.0f + 2 * pad) << "rows wrap at 210 points";
+    EXPECT_LE(priority->rect.width(), 210.0f + 2 * pad) << "rows wrap at 210 points";
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "app/bars/topic_context_menu.h"
 #include "app_fixture.h"
 #include "imgui.h"
-#include "imgui_internal.h"
+#include "ui/imgui_ext.h"
 
 namespace support {
 
@@ -51,35 +51,36 @@ struct BarsFixture : AppFixture {
     }
 
     // The pop-up or menu opened last, or null.
-    [[nodiscard]] static ImGuiWindow* top_popup() {
-        ImGuiContext& g = *ImGui::GetCurrentContext();
-        return g.OpenPopupStack.empty() ? nullptr : g.OpenPopupStack.back().Window;
+    [[nodiscard]] static std::optional<ui::WindowInfo> top_popup() { return ui::open_popup(); }
+    [[nodiscard]] static ImGuiID id_in(const std::optional<ui::WindowInfo>& w, const char* label) {
+        return w ? ui::label_id(label, w->id) : 0;
     }
-    [[nodiscard]] static ImGuiID id_in(ImGuiWindow* w, const char* label) { return ImHashStr(label, 0, w->ID); }
 
     // Moves the pointer along the row at height y of `w` until the item `id` is under it.
-    std::optional<base::Vec2> locate_in_row(ImGuiWindow* w, ImGuiID id, float y) {
-        for (float x = w->Pos.x + 2.0f; x < w->Pos.x + w->Size.x; x += 5.0f) {
+    std::optional<base::Vec2> locate_in_row(const std::optional<ui::WindowInfo>& w, ImGuiID id, float y) {
+        if (!w) return std::nullopt;
+        for (float x = w->rect.min.x + 2.0f; x < w->rect.max.x; x += 5.0f) {
             h.move({x, y});
             frame();
-            if (ImGui::GetCurrentContext()->HoveredId == id) return base::Vec2{x, y};
+            if (ui::hovered_id() == id) return base::Vec2{x, y};
         }
         return std::nullopt;
     }
     // Moves the pointer down the middle of `w` until the item `id` is under
     // it; its place, or none when no line of the window holds it.
-    std::optional<base::Vec2> locate(ImGuiWindow* w, ImGuiID id) {
-        const float x = w->Pos.x + w->Size.x * 0.5f;
-        for (float y = w->Pos.y + 2.0f; y < w->Pos.y + w->Size.y; y += 5.0f) {
+    std::optional<base::Vec2> locate(const std::optional<ui::WindowInfo>& w, ImGuiID id) {
+        if (!w) return std::nullopt;
+        const float x = w->rect.center().x;
+        for (float y = w->rect.min.y + 2.0f; y < w->rect.max.y; y += 5.0f) {
             h.move({x, y});
             frame();
-            if (ImGui::GetCurrentContext()->HoveredId == id) return base::Vec2{x, y};
+            if (ui::hovered_id() == id) return base::Vec2{x, y};
         }
         return std::nullopt;
     }
     // Points at the entry `label` of the top pop-up and clicks it; false when it is not there.
     bool choose(const char* label) {
-        ImGuiWindow* w = top_popup();
+        const std::optional<ui::WindowInfo> w = top_popup();
         if (!w) return false;
         const auto at = locate(w, id_in(w, label));
         if (!at) return false;

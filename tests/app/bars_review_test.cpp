@@ -32,13 +32,13 @@ struct BarsReview : ::testing::Test {
     }
     // Hovers the entry `label` of the top pop-up, which opens it when it is a sub-menu.
     void hover(const char* label) {
-        ImGuiWindow* w = support::BarsFixture::top_popup();
+        std::optional<ui::WindowInfo> w = support::BarsFixture::top_popup();
         ASSERT_TRUE(w);
         const ImGuiID id = support::BarsFixture::id_in(w, label);
-        for (float y = w->Pos.y + 2; y < w->Pos.y + w->Size.y; y += 5) {
-            h.move({w->Pos.x + 40, y});
+        for (float y = w->rect.min.y + 2; y < w->rect.min.y + w->rect.height(); y += 5) {
+            h.move({w->rect.min.x + 40, y});
             frames(1);
-            if (ImGui::GetCurrentContext()->HoveredId == id) break;
+            if (ui::hovered_id() == id) break;
         }
         frames(3);
     }
@@ -51,7 +51,7 @@ struct BarsReview : ::testing::Test {
 
 TEST_F(BarsReview, BarsAndMenus) {
     frames(3);
-    a.dirty = true;
+    a.history.dirty = true;
     a.set_status("Gespeichert", ui::Frame{h.input, h.commands, h.text, h.services});
     a.actions.push_back(app::Act::make(app::ActKind::ToggleSearch));
     frames(3);
@@ -72,7 +72,7 @@ TEST_F(BarsReview, TopicContextMenu) {
     frames(3);
     const model::Sheet& sh = a.sheet();
     context = sh.get(sh.root)->children.front();
-    a.selection = context;
+    a.sel.topic = context;
     open_context = true;
     frames(3);
     hover("Symbol");

@@ -21,8 +21,8 @@ struct Search : support::BarsFixture, ::testing::Test {
         sheet().get_mut(folded_parent)->collapsed = true;
     }
     void find(const std::string& query) {
-        a.search = true;
-        a.search_query = query;
+        a.finder.shown = true;
+        a.finder.query = query;
     }
 };
 
@@ -82,9 +82,9 @@ TEST_F(Search, FindsTextNoteAndLabelsInAnyCaseAndInFoldedBranches) {
         EXPECT_TRUE(a.search_hits().empty()) << '"' << nothing << '"';
     }
     find("äpfel");
-    a.search = false;
+    a.finder.shown = false;
     EXPECT_TRUE(a.search_hits().empty()) << "a hidden bar finds nothing";
-    EXPECT_EQ(a.search_query, "äpfel") << "but keeps its query";
+    EXPECT_EQ(a.finder.query, "äpfel") << "but keeps its query";
 }
 
 TEST_F(Search, DeepChainsAreWalkedWithoutRecursion) {
@@ -98,49 +98,49 @@ TEST_F(Search, DeepChainsAreWalkedWithoutRecursion) {
 TEST_F(Search, EnterStepsThroughTheHitsAndUnfoldsTheWay) {
     a.actions.push_back(app::Act::make(app::ActKind::ToggleSearch));
     frames(3);
-    ASSERT_TRUE(a.search);
+    ASSERT_TRUE(a.finder.shown);
     type("äpfel");
-    EXPECT_EQ(a.search_query, "äpfel");
-    EXPECT_TRUE(a.text_focus) << "the field has the keyboard";
-    EXPECT_EQ(a.search_index, 0u);
-    EXPECT_FALSE(a.selection) << "typing alone selects nothing";
-    const std::uint64_t revision = a.revision;
-    const std::size_t steps = a.undo.size();
+    EXPECT_EQ(a.finder.query, "äpfel");
+    EXPECT_TRUE(a.focused.text) << "the field has the keyboard";
+    EXPECT_EQ(a.finder.index, 0u);
+    EXPECT_FALSE(a.sel.topic) << "typing alone selects nothing";
+    const std::uint64_t revision = a.history.revision;
+    const std::size_t steps = a.history.undo.size();
 
     key(ImGuiKey_Enter);
-    EXPECT_EQ(a.selection, noted) << "the first Enter goes to the second hit";
+    EXPECT_EQ(a.sel.topic, noted) << "the first Enter goes to the second hit";
     key(ImGuiKey_Enter);
-    EXPECT_EQ(a.selection, labelled) << "the field took the keyboard back";
+    EXPECT_EQ(a.sel.topic, labelled) << "the field took the keyboard back";
     key(ImGuiKey_Enter);
-    EXPECT_EQ(a.selection, apples) << "and wraps around";
+    EXPECT_EQ(a.sel.topic, apples) << "and wraps around";
     // The canvas took the reveal and scrolled the hit into view.
-    EXPECT_FALSE(a.reveal);
-    const layout::Geom* hit = layout::find(a.map_layout, apples);
+    EXPECT_FALSE(a.sel.reveal);
+    const layout::Geom* hit = layout::find(a.view.map_layout, apples);
     ASSERT_TRUE(hit);
-    EXPECT_TRUE(a.canvas_rect.contains(a.map_view.to_screen(hit->rect).center()));
+    EXPECT_TRUE(a.view.canvas_rect.contains(a.view.map_view.to_screen(hit->rect).center()));
     EXPECT_FALSE(topic(folded_parent).collapsed) << "the way to the hit is unfolded";
-    EXPECT_EQ(a.revision, revision) << "unfolding for a hit is no change to the file";
-    EXPECT_FALSE(a.dirty);
-    EXPECT_EQ(a.undo.size(), steps);
+    EXPECT_EQ(a.history.revision, revision) << "unfolding for a hit is no change to the file";
+    EXPECT_FALSE(a.history.dirty);
+    EXPECT_EQ(a.history.undo.size(), steps);
 
     type("X");
-    EXPECT_EQ(a.search_index, 0u) << "a new query starts at its first hit";
+    EXPECT_EQ(a.finder.index, 0u) << "a new query starts at its first hit";
 }
 
 TEST_F(Search, BothArrowsSelectASingleHit) {
     a.actions.push_back(app::Act::make(app::ActKind::ToggleSearch));
     frames(3);
     type("kaufen");
-    ImGuiWindow* bar = ImGui::FindWindowByName("##search_bar");
+    std::optional<ui::WindowInfo> bar = ui::find_window("##search_bar");
     ASSERT_TRUE(bar);
-    const float row = bar->Pos.y + bar->Size.y * 0.5f;
+    const float row = bar->rect.min.y + bar->rect.height() * 0.5f;
     for (const char* arrow : {"▶", "◀"}) {
-        a.selection.reset();
+        a.sel.topic.reset();
         const auto at = locate_in_row(bar, id_in(bar, arrow), row);
         ASSERT_TRUE(at) << arrow;
         frames(20);  // not a double click on the other arrow
         click(*at);
-        EXPECT_EQ(a.selection, apples) << arrow;
+        EXPECT_EQ(a.sel.topic, apples) << arrow;
         EXPECT_FALSE(topic(folded_parent).collapsed);
         sheet().get_mut(folded_parent)->collapsed = true;
     }
@@ -151,8 +151,8 @@ TEST_F(Search, EscapeInTheFieldClosesTheBarAndKeepsTheQuery) {
     frames(3);
     type("Obst");
     key(ImGuiKey_Escape);
-    EXPECT_FALSE(a.search);
-    EXPECT_EQ(a.search_query, "Obst");
+    EXPECT_FALSE(a.finder.shown);
+    EXPECT_EQ(a.finder.query, "Obst");
 }
 
 }  // namespace

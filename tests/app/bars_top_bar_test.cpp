@@ -39,7 +39,7 @@ TEST_F(TopBar, ButtonsQueueTheirActions) {
     const std::size_t topics = sheet().topics.size();
     click(button(kInsertGroup, 0));
     EXPECT_EQ(sheet().topics.size(), topics + 1) << "Unterthema einfügen";
-    a.editing.reset();
+    a.edit.topic.reset();
     click(button(kHistoryGroup, 0));
     EXPECT_EQ(sheet().topics.size(), topics) << "Rückgängig";
     click(button(kHistoryGroup, 1));
@@ -47,24 +47,24 @@ TEST_F(TopBar, ButtonsQueueTheirActions) {
 
     struct Toggle {
         base::Vec2 at;
-        bool app::App::*flag;
+        bool* flag;
     };
-    for (const Toggle& t : {Toggle{button(kViewGroup, 1), &app::App::outline}, Toggle{button(kViewGroup, 2), &app::App::search},
-                            Toggle{button(kPanelGroup, 1), &app::App::panel}}) {
-        const bool before = a.*t.flag;
+    for (const Toggle& t : {Toggle{button(kViewGroup, 1), &a.panes.outline}, Toggle{button(kViewGroup, 2), &a.finder.shown},
+                            Toggle{button(kPanelGroup, 1), &a.panes.panel}}) {
+        const bool before = *t.flag;
         click(t.at);
-        EXPECT_NE(a.*t.flag, before) << t.at.x;
+        EXPECT_NE(*t.flag, before) << t.at.x;
         frames(20);  // two quick clicks on one spot would be a double click
         click(t.at);
-        EXPECT_EQ(a.*t.flag, before) << t.at.x;
+        EXPECT_EQ(*t.flag, before) << t.at.x;
     }
-    a.panel = true;
-    a.panel_tab = app::PanelTab::Style;
+    a.panes.panel = true;
+    a.panes.tab = app::PanelTab::Style;
     click(button(kPanelGroup, 0));
-    EXPECT_EQ(a.panel_tab, app::PanelTab::Markers) << "Symbole";
+    EXPECT_EQ(a.panes.tab, app::PanelTab::Markers) << "Symbole";
     click(button(kEditGroup, 3));
-    EXPECT_EQ(a.panel_tab, app::PanelTab::Details) << "Datum festlegen";
-    a.selection = root();
+    EXPECT_EQ(a.panes.tab, app::PanelTab::Details) << "Datum festlegen";
+    a.sel.topic = root();
     click(button(kEditGroup, 1));
     EXPECT_TRUE(topic(root()).boundary) << "Umrandung";
 }
@@ -78,7 +78,7 @@ TEST_F(TopBar, ActiveButtonsAreTinted) {
     };
     frame();
     const int off = tint_at();
-    a.search = true;
+    a.finder.shown = true;
     frames(2);
     const int on = tint_at();
     EXPECT_GT(on, off + 25) << off << " " << on;
@@ -101,7 +101,7 @@ TEST_F(TopBar, TitleMarksChangesSinceTheLastSave) {
     const int saved = ink();
     a.actions.push_back(app::Act::make(ActKind::ToggleBoundary));
     frames(2);
-    ASSERT_TRUE(a.dirty);
+    ASSERT_TRUE(a.history.dirty);
     EXPECT_GT(ink(), saved) << "the first change after the save";
 }
 
@@ -109,15 +109,15 @@ TEST_F(TopBar, MainMenuRunsItsEntries) {
     open_main_menu();
     ASSERT_TRUE(top_popup()) << "the menu opened";
     ASSERT_TRUE(choose("Als Markdown…"));
-    EXPECT_TRUE(a.md_dialog);
+    EXPECT_TRUE(a.dialog.markdown);
     EXPECT_FALSE(top_popup()) << "choosing closes the menu";
 
-    a.md_dialog.reset();
+    a.dialog.markdown.reset();
     frame();  // the dialog's dimmed backdrop holds the pointer for the frame it was last shown in
-    a.zoom = 1.7f;
+    a.view.zoom = 1.7f;
     open_main_menu();
     ASSERT_TRUE(choose("Originalgröße"));
-    EXPECT_EQ(a.zoom, 1.0f);
+    EXPECT_EQ(a.view.zoom, 1.0f);
 
     add(root(), "Arbeit");
     open_main_menu();
@@ -127,44 +127,44 @@ TEST_F(TopBar, MainMenuRunsItsEntries) {
 
 TEST_F(TopBar, TheViewEntryNamesTheOtherView) {
     open_main_menu();
-    ImGuiWindow* menu = top_popup();
+    std::optional<ui::WindowInfo> menu = top_popup();
     ASSERT_TRUE(menu);
     EXPECT_TRUE(locate(menu, id_in(menu, "Gliederung")));
     ASSERT_TRUE(choose("Gliederung"));
-    EXPECT_TRUE(a.outline);
+    EXPECT_TRUE(a.panes.outline);
     open_main_menu();
     menu = top_popup();
     ASSERT_TRUE(menu);
     EXPECT_FALSE(locate(menu, id_in(menu, "Gliederung")));
     ASSERT_TRUE(choose("Mindmap-Ansicht"));
-    EXPECT_FALSE(a.outline);
+    EXPECT_FALSE(a.panes.outline);
 }
 
 TEST_F(TopBar, WithoutRecentFilesTheSubMenuSaysSo) {
     open_main_menu();
-    ImGuiWindow* menu = top_popup();
+    std::optional<ui::WindowInfo> menu = top_popup();
     ASSERT_TRUE(menu);
     const auto recent = locate(menu, id_in(menu, "Zuletzt geöffnet"));
     ASSERT_TRUE(recent);
     frames(2);  // the sub-menu opens on hover
-    ImGuiWindow* sub = top_popup();
+    std::optional<ui::WindowInfo> sub = top_popup();
     ASSERT_NE(sub, menu);
-    click({sub->Pos.x + 20, sub->Pos.y + 12});  // on "Noch keine Dateien"
+    click({sub->rect.min.x + 20, sub->rect.min.y + 12});  // on "Noch keine Dateien"
     EXPECT_EQ(top_popup(), sub) << "a label, not an entry: the menu stays";
     EXPECT_EQ(sheet().topics.size(), 1u);
 }
 
 TEST_F(TopBar, RecentFilesOpenByName) {
     const auto file = h.dir.path / "Umzug.mindmap";
-    a.settings.recent = {file};
+    a.config.settings.recent = {file};
     open_main_menu();
-    ImGuiWindow* menu = top_popup();
+    std::optional<ui::WindowInfo> menu = top_popup();
     ASSERT_TRUE(menu && locate(menu, id_in(menu, "Zuletzt geöffnet")));
     frames(2);
-    ImGuiWindow* sub = top_popup();
+    std::optional<ui::WindowInfo> sub = top_popup();
     ASSERT_NE(sub, menu);
     const int kFirst = 0;  // recent entries sit under their position's id
-    const ImGuiID entry = ImHashStr("Umzug.mindmap", 0, ImHashData(&kFirst, sizeof kFirst, sub->ID));
+    const ImGuiID entry = ui::label_id("Umzug.mindmap", ui::data_id(&kFirst, sizeof kFirst, sub->id));
     const auto at = locate(sub, entry);
     ASSERT_TRUE(at) << "labelled with the file name";
     click(*at);
@@ -173,7 +173,7 @@ TEST_F(TopBar, RecentFilesOpenByName) {
 }
 
 TEST_F(TopBar, InsertPopupTakesTodayWhenDrawn) {
-    a.selection = root();
+    a.sel.topic = root();
     click(button(kEditGroup, 4));
     ASSERT_TRUE(top_popup());
     h.services.fixed_today = std::chrono::year{2027} / 3 / 4;
@@ -181,7 +181,7 @@ TEST_F(TopBar, InsertPopupTakesTodayWhenDrawn) {
     EXPECT_EQ(topic(root()).date, model::Date(std::chrono::year{2027} / 3 / 4));
     click(button(kEditGroup, 4));
     ASSERT_TRUE(choose("Thema davor"));
-    EXPECT_EQ(topic(*a.selection).parent, root());
+    EXPECT_EQ(topic(*a.sel.topic).parent, root());
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 #include "canvas_fixture.h"
 #include "imgui.h"
-#include "imgui_internal.h"
+#include "ui/imgui_ext.h"
 #include "ui/painter.h"
 
 namespace {
@@ -65,17 +65,17 @@ struct CanvasCulling : support::CanvasFixture, ::testing::Test {
         (void)sheet().add_relation(sheet().get(root())->children[0], sheet().get(root())->children[4]);
         settle();
     }
-    [[nodiscard]] int canvas_vertices() const { return ImGui::FindWindowByName("##canvas")->DrawList->VtxBuffer.Size; }
+    [[nodiscard]] int canvas_vertices() const { return ui::find_window("##canvas")->draw_list->VtxBuffer.Size; }
 };
 
 TEST_F(CanvasCulling, AMapBesideTheCanvasDrawsNothing) {
     const int shown = canvas_vertices();
-    a.pan += base::Vec2{50000.0f, 0.0f};
+    a.view.pan += base::Vec2{50000.0f, 0.0f};
     frame();
     const int beside = canvas_vertices();
     EXPECT_GT(shown, 1000);
     EXPECT_LT(beside, 50) << "only the background is left";
-    EXPECT_EQ(a.map_layout.order.size(), sheet().topics.size()) << "the layout still places everything";
+    EXPECT_EQ(a.view.map_layout.order.size(), sheet().topics.size()) << "the layout still places everything";
 }
 
 }  // namespace

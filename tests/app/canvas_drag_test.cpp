@@ -33,7 +33,7 @@ struct CanvasDrag : support::CanvasFixture, ::testing::Test {
             frame();
         }
         frame();
-        return {a.drop_target, a.drop_mode};
+        return {a.sel.drop_target, a.sel.drop_mode};
     }
     void let_go(base::Vec2 where) {
         h.release(where);
@@ -44,9 +44,9 @@ struct CanvasDrag : support::CanvasFixture, ::testing::Test {
 TEST_F(CanvasDrag, UpperQuarterInsertsAboveLowerQuarterBelowMiddleInto) {
     drag(center_of(a3), at(a1, 0.5f, 0.1f));
     EXPECT_EQ(kids(root()), (std::vector<TopicId>{a3, a1, a2}));
-    EXPECT_EQ(a.selection, a3);
-    EXPECT_FALSE(a.dragging);
-    EXPECT_EQ(a.drop_mode, app::DropMode::None);
+    EXPECT_EQ(a.sel.topic, a3);
+    EXPECT_FALSE(a.sel.dragging);
+    EXPECT_EQ(a.sel.drop_mode, app::DropMode::None);
 
     settle();
     drag(center_of(a3), at(a2, 0.5f, 0.9f));
@@ -62,8 +62,8 @@ TEST_F(CanvasDrag, WhileHoveringTheTargetIsMarkedAndTheLineShown) {
     auto [target, mode] = hover_drop(a3, at(a1, 0.5f, 0.1f));
     EXPECT_EQ(target, a1);
     EXPECT_EQ(mode, app::DropMode::Before);
-    EXPECT_EQ(a.dragging, a3);
-    EXPECT_EQ(a.selection, a3) << "the dragged topic is selected";
+    EXPECT_EQ(a.sel.dragging, a3);
+    EXPECT_EQ(a.sel.topic, a3) << "the dragged topic is selected";
     EXPECT_EQ(h.commands.pointer, ui::PointerShape::Grab);
     let_go(at(a1, 0.5f, 0.1f));
     EXPECT_EQ(h.commands.pointer, ui::PointerShape::Default);
@@ -84,7 +84,7 @@ TEST_F(CanvasDrag, NeitherItselfNorItsDescendantsAreTargets) {
     EXPECT_EQ(mode, app::DropMode::None) << "a descendant is no drop target";
     let_go(center_of(b1));
     EXPECT_EQ(a.doc, doc);
-    EXPECT_TRUE(a.undo.empty()) << "nothing moved, no undo step";
+    EXPECT_TRUE(a.history.undo.empty()) << "nothing moved, no undo step";
 }
 
 TEST_F(CanvasDrag, DroppingJustBelowTheNextSiblingMovesOnePlace) {
@@ -95,9 +95,9 @@ TEST_F(CanvasDrag, DroppingJustBelowTheNextSiblingMovesOnePlace) {
 TEST_F(CanvasDrag, ADropIsOneUndoStep) {
     const model::Document doc = a.doc;
     drag(center_of(a3), at(a1, 0.5f, 0.5f));
-    ASSERT_EQ(a.undo.size(), 1u);
-    EXPECT_EQ(a.undo.back(), doc);
-    EXPECT_TRUE(a.dirty);
+    ASSERT_EQ(a.history.undo.size(), 1u);
+    EXPECT_EQ(a.history.undo.back(), doc);
+    EXPECT_TRUE(a.history.dirty);
     a.actions.push_back(app::Act::make(app::ActKind::Undo));
     frame();
     EXPECT_EQ(kids(root()), (std::vector<TopicId>{a1, a2, a3}));
@@ -105,9 +105,9 @@ TEST_F(CanvasDrag, ADropIsOneUndoStep) {
 
 TEST_F(CanvasDrag, ReleasingOverEmptySpaceChangesNothing) {
     const model::Document doc = a.doc;
-    drag(center_of(a2), {a.canvas_rect.min.x + 20.0f, a.canvas_rect.max.y - 20.0f});
+    drag(center_of(a2), {a.view.canvas_rect.min.x + 20.0f, a.view.canvas_rect.max.y - 20.0f});
     EXPECT_EQ(a.doc, doc);
-    EXPECT_FALSE(a.dragging);
+    EXPECT_FALSE(a.sel.dragging);
 }
 
 TEST_F(CanvasDrag, InAnOrgChartTheLeftAndRightQuartersDecide) {
@@ -124,7 +124,7 @@ TEST_F(CanvasDrag, InAnOrgChartTheLeftAndRightQuartersDecide) {
 }
 
 TEST_F(CanvasDrag, TheEditedTopicIsNotDragged) {
-    a.editing = a2;
+    a.edit.topic = a2;
     frames(2);
     const model::Document doc = a.doc;
     drag(center_of(a2), at(a1, 0.5f, 0.5f));

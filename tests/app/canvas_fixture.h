@@ -20,15 +20,15 @@ struct CanvasFixture : AppFixture {
     void settle() { frames(4); }
 
     [[nodiscard]] base::Rect rect_of(model::TopicId id) const {
-        const layout::Geom* g = layout::find(a.map_layout, id);
+        const layout::Geom* g = layout::find(a.view.map_layout, id);
         EXPECT_TRUE(g) << "topic " << id << " has no geometry";
-        return g ? a.map_view.to_screen(g->rect) : base::Rect{};
+        return g ? a.view.map_view.to_screen(g->rect) : base::Rect{};
     }
     [[nodiscard]] base::Vec2 center_of(model::TopicId id) const { return rect_of(id).center(); }
     // The topic as the canvas showed it last frame: box and pieces in screen coordinates.
     [[nodiscard]] layout::Geom on_screen(model::TopicId id) const {
         layout::Geom out;
-        if (const layout::Geom* g = layout::find(a.map_layout, id)) layout::to_screen(*g, a.map_view, out);
+        if (const layout::Geom* g = layout::find(a.view.map_layout, id)) layout::to_screen(*g, a.view.map_view, out);
         return out;
     }
     // A point at fraction (fx, fy) of the topic's box.

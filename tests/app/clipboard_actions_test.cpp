@@ -19,14 +19,14 @@ TEST_F(ClipboardActions, CopyPutsTheOutlineOnTheClipboardAndPastingItBackKeepsEv
     const TopicId kid = add(src, "Kartons");
     sheet().get_mut(kid)->markers = {"flag-red"};
     sheet().get_mut(kid)->fill = model::Rgb{1, 2, 3};
-    a.selection = src;
+    a.sel.topic = src;
     run(ActKind::Copy);
-    EXPECT_EQ(h.services.clipboard, a.clip_text);
-    EXPECT_NE(a.clip_text.find("Kartons"), std::string::npos);
+    EXPECT_EQ(h.services.clipboard, a.clip.text);
+    EXPECT_NE(a.clip.text.find("Kartons"), std::string::npos);
 
-    a.selection = root();
+    a.sel.topic = root();
     run({Act::paste_text("  " + h.services.clipboard + "\n")});  // surrounding white space does not matter
-    const TopicId pasted = *a.selection;
+    const TopicId pasted = *a.sel.topic;
     ASSERT_NE(pasted, src);
     const TopicId pasted_kid = topic(pasted).children.at(0);
     EXPECT_EQ(topic(pasted_kid).markers, std::vector<std::string>{"flag-red"}) << "the internal copy, not the text";
@@ -35,7 +35,7 @@ TEST_F(ClipboardActions, CopyPutsTheOutlineOnTheClipboardAndPastingItBackKeepsEv
 
 TEST_F(ClipboardActions, OtherTextBecomesTopicsUnderTheTarget) {
     const TopicId target = add(root(), "Ziel");
-    a.selection = target;
+    a.sel.topic = target;
     run({Act::paste_text("Eins\nZwei\n  Zwei a")});
     const auto& kids = topic(target).children;
     ASSERT_EQ(kids.size(), 2u);
@@ -43,14 +43,14 @@ TEST_F(ClipboardActions, OtherTextBecomesTopicsUnderTheTarget) {
     EXPECT_EQ(topic(kids[1]).text, "Zwei");
     ASSERT_EQ(topic(kids[1]).children.size(), 1u);
     EXPECT_EQ(topic(topic(kids[1]).children[0]).text, "Zwei a");
-    EXPECT_EQ(a.selection, kids[1]) << "the last pasted top topic";
-    EXPECT_EQ(a.undo.size(), 1u);
+    EXPECT_EQ(a.sel.topic, kids[1]) << "the last pasted top topic";
+    EXPECT_EQ(a.history.undo.size(), 1u);
 }
 
 TEST_F(ClipboardActions, MarkdownTextIsReadAsMarkdown) {
     const TopicId target = add(root(), "Ziel");
     sheet().get_mut(target)->note = "alt";
-    a.selection = target;
+    a.sel.topic = target;
     run({Act::paste_text("Vorweg\n\n# Kopf\n\nText mit *Stern*\n\n## Unter\n- [a](https://a.org)\n")});
     const auto& kids = topic(target).children;
     ASSERT_EQ(kids.size(), 1u);
@@ -60,20 +60,20 @@ TEST_F(ClipboardActions, MarkdownTextIsReadAsMarkdown) {
     EXPECT_EQ(topic(unter).text, "Unter");
     EXPECT_EQ(topic(topic(unter).children.at(0)).link, "https://a.org");
     EXPECT_EQ(topic(target).note, "alt\n\nVorweg") << "what stood before the first heading belongs to the target";
-    EXPECT_EQ(a.undo.size(), 1u);
+    EXPECT_EQ(a.history.undo.size(), 1u);
 }
 
 TEST_F(ClipboardActions, CutDeletesButNeverTheRoot) {
     const TopicId t = add(root(), "weg");
-    a.selection = t;
+    a.sel.topic = t;
     run(ActKind::Cut);
     EXPECT_FALSE(sheet().topics.contains(t));
-    ASSERT_TRUE(a.clipboard);
-    a.selection = root();
+    ASSERT_TRUE(a.clip.copy);
+    a.sel.topic = root();
     const std::size_t count = sheet().topics.size();
     run(ActKind::Cut);
     EXPECT_EQ(sheet().topics.size(), count);
-    EXPECT_EQ(a.clipboard->top, root());
+    EXPECT_EQ(a.clip.copy->top, root());
 }
 
 TEST_F(ClipboardActions, CopyMarkdownUsesThreeHeadingLevels) {
@@ -84,12 +84,12 @@ TEST_F(ClipboardActions, CopyMarkdownUsesThreeHeadingLevels) {
     EXPECT_NE(h.services.clipboard.find("- Ebene 3"), std::string::npos) << h.services.clipboard;
     EXPECT_EQ(a.status->first, "Als Markdown in die Zwischenablage kopiert");
 
-    a.settings.md = io::MdSettings{5};
+    a.config.settings.md = io::MdSettings{5};
     run(ActKind::ExportMarkdown);
-    ASSERT_TRUE(a.md_dialog);
-    EXPECT_EQ(a.md_dialog->heading_levels, 5u);
-    EXPECT_TRUE(a.md_dialog->with_links);
-    EXPECT_FALSE(a.md_dialog->all_maps);
+    ASSERT_TRUE(a.dialog.markdown);
+    EXPECT_EQ(a.dialog.markdown->heading_levels, 5u);
+    EXPECT_TRUE(a.dialog.markdown->with_links);
+    EXPECT_FALSE(a.dialog.markdown->all_maps);
 }
 
 TEST_F(ClipboardActions, XmindExportWritesTheFileOrSaysWhyNot) {
@@ -103,7 +103,7 @@ TEST_F(ClipboardActions, XmindExportWritesTheFileOrSaysWhyNot) {
     auto back = io::load_xmind(target);
     ASSERT_TRUE(back) << back.error();
     EXPECT_EQ(back->sheets[0].topics.size(), 2u);
-    EXPECT_FALSE(a.dirty) << "the export leaves the document as it was";
+    EXPECT_FALSE(a.history.dirty) << "the export leaves the document as it was";
 
     h.services.save_answers.push_back(h.dir.path / "fehlt" / "x.xmind");
     run(ActKind::ExportXmind);
@@ -136,12 +136,12 @@ TEST_F(ClipboardActions, FreemindAndOpmlExportsWriteTheActiveSheet) {
 
 TEST_F(ClipboardActions, EditTopicRecordsAStepAndSelects) {
     const TopicId t = add(root(), "t");
-    a.selection = t;
+    a.sel.topic = t;
     run(ActKind::EditTopic);
-    EXPECT_EQ(a.editing, t);
-    EXPECT_TRUE(a.edit_select_all);
-    EXPECT_TRUE(a.dirty);
-    EXPECT_EQ(a.undo.size(), 1u);
+    EXPECT_EQ(a.edit.topic, t);
+    EXPECT_TRUE(a.edit.select_all);
+    EXPECT_TRUE(a.history.dirty);
+    EXPECT_EQ(a.history.undo.size(), 1u);
 }
 
 TEST_F(ClipboardActions, NavigateFollowsTheLaidOutMap) {
@@ -150,18 +150,18 @@ TEST_F(ClipboardActions, NavigateFollowsTheLaidOutMap) {
     const TopicId right1 = add(root(), "rechts oben");
     const TopicId right2 = add(root(), "rechts unten");
     h.frame([&](ui::Frame& f) { a.update(f); });
-    a.selection.reset();
+    a.sel.topic.reset();
     run({Act::navigate(app::kNavDown)});
-    EXPECT_EQ(a.selection, root()) << "no selection: the root";
+    EXPECT_EQ(a.sel.topic, root()) << "no selection: the root";
     run({Act::navigate(app::kNavRight)});
-    ASSERT_TRUE(a.selection == right1 || a.selection == right2);
-    const TopicId first = *a.selection;
+    ASSERT_TRUE(a.sel.topic == right1 || a.sel.topic == right2);
+    const TopicId first = *a.sel.topic;
     run({Act::navigate(first == right1 ? app::kNavDown : app::kNavUp)});
-    EXPECT_EQ(a.selection, first == right1 ? right2 : right1);
-    EXPECT_EQ(a.reveal, a.selection);
-    const auto before = a.selection;
+    EXPECT_EQ(a.sel.topic, first == right1 ? right2 : right1);
+    EXPECT_EQ(a.sel.reveal, a.sel.topic);
+    const auto before = a.sel.topic;
     run({Act::navigate(app::kNavRight)});
-    EXPECT_EQ(a.selection, before) << "nothing further right";
+    EXPECT_EQ(a.sel.topic, before) << "nothing further right";
 }
 
 }  // namespace

@@ -19,11 +19,11 @@ struct InlineEditor : support::CanvasFixture, ::testing::Test {
     }
     // Opens the editor on a topic the way F2 does and lets it take the focus.
     void edit(TopicId id) {
-        a.selection = id;
+        a.sel.topic = id;
         a.actions.push_back(Act::make(ActKind::EditTopic));
         frames(3);
-        ASSERT_EQ(a.editing, id);
-        ASSERT_EQ(a.edit_focus, id) << "the field holds the keyboard focus";
+        ASSERT_EQ(a.edit.topic, id);
+        ASSERT_EQ(a.focused.edit, id) << "the field holds the keyboard focus";
     }
     void type(const std::string& s) {
         h.type(s);
@@ -37,11 +37,11 @@ struct InlineEditor : support::CanvasFixture, ::testing::Test {
 
 TEST_F(InlineEditor, TypingReplacesTheSelectedTextAndEnterEndsEditing) {
     edit(m1);
-    EXPECT_FALSE(a.edit_select_all) << "the request was carried out";
+    EXPECT_FALSE(a.edit.select_all) << "the request was carried out";
     type("Neu");
     EXPECT_EQ(topic(m1).text, "Neu");
     key(ImGuiKey_Enter);
-    EXPECT_FALSE(a.editing);
+    EXPECT_FALSE(a.edit.topic);
     EXPECT_EQ(topic(m1).text, "Neu");
     EXPECT_EQ(topic(root()).children.size(), 2u) << "Enter does not add a sibling while editing";
 }
@@ -52,7 +52,7 @@ TEST_F(InlineEditor, ShiftEnterInsertsALineBreak) {
     key(ImGuiKey_Enter, {false, true, false});
     type("b");
     EXPECT_EQ(topic(m1).text, "a\nb");
-    EXPECT_EQ(a.editing, m1);
+    EXPECT_EQ(a.edit.topic, m1);
 }
 
 TEST_F(InlineEditor, TabEndsEditingAndStartsANewChildInTheEditor) {
@@ -61,8 +61,8 @@ TEST_F(InlineEditor, TabEndsEditingAndStartsANewChildInTheEditor) {
     key(ImGuiKey_Tab);
     ASSERT_EQ(topic(m2).children.size(), 1u);
     const TopicId child = topic(m2).children[0];
-    EXPECT_EQ(a.editing, child);
-    EXPECT_EQ(a.selection, child);
+    EXPECT_EQ(a.edit.topic, child);
+    EXPECT_EQ(a.sel.topic, child);
     EXPECT_EQ(topic(child).text, "Unterthema 1");
     EXPECT_EQ(topic(m2).text, "Zwei");
     frames(2);
@@ -74,7 +74,7 @@ TEST_F(InlineEditor, EscapeKeepsTheTypedTextAndUndoBringsTheOldOneBack) {
     edit(m1);
     type("Anders");
     key(ImGuiKey_Escape);
-    EXPECT_FALSE(a.editing);
+    EXPECT_FALSE(a.edit.topic);
     EXPECT_EQ(topic(m1).text, "Anders");
     a.actions.push_back(Act::make(ActKind::Undo));
     frame();
@@ -83,21 +83,21 @@ TEST_F(InlineEditor, EscapeKeepsTheTypedTextAndUndoBringsTheOldOneBack) {
 
 TEST_F(InlineEditor, TypingInOneBurstIsOneUndoStep) {
     edit(m1);
-    const std::size_t opened = a.undo.size();
+    const std::size_t opened = a.history.undo.size();
     type("a");
     type("b");
     type("c");
     EXPECT_EQ(topic(m1).text, "abc");
-    EXPECT_EQ(a.undo.size(), opened + 1);
+    EXPECT_EQ(a.history.undo.size(), opened + 1);
 }
 
 TEST_F(InlineEditor, TypingOnASelectedTopicKeepsEveryCharacter) {
     // The first character starts editing; the field takes the keyboard a
     // frame later. Nothing typed in between may get lost.
-    a.selection = m2;
+    a.sel.topic = m2;
     frame();
     type("H");
-    EXPECT_EQ(a.editing, m2);
+    EXPECT_EQ(a.edit.topic, m2);
     type("a");
     type("l");
     type("lo");
@@ -116,22 +116,22 @@ TEST_F(InlineEditor, FastTypingFollowedByEnterKeepsEveryCharacter) {
     }
     h.key(ImGuiKey_Enter);
     frames(12);
-    EXPECT_FALSE(a.editing);
+    EXPECT_FALSE(a.edit.topic);
     EXPECT_EQ(topic(m1).text, "schnell");
 }
 
 TEST_F(InlineEditor, APressElsewhereEndsEditing) {
     edit(m1);
-    click({a.canvas_rect.min.x + 20.0f, a.canvas_rect.max.y - 20.0f});
-    EXPECT_FALSE(a.editing);
+    click({a.view.canvas_rect.min.x + 20.0f, a.view.canvas_rect.max.y - 20.0f});
+    EXPECT_FALSE(a.edit.topic);
 }
 
 TEST_F(InlineEditor, AClickInsideTheFieldKeepsEditing) {
     edit(m1);
-    const layout::Geom* g = layout::find(a.map_layout, m1);
+    const layout::Geom* g = layout::find(a.view.map_layout, m1);
     ASSERT_TRUE(g);
-    click(a.map_view.to_screen(g->parts.text_pos) + base::Vec2{2.0f, 3.0f});
-    EXPECT_EQ(a.editing, m1);
+    click(a.view.map_view.to_screen(g->parts.text_pos) + base::Vec2{2.0f, 3.0f});
+    EXPECT_EQ(a.edit.topic, m1);
     type("X");
     EXPECT_EQ(topic(m1).text, "XErstes") << "the click put the caret before the first character";
 }
@@ -140,7 +140,7 @@ TEST_F(InlineEditor, TheEditorClosesWhenItsTopicDisappears) {
     edit(m1);
     sheet().delete_topic(m1);
     frames(2);
-    EXPECT_FALSE(a.editing);
+    EXPECT_FALSE(a.edit.topic);
 }
 
 TEST_F(InlineEditor, UpAndDownMoveByWrappedRows) {
@@ -166,10 +166,10 @@ TEST_F(InlineEditor, AVeryLongTextIsNotEditedInPlaceAndTheStatusSaysWhy) {
     const std::string long_text(300'000, 'w');  // NOLINT(bugprone-string-constructor): the long text is the point
     a.sheet().get_mut(m1)->text = long_text;
     settle();
-    a.selection = m1;
+    a.sel.topic = m1;
     a.actions.push_back(Act::make(ActKind::EditTopic));
     frames(3);
-    EXPECT_FALSE(a.editing);
+    EXPECT_FALSE(a.edit.topic);
     ASSERT_TRUE(a.status);
     EXPECT_NE(a.status->first.find("zu lang"), std::string::npos) << a.status->first;
     EXPECT_EQ(topic(m1).text, long_text);

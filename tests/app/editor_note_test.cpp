@@ -5,7 +5,7 @@
 #include "app/view/note_popup.h"
 #include "canvas_fixture.h"
 #include "imgui.h"
-#include "imgui_internal.h"
+#include "ui/imgui_ext.h"
 
 namespace {
 
@@ -65,35 +65,35 @@ struct NotePopup : support::CanvasFixture, ::testing::Test {
         settle();
     }
     void open() {
-        a.selection = m;
+        a.sel.topic = m;
         a.actions.push_back(Act::make(ActKind::ToggleNote));
         frames(4);
-        ASSERT_EQ(a.note_popup, m);
-        ASSERT_TRUE(a.note_field_focus) << "the field took the keyboard focus";
+        ASSERT_EQ(a.note.topic, m);
+        ASSERT_TRUE(a.focused.note) << "the field took the keyboard focus";
     }
-    [[nodiscard]] ImGuiWindow* popup() const { return ImGui::FindWindowByName("##note_popup"); }
+    [[nodiscard]] static std::optional<ui::WindowInfo> popup() { return ui::find_window("##note_popup"); }
 };
 
 TEST_F(NotePopup, TypingWritesTheNoteAsOneUndoStep) {
     open();
-    const std::size_t before = a.undo.size();
+    const std::size_t before = a.history.undo.size();
     h.type("Hallo ");
     frame();
     h.type("Welt");
     frame();
     EXPECT_EQ(topic(m).note, "Hallo Welt");
-    EXPECT_EQ(a.undo.size(), before + 1);
-    EXPECT_TRUE(a.text_focus) << "the shortcuts stay off while the note field has the keyboard";
+    EXPECT_EQ(a.history.undo.size(), before + 1);
+    EXPECT_TRUE(a.focused.text) << "the shortcuts stay off while the note field has the keyboard";
 }
 
 TEST_F(NotePopup, SitsUnderTheTopicAndIs380Wide) {
     open();
-    ImGuiWindow* w = popup();
+    const std::optional<ui::WindowInfo> w = popup();
     ASSERT_TRUE(w);
     const base::Rect r = rect_of(m);
-    EXPECT_NEAR(w->Pos.x, r.center().x - 190.0f, 1.0f) << "the toolkit puts windows on whole points";
-    EXPECT_NEAR(w->Pos.y, r.max.y + 14.0f, 1.0f);
-    EXPECT_FLOAT_EQ(w->Size.x, 380.0f);
+    EXPECT_NEAR(w->rect.min.x, r.center().x - 190.0f, 1.0f) << "the toolkit puts windows on whole points";
+    EXPECT_NEAR(w->rect.min.y, r.max.y + 14.0f, 1.0f);
+    EXPECT_FLOAT_EQ(w->rect.width(), 380.0f);
 }
 
 TEST_F(NotePopup, TheBoldButtonFormatsTheSelectedCharacters) {
@@ -104,14 +104,14 @@ TEST_F(NotePopup, TheBoldButtonFormatsTheSelectedCharacters) {
     frames(2);
     h.key(ImGuiKey_LeftArrow, {true, true, false});
     frames(2);
-    EXPECT_EQ(a.note_selection, (std::pair<std::size_t, std::size_t>{8, 12}));
-    ImGuiWindow* w = popup();
+    EXPECT_EQ(a.note.selection, (std::pair<std::size_t, std::size_t>{8, 12}));
+    const std::optional<ui::WindowInfo> w = popup();
     ASSERT_TRUE(w);
     // The row is centred: 72 points of lead in the 348 wide content, 32 point buttons.
-    const base::Vec2 bold{w->Pos.x + 16.0f + 72.0f + 16.0f, w->Pos.y + 10.0f + 16.0f};
+    const base::Vec2 bold{w->rect.min.x + 16.0f + 72.0f + 16.0f, w->rect.min.y + 10.0f + 16.0f};
     click(bold);
     EXPECT_EQ(topic(m).note, "Ärger 😀 **Welt**");
-    EXPECT_EQ(a.note_popup, m) << "a press inside the popup keeps it open";
+    EXPECT_EQ(a.note.topic, m) << "a press inside the popup keeps it open";
     a.actions.push_back(Act::make(ActKind::Undo));
     frame();
     EXPECT_EQ(topic(m).note, "Ärger 😀 Welt") << "formatting is an undoable change";
@@ -123,14 +123,14 @@ TEST_F(NotePopup, TheFieldKeepsTheKeyboardAfterAFormattingButton) {
     open();
     h.type("hello");
     frames(2);
-    ImGuiWindow* w = popup();
+    const std::optional<ui::WindowInfo> w = popup();
     ASSERT_TRUE(w);
-    const base::Vec2 bold{w->Pos.x + 16.0f + 72.0f + 16.0f, w->Pos.y + 10.0f + 16.0f};
+    const base::Vec2 bold{w->rect.min.x + 16.0f + 72.0f + 16.0f, w->rect.min.y + 10.0f + 16.0f};
     click(bold);
     frames(2);
     EXPECT_EQ(topic(m).note, "hello**Text**");
-    EXPECT_TRUE(a.note_field_focus) << "the field took the keyboard back";
-    EXPECT_EQ(a.note_selection, (std::pair<std::size_t, std::size_t>{13, 13})) << "the caret after what the button wrote";
+    EXPECT_TRUE(a.focused.note) << "the field took the keyboard back";
+    EXPECT_EQ(a.note.selection, (std::pair<std::size_t, std::size_t>{13, 13})) << "the caret after what the button wrote";
     h.type("XYZ");
     frames(2);
     h.key(ImGuiKey_Enter);
@@ -146,19 +146,19 @@ TEST_F(NotePopup, EscapeClosesItAndKeepsTheNote) {
     frame();
     h.key(ImGuiKey_Escape);
     frames(2);
-    EXPECT_FALSE(a.note_popup);
+    EXPECT_FALSE(a.note.topic);
     EXPECT_EQ(topic(m).note, "bleibt");
 }
 
 TEST_F(NotePopup, ClosesWhenItsTopicIsFoldedAway) {
     const TopicId child = add(m, "Kind");
-    a.selection = child;
+    a.sel.topic = child;
     a.actions.push_back(Act::make(ActKind::ToggleNote));
     frames(3);
-    ASSERT_EQ(a.note_popup, child);
+    ASSERT_EQ(a.note.topic, child);
     sheet().get_mut(m)->collapsed = true;
     frames(2);
-    EXPECT_FALSE(a.note_popup);
+    EXPECT_FALSE(a.note.topic);
 }
 
 }  // namespace

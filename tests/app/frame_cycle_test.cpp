@@ -27,47 +27,47 @@ struct FrameCycle : support::AppFixture, ::testing::Test {
             a.answer_question(n, f);
         });
     }
-    std::filesystem::path autosave_file() { return a.app_folder / "autosave.mindmap"; }
-    io::Settings stored() { return io::load_settings(a.app_folder); }
+    std::filesystem::path autosave_file() { return a.config.folder / "autosave.mindmap"; }
+    io::Settings stored() { return io::load_settings(a.config.folder); }
 };
 
 TEST_F(FrameCycle, NewAndOpenWaitForTheQuestionWhenDirty) {
     add(root(), "Arbeit");
-    a.dirty = true;
+    a.history.dirty = true;
     act(Act::make(ActKind::NewDocument));
-    ASSERT_TRUE(a.pending);
-    EXPECT_EQ(a.pending->kind, app::PendingKind::New);
+    ASSERT_TRUE(a.dialog.pending);
+    EXPECT_EQ(a.dialog.pending->kind, app::PendingKind::New);
     answer(app::Answer::Cancel);
-    EXPECT_FALSE(a.pending);
+    EXPECT_FALSE(a.dialog.pending);
     EXPECT_EQ(sheet().topics.size(), 2u) << "Abbrechen keeps everything";
 
     act(Act::make(ActKind::NewDocument));
     h.services.save_answers.push_back(std::nullopt);  // "Speichern", then the dialog is cancelled
     answer(app::Answer::First);
-    EXPECT_FALSE(a.pending);
+    EXPECT_FALSE(a.dialog.pending);
     EXPECT_EQ(sheet().topics.size(), 2u);
-    EXPECT_TRUE(a.dirty);
+    EXPECT_TRUE(a.history.dirty);
 
     act(Act::make(ActKind::NewDocument));
     answer(app::Answer::Second);
     EXPECT_EQ(sheet().topics.size(), 1u);
-    EXPECT_FALSE(a.dirty);
-    EXPECT_TRUE(a.undo.empty());
+    EXPECT_FALSE(a.history.dirty);
+    EXPECT_TRUE(a.history.undo.empty());
 }
 
 TEST_F(FrameCycle, SavingAddsTheExtensionAndKeepsTheRecentListShort) {
     const auto target = h.dir.path / "Plan";
     h.services.save_answers.push_back(target);
     act(Act::make(ActKind::Save));
-    EXPECT_EQ(a.path, std::filesystem::path(target.string() + ".mindmap"));
+    EXPECT_EQ(a.file.path, std::filesystem::path(target.string() + ".mindmap"));
     EXPECT_TRUE(std::filesystem::exists(target.string() + ".mindmap"));
-    EXPECT_FALSE(a.dirty);
+    EXPECT_FALSE(a.history.dirty);
     ASSERT_TRUE(a.status);
     EXPECT_EQ(a.status->first, "Gespeichert");
     ASSERT_EQ(h.services.dialogs.back().proposed_name, "Zentrales Thema.mindmap");
     act(Act::make(ActKind::Save));  // saves to the path without asking
     EXPECT_EQ(h.services.dialogs.size(), 1u);
-    EXPECT_EQ(a.settings.recent.size(), 1u);
+    EXPECT_EQ(a.config.settings.recent.size(), 1u);
 
     for (int i = 0; i < 11; ++i) {
         h.frame([&](ui::Frame& f) {
@@ -75,19 +75,19 @@ TEST_F(FrameCycle, SavingAddsTheExtensionAndKeepsTheRecentListShort) {
             EXPECT_TRUE(a.save_to(h.dir.path / ("m" + std::to_string(i) + ".mindmap"), f));
         });
     }
-    ASSERT_EQ(a.settings.recent.size(), 10u);
-    EXPECT_EQ(a.settings.recent.front(), h.dir.path / "m10.mindmap");
-    EXPECT_EQ(stored().recent, a.settings.recent) << "written to the settings file";
+    ASSERT_EQ(a.config.settings.recent.size(), 10u);
+    EXPECT_EQ(a.config.settings.recent.front(), h.dir.path / "m10.mindmap");
+    EXPECT_EQ(stored().recent, a.config.settings.recent) << "written to the settings file";
 }
 
 TEST_F(FrameCycle, SaveFailureKeepsDirtyAndSaysWhy) {
-    a.dirty = true;
+    a.history.dirty = true;
     h.frame([&](ui::Frame& f) {
         ui::begin_gui(f);
         EXPECT_FALSE(a.save_to("/nonexistent-folder/x.mindmap", f));
     });
-    EXPECT_TRUE(a.dirty);
-    EXPECT_FALSE(a.path);
+    EXPECT_TRUE(a.history.dirty);
+    EXPECT_FALSE(a.file.path);
     ASSERT_TRUE(a.status);
     EXPECT_TRUE(a.status->first.starts_with("Speichern fehlgeschlagen: "));
 }
@@ -97,9 +97,9 @@ TEST_F(FrameCycle, OpeningAnImportLeavesNoPathAndMarksDirty) {
     std::ofstream(md) << "# Einkauf\n- Brot\n";
     act(Act::open_path(md));
     EXPECT_EQ(sheet().get(sheet().root)->text, "Einkauf");
-    EXPECT_FALSE(a.path);
-    EXPECT_TRUE(a.dirty);
-    EXPECT_TRUE(a.settings.recent.empty());
+    EXPECT_FALSE(a.file.path);
+    EXPECT_TRUE(a.history.dirty);
+    EXPECT_TRUE(a.config.settings.recent.empty());
     EXPECT_EQ(a.status->first, "Geöffnet");
 
     act(Act::open_path(h.dir.path / "fehlt.mindmap"));  // dirty now: it waits for the question
@@ -115,24 +115,24 @@ TEST_F(FrameCycle, OpeningSaysWhatTheImportLeftBehind) {
     act(Act::open_path(mm));
     EXPECT_EQ(sheet().get(sheet().root)->text, "R");
     EXPECT_EQ(a.status->first, "Geöffnet – nicht übernommen: 2 Symbole, 1 Beziehung");
-    EXPECT_FALSE(a.path) << "an import";
+    EXPECT_FALSE(a.file.path) << "an import";
 
     const auto opml = h.dir.path / "Liste.opml";
     std::ofstream(opml) << R"(<opml><body><outline text="O"/></body></opml>)";
-    a.dirty = false;
+    a.history.dirty = false;
     act(Act::open_path(opml));
     EXPECT_EQ(a.status->first, "Geöffnet") << "nothing lost, nothing reported";
 }
 
 TEST_F(FrameCycle, TitleNamesTheFileOrTheFirstLineOfTheRoot) {
     sheet().get_mut(root())->text = "Erste Zeile\r\nzweite";
-    a.dirty = true;
+    a.history.dirty = true;
     EXPECT_EQ(frame().title, "Erste Zeile • – Zindrel:Mind");
     EXPECT_FALSE(frame().title) << "sent only when it changes";
     sheet().get_mut(root())->text = "  ";
-    a.dirty = false;
+    a.history.dirty = false;
     EXPECT_EQ(frame().title, "Unbenannt – Zindrel:Mind");
-    a.path = "/x/Umzug.mindmap";
+    a.file.path = "/x/Umzug.mindmap";
     EXPECT_EQ(frame().title, "Umzug – Zindrel:Mind");
 }
 
@@ -144,10 +144,24 @@ TEST_F(FrameCycle, AutosaveRunsAtMostEveryTwoSecondsWhileChanging) {
     EXPECT_FALSE(std::filesystem::exists(autosave_file())) << "not within 2 s of the last one";
     h.time = 2.5;
     frame();
-    a.autosave_writer.wait_idle();
+    a.file.autosave_writer.wait_idle();
     ASSERT_TRUE(std::filesystem::exists(autosave_file()));
-    EXPECT_EQ(a.autosaved_revision, a.revision);
+    EXPECT_EQ(a.file.autosaved_revision, a.history.revision);
     frame();
+    EXPECT_TRUE(stored().autosave_dirty);
+}
+
+// The writer may finish between the frame's look for its outcome and its
+// look at whether it is still writing: the outcome must not wait for the
+// next input (a failure would go unsaid, a success unrecorded until then).
+TEST_F(FrameCycle, AFinishedAutosaveKeepsFramesComingUntilItsOutcomeIsTaken) {
+    a.checkpoint();
+    h.time = 5.0;
+    frame();  // the autosave is handed to the writer
+    a.file.autosave_writer.wait_idle();
+    EXPECT_TRUE(a.file.autosave_writer.busy()) << "written, its outcome not taken yet";
+    frame();  // takes it
+    EXPECT_FALSE(a.file.autosave_writer.busy());
     EXPECT_TRUE(stored().autosave_dirty);
 }
 
@@ -155,7 +169,7 @@ TEST_F(FrameCycle, AnUnsavedChangeWakesTheLoopWhenItsAutosaveFallsDue) {
     a.checkpoint();
     h.time = 5.0;
     frame();  // autosaved at 5.0
-    a.autosave_writer.wait_idle();
+    a.file.autosave_writer.wait_idle();
     a.checkpoint();
     h.time = 5.5;
     const auto& c = frame();
@@ -172,18 +186,18 @@ TEST_F(FrameCycle, ClosingUnsavedWorkKeepsItAndASavedMapAsks) {
     {
         app::App again(h.text, h.services, std::nullopt, ui::FontDefinitions{});
         EXPECT_EQ(again.sheet().topics.size(), 2u);
-        EXPECT_TRUE(again.dirty);
-        EXPECT_FALSE(again.path);
+        EXPECT_TRUE(again.history.dirty);
+        EXPECT_FALSE(again.file.path);
     }
 
-    a.path = h.dir.path / "gesichert.mindmap";
-    a.add_recent(*a.path);
-    a.dirty = true;
+    a.file.path = h.dir.path / "gesichert.mindmap";
+    a.add_recent(*a.file.path);
+    a.history.dirty = true;
     h.request_close();
     const auto& c = frame();
     EXPECT_TRUE(c.cancel_close);
-    ASSERT_TRUE(a.pending);
-    EXPECT_EQ(a.pending->kind, app::PendingKind::Quit);
+    ASSERT_TRUE(a.dialog.pending);
+    EXPECT_EQ(a.dialog.pending->kind, app::PendingKind::Quit);
     answer(app::Answer::Second);
     EXPECT_TRUE(a.quitting);
     EXPECT_FALSE(std::filesystem::exists(autosave_file())) << "the thrown-away changes do not come back";
@@ -191,7 +205,7 @@ TEST_F(FrameCycle, ClosingUnsavedWorkKeepsItAndASavedMapAsks) {
 }
 
 TEST_F(FrameCycle, NoAutosaveInScreenshotMode) {
-    a.screenshot_path = h.dir.path / "s.png";
+    a.exports.screenshot_path = h.dir.path / "s.png";
     a.checkpoint();
     h.time = 10.0;
     h.request_close();
@@ -207,16 +221,16 @@ TEST_F(FrameCycle, FailedAutosaveSaysSoOnceAndIsNotRecorded) {
         a.checkpoint();
         h.time = at;
         frame();
-        a.autosave_writer.wait_idle();
+        a.file.autosave_writer.wait_idle();
         frame();
     };
     std::filesystem::create_directories(autosave_file() / "blockiert");
-    a.path = h.dir.path / "karte.mindmap";
+    a.file.path = h.dir.path / "karte.mindmap";
     autosave_round(3.0);
     ASSERT_TRUE(a.status);
     EXPECT_TRUE(a.status->first.starts_with("Autosicherung fehlgeschlagen: ")) << a.status->first;
     EXPECT_FALSE(stored().autosave_path) << "no record of a file that was never written";
-    EXPECT_NE(a.autosaved_revision, a.revision) << "tried again later";
+    EXPECT_NE(a.file.autosaved_revision, a.history.revision) << "tried again later";
     a.status.reset();
     autosave_round(6.0);
     EXPECT_FALSE(a.status) << "once per streak";
@@ -224,7 +238,7 @@ TEST_F(FrameCycle, FailedAutosaveSaysSoOnceAndIsNotRecorded) {
     std::filesystem::remove_all(autosave_file());
     autosave_round(9.0);
     EXPECT_FALSE(a.status);
-    EXPECT_EQ(stored().autosave_path, a.path);
+    EXPECT_EQ(stored().autosave_path, a.file.path);
     EXPECT_TRUE(stored().autosave_dirty);
     std::filesystem::remove(autosave_file());
     std::filesystem::create_directories(autosave_file());  // a folder in its place again: the next write fails
@@ -261,22 +275,22 @@ TEST_F(FrameCycle, SavingOverAFileChangedOnDiskAsksFirst) {
         const auto other = h.dir.path / ("anders" + std::to_string(c.answer) + ".mindmap");
         h.services.save_answers.push_back(target);
         act(Act::make(ActKind::SaveAs));
-        ASSERT_EQ(a.path, target);
+        ASSERT_EQ(a.file.path, target);
         act(Act::make(ActKind::Save));
-        EXPECT_FALSE(a.save_conflict) << "our own last write is no conflict";
+        EXPECT_FALSE(a.dialog.save_conflict) << "our own last write is no conflict";
 
         std::ofstream(target, std::ios::trunc) << "{\"sheets\": []}";  // a sync tool brings another version
-        a.dirty = true;
+        a.history.dirty = true;
         const std::size_t dialogs = h.services.dialogs.size();
         act(Act::make(ActKind::Save));
-        ASSERT_TRUE(a.save_conflict) << c.answer;
+        ASSERT_TRUE(a.dialog.save_conflict) << c.answer;
         EXPECT_EQ(*io::read_file(target), "{\"sheets\": []}") << "nothing written before the answer";
         h.services.save_answers.push_back(other);
         h.frame([&](ui::Frame& f) {
             ui::begin_gui(f);
             a.answer_save_conflict(static_cast<app::Answer>(c.answer + 1), f);  // 0 is the first button
         });
-        EXPECT_FALSE(a.save_conflict);
+        EXPECT_FALSE(a.dialog.save_conflict);
         EXPECT_EQ(*io::read_file(target) != "{\"sheets\": []}", c.overwritten) << c.answer;
         EXPECT_EQ(h.services.dialogs.size() > dialogs, c.saved_elsewhere) << c.answer;
         EXPECT_EQ(std::filesystem::exists(other), c.saved_elsewhere) << c.answer;
@@ -296,11 +310,11 @@ TEST_F(FrameCycle, ASecondEditorKeepsAnAutosaveOfItsOwn) {
     sheet().get_mut(root())->text = "Erstes";
     a.checkpoint();
     h.frame([&](ui::Frame& f) { a.autosave(true, f); });
-    ASSERT_EQ(a.instance.slot, 1);
-    const auto second_file = a.app_folder / "autosave-2.mindmap";
+    ASSERT_EQ(a.config.instance.slot, 1);
+    const auto second_file = a.config.folder / "autosave-2.mindmap";
     {
         app::App b(h.text, h.services, std::nullopt, ui::FontDefinitions{});
-        EXPECT_EQ(b.instance.slot, 2);
+        EXPECT_EQ(b.config.instance.slot, 2);
         EXPECT_NE(root_text(b), "Erstes") << "the first editor's autosave stays its own";
         ASSERT_TRUE(b.status);
         EXPECT_NE(b.status->first.find("autosave-2.mindmap"), std::string::npos) << b.status->first;
@@ -321,15 +335,15 @@ TEST_F(FrameCycle, ASecondEditorKeepsAnAutosaveOfItsOwn) {
     }
     {
         app::App c(h.text, h.services, std::nullopt, ui::FontDefinitions{});
-        EXPECT_EQ(c.instance.slot, 2);
+        EXPECT_EQ(c.config.instance.slot, 2);
         EXPECT_EQ(root_text(c), "Zweites") << "the next second editor continues where the dead one stopped";
-        EXPECT_TRUE(c.dirty);
+        EXPECT_TRUE(c.history.dirty);
     }
     // The first editor quits without keeping its work; a new start adopts the orphan.
     std::filesystem::remove(autosave_file());
-    io::release(a.instance);
+    io::release(a.config.instance);
     app::App d(h.text, h.services, std::nullopt, ui::FontDefinitions{});
-    EXPECT_EQ(d.instance.slot, 1);
+    EXPECT_EQ(d.config.instance.slot, 1);
     EXPECT_EQ(root_text(d), "Zweites");
     EXPECT_TRUE(std::filesystem::exists(autosave_file()));
     EXPECT_FALSE(std::filesystem::exists(second_file));

@@ -80,26 +80,26 @@ TEST_F(Keyboard, WhileTypingOrModalOnlyTheGlobalShortcutsWork) {
     EXPECT_EQ(kinds(keys(/*typing=*/true)), std::vector<ActKind>{ActKind::Save});
     h.key(ImGuiKey_Delete);
     EXPECT_TRUE(keys(false, /*modal=*/true).empty());
-    a.selection = root();
+    a.sel.topic = root();
     h.key(ImGuiKey_DownArrow);
     h.key(ImGuiKey_Escape);
     EXPECT_TRUE(keys(false, false, /*outline=*/true).empty());
-    EXPECT_FALSE(a.selection) << "Escape still clears the selection in the outline view";
+    EXPECT_FALSE(a.sel.topic) << "Escape still clears the selection in the outline view";
 }
 
 TEST_F(Keyboard, TypingOnASelectedTopicStartsEditingIt) {
     const auto t = add(root(), "alt");
-    a.selection = t;
+    a.sel.topic = t;
     h.type(" ");
     EXPECT_TRUE(keys().empty());
     EXPECT_EQ(topic(t).text, "alt") << "a lone space is no text";
     h.type("a");
     EXPECT_TRUE(keys().empty());
     EXPECT_EQ(topic(t).text, "a");
-    EXPECT_EQ(a.editing, t);
-    EXPECT_TRUE(a.edit_caret_end);
-    EXPECT_FALSE(a.edit_select_all);
-    EXPECT_EQ(a.undo.size(), 1u);
+    EXPECT_EQ(a.edit.topic, t);
+    EXPECT_TRUE(a.edit.caret_end);
+    EXPECT_FALSE(a.edit.select_all);
+    EXPECT_EQ(a.history.undo.size(), 1u);
 }
 
 TEST_F(Keyboard, PasteWithTextGivesOnePasteTextWithoutTextThePlainPaste) {
@@ -110,17 +110,17 @@ TEST_F(Keyboard, PasteWithTextGivesOnePasteTextWithoutTextThePlainPaste) {
 }
 
 TEST_F(Keyboard, EscapeEndsModesBeforeItClearsTheSelection) {
-    a.selection = root();
-    a.relation_from = root();
-    a.search = true;
+    a.sel.topic = root();
+    a.sel.relation_from = root();
+    a.finder.shown = true;
     h.key(ImGuiKey_Escape);
     (void)keys();
-    EXPECT_FALSE(a.relation_from);
-    EXPECT_FALSE(a.search);
-    EXPECT_EQ(a.selection, root());
+    EXPECT_FALSE(a.sel.relation_from);
+    EXPECT_FALSE(a.finder.shown);
+    EXPECT_EQ(a.sel.topic, root());
     h.key(ImGuiKey_Escape);
     (void)keys();
-    EXPECT_FALSE(a.selection);
+    EXPECT_FALSE(a.sel.topic);
 }
 
 }  // namespace

@@ -32,35 +32,35 @@ struct Review : ::testing::Test {
 };
 
 TEST_F(Review, OutlineViewOfTheSampleMap) {
-    a.outline = true;
+    a.panes.outline = true;
     model::Sheet& sh = a.sheet();
     // Fold one main topic and show the notes, so every part of a row appears.
     const TopicId folded = sh.get(sh.root)->children.back();
     sh.get_mut(folded)->collapsed = true;
     sh.show_notes = true;
     step();
-    a.outline_focus_request = sh.get(sh.root)->children.front();
-    a.selection = sh.get(sh.get(sh.root)->children.front())->children.front();  // the selected row is marked
+    a.focused.outline_request = sh.get(sh.root)->children.front();
+    a.sel.topic = sh.get(sh.get(sh.root)->children.front())->children.front();  // the selected row is marked
     step();
     step();
     keep("outline_view");
 }
 
 TEST_F(Review, DialogWindows) {
-    a.md_dialog = io::MdOptions{};
+    a.dialog.markdown = io::MdOptions{};
     step();
     step();
     keep("dialog_markdown");
-    a.md_dialog.reset();
+    a.dialog.markdown.reset();
 
-    a.path = h.dir.path / "Wohnungsumzug.mindmap";
-    a.pending = app::Pending{app::PendingKind::Quit, std::nullopt};
+    a.file.path = h.dir.path / "Wohnungsumzug.mindmap";
+    a.dialog.pending = app::Pending{app::PendingKind::Quit, std::nullopt};
     step();
     step();
     keep("dialog_unsaved");
-    a.pending.reset();
+    a.dialog.pending.reset();
 
-    a.shortcuts = true;
+    a.dialog.shortcuts = true;
     step();
     step();
     keep("dialog_shortcuts");

@@ -21,19 +21,19 @@ constexpr float kFieldStart = 16.0f + 6.0f;  // fold area and gap before the fie
 
 struct Outline : support::AppFixture, ::testing::Test {
     Outline() {
-        a.outline = true;
-        a.panel = false;  // the central area is the whole width
-        step();           // the first frame of a new window takes no clicks
+        a.panes.outline = true;
+        a.panes.panel = false;  // the central area is the whole width
+        step();                 // the first frame of a new window takes no clicks
     }
     void step() {
         h.frame([&](ui::Frame& f) { a.update(f); });
     }
     // Gives the row's field the keyboard the way the key handling does.
     void focus(TopicId id) {
-        a.outline_focus_request = id;
+        a.focused.outline_request = id;
         step();
         step();
-        ASSERT_EQ(a.outline_focus, id);
+        ASSERT_EQ(a.focused.outline, id);
     }
     void press(ImGuiKey key, ui::Modifiers mods = {}) {
         h.key(key, mods);
@@ -49,8 +49,8 @@ struct Outline : support::AppFixture, ::testing::Test {
     std::vector<TopicId> kids(TopicId id) { return topic(id).children; }
     // Centre of row i (no notes shown) in screen coordinates.
     [[nodiscard]] float row_centre_y(int i) const {
-        if (i == 0) return a.canvas_rect.min.y + kTop + kRootRow * 0.5f;
-        return a.canvas_rect.min.y + kTop + kRootRow + kGap + static_cast<float>(i - 1) * (kRow + kGap) + kRow * 0.5f;
+        if (i == 0) return a.view.canvas_rect.min.y + kTop + kRootRow * 0.5f;
+        return a.view.canvas_rect.min.y + kTop + kRootRow + kGap + static_cast<float>(i - 1) * (kRow + kGap) + kRow * 0.5f;
     }
 };
 
@@ -63,26 +63,26 @@ TEST_F(Outline, EnterOnTheRootAddsAFirstChildElsewhereASiblingAfter) {
     const TopicId first = kids(root())[0];
     EXPECT_EQ(kids(root()), (std::vector<TopicId>{first, m1, m2})) << "a new first child, never a sibling of the root";
     EXPECT_EQ(topic(first).text, "");
-    EXPECT_EQ(a.selection, first);
-    EXPECT_EQ(a.outline_focus, first) << "the focus moved into the new row";
+    EXPECT_EQ(a.sel.topic, first);
+    EXPECT_EQ(a.focused.outline, first) << "the focus moved into the new row";
 
     focus(m1);
     press(ImGuiKey_Enter);
     ASSERT_EQ(kids(root()).size(), 4u);
     const TopicId after = kids(root())[2];
     EXPECT_EQ(kids(root()), (std::vector<TopicId>{first, m1, after, m2}));
-    EXPECT_EQ(a.outline_focus, after);
+    EXPECT_EQ(a.focused.outline, after);
     EXPECT_EQ(topic(m1).text, "Eins") << "Enter never reaches the old row's text";
 
     // What is typed next lands in the new row, as one undo step per row.
-    const std::size_t steps = a.undo.size();
+    const std::size_t steps = a.history.undo.size();
     h.type("N");
     step();
     h.type("eu");
     step();
     EXPECT_EQ(topic(after).text, "Neu");
-    EXPECT_EQ(a.undo.size(), steps + 1) << "typing in one row coalesces";
-    EXPECT_TRUE(a.text_focus);
+    EXPECT_EQ(a.history.undo.size(), steps + 1) << "typing in one row coalesces";
+    EXPECT_TRUE(a.focused.text);
 }
 
 TEST_F(Outline, TabIndentsUnderThePreviousSiblingAndShiftTabOutdents) {
@@ -99,13 +99,13 @@ TEST_F(Outline, TabIndentsUnderThePreviousSiblingAndShiftTabOutdents) {
     EXPECT_EQ(kids(m), (std::vector<TopicId>{a1, a3}));
     EXPECT_EQ(kids(a1).back(), a2) << "the last child of the sibling before";
     EXPECT_FALSE(topic(a1).collapsed) << "the new parent opens, so the row stays in view";
-    EXPECT_EQ(a.outline_focus, a2);
+    EXPECT_EQ(a.focused.outline, a2);
     EXPECT_EQ(topic(a2).text, "a2") << "no tab character, no lost text";
 
     press(ImGuiKey_Tab, {.shift = true});
     EXPECT_EQ(kids(m), (std::vector<TopicId>{a1, a2, a3})) << "right after its former parent";
     EXPECT_EQ(topic(a2).parent, m);
-    EXPECT_EQ(a.outline_focus, a2);
+    EXPECT_EQ(a.focused.outline, a2);
     (void)folded;
 }
 
@@ -132,12 +132,12 @@ TEST_F(Outline, RefusedKeysChangeNothing) {
     };
     for (const Case& c : cases) {
         const model::Document before = a.doc;
-        const std::size_t steps = a.undo.size();
+        const std::size_t steps = a.history.undo.size();
         focus(c.row);
         press(c.key, {.shift = c.shift});
         EXPECT_EQ(a.doc, before) << c.what;
-        EXPECT_EQ(a.undo.size(), steps) << c.what;
-        EXPECT_EQ(a.outline_focus, c.row) << c.what << ": the field keeps the keyboard";
+        EXPECT_EQ(a.history.undo.size(), steps) << c.what;
+        EXPECT_EQ(a.focused.outline, c.row) << c.what << ": the field keeps the keyboard";
     }
     // A row with text keeps the key for itself: the field deletes a character.
     focus(full);
@@ -151,12 +151,12 @@ TEST_F(Outline, BackspaceInAnEmptyLeafDeletesItAndTheRowAboveKeepsItsText) {
     const TopicId leaf = add(m, "");
     const TopicId below = add(root(), "Unten");
     focus(leaf);
-    const std::size_t steps = a.undo.size();
+    const std::size_t steps = a.history.undo.size();
     press(ImGuiKey_Backspace);
     EXPECT_FALSE(sheet().topics.contains(leaf));
-    EXPECT_EQ(a.undo.size(), steps + 1);
-    EXPECT_EQ(a.selection, m) << "the row above";
-    EXPECT_EQ(a.outline_focus, m);
+    EXPECT_EQ(a.history.undo.size(), steps + 1);
+    EXPECT_EQ(a.sel.topic, m) << "the row above";
+    EXPECT_EQ(a.focused.outline, m);
     step();
     EXPECT_EQ(topic(m).text, "Oben") << "the key is gone before the row above takes the focus";
     EXPECT_EQ(topic(below).text, "Unten");
@@ -172,8 +172,8 @@ TEST_F(Outline, KeysWithoutAFocusedRowDoNothing) {
     const model::Document before = a.doc;
     for (ImGuiKey k : {ImGuiKey_Enter, ImGuiKey_Tab, ImGuiKey_Backspace}) press(k);
     EXPECT_EQ(a.doc, before);
-    EXPECT_TRUE(a.undo.empty());
-    EXPECT_FALSE(a.outline_focus);
+    EXPECT_TRUE(a.history.undo.empty());
+    EXPECT_FALSE(a.focused.outline);
 }
 
 TEST_F(Outline, FoldedTopicsHideTheirRowsAndTheTriangleUnfoldsThem) {
@@ -181,34 +181,34 @@ TEST_F(Outline, FoldedTopicsHideTheirRowsAndTheTriangleUnfoldsThem) {
     const TopicId hidden = add(m, "verborgen");
     run({app::Act::toggle_collapse(m)});
     ASSERT_TRUE(topic(m).collapsed);
-    const std::size_t steps = a.undo.size();
+    const std::size_t steps = a.history.undo.size();
     step();
 
     // A request for a hidden row finds no field and is dropped.
-    a.outline_focus_request = hidden;
+    a.focused.outline_request = hidden;
     step();
     step();
-    EXPECT_FALSE(a.outline_focus);
-    EXPECT_FALSE(a.outline_focus_request);
+    EXPECT_FALSE(a.focused.outline);
+    EXPECT_FALSE(a.focused.outline_request);
 
-    const float margin = (a.canvas_rect.width() - 860.0f) * 0.5f;
-    click({a.canvas_rect.min.x + margin + 26.0f + 8.0f, row_centre_y(1)});
+    const float margin = (a.view.canvas_rect.width() - 860.0f) * 0.5f;
+    click({a.view.canvas_rect.min.x + margin + 26.0f + 8.0f, row_centre_y(1)});
     EXPECT_FALSE(topic(m).collapsed);
-    EXPECT_EQ(a.undo.size(), steps + 1) << "unfolding is one undo step";
+    EXPECT_EQ(a.history.undo.size(), steps + 1) << "unfolding is one undo step";
     focus(hidden);  // now listed
 }
 
 TEST_F(Outline, ClickingAFieldFocusesItAndTypingWritesBack) {
     const TopicId m = add(root(), "Haupt");
-    const float margin = (a.canvas_rect.width() - 860.0f) * 0.5f;
+    const float margin = (a.view.canvas_rect.width() - 860.0f) * 0.5f;
     step();
-    click({a.canvas_rect.min.x + margin + 26.0f + kFieldStart + 60.0f, row_centre_y(1)});
-    EXPECT_EQ(a.outline_focus, m);
+    click({a.view.canvas_rect.min.x + margin + 26.0f + kFieldStart + 60.0f, row_centre_y(1)});
+    EXPECT_EQ(a.focused.outline, m);
     press(ImGuiKey_End);
     h.type("thema");
     step();
     EXPECT_EQ(topic(m).text, "Hauptthema");
-    EXPECT_TRUE(a.dirty);
+    EXPECT_TRUE(a.history.dirty);
 }
 
 // The list is at most 860 wide and centred; a narrow window keeps a 16-point
@@ -229,8 +229,8 @@ TEST(OutlineWidth, WideAndNarrowWindows) {
     for (const Case& c : cases) {
         support::AppFixture fx;
         fx.h.input.screen_size = {c.screen_width, 700.0f};
-        fx.a.outline = true;
-        fx.a.panel = false;
+        fx.a.panes.outline = true;
+        fx.a.panes.panel = false;
         TopicId row = fx.root();
         for (std::uint32_t d = 0; d < c.depth; ++d) row = fx.add(row, "T");
         auto step = [&] { fx.h.frame([&](ui::Frame& f) { fx.a.update(f); }); };
@@ -240,15 +240,16 @@ TEST(OutlineWidth, WideAndNarrowWindows) {
             step();
         };
         step();
-        const float y = fx.a.canvas_rect.min.y + kTop + kRootRow + kGap + static_cast<float>(c.depth - 1) * (kRow + kGap) + kRow * 0.5f;
-        const float left = fx.a.canvas_rect.min.x + c.margin + 26.0f * static_cast<float>(c.depth) + kFieldStart;
+        const float y =
+            fx.a.view.canvas_rect.min.y + kTop + kRootRow + kGap + static_cast<float>(c.depth - 1) * (kRow + kGap) + kRow * 0.5f;
+        const float left = fx.a.view.canvas_rect.min.x + c.margin + 26.0f * static_cast<float>(c.depth) + kFieldStart;
         click({left + c.field_width - 3.0f, y});
-        EXPECT_EQ(fx.a.outline_focus, row) << c.what << ": inside the field's right end";
-        fx.a.outline_focus.reset();
+        EXPECT_EQ(fx.a.focused.outline, row) << c.what << ": inside the field's right end";
+        fx.a.focused.outline.reset();
         click({left + c.field_width + 3.0f, y});
-        EXPECT_NE(fx.a.outline_focus, row) << c.what << ": beyond the field";
+        EXPECT_NE(fx.a.focused.outline, row) << c.what << ": beyond the field";
         click({left - 3.0f, y});
-        EXPECT_NE(fx.a.outline_focus, row) << c.what << ": left of the field";
+        EXPECT_NE(fx.a.focused.outline, row) << c.what << ": left of the field";
     }
 }
 
@@ -275,7 +276,7 @@ TEST_F(Outline, DeepChainsNeedNoDeepRecursion) {
     for (int i = 0; i < 20000; ++i) t = add(t, "k");
     step();
     focus(t);
-    EXPECT_EQ(a.outline_focus, t);
+    EXPECT_EQ(a.focused.outline, t);
 }
 
 }  // namespace

@@ -69,16 +69,16 @@ struct DetailsTab : PanelFixture {
 
 TEST_F(DetailsTab, EnterInNewLabelAddsEachNameOnceAndEmptiesTheField) {
     focus_field(item({"##new_label"}));
-    EXPECT_TRUE(a.text_focus);
+    EXPECT_TRUE(a.focused.text);
     type("Alpha, Beta, Alpha,");
-    EXPECT_EQ(a.new_label, "Alpha, Beta, Alpha,");
+    EXPECT_EQ(a.scratch.new_label, "Alpha, Beta, Alpha,");
     EXPECT_TRUE(topic(child).labels.empty()) << "typing alone adds nothing";
     key(ImGuiKey_Enter);
     EXPECT_EQ(topic(child).labels, (std::vector<std::string>{"Alpha", "Beta"}));
-    EXPECT_EQ(a.new_label, "");
-    EXPECT_EQ(a.undo.size(), 1u);
+    EXPECT_EQ(a.scratch.new_label, "");
+    EXPECT_EQ(a.history.undo.size(), 1u);
 
-    a.new_label = "Beta, Gamma";
+    a.scratch.new_label = "Beta, Gamma";
     press(item({"Hinzufügen"}));
     EXPECT_EQ(topic(child).labels, (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
     // The remove buttons sit under their position in the list.
@@ -131,9 +131,9 @@ TEST_F(DetailsTab, TypingKeepsShortcutsOffAndCoalescesUnderTheTopicKey) {
     type("a");
     type("b");
     EXPECT_EQ(topic(child).text, "ab");
-    EXPECT_TRUE(a.text_focus);
-    EXPECT_EQ(a.undo.size(), 1u) << "quick typing is one undo step";
-    EXPECT_EQ(a.coalesce_key, "details" + std::to_string(child));
+    EXPECT_TRUE(a.focused.text);
+    EXPECT_EQ(a.history.undo.size(), 1u) << "quick typing is one undo step";
+    EXPECT_EQ(a.history.coalesce_key, "details" + std::to_string(child));
     // Delete would remove the selected topic on the map; in the field it is a text key.
     key(ImGuiKey_Delete);
     EXPECT_NE(sheet().get(child), nullptr);
@@ -149,11 +149,11 @@ TEST_F(DetailsTab, RelationLabelAndDeleteShareTheRelationKey) {
     focus_field(item({key_text, "##label"}));
     type("hängt ab");
     EXPECT_EQ(sheet().relations[0].label, "hängt ab");
-    EXPECT_EQ(a.coalesce_key, "rel" + std::to_string(rel));
+    EXPECT_EQ(a.history.coalesce_key, "rel" + std::to_string(rel));
     press(item({key_text, "✕"}));
     ASSERT_EQ(sheet().relations.size(), 1u);
     EXPECT_EQ(sheet().relations[0].from, other);
-    EXPECT_EQ(a.undo.size(), 1u) << "label and delete coalesce under the relation's key";
+    EXPECT_EQ(a.history.undo.size(), 1u) << "label and delete coalesce under the relation's key";
     run(app::ActKind::Undo);
     ASSERT_EQ(sheet().relations.size(), 2u);
     EXPECT_EQ(sheet().relations[0].label, "");
@@ -161,18 +161,18 @@ TEST_F(DetailsTab, RelationLabelAndDeleteShareTheRelationKey) {
 
 TEST_F(DetailsTab, NewRelationAndNoteButtonsQueueTheirActions) {
     press(item({"Neue Beziehung…"}));
-    EXPECT_EQ(a.relation_from, child);
+    EXPECT_EQ(a.sel.relation_from, child);
     press(item({"Im Notizfenster öffnen"}));
-    EXPECT_EQ(a.note_popup, child);
+    EXPECT_EQ(a.note.topic, child);
 }
 
 TEST_F(DetailsTab, AMissingTopicShowsThePlaceholderAndChangesNothing) {
     const model::Document before = a.doc;
-    a.panel_tab = app::PanelTab::Details;
-    a.selection = 999;
+    a.panes.tab = app::PanelTab::Details;
+    a.sel.topic = 999;
     frames(3);
     EXPECT_EQ(a.doc, before);
-    EXPECT_FALSE(a.selection.has_value());
+    EXPECT_FALSE(a.sel.topic.has_value());
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 
 #include "app_fixture.h"
 #include "imgui.h"
-#include "imgui_internal.h"
+#include "ui/imgui_ext.h"
 
 namespace support {
 
@@ -22,8 +22,8 @@ using IdPart = std::variant<std::string_view, int>;
 
 struct PanelFixture : ::testing::Test, AppFixture {
     PanelFixture() {
-        a.panel = true;
-        a.fit = false;
+        a.panes.panel = true;
+        a.view.fit = false;
     }
 
     void frame() {
@@ -34,15 +34,15 @@ struct PanelFixture : ::testing::Test, AppFixture {
     }
     // Selects a topic, shows a tab and lets the panel settle.
     void show(std::uint8_t tab, std::optional<model::TopicId> topic) {
-        a.panel_tab = static_cast<app::PanelTab>(tab);
-        a.selection = topic;
+        a.panes.tab = static_cast<app::PanelTab>(tab);
+        a.sel.topic = topic;
         frames(3);
     }
 
     [[nodiscard]] static ImGuiID hash(ImGuiID seed, const IdPart& part) {
-        if (const auto* s = std::get_if<std::string_view>(&part)) return ImHashStr(s->data(), s->size(), seed);
+        if (const auto* s = std::get_if<std::string_view>(&part)) return ui::label_id(*s, seed);
         const int n = std::get<int>(part);
-        return ImHashData(&n, sizeof n, seed);
+        return ui::data_id(&n, sizeof n, seed);
     }
     [[nodiscard]] static ImGuiID path(ImGuiID seed, std::initializer_list<IdPart> parts) {
         for (const IdPart& p : parts) seed = hash(seed, p);
@@ -51,8 +51,8 @@ struct PanelFixture : ::testing::Test, AppFixture {
     // The scroll area holding the tab body (the first match: multi-line
     // fields open child windows of their own under it).
     [[nodiscard]] static ImGuiID body() {
-        for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
-            if (std::string_view(w->Name).starts_with("##side_panel/##tab_body")) return w->ID;
+        for (const ui::WindowInfo& w : ui::all_windows()) {
+            if (w.name.starts_with("##side_panel/##tab_body")) return w.id;
         }
         return 0;
     }
@@ -60,23 +60,22 @@ struct PanelFixture : ::testing::Test, AppFixture {
     [[nodiscard]] static ImGuiID popup(ImGuiID popup_id) {
         char name[32];
         std::snprintf(name, sizeof name, "##Popup_%08x", popup_id);
-        return ImHashStr(name);
+        return ui::label_id(name);
     }
     // The list of the drop-down that is open.
-    [[nodiscard]] static ImGuiID combo_list() { return ImHashStr("##Combo_00"); }
+    [[nodiscard]] static ImGuiID combo_list() { return ui::label_id("##Combo_00"); }
 
     // A widget of the tab body by its id path.
     [[nodiscard]] ImGuiID item(std::initializer_list<IdPart> parts) { return path(body(), parts); }
 
     // Presses a button or ticks a check box, then runs the frames the press takes.
     void press(ImGuiID id) {
-        ImGui::ActivateItemByID(id);
+        ui::activate_item(id);
         frames(2);
     }
     // Gives a text field the keyboard.
     void focus_field(ImGuiID id) {
-        ImGui::ActivateItemByID(id);
-        ImGui::GetCurrentContext()->NavNextActivateFlags = ImGuiActivateFlags_PreferInput;
+        ui::activate_item(id, true);
         frames(2);
     }
     void type(const std::string& text) {

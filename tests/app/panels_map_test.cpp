@@ -32,7 +32,7 @@ TEST_F(MapTab, ThemeCardClearsTheFourOverridesInOneStep) {
     EXPECT_FALSE(sheet().rainbow.has_value());
     EXPECT_EQ(sheet().branch_style, model::BranchStyle::Theme);
     EXPECT_TRUE(sheet().compact);
-    EXPECT_EQ(a.undo.size(), 1u);
+    EXPECT_EQ(a.history.undo.size(), 1u);
     run(app::ActKind::Undo);
     EXPECT_EQ(sheet().theme, "Graphit");
     EXPECT_EQ(sheet().bg, (model::Rgb{10, 20, 30}));
@@ -46,12 +46,12 @@ TEST_F(MapTab, QuickChangesMergeIntoOneStepUntilAPause) {
     EXPECT_TRUE(sheet().compact);
     EXPECT_TRUE(sheet().show_notes);
     EXPECT_FALSE(sheet().auto_balance);
-    EXPECT_EQ(a.undo.size(), 1u);
-    EXPECT_EQ(a.coalesce_key, "map");
+    EXPECT_EQ(a.history.undo.size(), 1u);
+    EXPECT_EQ(a.history.coalesce_key, "map");
     h.time += 2.0;
     press(item({"Gleichgeordnete Knoten ausrichten"}));
     EXPECT_TRUE(sheet().align_levels);
-    EXPECT_EQ(a.undo.size(), 2u);
+    EXPECT_EQ(a.history.undo.size(), 2u);
 }
 
 TEST_F(MapTab, RainbowTickRemovesTheCustomBranchColour) {
@@ -71,12 +71,12 @@ TEST_F(MapTab, RainbowTickRemovesTheCustomBranchColour) {
 
 TEST_F(MapTab, RenamingKeepsShortcutsOffAndUsesTheMapKey) {
     focus_field(item({"##map_title"}));
-    EXPECT_TRUE(a.text_focus);
+    EXPECT_TRUE(a.focused.text);
     h.key(ImGuiKey_End);
     frames(2);
     type("x");
     EXPECT_EQ(sheet().title, "Map 1x");
-    EXPECT_EQ(a.coalesce_key, "map");
+    EXPECT_EQ(a.history.coalesce_key, "map");
     // Tab would add a topic on the map.
     const std::size_t topics = sheet().topics.size();
     key(ImGuiKey_Tab);

@@ -36,14 +36,14 @@ TEST_F(MarkersTab, EveryCatalogueEntryHasAWorkingButton) {
 
 TEST_F(MarkersTab, RemoveAllIsOneStepAndOnlyThereWithMarkers) {
     press(item({"Alle Symbole entfernen"}));
-    EXPECT_TRUE(a.undo.empty()) << "no button without markers";
+    EXPECT_TRUE(a.history.undo.empty()) << "no button without markers";
     sheet().get_mut(child)->markers = {"prio-1", "star-red", "task-50"};
     sheet().get_mut(child)->labels = {"bleibt"};
     frames(2);
     press(item({"Alle Symbole entfernen"}));
     EXPECT_TRUE(topic(child).markers.empty());
     EXPECT_EQ(topic(child).labels, (std::vector<std::string>{"bleibt"}));
-    EXPECT_EQ(a.undo.size(), 1u);
+    EXPECT_EQ(a.history.undo.size(), 1u);
     run(app::ActKind::Undo);
     EXPECT_EQ(topic(child).markers.size(), 3u);
 }
@@ -53,7 +53,7 @@ TEST_F(MarkersTab, UnknownMarkersAreListedAndRemovedOneByOne) {
     frames(2);
     press(item({"people-red", "Entfernen"}));
     EXPECT_EQ(topic(child).unknown_markers, (std::vector<std::string>{"c_simbol-x"}));
-    EXPECT_EQ(a.undo.size(), 1u);
+    EXPECT_EQ(a.history.undo.size(), 1u);
     press(item({"Alle Symbole entfernen"}));
     EXPECT_TRUE(topic(child).unknown_markers.empty()) << "the button is there for unknown markers alone, and takes them";
     run(app::ActKind::Undo);

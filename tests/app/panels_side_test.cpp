@@ -14,7 +14,7 @@ struct SidePanel : support::ThreeLevels {
         for (float y = 60.0f; y < 860.0f; y += 6.0f) {
             h.move({x, y});
             frame();
-            if (ImGui::GetCurrentContext()->HoveredId == id) return base::Vec2{x, y};
+            if (ui::hovered_id() == id) return base::Vec2{x, y};
         }
         return std::nullopt;
     }
@@ -28,7 +28,7 @@ TEST_F(SidePanel, TabButtonsSwitchTheTab) {
     for (std::uint8_t tab : {3, 2, 1, 0}) {
         h.click({1140.0f + 12.0f + 3.0f + tab * 68.0f + 33.0f, top});
         frames(3);
-        EXPECT_EQ(a.panel_tab, static_cast<app::PanelTab>(tab));
+        EXPECT_EQ(a.panes.tab, static_cast<app::PanelTab>(tab));
     }
 }
 
@@ -62,7 +62,7 @@ TEST(SidePanelPictures, EveryTab) {
     support::Headless h;
     app::App a{h.text, h.services, std::nullopt, support::default_fonts()};
     a.doc = model::Document::sample(h.services.fixed_today);
-    a.panel = true;
+    a.panes.panel = true;
     const model::Sheet& s = a.sheet();
     const model::TopicId main = s.get(s.root)->children.at(0);
     const model::TopicId sub = s.get(main)->children.empty() ? main : s.get(main)->children.at(0);
@@ -77,19 +77,19 @@ TEST(SidePanelPictures, EveryTab) {
     };
     for (const Shot& shot : {Shot{0, s.root, "panel_style_root.png"}, Shot{0, sub, "panel_style_level2.png"},
                              Shot{1, main, "panel_markers.png"}, Shot{2, sub, "panel_details.png"}, Shot{3, 0, "panel_map.png"}}) {
-        a.panel_tab = static_cast<app::PanelTab>(shot.tab);
-        a.selection = shot.topic ? std::optional(shot.topic) : std::nullopt;
+        a.panes.tab = static_cast<app::PanelTab>(shot.tab);
+        a.sel.topic = shot.topic ? std::optional(shot.topic) : std::nullopt;
         frames(4);
         shoot(shot.file);
     }
-    a.panel_tab = app::PanelTab::Style;
-    a.selection = main;
+    a.panes.tab = app::PanelTab::Style;
+    a.sel.topic = main;
     frames(3);
-    ImGui::ActivateItemByID(PanelFixture::path(PanelFixture::body(), {"##form", "fill", "##choice"}));
+    ui::activate_item(PanelFixture::path(PanelFixture::body(), {"##form", "fill", "##choice"}));
     frames(4);
     EXPECT_TRUE(ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId));
     shoot("panel_color_popup.png");
-    a.selection.reset();
+    a.sel.topic.reset();
     frames(3);
     shoot("panel_no_selection.png");
 }

@@ -69,7 +69,7 @@ TEST_F(StyleTab, ResetKeepsContentMarkersAndTheStructure) {
     EXPECT_EQ(topic(main), expected);
     EXPECT_EQ(sheet().layout, model::LayoutKind::Right);
     EXPECT_FLOAT_EQ(sheet().line_width, 1.6f);
-    EXPECT_EQ(a.coalesce_key, "style" + std::to_string(main));
+    EXPECT_EQ(a.history.coalesce_key, "style" + std::to_string(main));
 }
 
 TEST_F(StyleTab, StructureIsItsOwnUndoStep) {
@@ -77,8 +77,8 @@ TEST_F(StyleTab, StructureIsItsOwnUndoStep) {
     press(item({"##struct"}));
     press(path(combo_list(), {2, "Logikdiagramm rechts"}));
     EXPECT_EQ(sheet().layout, model::LayoutKind::Right);
-    EXPECT_EQ(a.undo.size(), 1u);
-    EXPECT_EQ(a.coalesce_key, "") << "sheet settings never coalesce";
+    EXPECT_EQ(a.history.undo.size(), 1u);
+    EXPECT_EQ(a.history.coalesce_key, "") << "sheet settings never coalesce";
     run(app::ActKind::Undo);
     EXPECT_EQ(sheet().layout, model::LayoutKind::Mindmap);
 }
@@ -94,7 +94,7 @@ TEST_F(StyleTab, WidthAndBranchColourOverrides) {
     press(form({"Anpassen"}));
     EXPECT_FALSE(topic(sub).width.has_value());
     press(form({"Anpassen"}));  // disabled now: nothing to remove
-    EXPECT_EQ(a.undo.size(), 1u) << "quick edits of one topic's style are one step";
+    EXPECT_EQ(a.history.undo.size(), 1u) << "quick edits of one topic's style are one step";
 }
 
 TEST(LineWidth, EntryWithin005OrNone) {

@@ -13,10 +13,10 @@
 #include "app_fixture.h"
 #include "canvas/map_paint.h"
 #include "imgui.h"
-#include "imgui_internal.h"
 #include "layout/map_layout.h"
 #include "layout/style.h"
 #include "ui/image.h"
+#include "ui/imgui_ext.h"
 #include "ui/painter.h"
 
 namespace {
@@ -179,11 +179,11 @@ struct MenuExport : support::AppFixture, ::testing::Test {
     }
     // Frames until the export thread is done and the frame has reported it.
     void finish() {
-        for (int i = 0; i < 2000 && a.picture_job; ++i) {
+        for (int i = 0; i < 2000 && a.exports.picture_job; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             frame();
         }
-        ASSERT_FALSE(a.picture_job);
+        ASSERT_FALSE(a.exports.picture_job);
     }
     bool start(ui::PictureFormat format, const std::filesystem::path& p, int percent = 100) {
         bool started = false;
@@ -205,16 +205,16 @@ TEST_F(MenuExport, EntriesOpenTheWindowThenTheSaveDialog) {
     for (const Case& c : {Case{app::ActKind::ExportPng, ui::PictureFormat::Png, 200, "Als Bild exportieren"},
                           Case{app::ActKind::ExportSvg, ui::PictureFormat::Svg, 100, "Als SVG exportieren"},
                           Case{app::ActKind::ExportPdf, ui::PictureFormat::Pdf, 100, "Als PDF exportieren"}}) {
-        a.picture_dialog.reset();
+        a.dialog.picture.reset();
         a.actions.push_back(app::Act::make(c.kind));
         frame();
-        ASSERT_TRUE(a.picture_dialog) << c.title;
-        EXPECT_EQ(a.picture_dialog->format, c.format);
-        EXPECT_EQ(a.picture_dialog->percent, c.percent);
+        ASSERT_TRUE(a.dialog.picture) << c.title;
+        EXPECT_EQ(a.dialog.picture->format, c.format);
+        EXPECT_EQ(a.dialog.picture->percent, c.percent);
         frame();
-        const ImGuiWindow* w = ImGui::FindWindowByName(c.title);
-        ASSERT_NE(w, nullptr) << c.title;
-        EXPECT_TRUE(w->Active);
+        const std::optional<ui::WindowInfo> w = ui::find_window(c.title);
+        ASSERT_TRUE(w) << c.title;
+        EXPECT_TRUE(w->active);
         EXPECT_TRUE(h.services.dialogs.empty()) << "the file dialog comes after the window";
     }
 }
@@ -232,7 +232,7 @@ TEST_F(MenuExport, RunsOnItsOwnThreadAndReports) {
                           Case{ui::PictureFormat::Pdf, "bild.pdf", "%PDF", "PDF exportiert"}}) {
         const std::filesystem::path target = h.dir.path / "out" / c.name;
         ASSERT_TRUE(start(c.format, target));
-        ASSERT_TRUE(a.picture_job);
+        ASSERT_TRUE(a.exports.picture_job);
         finish();
         ASSERT_TRUE(a.status);
         EXPECT_EQ(a.status->first, c.status);
@@ -252,7 +252,7 @@ TEST_F(MenuExport, CancelledExportLeavesTheOldFile) {
     { std::ofstream(target) << "alt"; }
     // 3 000 topics in a column at 20 %: a tall picture that takes a while.
     ASSERT_TRUE(start(ui::PictureFormat::Png, target, 20));
-    a.picture_job->cancel();
+    a.exports.picture_job->cancel();
     finish();
     EXPECT_EQ(a.status->first, "Export abgebrochen");
     std::ifstream in(target);
@@ -267,7 +267,7 @@ TEST_F(MenuExport, ProgressShowsAfterHalfASecond) {
     // The largest scale this tall map may be written at: the export takes a while.
     int percent = 100;
     while (percent > 10 && !start(ui::PictureFormat::Png, h.dir.path / "lang.png", percent)) percent -= 10;
-    ASSERT_TRUE(a.picture_job);
+    ASSERT_TRUE(a.exports.picture_job);
     bool due = false;
     h.frame([&](ui::Frame& f) {
         a.update(f);
@@ -280,7 +280,7 @@ TEST_F(MenuExport, ProgressShowsAfterHalfASecond) {
         due = a.picture_progress_due(f);
     });
     // A fast machine may be done already; otherwise the bar shows (kept for a person to look at).
-    if (a.picture_job) {
+    if (a.exports.picture_job) {
         EXPECT_TRUE(due);
         const std::filesystem::path review = std::filesystem::path(ZM_BINARY_DIR) / "review";
         std::filesystem::create_directories(review);
@@ -293,9 +293,9 @@ TEST_F(MenuExport, ProgressShowsAfterHalfASecond) {
 TEST_F(MenuExport, TooLargeKeepsTheWindowOpen) {
     for (int i = 0; i < 3000; ++i) add(root(), "Thema " + std::to_string(i));
     sheet().layout = model::LayoutKind::Right;
-    a.picture_dialog = app::PictureDialog{ui::PictureFormat::Png, 300, false};
+    a.dialog.picture = app::PictureDialog{ui::PictureFormat::Png, 300, false};
     EXPECT_FALSE(start(ui::PictureFormat::Png, h.dir.path / "gross.png", 300));
-    EXPECT_FALSE(a.picture_job);
+    EXPECT_FALSE(a.exports.picture_job);
     ASSERT_TRUE(a.status);
     EXPECT_EQ(a.status->first.rfind("Bild-Export fehlgeschlagen: Das Bild wäre", 0), 0u) << a.status->first;
     EXPECT_FALSE(std::filesystem::exists(h.dir.path / "gross.png"));

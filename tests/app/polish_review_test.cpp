@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "bars_fixture.h"
-#include "imgui_internal.h"
 #include "ui/image.h"
+#include "ui/imgui_ext.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -34,7 +34,7 @@ struct PolishReview : ::testing::Test {
             if (t.text == text) return id;
         throw std::runtime_error("no topic " + std::string(text));
     }
-    const layout::Geom& geom(TopicId id) { return *layout::find(a->map_layout, id); }
+    const layout::Geom& geom(TopicId id) { return *layout::find(a->view.map_layout, id); }
     void shoot(const std::string& name) {
         const auto path = std::filesystem::path(ZM_BINARY_DIR) / "review" / "polish" / name;
         std::filesystem::create_directories(path.parent_path());
@@ -42,15 +42,14 @@ struct PolishReview : ::testing::Test {
     }
     // Moves the pointer over the window's area until the item `label` under the ID scope `scope` is hovered.
     std::optional<base::Vec2> find_item(const char* scope, const char* label) {
-        ImGuiContext& g = *ImGui::GetCurrentContext();
-        for (ImGuiWindow* w : g.Windows) {
-            if (!w->Active) continue;
-            const ImGuiID id = ImHashStr(label, 0, ImHashStr(scope, 0, w->ID));
-            for (float y = w->Pos.y + 4; y < w->Pos.y + w->Size.y; y += 8) {
-                for (float x = w->Pos.x + w->Size.x - 20; x > w->Pos.x; x -= 40) {
+        for (const ui::WindowInfo& w : ui::all_windows()) {
+            if (!w.active) continue;
+            const ImGuiID id = ui::label_id(label, ui::label_id(scope, w.id));
+            for (float y = w.rect.min.y + 4; y < w.rect.max.y; y += 8) {
+                for (float x = w.rect.max.x - 20; x > w.rect.min.x; x -= 40) {
                     h->move({x, y});
                     frames(1);
-                    if (g.HoveredId == id) return base::Vec2{x, y};
+                    if (ui::hovered_id() == id) return base::Vec2{x, y};
                 }
             }
         }
@@ -73,9 +72,9 @@ TEST_F(PolishReview, InlineEditorBeforeAndAfterEnter) {
     a->sheet().get_mut(lease)->width = 120.0f;  // two centred rows
     a->sheet().get_mut(lease)->text = "Mietvertrag unterschreiben lassen";
     frames(3);
-    a->selection = lease;
-    a->editing = lease;
-    a->edit_caret_end = true;
+    a->sel.topic = lease;
+    a->edit.topic = lease;
+    a->edit.caret_end = true;
     frames(4);
     shoot("editor-editing.png");
     h->key(ImGuiKey_Enter);
@@ -89,8 +88,8 @@ TEST_F(PolishReview, NotePopup) {
     frames(3);
     const TopicId movers = by_text("Umzugsfirma vergleichen");
     a->sheet().get_mut(movers)->note = "# Angebote\nDrei **Angebote** einholen, *schriftlich*.\n- Preis\n- Versicherung";
-    a->selection = movers;
-    a->note_popup = movers;
+    a->sel.topic = movers;
+    a->note.topic = movers;
     frames(4);
     shoot("note-popup.png");
 }
@@ -100,9 +99,9 @@ TEST_F(PolishReview, DatePicker) {
     a->doc = model::Document::sample(TODAY);
     const TopicId boxes = by_text("Kartons besorgen");
     a->sheet().get_mut(boxes)->date = TODAY;
-    a->selection = boxes;
-    a->panel = true;
-    a->panel_tab = app::PanelTab::Details;
+    a->sel.topic = boxes;
+    a->panes.panel = true;
+    a->panes.tab = app::PanelTab::Details;
     frames(3);
     const std::string label = ui::format_date(TODAY) + "  📅";
     const std::optional<base::Vec2> at = find_item("due", label.c_str());
@@ -111,9 +110,9 @@ TEST_F(PolishReview, DatePicker) {
     frames(3);
     shoot("date-picker.png");
     // The month grid opens inside the window, beside the date field, not over it.
-    ImGuiWindow* popup = support::BarsFixture::top_popup();
+    const std::optional<ui::WindowInfo> popup = support::BarsFixture::top_popup();
     ASSERT_TRUE(popup);
-    const base::Rect grid = base::Rect::from_min_size({popup->Pos.x, popup->Pos.y}, {popup->Size.x, popup->Size.y});
+    const base::Rect grid = popup->rect;
     EXPECT_GE(grid.min.x, 0.0f);
     EXPECT_LE(grid.max.x, 1440.0f);
     EXPECT_LE(grid.max.y, 900.0f);
@@ -124,16 +123,16 @@ TEST_F(PolishReview, Dialogs) {
     start({1440, 900});
     a->doc = model::Document::sample(TODAY);
     frames(3);
-    a->dirty = true;
-    a->pending = app::Pending{};
+    a->history.dirty = true;
+    a->dialog.pending = app::Pending{};
     frames(3);
     shoot("dialog-unsaved.png");
-    a->pending.reset();
+    a->dialog.pending.reset();
     model::Topic& t = *a->sheet().get_mut(by_text("Umzugsfirma vergleichen"));
     t.note = "Drei Angebote einholen und die Preise, die Versicherung und den Termin vergleichen, bevor wir uns entscheiden.";
     t.markers.push_back("prio-1");
-    a->md_dialog = io::MdOptions{};
-    a->md_dialog->with_markers = true;
+    a->dialog.markdown = io::MdOptions{};
+    a->dialog.markdown->with_markers = true;
     frames(3);
     shoot("dialog-markdown.png");
 }
@@ -141,9 +140,9 @@ TEST_F(PolishReview, Dialogs) {
 TEST_F(PolishReview, ThemeCards) {
     start({1440, 900});
     a->doc = model::Document::sample(TODAY);
-    a->selection.reset();
-    a->panel = true;
-    a->panel_tab = app::PanelTab::Map;
+    a->sel.topic.reset();
+    a->panes.panel = true;
+    a->panes.tab = app::PanelTab::Map;
     frames(4);
     shoot("map-theme-cards.png");
 }

@@ -2,7 +2,6 @@
 // sample map; the side panel rule; the demonstration switch.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 
 #include "app/app.h"
@@ -15,7 +14,6 @@ namespace {
 struct StartUp : ::testing::Test {
     support::Headless h;
     std::filesystem::path dir = io::app_folder(h.services.user_folders.config);
-    void TearDown() override { unsetenv("MINDMAP_DEMO"); }
     app::App start() { return app::App(h.text, h.services, std::nullopt, ui::FontDefinitions{}); }
     static model::Document named(const std::string& root_text) {
         model::Document d;
@@ -33,9 +31,9 @@ struct StartUp : ::testing::Test {
 TEST_F(StartUp, FirstStartShowsTheSampleWithThePanelOpen) {
     app::App a = start();
     EXPECT_EQ(root_text(a), root_text_of_sample());
-    EXPECT_FALSE(a.path);
-    EXPECT_FALSE(a.dirty);
-    EXPECT_TRUE(a.panel);
+    EXPECT_FALSE(a.file.path);
+    EXPECT_FALSE(a.history.dirty);
+    EXPECT_TRUE(a.panes.panel);
 }
 
 TEST_F(StartUp, AutosaveWinsWithItsPathAndDirtyFlag) {
@@ -47,9 +45,9 @@ TEST_F(StartUp, AutosaveWinsWithItsPathAndDirtyFlag) {
     ASSERT_TRUE(io::save_settings(dir, s, {}));
     app::App a = start();
     EXPECT_EQ(root_text(a), "Autosave");
-    EXPECT_EQ(a.path, std::filesystem::path("/irgendwo/karte.mindmap"));
-    EXPECT_TRUE(a.dirty);
-    EXPECT_FALSE(a.panel) << "show_panel off and a recent list: the panel stays closed";
+    EXPECT_EQ(a.file.path, std::filesystem::path("/irgendwo/karte.mindmap"));
+    EXPECT_TRUE(a.history.dirty);
+    EXPECT_FALSE(a.panes.panel) << "show_panel off and a recent list: the panel stays closed";
 }
 
 TEST_F(StartUp, BrokenAutosaveFallsThroughToTheRecentFileThenToTheSample) {
@@ -61,14 +59,14 @@ TEST_F(StartUp, BrokenAutosaveFallsThroughToTheRecentFileThenToTheSample) {
     ASSERT_TRUE(io::save_settings(dir, s, {}));
     app::App a = start();
     EXPECT_EQ(root_text(a), "Zuletzt");
-    EXPECT_EQ(a.path, recent);
-    EXPECT_FALSE(a.dirty);
+    EXPECT_EQ(a.file.path, recent);
+    EXPECT_FALSE(a.history.dirty);
     EXPECT_FALSE(a.status) << "passed over silently";
 
     std::filesystem::remove(recent);
     app::App b = start();
     EXPECT_EQ(root_text(b), root_text_of_sample());
-    EXPECT_FALSE(b.path);
+    EXPECT_FALSE(b.file.path);
 }
 
 // A recent file that is there but is refused says why in the status line.
@@ -100,17 +98,17 @@ TEST_F(StartUp, DemoSwitch) {
     };
     ASSERT_TRUE(io::save_doc(named("Autosave"), dir / "autosave.mindmap"));
     for (const Case& c : cases) {
-        setenv("MINDMAP_DEMO", c.value, 1);
+        h.services.demo = c.value;
         app::App a = start();
         EXPECT_EQ(root_text(a), root_text_of_sample()) << c.value;
         EXPECT_EQ(a.sheet().layout, c.layout) << c.value;
-        EXPECT_EQ(a.panel, c.panel) << c.value;
-        EXPECT_EQ(a.panel_tab, c.tab) << c.value;
+        EXPECT_EQ(a.panes.panel, c.panel) << c.value;
+        EXPECT_EQ(a.panes.tab, c.tab) << c.value;
     }
 }
 
 TEST_F(StartUp, DemoSelectNoteThemeOutlineAndRelation) {
-    setenv("MINDMAP_DEMO", "select=Packen,note=Planung,theme=Ozean,outline,relation", 1);
+    h.services.demo = "select=Packen,note=Planung,theme=Ozean,outline,relation";
     app::App a = start();
     const model::Sheet& s = a.sheet();
     auto id_of = [&](const char* text) {
@@ -118,10 +116,10 @@ TEST_F(StartUp, DemoSelectNoteThemeOutlineAndRelation) {
             if (t.text == text) return id;
         return model::TopicId{0};
     };
-    EXPECT_EQ(a.selection, id_of("Packen"));
-    EXPECT_EQ(a.note_popup, id_of("Planung"));
+    EXPECT_EQ(a.sel.topic, id_of("Packen"));
+    EXPECT_EQ(a.note.topic, id_of("Planung"));
     EXPECT_EQ(s.theme, "Ozean");
-    EXPECT_TRUE(a.outline);
+    EXPECT_TRUE(a.panes.outline);
     ASSERT_FALSE(s.relations.empty());
     EXPECT_EQ(s.relations.back().from, id_of("Budget festlegen"));
     EXPECT_EQ(s.relations.back().to, id_of("Keller ausmisten"));

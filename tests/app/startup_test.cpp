@@ -301,7 +301,7 @@ TEST(FirstFrame, ShowsTheInterfaceInItsColours) {
     const ui::Image img = h.render();
     const std::uint8_t* bar = img.at(700, 4);  // top bar, panel fill
     EXPECT_EQ((std::array{bar[0], bar[1], bar[2]}), (std::array<std::uint8_t, 3>{42, 44, 48}));
-    EXPECT_EQ(a.canvas_rect, (base::Rect{{0, 54}, {1440 - 300, 900 - 38}})) << "top bar, bottom bar and side panel around it";
+    EXPECT_EQ(a.view.canvas_rect, (base::Rect{{0, 54}, {1440 - 300, 900 - 38}})) << "top bar, bottom bar and side panel around it";
 }
 
 }  // namespace

@@ -109,14 +109,14 @@ int paint(const char* out, std::string_view change) {
         std::vector<model::TopicId>& main = sheet.get_mut(sheet.root)->children;
         if (main.size() >= 2) std::swap(main[0], main[1]);
     } else if (change == "no-selection") {
-        a.selection.reset();
+        a.sel.topic.reset();
     } else if (!change.empty() && change != "moved") {
         std::fprintf(stderr, "headless_picture: unknown change '%.*s'\n", int(change.size()), change.data());
         return 2;
     }
     // As many frames as the window's screenshot mode waits for.
     for (int i = 0; i < 120; ++i) {
-        if (change == "moved" && i == 60) a.pan.x += 2.0f;
+        if (change == "moved" && i == 60) a.view.pan.x += 2.0f;
         h.frame([&](ui::Frame& f) { a.update(f); });
     }
     if (auto saved = app::save_png(h.render(app::kClearColor), out); !saved) {

@@ -3,7 +3,7 @@
 # see (a window mapped, a title, a file written, the picture changed) with a
 # time-out, never a fixed pause: a sanitizer build among other tests on a busy
 # machine may take many times longer than on a quiet one.
-# Usage: source lib.sh; scratch_home; start_xvfb; start_editor; …
+# Usage: source lib.sh; e2e_setup "$1" "$2" xvfb; start_editor; …
 # Everything started here is stopped, and the scratch folders go, on exit.
 set -euo pipefail
 
@@ -13,6 +13,10 @@ fail() {
   if [ -n "${WID:-}" ] && [ -n "${out:-}" ]; then
     import -window "$WID" "$out/failed_$(basename "$0" .sh).png" 2>/dev/null &&
       echo "the window at the failure: $out/failed_$(basename "$0" .sh).png" >&2
+  fi
+  if [ -n "${SCRATCH:-}" ] && [ -s "$SCRATCH/work/editor.log" ]; then
+    echo "the editor's last output:" >&2
+    tail -n 20 "$SCRATCH/work/editor.log" >&2
   fi
   exit 1
 }
@@ -35,6 +39,16 @@ wait_for() {
     [ "$SECONDS" -lt "$end" ] || fail "waited ${limit}s for $what"
     sleep 0.1
   done
+}
+
+# e2e_setup BINARY OUTDIR [xvfb]: what every test starts with: $bin and $out
+# set, OUTDIR made, a scratch home, and with "xvfb" a private display.
+e2e_setup() {
+  bin=$1
+  out=$2
+  mkdir -p "$out"
+  scratch_home
+  if [ "${3:-}" = xvfb ]; then start_xvfb; fi
 }
 
 start_xvfb() {

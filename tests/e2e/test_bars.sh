@@ -5,10 +5,7 @@
 # in OUTDIR for a person to look at.
 # Usage: test_bars.sh BINARY OUTDIR
 source "$(dirname "$0")/lib.sh"
-bin=$1
-out=$2
-mkdir -p "$out"
-start_xvfb
+e2e_setup "$1" "$2" xvfb
 
 click_at() { xdotool mousemove --window "$WID" "$1" "$2" click 1; }
 

@@ -10,11 +10,7 @@
 # is not (relations share the colour, so a single picture would not do).
 # Usage: test_canvas.sh BINARY OUTDIR
 source "$(dirname "$0")/lib.sh"
-bin=$1
-out=$2
-mkdir -p "$out"
-scratch_home
-start_xvfb
+e2e_setup "$1" "$2" xvfb
 py=/usr/bin/python3
 work="$SCRATCH/work"
 start_editor

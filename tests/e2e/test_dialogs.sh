@@ -5,11 +5,7 @@
 # windows stay in OUTDIR for a person to look at.
 # Usage: test_dialogs.sh BINARY OUTDIR
 source "$(dirname "$0")/lib.sh"
-bin=$1
-out=$2
-mkdir -p "$out"
-scratch_home
-start_xvfb
+e2e_setup "$1" "$2" xvfb
 work="$SCRATCH/work"
 
 # Button centres in window coordinates, for the sample map saved as
@@ -34,9 +30,17 @@ choose_file() {
 }
 # The question about unsaved changes, asked when the window is closed.
 # It takes clicks once it is drawn: its default button "Speichern" shows in the accent colour.
+# On a machine loaded with sanitizer tests, a close message sent to a window
+# that had just started was seen to get lost on its way, never reaching the
+# editor's event queue (about one run in twenty); a user would click the close
+# button again, and so does the test.
 ask_to_close() {
-  request_close
-  wait_for 30 "the question about unsaved changes" question_shown
+  local try
+  for try in 1 2 3; do
+    request_close
+    wait_until 10 question_shown && return 0
+  done
+  fail "waited 30s for the question about unsaved changes"
 }
 question_shown() {
   case "$(import -window "$WID" png:- 2>/dev/null | convert - -format '%[pixel:p{546,475}]' info: 2>/dev/null)" in

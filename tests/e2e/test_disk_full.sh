@@ -6,11 +6,7 @@
 # room again, the autosave catches up.
 # Usage: test_disk_full.sh BINARY OUTDIR
 source "$(dirname "$0")/lib.sh"
-bin=$1
-out=$2
-mkdir -p "$out"
-scratch_home
-start_xvfb
+e2e_setup "$1" "$2" xvfb
 appdir="$XDG_CONFIG_HOME/Mindmap"
 mkdir -p "$appdir" "$SCRATCH/maps"
 

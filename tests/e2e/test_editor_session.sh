@@ -5,11 +5,7 @@
 # demonstration state as an organisation chart.
 # Usage: test_editor_session.sh BINARY OUTDIR
 source "$(dirname "$0")/lib.sh"
-bin=$1
-out=$2
-mkdir -p "$out"
-scratch_home
-start_xvfb
+e2e_setup "$1" "$2" xvfb
 
 #----- type, autosave, kill, restart
 start_editor

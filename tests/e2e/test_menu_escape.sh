@@ -5,39 +5,28 @@
 # beside the sheet tabs adds a sheet. Checked through the autosave.
 # Usage: test_menu_escape.sh BINARY OUTDIR
 source "$(dirname "$0")/lib.sh"
-bin=$1
-out=$2
-mkdir -p "$out"
-scratch_home
-start_xvfb
-autosave="$XDG_CONFIG_HOME/Mindmap/autosave.mindmap"
+e2e_setup "$1" "$2" xvfb
+start_editor
 
-"$bin" >"$SCRATCH/log" 2>&1 &
-app=$!
-trap 'kill $app 2>/dev/null || true; kill $XVFB_PID 2>/dev/null || true; rm -rf "$SCRATCH"' EXIT
-wid=$(window_of "$app") || fail "no window"
-focus_window "$wid"
-wait_first_frame "$wid"
-sleep 1
-
-move() { xdotool mousemove --window "$wid" "$1" "$2"; sleep 0.3; }
+move() { xdotool mousemove --sync --window "$WID" "$1" "$2"; }
 sheets() {
-  /usr/bin/python3 -c 'import json, sys; print(len(json.load(open(sys.argv[1]))["sheets"]))' "$autosave"
+  /usr/bin/python3 -c 'import json, sys; print(len(json.load(open(sys.argv[1]))["sheets"]))' "$AUTOSAVE"
 }
+two_sheets() { [ -f "$AUTOSAVE" ] && [ "$(sheets 2>/dev/null)" = "2" ]; }
 
 # The sample map's root sits in the middle of the canvas, "+" right of the only tab.
 rx=508 ry=457
 move "$rx" "$ry"
-xdotool click 3; sleep 0.6
-move $((rx + 32)) $((ry + 148))  # "Datum", the sixth entry
-move $((rx + 36)) $((ry + 149))
-import -window "$wid" "$out/menu_escape_submenu.png"
-xdotool key Escape; sleep 0.4
-xdotool key Escape; sleep 0.4
-import -window "$wid" "$out/menu_escape_closed.png"
+visibly xdotool click 3
+visibly move $((rx + 32)) $((ry + 148)) # "Datum", the sixth entry: its sub-menu opens
+move $((rx + 36)) $((ry + 149))         # and the pointer rests on it
+import -window "$WID" "$out/menu_escape_submenu.png"
+# Each Escape closes one pop-up: a second one that changed nothing would time out here.
+visibly xdotool key Escape
+visibly xdotool key Escape
+import -window "$WID" "$out/menu_escape_closed.png"
 move 100 880
-xdotool click 1; sleep 0.6
+xdotool click 1
 move 300 700
-sleep 2.5; move 302 702; sleep 0.5
-{ [ -f "$autosave" ] && [ "$(sheets)" = "2" ]; } || fail "the click on '+' after Escape closed the menu added no sheet"
+wait_for 30 "the autosave to hold the sheet that '+' added after Escape closed the menu" two_sheets
 echo "Escape closes the sub-menu and the menu; '+' adds a sheet"

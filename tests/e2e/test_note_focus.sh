@@ -4,11 +4,7 @@
 # everything lands in the note; the topic is not renamed and gets no sibling.
 # Usage: test_note_focus.sh BINARY OUTDIR
 source "$(dirname "$0")/lib.sh"
-bin=$1
-out=$2
-mkdir -p "$out"
-scratch_home
-start_xvfb
+e2e_setup "$1" "$2" xvfb
 appdir="$XDG_CONFIG_HOME/Mindmap"
 mkdir -p "$appdir"
 
@@ -38,8 +34,8 @@ popup_top() {
   convert "$SCRATCH/shot.png" -crop "1x$((HEIGHT - cy))+$cx+$cy" +repage txt:- |
     awk -F'[:,]' '/#2D3135/ && !found { print $2 + '"$cy"'; found = 1 }'
 }
-top=""
-wait_until 10 test -n "$(popup_top)" || fail "the note popup did not open"
+popup_shown() { [ -n "$(popup_top)" ]; }
+wait_until 10 popup_shown || fail "the note popup did not open"
 top=$(popup_top)
 # The formatting row is centred in the 380 wide popup: 16 padding, 72 lead, 32 point buttons.
 visibly xdotool mousemove --window "$wid" $((cx - 190 + 16 + 72 + 16)) $((top + 10 + 16)) click 1   # the bold pair goes in

@@ -5,11 +5,7 @@
 # when the window closes. Screenshots stay in OUTDIR for a person to look at.
 # Usage: test_outline.sh BINARY OUTDIR
 source "$(dirname "$0")/lib.sh"
-bin=$1
-out=$2
-mkdir -p "$out"
-scratch_home
-start_xvfb
+e2e_setup "$1" "$2" xvfb
 start_editor MINDMAP_DEMO=outline
 import -window "$WID" "$out/real_outline_start.png"
 

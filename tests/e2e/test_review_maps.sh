@@ -5,11 +5,7 @@
 # themes and options into <build>/review/maps/.
 # Usage: test_review_maps.sh BINARY OUTDIR
 source "$(dirname "$0")/lib.sh"
-bin=$1
-out=$2
-mkdir -p "$out"
-scratch_home
-start_xvfb
+e2e_setup "$1" "$2" xvfb
 
 shot="$out/review_sample_map.png"
 rm -f "$shot"

@@ -3,10 +3,7 @@
 # mode and quits on its own; without a display it says so and exits with 1.
 # Usage: test_screenshot.sh BINARY OUTDIR   (the PNG stays in OUTDIR for a person to look at)
 source "$(dirname "$0")/lib.sh"
-bin=$1
-out=$2
-mkdir -p "$out"
-scratch_home
+e2e_setup "$1" "$2"
 
 # No display at all: a clear message and exit code 1, no crash.
 set +e

@@ -4,11 +4,7 @@
 # autosave left by a second editor that was killed comes back in the next one.
 # Usage: test_two_editors.sh BINARY OUTDIR
 source "$(dirname "$0")/lib.sh"
-bin=$1
-out=$2
-mkdir -p "$out"
-scratch_home
-start_xvfb
+e2e_setup "$1" "$2" xvfb
 appdir="$XDG_CONFIG_HOME/Mindmap"
 
 # A new child of the root with the text typed, in the editor of window $1.

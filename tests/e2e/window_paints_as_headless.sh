@@ -8,12 +8,8 @@
 # Usage: window_paints_as_headless.sh BINARY HEADLESS_PICTURE OUTDIR
 #   (the pictures, and the differing pixels marked red, stay in OUTDIR)
 source "$(dirname "$0")/lib.sh"
-bin=$1
 tool=$2
-out=$3
-mkdir -p "$out"
-scratch_home
-start_xvfb
+e2e_setup "$1" "$3" xvfb
 
 window="$out/window_paints_as_headless.png"
 headless="$out/headless_paints_as_window.png"

@@ -371,13 +371,13 @@ void expect_same_layout(const layout::MapLayout& a, const layout::MapLayout& b) 
     }
 }
 
-// A large map is measured on several threads; a topic whose texts were not
-// cached is measured again alone. Cold, warm and half-cold caches must all
+// A large map is measured over whatever the text cache holds: cold, warm
+// and half-cold caches, and measurements taken over after edits, must all
 // give the layout that measuring topic by topic gives.
-TEST_F(Placement, MeasuringOnSeveralThreadsEqualsMeasuringOnOne) {
+TEST_F(Placement, AnyCacheStateMeasuresAsEachTopicAlone) {
     sheet.show_notes = true;
     std::vector<model::TopicId> all;
-    // Large enough that measuring, and taking measurements over, both spread.
+    // Large enough that the text cache must grow while measuring.
     for (int m = 0; m < 12; ++m) {
         const model::TopicId main = sheet.add_child(1, "Bereich " + std::to_string(m));
         for (int k = 0; k < 1500; ++k) {
@@ -410,13 +410,13 @@ TEST_F(Placement, MeasuringOnSeveralThreadsEqualsMeasuringOnOne) {
     h.text.clear_cache();
     const layout::MapLayout cold = lay();  // every text missing: all measured again alone
     expect_measured_alone(cold);
-    const layout::MapLayout warm = lay();  // every text cached: measured on the threads
+    const layout::MapLayout warm = lay();  // every text cached
     expect_measured_alone(warm);
     expect_same_layout(warm, cold);
     for (std::size_t i = 0; i < all.size(); i += 2) sheet.get_mut(all[i])->text += " neu";
     expect_measured_alone(lay());  // half of them missing
 
-    // Laid out again after edits, the unchanged topics taken over on the threads.
+    // Laid out again after edits, the unchanged topics taken over.
     layout::MapLayout kept;
     in_frame([&] { EXPECT_TRUE(layout::refresh(kept, h.text, sheet, current_theme(), fonts)); });
     sheet.get_mut(all[7])->text = "Geändert";

@@ -5,8 +5,8 @@
 
 #include "icons/icons.h"
 #include "imgui.h"
-#include "imgui_internal.h"
 #include "support/headless.h"
+#include "ui/imgui_ext.h"
 
 namespace {
 
@@ -60,8 +60,8 @@ protected:
     [[nodiscard]] static ImU32 hovered_bg() { return ImGui::GetColorU32(ImGuiCol_ButtonHovered); }
     [[nodiscard]] static ImU32 selected_bg() { return scaled(ImGui::GetColorU32(ImGuiCol_Header), 0.6f); }
     [[nodiscard]] static bool tooltip_shown() {
-        for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
-            if ((w->Flags & ImGuiWindowFlags_Tooltip) && w->Active) return true;
+        for (const ui::WindowInfo& w : ui::all_windows()) {
+            if (w.tooltip && w.active) return true;
         }
         return false;
     }

@@ -91,7 +91,6 @@ void Headless::finish(ui::Frame& f) {
     if (!f.gui_started) ui::begin_gui(f);
     time = std::max(time, services.clock);
     ImGui::Render();
-    ui::splice_runs(ImGui::GetDrawData());
     ui::serve_texture_requests();
     text.end_frame();
 }

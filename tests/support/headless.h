@@ -43,9 +43,10 @@ public:
     std::vector<std::string> opened_urls;
     ui::UserFolders user_folders;
     std::chrono::year_month_day fixed_today{std::chrono::year{2026}, std::chrono::month{12}, std::chrono::day{18}};
-    double clock = 0.0;           // now(); the driver sets it to the input time at each frame's start
-    double dialog_seconds = 0.0;  // how long each dialog keeps the user (advances the clock)
-    bool open_url_works = true;   // what open_url answers
+    double clock = 0.0;               // now(); the driver sets it to the input time at each frame's start
+    double dialog_seconds = 0.0;      // how long each dialog keeps the user (advances the clock)
+    bool open_url_works = true;       // what open_url answers
+    std::optional<std::string> demo;  // what demo_switch() answers
 
     std::optional<std::filesystem::path> open_dialog(const ui::DialogRequest& r) override { return answer(open_answers, r); }
     std::optional<std::filesystem::path> save_dialog(const ui::DialogRequest& r) override { return answer(save_answers, r); }
@@ -58,6 +59,7 @@ public:
     ui::UserFolders folders() override { return user_folders; }
     std::chrono::year_month_day today() override { return fixed_today; }
     double now() override { return clock; }
+    std::optional<std::string> demo_switch() override { return demo; }
 
 private:
     std::optional<std::filesystem::path> answer(std::deque<std::optional<std::filesystem::path>>& q, const ui::DialogRequest& r) {

@@ -94,33 +94,4 @@ TEST(Painter, PaintsAPixelOnASharedEdgeOnce) {
     EXPECT_EQ(outside, 0) << "pixels painted outside the square";
 }
 
-// A painting spread over threads where some runs draw nothing (everything
-// they hold is culled, as in a very deep map): their empty lists are joined
-// without touching their (absent) buffers.
-TEST(Painter, SpreadRunsThatDrawNothingJoinCleanly) {
-    support::Headless h({200, 120});
-    int drawn = 0;
-    int expected = 0;
-    h.frame([&](ui::Frame& f) {
-        ui::begin_gui(f);
-        ImDrawList* dl = ImGui::GetForegroundDrawList();
-        ui::Painter p(dl, {{0, 0}, {200, 120}});
-        const int before = dl->VtxBuffer.Size;
-        constexpr std::size_t items = 8192;
-        p.fan_out(items, items, [&](ui::Painter& q, std::size_t run, std::size_t begin, std::size_t end) {
-            if (run % 2 == 0) return;  // culled
-            for (std::size_t i = begin; i < end; ++i) q.rect_filled({{1, 1}, {5, 5}}, {}, base::Rgba::rgb(9, 9, 9));
-        });
-        drawn = dl->VtxBuffer.Size - before;
-        // Each run's range, as one thread would have drawn it.
-        ui::Painter one(dl, {{0, 0}, {200, 120}});
-        const int start = dl->VtxBuffer.Size;
-        one.rect_filled({{1, 1}, {5, 5}}, {}, base::Rgba::rgb(9, 9, 9));
-        expected = dl->VtxBuffer.Size - start;
-    });
-    EXPECT_GT(drawn, 0);
-    EXPECT_EQ(drawn % expected, 0);
-    EXPECT_LT(drawn, static_cast<int>(8192) * expected) << "the culled runs added nothing";
-}
-
 }  // namespace

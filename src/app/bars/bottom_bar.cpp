@@ -51,12 +51,12 @@ void sheet_tab(App& a, std::size_t i, float row_top, float row_h) {
     if (ImGui::Selectable("##tab", a.doc.active == i, ImGuiSelectableFlags_AllowDoubleClick, {w, kTabHeight})) {
         a.actions.push_back(Act::switch_sheet(i));
     }
-    if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) a.renaming_sheet = i;
+    if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) a.edit.renaming_sheet = i;
     ImGui::SetItemTooltip("Doppelklick: umbenennen · Rechtsklick: mehr");
     ImGui::GetWindowDrawList()->AddText({at.x + (w - text.x) * 0.5f, at.y + (kTabHeight - text.y) * 0.5f},
                                         ImGui::GetColorU32(ImGuiCol_Text), begin, end);
     if (ImGui::BeginPopupContextItem("##tab_menu")) {
-        if (ImGui::MenuItem("Umbenennen")) a.renaming_sheet = i;
+        if (ImGui::MenuItem("Umbenennen")) a.edit.renaming_sheet = i;
         if (ImGui::MenuItem("Duplizieren")) a.actions.push_back(Act::duplicate_sheet(i));
         if (ImGui::MenuItem("Löschen", nullptr, false, a.doc.sheets.size() > 1)) a.actions.push_back(Act::delete_sheet(i));
         ImGui::EndPopup();
@@ -68,13 +68,12 @@ void rename_field(App& a, std::size_t i, float row_top, float row_h) {
     centre_next(row_top, row_h, ImGui::GetFrameHeight());
     // The field keeps asking for the keyboard until it has it.
     if (!ui::is_active(ImGui::GetID("##rename"))) ImGui::SetKeyboardFocusHere();
-    panels::text_field("##rename", a.doc.sheets[i].title, nullptr, kRenameWidth, a.text_focus);
+    panels::text_field("##rename", a.doc.sheets[i].title, nullptr, kRenameWidth, a.focused.text);
     // Enter, Escape (which restores the old title) and a click elsewhere all
     // end the edit by taking the keyboard away from the field.
     if (ImGui::IsItemDeactivated()) {
-        a.renaming_sheet.reset();
-        a.dirty = true;
-        ++a.revision;
+        a.edit.renaming_sheet.reset();
+        a.mark_changed();
     }
 }
 
@@ -91,12 +90,12 @@ void App::bottom_bar(ui::Frame& frame) {
     if (begin_panel("##bottom_bar", {{0, screen.y - kBottomBarHeight}, screen}, {8, 5}, kPanelFill)) {
         const float row_top = ImGui::GetCursorScreenPos().y;
         const float row_h = kBottomBarHeight - 2.0f * 5.0f;
-        if (renaming_sheet && *renaming_sheet >= doc.sheets.size()) renaming_sheet.reset();
+        if (edit.renaming_sheet && *edit.renaming_sheet >= doc.sheets.size()) edit.renaming_sheet.reset();
 
-        // 1. One tab per sheet, or the rename field in its place.
+        // One tab per sheet, or the rename field in its place.
         for (std::size_t i = 0; i < doc.sheets.size(); ++i) {
             ImGui::PushID(static_cast<int>(i));
-            if (renaming_sheet == i)
+            if (edit.renaming_sheet == i)
                 rename_field(*this, i, row_top, row_h);
             else
                 sheet_tab(*this, i, row_top, row_h);
@@ -104,11 +103,11 @@ void App::bottom_bar(ui::Frame& frame) {
             ImGui::SameLine(0.0f, 4.0f);
         }
 
-        // 2. A new sheet.
+        // A new sheet.
         centre_next(row_top, row_h, 32.0f);
         if (icons::button(frame, icons::PLUS, "Neue Map (Blatt)", false).clicked) actions.push_back(Act::make(ActKind::AddSheet));
 
-        // 3. A long picture export's progress, else the status message, for four seconds after it was set.
+        // A long picture export's progress, else the status message, for four seconds after it was set.
         if (picture_progress_due(frame)) {
             ImGui::SameLine(0.0f, 12.0f);
             centre_next(row_top, row_h, ImGui::GetFrameHeight());
@@ -119,15 +118,16 @@ void App::bottom_bar(ui::Frame& frame) {
             ImGui::TextUnformatted(status->first.data(), status->first.data() + status->first.size());
         }
 
-        // 4. Right-aligned: counter, zoom and the view switch.
+        // Right-aligned: counter, zoom and the view switch.
         char count[64];
-        std::snprintf(count, sizeof count, "Knoten: %d / %zu", selection ? 1 : 0, sheet().topics.size());
+        std::snprintf(count, sizeof count, "Knoten: %d / %zu", sel.topic ? 1 : 0, sheet().topics.size());
         char zoom_text[32];
-        bars::format_zoom(zoom, zoom_text, sizeof zoom_text);
-        const char* view = outline ? "Mindmap" : "Gliederung";
+        bars::format_zoom(view.zoom, zoom_text, sizeof zoom_text);
+        const char* switch_label = panes.outline ? "Mindmap" : "Gliederung";
         const ImGuiStyle& st = ImGui::GetStyle();
         const float sep = 1.0f + 2.0f * st.ItemSpacing.x;
-        const float width = ImGui::CalcTextSize(count).x + sep + kZoomWidth + sep + ImGui::CalcTextSize(view).x + 2.0f * st.FramePadding.x;
+        const float width =
+            ImGui::CalcTextSize(count).x + sep + kZoomWidth + sep + ImGui::CalcTextSize(switch_label).x + 2.0f * st.FramePadding.x;
         ImGui::SameLine(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowWidth() - st.WindowPadding.x - width), 0.0f);
         centre_next(row_top, row_h, ImGui::GetTextLineHeight());
         ImGui::TextUnformatted(count);
@@ -138,14 +138,14 @@ void App::bottom_bar(ui::Frame& frame) {
             char preset[16];
             for (float z : bars::kZoomPresets) {
                 bars::format_zoom(z, preset, sizeof preset);
-                if (ImGui::Selectable(preset, bars::zoom_marks(zoom, z))) actions.push_back(Act::zoom_to(z));
+                if (ImGui::Selectable(preset, bars::zoom_marks(view.zoom, z))) actions.push_back(Act::zoom_to(z));
             }
             if (ImGui::Selectable("Einpassen")) actions.push_back(Act::make(ActKind::FitMap));
             ImGui::EndCombo();
         }
         vertical_separator();
         centre_next(row_top, row_h, ImGui::GetFrameHeight());
-        if (ImGui::Button(view)) actions.push_back(Act::make(ActKind::ToggleOutline));
+        if (ImGui::Button(switch_label)) actions.push_back(Act::make(ActKind::ToggleOutline));
     }
     ImGui::End();
 }

@@ -63,9 +63,9 @@ constexpr std::array<MenuLine, 36> kMainMenu = {{
 
 void recent_menu(App& a) {
     if (!ImGui::BeginMenu("Zuletzt geöffnet")) return;
-    if (a.settings.recent.empty()) ImGui::TextDisabled("Noch keine Dateien");
-    for (std::size_t i = 0; i < a.settings.recent.size(); ++i) {
-        const std::filesystem::path& p = a.settings.recent[i];
+    if (a.config.settings.recent.empty()) ImGui::TextDisabled("Noch keine Dateien");
+    for (std::size_t i = 0; i < a.config.settings.recent.size(); ++i) {
+        const std::filesystem::path& p = a.config.settings.recent[i];
         // Two files of the same name in different folders are two entries.
         ImGui::PushID(static_cast<int>(i));
         const bool chosen = ImGui::MenuItem(p.filename().c_str());
@@ -92,13 +92,13 @@ void App::main_menu(ui::Frame&) {
                 recent_menu(*this);
                 break;
             case Line::ViewSwitch:
-                if (ImGui::MenuItem(outline ? "Mindmap-Ansicht" : m.text)) actions.push_back(act_of(m.act));
+                if (ImGui::MenuItem(panes.outline ? "Mindmap-Ansicht" : m.text)) actions.push_back(act_of(m.act));
                 break;
             case Line::Entry:
                 if (ImGui::MenuItem(m.text, m.hint)) actions.push_back(act_of(m.act));
                 break;
             case Line::Overview:
-                if (ImGui::MenuItem(m.text, m.hint, overview)) actions.push_back(act_of(m.act));
+                if (ImGui::MenuItem(m.text, m.hint, panes.overview)) actions.push_back(act_of(m.act));
                 break;
         }
     }

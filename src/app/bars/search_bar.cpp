@@ -117,8 +117,8 @@ void jump_to(app::App& a, model::TopicId hit) {
         p->collapsed = false;
         up = p->parent;
     }
-    a.selection = hit;
-    a.reveal = hit;
+    a.sel.topic = hit;
+    a.sel.reveal = hit;
 }
 
 }  // namespace
@@ -155,14 +155,14 @@ float search_bar_height() { return std::max(20.0f, ImGui::GetFrameHeight()) + 2 
 namespace app {
 
 const std::vector<TopicId>& App::search_hits() {
-    bars::SearchScratch& s = search_scratch;
-    if (!search) {
+    bars::SearchScratch& s = finder.scratch;
+    if (!finder.shown) {
         s.hits.clear();
         s.sorted.clear();
         s.hits_query.clear();
         return s.hits;
     }
-    bars::lower_case(bars::trim(search_query), s.query);
+    bars::lower_case(bars::trim(finder.query), s.query);
     const model::Sheet& sh = sheet();
     const bool current = s.built && s.root == sh.root && s.source.shares_with(sh.topics);
     if (current && s.query == s.hits_query) return s.hits;
@@ -182,7 +182,7 @@ const std::vector<TopicId>& App::search_hits() {
 
 const std::vector<TopicId>& App::sorted_search_hits() {
     (void)search_hits();
-    return search_scratch.sorted;
+    return finder.scratch.sorted;
 }
 
 void App::search_bar(ui::Frame& frame, base::Rect area) {
@@ -201,32 +201,32 @@ void App::search_bar(ui::Frame& frame, base::Rect area) {
         // the typed text away.
         const ImGuiID field = ImGui::GetID(bars::kQueryId);
         if (ui::is_active(field) && ImGui::IsKeyPressed(ImGuiKey_Escape, false)) {
-            search = false;
+            finder.shown = false;
             ImGui::End();
             return;
         }
         // The field takes the keyboard two frames after asking for it; until
         // then the keys typed already belong to it, not to the shortcuts.
-        const bool taking_focus = search_focus;
-        if (search_focus) {
+        const bool taking_focus = finder.focus;
+        if (finder.focus) {
             ImGui::SetKeyboardFocusHere();
-            search_focus = false;
+            finder.focus = false;
         }
         bool has_keyboard = false;
         const bool changed =
-            panels::text_field(bars::kQueryId, search_query, "Suchen in Themen, Notizen und Labels…", bars::kFieldWidth, has_keyboard);
+            panels::text_field(bars::kQueryId, finder.query, "Suchen in Themen, Notizen und Labels…", bars::kFieldWidth, has_keyboard);
         // Enter ends the edit: the field lets go of the keyboard in the same frame.
         const bool enter =
             (ImGui::IsKeyPressed(ImGuiKey_Enter, false) || ImGui::IsKeyPressed(ImGuiKey_KeypadEnter, false)) && ImGui::IsItemDeactivated();
-        if (has_keyboard || taking_focus) text_focus = true;
-        if (changed) search_index = 0;
+        if (has_keyboard || taking_focus) focused.text = true;
+        if (changed) finder.index = 0;
 
         const std::vector<TopicId>& hits = search_hits();
         const std::size_t n = hits.size();
-        if (!bars::trim(search_query).empty()) {
+        if (!bars::trim(finder.query).empty()) {
             char label[64];
             if (n > 0)
-                std::snprintf(label, sizeof label, "%zu / %zu", search_index % n + 1, n);
+                std::snprintf(label, sizeof label, "%zu / %zu", finder.index % n + 1, n);
             else
                 std::snprintf(label, sizeof label, "Keine Treffer");
             ImGui::SameLine();
@@ -238,22 +238,22 @@ void App::search_bar(ui::Frame& frame, base::Rect area) {
         ImGui::SameLine(0.0f, 4.0f);
         const bool next = ImGui::Button("▶");
         ImGui::SameLine();
-        if (ImGui::Button("Schließen")) search = false;
+        if (ImGui::Button("Schließen")) finder.shown = false;
 
         bool jump = false;
         if (back && n > 0) {
-            search_index = (n + search_index % n - 1) % n;
+            finder.index = (n + finder.index % n - 1) % n;
             jump = true;
         } else if ((next || enter) && n > 0) {
-            ++search_index;
+            ++finder.index;
             jump = true;
         }
         if (jump) {
-            bars::jump_to(*this, hits[search_index % n]);
+            bars::jump_to(*this, hits[finder.index % n]);
             // Repeated Enter steps on: the field takes the keyboard back.
             if (enter) {
-                search_focus = true;
-                text_focus = true;
+                finder.focus = true;
+                focused.text = true;
             }
         }
     }

@@ -74,19 +74,19 @@ constexpr char kInsertMenuId[] = "##insert_menu";
 [[nodiscard]] bool tool_active(const App& a, std::uint8_t icon) {
     switch (icon) {
         case icons::RELATION:
-            return a.relation_from.has_value();
+            return a.sel.relation_from.has_value();
         case icons::NOTE:
-            return a.note_popup.has_value();
+            return a.note.topic.has_value();
         case icons::DATE:
-            return a.panel && a.panel_tab == PanelTab::Details;
+            return a.panes.panel && a.panes.tab == PanelTab::Details;
         case icons::OUTLINE:
-            return a.outline;
+            return a.panes.outline;
         case icons::SEARCH:
-            return a.search;
+            return a.finder.shown;
         case icons::MARKERS:
-            return a.panel && a.panel_tab == PanelTab::Markers;
+            return a.panes.panel && a.panes.tab == PanelTab::Markers;
         case icons::SIDE_PANEL:
-            return a.panel;
+            return a.panes.panel;
         default:
             return false;
     }
@@ -161,7 +161,7 @@ void App::top_bar(ui::Frame& frame) {
         const float mid_y = origin.y + kTopBarHeight * 0.5f;
         const float left = ImGui::GetCursorScreenPos().x;
 
-        // 1. The menu button; its drop-down opens right below it.
+        // The menu button; its drop-down opens right below it.
         ImGui::PushFont(nullptr, toolkit_size(18.0f));
         ImGui::SetCursorScreenPos({left, std::floor(mid_y - ImGui::GetFrameHeight() * 0.5f)});
         if (ImGui::Button("☰")) ImGui::OpenPopup(kMainMenuId);
@@ -174,12 +174,12 @@ void App::top_bar(ui::Frame& frame) {
             ImGui::EndPopup();
         }
 
-        // 2. The title, with the bullet while there are unsaved changes.
+        // The title, with the bullet while there are unsaved changes.
         ImGui::PushFont(nullptr, toolkit_size(15.0f));
         const std::string name = file_name();
         ImGui::SetCursorScreenPos({menu_max.x + 4.0f, std::floor(mid_y - ImGui::GetTextLineHeight() * 0.5f)});
         ImGui::TextUnformatted(name.data(), name.data() + name.size());
-        if (dirty) {
+        if (history.dirty) {
             ImGui::SameLine(0.0f, 0.0f);
             ImGui::TextUnformatted(" •");
         }
@@ -193,7 +193,7 @@ void App::top_bar(ui::Frame& frame) {
         x += group_width(kInsertTools.size()) + kGroupGap;
         tool_group(*this, frame, {x, group_top}, kEditTools);
 
-        // 6. History, view and side panel, laid out from the right edge.
+        // History, view and side panel, laid out from the right edge.
         const float right = origin.x + screen.x - 10.0f;
         x = right - group_width(kPanelTools.size()) - kGroupGap - group_width(kViewTools.size()) - kGroupGap -
             group_width(kHistoryTools.size());

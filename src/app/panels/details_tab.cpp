@@ -1,6 +1,6 @@
 // The "Details" tab: text, due date, note, labels, link, boundary and
 // relations of the selected topic. It edits a copy of the topic and writes it
-// back once at the end of the frame behind a coalescing checkpoint.
+// back once at the end of the frame as one coalesced change (App::change_document).
 #include <algorithm>
 #include <cstdio>
 #include <optional>
@@ -134,7 +134,7 @@ void relations_section(DetailsFrame& d, TopicId id, const model::Sheet& sheet, u
 }  // namespace
 
 void App::details_tab(ui::Frame& frame) {
-    const TopicId id = *selection;
+    const TopicId id = *sel.topic;
     const model::Topic before = *sheet().get(id);
     DetailsFrame d;
     d.topic = before;
@@ -150,7 +150,7 @@ void App::details_tab(ui::Frame& frame) {
         if (ImGui::SmallButton("Im Notizfenster öffnen")) actions.push_back(Act::make(ActKind::ToggleNote));
     }
     panels::separator(6.0f);
-    if (panels::section("Labels")) labels_section(d, new_label);
+    if (panels::section("Labels")) labels_section(d, scratch.new_label);
     panels::separator(6.0f);
     if (panels::section("Link")) link_section(d);
     if (d.open_link) open_link(d.topic.link, frame);
@@ -161,20 +161,21 @@ void App::details_tab(ui::Frame& frame) {
     panels::separator(6.0f);
 
     if (d.start_relation) actions.push_back(Act::make(ActKind::StartRelation));
-    if (d.focus) text_focus = true;
+    if (d.focus) focused.text = true;
     if (d.topic != before) {
-        checkpoint_coalesce("details" + std::to_string(id), frame.input.time);
-        // Taken after the checkpoint: the snapshot shares the topic's storage.
-        if (model::Topic* t = sheet().get_mut(id)) *t = std::move(d.topic);
+        change_document(Coalesce{"details" + std::to_string(id), frame.input.time}, [&](model::Sheet& s) {
+            if (model::Topic* t = s.get_mut(id)) *t = std::move(d.topic);
+        });
     }
     for (RelationEdit& e : d.relation_edits) {
-        checkpoint_coalesce("rel" + std::to_string(e.relation), frame.input.time);
-        std::vector<model::Relation>& rels = sheet().relations;
-        if (!e.label) {
-            std::erase_if(rels, [&](const model::Relation& r) { return r.id == e.relation; });
-        } else if (auto it = std::ranges::find(rels, e.relation, &model::Relation::id); it != rels.end()) {
-            it->label = std::move(*e.label);
-        }
+        change_document(Coalesce{"rel" + std::to_string(e.relation), frame.input.time}, [&](model::Sheet& s) {
+            std::vector<model::Relation>& rels = s.relations;
+            if (!e.label) {
+                std::erase_if(rels, [&](const model::Relation& r) { return r.id == e.relation; });
+            } else if (auto it = std::ranges::find(rels, e.relation, &model::Relation::id); it != rels.end()) {
+                it->label = std::move(*e.label);
+            }
+        });
     }
 }
 

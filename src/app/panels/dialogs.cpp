@@ -136,10 +136,10 @@ void option_box(const char* label, bool& value, bool first) {
 // Builds the export text again only when an option, the document or its
 // active sheet changed since the last frame.
 const MdPreview& markdown_preview(App& a, const io::MdOptions& options) {
-    MdPreview& p = a.md_preview;
-    if (p.options == options && p.revision == a.revision && p.sheet == a.doc.active) return p;
+    MdPreview& p = a.dialog.md_preview;
+    if (p.options == options && p.revision == a.history.revision && p.sheet == a.doc.active) return p;
     p.options = options;
-    p.revision = a.revision;
+    p.revision = a.history.revision;
     p.sheet = a.doc.active;
     p.text = io::doc_to_markdown(a.doc, options);
     std::size_t end = 0;
@@ -165,7 +165,7 @@ std::string& wrapped_preview(MdPreview& p, std::size_t columns) {
 }
 
 void markdown_dialog(App& a, ui::Frame& frame) {
-    io::MdOptions options = *a.md_dialog;
+    io::MdOptions options = *a.dialog.markdown;
     bool open = true;
     bool close = false;
 
@@ -212,12 +212,12 @@ void markdown_dialog(App& a, ui::Frame& frame) {
         const ImGuiStyle& style = ImGui::GetStyle();
         const float column_w = std::max(ImGui::CalcTextSize("M").x, 1.0f);
         const float inner_w = ImGui::GetContentRegionAvail().x - style.FramePadding.x * 2.0f - style.ScrollbarSize;
-        std::string& shown = wrapped_preview(a.md_preview, static_cast<std::size_t>(std::max(inner_w / column_w, 8.0f)));
+        std::string& shown = wrapped_preview(a.dialog.md_preview, static_cast<std::size_t>(std::max(inner_w / column_w, 8.0f)));
         const float line_h = ImGui::GetTextLineHeight();
         const float text_h = preview_text.cut ? kPreviewMaxHeight : ImGui::CalcTextSize(shown.c_str(), shown.c_str() + shown.size()).y;
         const float field_h = std::min(text_h + style.FramePadding.y * 2.0f + line_h, kPreviewMaxHeight);
         ImGui::InputTextMultiline("##preview", shown.data(), shown.size() + 1, {-FLT_MIN, field_h}, ImGuiInputTextFlags_ReadOnly);
-        if (ImGui::IsItemActive()) a.text_focus = true;
+        if (ImGui::IsItemActive()) a.focused.text = true;
         ImGui::PopFont();
 
         ImGui::Separator();
@@ -245,11 +245,11 @@ void markdown_dialog(App& a, ui::Frame& frame) {
     ImGui::End();
 
     // Also in the frame the dialog closes: the close button keeps the depth too.
-    a.settings.md = io::MdSettings{options.heading_levels};
+    a.config.settings.md = io::MdSettings{options.heading_levels};
     if (!open || close)
-        a.md_dialog.reset();
+        a.dialog.markdown.reset();
     else
-        a.md_dialog = options;
+        a.dialog.markdown = options;
 }
 
 //----- Questions: unsaved changes ("Ungespeicherte Änderungen") and a file
@@ -309,7 +309,7 @@ void shortcuts_window(App& a, ui::Frame& frame) {
     }
     ImGui::End();
     // The close button hides the window; F1 and the menu toggle it.
-    a.shortcuts = open;
+    a.dialog.shortcuts = open;
 }
 
 }  // namespace
@@ -317,18 +317,18 @@ void shortcuts_window(App& a, ui::Frame& frame) {
 std::string App::unsaved_message() const { return "Möchtest du die Änderungen an „" + file_name() + "“ speichern?"; }
 
 Answer App::dialogs(ui::Frame& frame) {
-    if (md_dialog || pending || save_conflict || picture_dialog) dim_backdrop();
-    if (md_dialog) markdown_dialog(*this, frame);
-    if (save_conflict) {
+    if (dialog.markdown || dialog.pending || dialog.save_conflict || dialog.picture) dim_backdrop();
+    if (dialog.markdown) markdown_dialog(*this, frame);
+    if (dialog.save_conflict) {
         answer_save_conflict(question("Datei geändert", "Die Datei wurde außerhalb von Zindrel:Mind geändert.",
                                       {"Überschreiben", "Speichern unter…", "Abbrechen"}, Answer::Second),
                              frame);
     }
-    if (picture_dialog) picture_dialog_ui(frame);
-    const Answer answer = pending && !save_conflict ? question("Ungespeicherte Änderungen", unsaved_message(),
-                                                               {"Speichern", "Nicht speichern", "Abbrechen"}, Answer::First)
-                                                    : Answer::None;
-    if (shortcuts) shortcuts_window(*this, frame);
+    if (dialog.picture) picture_dialog_ui(frame);
+    const Answer answer = dialog.pending && !dialog.save_conflict ? question("Ungespeicherte Änderungen", unsaved_message(),
+                                                                             {"Speichern", "Nicht speichern", "Abbrechen"}, Answer::First)
+                                                                  : Answer::None;
+    if (dialog.shortcuts) shortcuts_window(*this, frame);
     return answer;
 }
 

@@ -174,12 +174,13 @@ void App::map_tab(ui::Frame& frame) {
     ImGui::TextUnformatted("Name der Map");
     bool focus = false;
     panels::text_field("##map_title", title, nullptr, -1.0f, focus);
-    if (focus) text_focus = true;
+    if (focus) focused.text = true;
 
     if (m != before || title != sheet().title) {
-        checkpoint_coalesce("map", frame.input.time);
-        model::apply_layout_settings(sheet(), std::move(m));
-        sheet().title = std::move(title);
+        change_document(Coalesce{"map", frame.input.time}, [&](model::Sheet& s) {
+            model::apply_layout_settings(s, std::move(m));
+            s.title = std::move(title);
+        });
     }
 }
 

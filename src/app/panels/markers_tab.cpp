@@ -18,8 +18,8 @@ constexpr float kMarkerButton = 30.0f;
 }  // namespace
 
 void App::markers_tab(ui::Frame& frame) {
-    const TopicId id = *selection;
-    // A copy: the list is read after the checkpoint of "Alle Symbole entfernen".
+    const TopicId id = *sel.topic;
+    // A copy: the list is read after the undo step of "Alle Symbole entfernen".
     const std::vector<std::string> current = sheet().get(id)->markers;
     for (const char* category : kCategories) {
         ImGui::Dummy({0.0f, 6.0f});
@@ -50,19 +50,21 @@ void App::markers_tab(ui::Frame& frame) {
         ImGui::Text("Unbekannt: %s", unknown[i].c_str());
         ImGui::SameLine();
         if (ImGui::SmallButton("Entfernen")) {
-            checkpoint();
-            if (model::Topic* t = sheet().get_mut(id)) std::erase(t->unknown_markers, unknown[i]);
+            change_document([&](model::Sheet& s) {
+                if (model::Topic* t = s.get_mut(id)) std::erase(t->unknown_markers, unknown[i]);
+            });
         }
         ImGui::SetItemTooltip("Nur in XMind sichtbar; wird beim XMind-Export mitgeschrieben.");
         ImGui::PopID();
     }
     ImGui::Dummy({0.0f, 10.0f});
     if ((!current.empty() || !unknown.empty()) && ImGui::Button("Alle Symbole entfernen")) {
-        checkpoint();
-        if (model::Topic* t = sheet().get_mut(id)) {
-            t->markers.clear();
-            t->unknown_markers.clear();
-        }
+        change_document([&](model::Sheet& s) {
+            if (model::Topic* t = s.get_mut(id)) {
+                t->markers.clear();
+                t->unknown_markers.clear();
+            }
+        });
     }
     ImGui::Dummy({0.0f, 6.0f});
     panels::weak_text("Tipp: Strg+1 … Strg+6 setzt die Priorität.");

@@ -39,7 +39,7 @@ constexpr double kProgressAfter = 0.5;
 }  // namespace
 
 void App::open_picture_dialog(ui::PictureFormat format, ui::Frame& frame) {
-    if (picture_job) {
+    if (exports.picture_job) {
         set_status("Ein Export läuft noch", frame);
         return;
     }
@@ -47,7 +47,7 @@ void App::open_picture_dialog(ui::PictureFormat format, ui::Frame& frame) {
     d.format = format;
     d.percent = static_cast<int>(std::lround(default_picture_scale(format) * 100.0f));
     d.notes = sheet().show_notes;
-    picture_dialog = d;
+    dialog.picture = d;
 }
 
 bool App::start_picture_export(const PictureDialog& d, const std::filesystem::path& path, ui::Frame& frame) {
@@ -63,21 +63,21 @@ bool App::start_picture_export(const PictureDialog& d, const std::filesystem::pa
             return false;
         }
     }
-    picture_job = std::make_unique<PictureJob>(std::move(picture), d.format, options, path, frame.input.time);
+    exports.picture_job = std::make_unique<PictureJob>(std::move(picture), d.format, options, path, frame.input.time);
     frame.commands.request_repaint_after(0.05);
     return true;
 }
 
 void App::poll_picture_export(ui::Frame& frame) {
-    if (!picture_job) return;
-    if (!picture_job->finished()) {
+    if (!exports.picture_job) return;
+    if (!exports.picture_job->finished()) {
         // Frames keep coming so the progress moves and the end is noticed.
         frame.commands.request_repaint_after(0.1);
         return;
     }
-    const std::expected<void, std::string> result = picture_job->result();
-    const ui::PictureFormat format = picture_job->format;
-    picture_job.reset();
+    const std::expected<void, std::string> result = exports.picture_job->result();
+    const ui::PictureFormat format = exports.picture_job->format;
+    exports.picture_job.reset();
     if (result)
         set_status(texts_of(format).done, frame);
     else if (result.error() == ui::kPictureCancelled)
@@ -87,25 +87,25 @@ void App::poll_picture_export(ui::Frame& frame) {
 }
 
 bool App::picture_progress_due(const ui::Frame& frame) const {
-    return picture_job && !picture_job->finished() && frame.input.time - picture_job->started >= kProgressAfter;
+    return exports.picture_job && !exports.picture_job->finished() && frame.input.time - exports.picture_job->started >= kProgressAfter;
 }
 
 void App::picture_progress(ui::Frame& frame) {
     if (!picture_progress_due(frame)) return;
     char label[64];
-    std::snprintf(label, sizeof label, "Export %d %%", static_cast<int>(picture_job->done() * 100.0f));
+    std::snprintf(label, sizeof label, "Export %d %%", static_cast<int>(exports.picture_job->done() * 100.0f));
     ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted(picture_job->cancelling() ? "Wird abgebrochen…" : "Exportiere…");
+    ImGui::TextUnformatted(exports.picture_job->cancelling() ? "Wird abgebrochen…" : "Exportiere…");
     ImGui::SameLine();
-    ImGui::ProgressBar(picture_job->done(), {140.0f, 0.0f}, label);
+    ImGui::ProgressBar(exports.picture_job->done(), {140.0f, 0.0f}, label);
     ImGui::SameLine();
-    ImGui::BeginDisabled(picture_job->cancelling());
-    if (ImGui::SmallButton("Abbrechen##picture")) picture_job->cancel();
+    ImGui::BeginDisabled(exports.picture_job->cancelling());
+    if (ImGui::SmallButton("Abbrechen##picture")) exports.picture_job->cancel();
     ImGui::EndDisabled();
 }
 
 void App::picture_dialog_ui(ui::Frame& frame) {
-    PictureDialog d = *picture_dialog;
+    PictureDialog d = *dialog.picture;
     const FormatTexts t = texts_of(d.format);
     bool open = true;
     bool close = false;
@@ -124,10 +124,10 @@ void App::picture_dialog_ui(ui::Frame& frame) {
                 if (ImGui::RadioButton(name, d.percent == p)) d.percent = p;
             }
             // The map as laid out on screen, in map units: the picture's size before it is recorded.
-            const base::Rect b = map_layout.bounds;
-            if (b.max.x > b.min.x && zoom > 0.0f) {
+            const base::Rect b = view.map_layout.bounds;
+            if (b.max.x > b.min.x && view.zoom > 0.0f) {
                 const double s = d.percent / 100.0;
-                const long w = std::lround((b.width() / zoom + 100.0) * s), h = std::lround((b.height() / zoom + 100.0) * s);
+                const long w = std::lround((b.width() / view.zoom + 100.0) * s), h = std::lround((b.height() / view.zoom + 100.0) * s);
                 ImGui::TextDisabled("Etwa %ld × %ld Pixel", w, h);
             }
         } else {
@@ -147,9 +147,9 @@ void App::picture_dialog_ui(ui::Frame& frame) {
     }
     ImGui::End();
     if (!open || close)
-        picture_dialog.reset();
+        dialog.picture.reset();
     else
-        picture_dialog = d;
+        dialog.picture = d;
 }
 
 }  // namespace app

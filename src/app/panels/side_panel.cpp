@@ -30,9 +30,9 @@ void App::side_panel(ui::Frame& frame, base::Rect area) {
         ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, {kTabGap, kTabGap});
         for (std::size_t i = 0; i < kTabNames.size(); ++i) {
             if (i > 0) ImGui::SameLine();
-            const bool current = panel_tab == static_cast<PanelTab>(i);
+            const bool current = panes.tab == static_cast<PanelTab>(i);
             ImGui::PushStyleColor(ImGuiCol_Button, current ? ImGui::GetColorU32(ImGuiCol_Header) : IM_COL32(0, 0, 0, 0));
-            if (ImGui::Button(kTabNames[i], {width, kTabHeight})) panel_tab = static_cast<PanelTab>(i);
+            if (ImGui::Button(kTabNames[i], {width, kTabHeight})) panes.tab = static_cast<PanelTab>(i);
             ImGui::PopStyleColor();
         }
         ImGui::PopStyleVar();
@@ -42,8 +42,8 @@ void App::side_panel(ui::Frame& frame, base::Rect area) {
         ImGui::SetNextWindowContentSize({ImGui::GetContentRegionAvail().x - kScrollRoom, 0.0f});
         ImGui::PushStyleColor(ImGuiCol_ChildBg, IM_COL32(0, 0, 0, 0));
         if (ImGui::BeginChild("##tab_body")) {
-            const bool has_topic = selection && sheet().get(*selection);
-            switch (panel_tab) {
+            const bool has_topic = sel.topic && sheet().get(*sel.topic);
+            switch (panes.tab) {
                 case PanelTab::Style:
                     has_topic ? style_tab(frame) : no_selection(frame);
                     break;

@@ -160,7 +160,7 @@ void reset_style(model::Topic& t) {
 }  // namespace
 
 void App::style_tab(ui::Frame& frame) {
-    const TopicId id = *selection;
+    const TopicId id = *sel.topic;
     const model::Sheet& sh = sheet();
     const model::Topic before = *sh.get(id);
     model::Topic t = before;
@@ -184,16 +184,17 @@ void App::style_tab(ui::Frame& frame) {
     if (ImGui::Button("Stil zurücksetzen", {ImGui::GetContentRegionAvail().x, 30.0f})) reset_style(t);
 
     if (t != before) {
-        checkpoint_coalesce("style" + std::to_string(id), frame.input.time);
-        if (model::Topic* target = sheet().get_mut(id)) *target = std::move(t);
+        change_document(Coalesce{"style" + std::to_string(id), frame.input.time}, [&](model::Sheet& edited) {
+            if (model::Topic* target = edited.get_mut(id)) *target = std::move(t);
+        });
     }
     if (s != sheet_before) {
         // Sheet settings are a step of their own, never merged with topic edits.
-        checkpoint();
-        model::Sheet& target = sheet();
-        target.layout = s.layout;
-        target.branch_style = s.branch_style;
-        target.line_width = s.line_width;
+        change_document([&](model::Sheet& target) {
+            target.layout = s.layout;
+            target.branch_style = s.branch_style;
+            target.line_width = s.line_width;
+        });
     }
 }
 

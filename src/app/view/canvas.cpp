@@ -5,9 +5,9 @@
 // drop and relation drawing. It hosts the inline editor and the note
 // popup (view/inline_editor.cpp, view/note_popup.cpp).
 //
-// The steps run in a fixed order; each is marked "step N" below.
+// The parts run in a fixed order, each introduced by a comment below.
 // Whatever the pointer did is gathered in a CanvasFrame first and acted on
-// at the end (steps 19 to 23), so a click never changes what the rest of the
+// at the end (drop, clicks, menus, the local list), so a click never changes what the rest of the
 // frame paints.
 //
 // Index
@@ -47,7 +47,7 @@ bool canvas_on_top(base::Vec2 p) {
     return !ui::tooltip_covers(p);
 }
 
-// Step 2: Ctrl+wheel and pinch zoom about the pointer, the plain wheel pans.
+// Ctrl+wheel and pinch zoom about the pointer, the plain wheel pans.
 void zoom_and_scroll(App& app, const ui::FrameInput& in, const CanvasFrame& cf) {
     if (!cf.hover || !cf.rect.contains(*cf.hover) || !canvas_on_top(*cf.hover)) return;
     float delta = 1.0f;
@@ -60,27 +60,27 @@ void zoom_and_scroll(App& app, const ui::FrameInput& in, const CanvasFrame& cf) 
             scroll += e.delta;
     }
     if (std::fabs(delta - 1.0f) > 0.0001f) {
-        const float z = std::clamp(app.zoom * delta, kMinZoom, kMaxZoom);
+        const float z = std::clamp(app.view.zoom * delta, kMinZoom, kMaxZoom);
         // The map point under the pointer stays under it.
         const base::Vec2 pc = *cf.hover - cf.rect.center();
-        app.pan = pc - (pc - app.pan) / app.zoom * z;
-        app.zoom = z;
+        app.view.pan = pc - (pc - app.view.pan) / app.view.zoom * z;
+        app.view.zoom = z;
     } else if (scroll.x != 0.0f || scroll.y != 0.0f) {
-        app.pan += scroll;
+        app.view.pan += scroll;
     }
 }
 
-// Step 5's fit: the map's bounds fill the canvas less 50 points on each side.
+// Fit: the map's bounds fill the canvas less 50 points on each side.
 // Skipped (and left pending) while there is nothing to fit or no room.
 bool fit_map(App& app, base::Rect rect) {
-    const base::Rect b = app.map_layout.bounds;  // map units
-    if (!app.fit || !(b.max.x > b.min.x && b.max.y > b.min.y) || rect.width() <= 50.0f) return false;
+    const base::Rect b = app.view.map_layout.bounds;  // map units
+    if (!app.view.fit || !(b.max.x > b.min.x && b.max.y > b.min.y) || rect.width() <= 50.0f) return false;
     float z = std::min((rect.width() - 100.0f) / b.width(), (rect.height() - 100.0f) / b.height());
-    z = std::min(std::max(z, kMinZoom), app.fit_limit);
-    app.pan = b.center() * -z;
-    app.zoom = z;
-    app.fit = false;
-    app.fit_limit = 1.5f;
+    z = std::min(std::max(z, kMinZoom), app.view.fit_limit);
+    app.view.pan = b.center() * -z;
+    app.view.zoom = z;
+    app.view.fit = false;
+    app.view.fit_limit = 1.5f;
     return true;
 }
 
@@ -92,54 +92,54 @@ float reveal_shift(float lo, float hi, float l, float r) {
     return 0.0f;
 }
 
-// Step 7: scrolls a pending topic into view, in this very frame.
+// Reveal: scrolls a pending topic into view, in this very frame.
 void reveal_topic(App& app, base::Rect rect) {
-    if (!app.reveal) return;
-    const TopicId id = *app.reveal;
-    app.reveal.reset();
-    const layout::Geom* g = layout::find(app.map_layout, id);
+    if (!app.sel.reveal) return;
+    const TopicId id = *app.sel.reveal;
+    app.sel.reveal.reset();
+    const layout::Geom* g = layout::find(app.view.map_layout, id);
     if (!g) {
         // Hidden under a folded branch or not laid out yet: try again later.
-        app.reveal = id;
+        app.sel.reveal = id;
         return;
     }
-    base::Rect r = app.map_view.to_screen(g->rect);
-    if (app.note_popup == id) {
+    base::Rect r = app.view.map_view.to_screen(g->rect);
+    if (app.note.topic == id) {
         const float cx = r.center().x;
         r = r.united({{cx - 190.0f, r.max.y}, {cx + 190.0f, r.max.y + 290.0f}});
     }
     const base::Vec2 d{reveal_shift(r.min.x, r.max.x, rect.min.x + 30.0f, rect.max.x - 30.0f),
                        reveal_shift(r.min.y, r.max.y, rect.min.y + 30.0f, rect.max.y - 30.0f)};
     if (d.x == 0.0f && d.y == 0.0f) return;
-    app.pan += d;
-    app.map_view = canvas_view(app);
+    app.view.pan += d;
+    app.view.map_view = canvas_view(app);
 }
 
 //----- [SECTION] Painting -----
 
-// Steps 8 to 14: the map through the one painting path, with the canvas's marks.
+// The map through the one painting path, with the canvas's marks.
 void paint(App& app, ui::Frame& frame, ui::Painter& painter, const theme::Theme& theme, const CanvasFrame& cf,
            std::span<const TopicId> hits) {
     canvas::MapMarks marks;
-    marks.selected = app.selection;
-    if (!app.dragging) marks.hovered = cf.hovered_topic;
+    marks.selected = app.sel.topic;
+    if (!app.sel.dragging) marks.hovered = cf.hovered_topic;
     marks.hovered_knob = cf.hovered_knob;
-    if (app.drop_mode == DropMode::Into) marks.target = app.drop_target;
-    marks.editing = app.editing;
-    marks.selected_relation = app.selected_relation;
-    marks.dragged = app.dragging;
+    if (app.sel.drop_mode == DropMode::Into) marks.target = app.sel.drop_target;
+    marks.editing = app.edit.topic;
+    marks.selected_relation = app.sel.relation;
+    marks.dragged = app.sel.dragging;
     marks.highlighted = hits;
-    canvas::paint_map(painter, frame.text, app.sheet(), theme, app.map_layout, app.map_view, frame.services.today(), marks,
-                      app.paint_scratch);
+    canvas::paint_map(painter, frame.text, app.sheet(), theme, app.view.map_layout, app.view.map_view, frame.services.today(), marks,
+                      app.scratch.paint);
 }
 
-// Step 15: where a "before" or "after" drop would insert.
+// Where a "before" or "after" drop would insert.
 void paint_drop_line(const App& app, ui::Painter& painter, const theme::Theme& theme) {
-    if (app.drop_mode != DropMode::Before && app.drop_mode != DropMode::After) return;
-    const layout::Geom* g = layout::find(app.map_layout, app.drop_target);
+    if (app.sel.drop_mode != DropMode::Before && app.sel.drop_mode != DropMode::After) return;
+    const layout::Geom* g = layout::find(app.view.map_layout, app.sel.drop_target);
     if (!g) return;
-    const base::Rect r = app.map_view.to_screen(g->rect);
-    const bool after = app.drop_mode == DropMode::After;
+    const base::Rect r = app.view.map_view.to_screen(g->rect);
+    const bool after = app.sel.drop_mode == DropMode::After;
     const base::Stroke s{3.0f, theme.accent};
     if (app.sheet().layout == model::LayoutKind::Down) {
         const float x = after ? r.max.x + 5.0f : r.min.x - 5.0f;
@@ -150,9 +150,9 @@ void paint_drop_line(const App& app, ui::Painter& painter, const theme::Theme& t
     }
 }
 
-// Step 16: the dragged topic's text beside the pointer.
+// The dragged topic's text beside the pointer.
 void paint_drag_label(App& app, ui::Frame& frame, ui::Painter& painter, const theme::Theme& theme, base::Vec2 pointer) {
-    const model::Topic* t = app.sheet().get(*app.dragging);
+    const model::Topic* t = app.sheet().get(*app.sel.dragging);
     if (!t) return;
     ui::TextJob job;
     ui::assign_shown(job.text, t->text);
@@ -167,40 +167,40 @@ void paint_drag_label(App& app, ui::Frame& frame, ui::Painter& painter, const th
 
 //----- [SECTION] Click resolution -----
 
-// Step 20: the first thing the pointer did that applies is carried out.
+// The first thing the pointer did that applies is carried out.
 void resolve_clicks(App& app, const CanvasFrame& cf) {
     if (cf.knob_click) {
         app.actions.push_back(Act::toggle_collapse(*cf.knob_click));
     } else if (cf.note_click) {
-        app.selection = *cf.note_click;
+        app.sel.topic = *cf.note_click;
         app.actions.push_back(Act::make(ActKind::ToggleNote));
     } else if (cf.clicked_topic) {
         const TopicId t = *cf.clicked_topic;
-        if (app.relation_from) {
-            const TopicId from = *app.relation_from;
-            app.relation_from.reset();
-            app.checkpoint();
-            (void)app.sheet().add_relation(from, t);  // refuses a relation from a topic to itself
+        if (app.sel.relation_from) {
+            const TopicId from = *app.sel.relation_from;
+            app.sel.relation_from.reset();
+            // A relation from a topic to itself is refused, but the step is taken.
+            app.change_document([&](model::Sheet& s) { (void)s.add_relation(from, t); });
             app.status.reset();
         } else {
-            if (app.editing && app.editing != t) app.editing.reset();
-            app.selection = t;
-            app.selected_relation.reset();
-            if (app.note_popup && app.note_popup != t) app.note_popup.reset();
+            if (app.edit.topic && app.edit.topic != t) app.edit.topic.reset();
+            app.sel.topic = t;
+            app.sel.relation.reset();
+            if (app.note.topic && app.note.topic != t) app.note.topic.reset();
         }
     } else if (cf.relation_click) {
-        app.selected_relation = *cf.relation_click;
-        app.selection.reset();
+        app.sel.relation = *cf.relation_click;
+        app.sel.topic.reset();
     } else if (cf.bg_clicked) {
         // The note popup stays: it closes by its own rule (a press outside it).
-        app.selection.reset();
-        app.selected_relation.reset();
-        app.editing.reset();
-        app.relation_from.reset();
+        app.sel.topic.reset();
+        app.sel.relation.reset();
+        app.edit.topic.reset();
+        app.sel.relation_from.reset();
     }
 }
 
-// Step 22: the menu of a secondary click on the empty canvas.
+// The menu of a secondary click on the empty canvas.
 void canvas_menu(App& app) {
     if (!ImGui::BeginPopup("##canvas_menu")) return;
     if (ImGui::MenuItem("Einfügen")) app.actions.push_back(Act::make(ActKind::Paste));
@@ -210,7 +210,7 @@ void canvas_menu(App& app) {
     ImGui::EndPopup();
 }
 
-// Step 11's topic menu. One pop-up serves every topic; the topic it was opened
+// The topic menu. One pop-up serves every topic; the topic it was opened
 // for is kept in the canvas window's Dear ImGui storage while it is open. The
 // menu's actions go to the frame's local list, queued after everything else.
 void topic_menu(App& app, ui::Frame& frame, CanvasFrame& cf) {
@@ -235,8 +235,8 @@ void topic_menu(App& app, ui::Frame& frame, CanvasFrame& cf) {
 
 layout::View canvas_view(const App& app) {
     layout::View v;
-    v.zoom = app.zoom;
-    v.origin = app.canvas_rect.center() + app.pan;
+    v.zoom = app.view.zoom;
+    v.origin = app.view.canvas_rect.center() + app.view.pan;
     return v;
 }
 
@@ -245,13 +245,13 @@ layout::View canvas_view(const App& app) {
 void App::canvas(ui::Frame& frame) {
     const ImGuiIO& io = ImGui::GetIO();
     CanvasFrame cf;
-    cf.rect = canvas_rect;
+    cf.rect = view.canvas_rect;
     cf.sheet = doc.active;
     if (ImGui::IsMousePosValid()) cf.hover = base::Vec2{io.MousePos.x, io.MousePos.y};
 
-    // step 1: the background is the panel's own fill.
+    // The background is the panel's own fill.
     const base::Rgba bg_color = bg();
-    const bool shown = begin_panel("##canvas", canvas_rect, {0, 0}, bg_color);
+    const bool shown = begin_panel("##canvas", view.canvas_rect, {0, 0}, bg_color);
     if (!shown) {
         ImGui::End();
         return;
@@ -262,51 +262,52 @@ void App::canvas(ui::Frame& frame) {
     ImGui::SetScrollY(0.0f);
     const ImGuiID canvas_id = ImGui::GetID("##map");
     ImDrawList* list = ImGui::GetWindowDrawList();
-    ui::Painter painter(list, canvas_rect, nullptr, list);
+    ui::Painter painter(list, view.canvas_rect, nullptr, list);
 
-    // steps 2 and 3: zoom and pan
+    // Zoom and pan
     zoom_and_scroll(*this, frame.input, cf);
-    if (io.MouseDown[ImGuiMouseButton_Middle] && cf.hover && cf.rect.contains(*cf.hover)) pan += {io.MouseDelta.x, io.MouseDelta.y};
-    if (ui::is_active(canvas_id) && io.MouseDown[ImGuiMouseButton_Left] && ImGui::IsMouseDragging(ImGuiMouseButton_Left) && !dragging) {
-        pan += {io.MouseDelta.x, io.MouseDelta.y};
+    if (io.MouseDown[ImGuiMouseButton_Middle] && cf.hover && cf.rect.contains(*cf.hover)) view.pan += {io.MouseDelta.x, io.MouseDelta.y};
+    if (ui::is_active(canvas_id) && io.MouseDown[ImGuiMouseButton_Left] && ImGui::IsMouseDragging(ImGuiMouseButton_Left) && !sel.dragging) {
+        view.pan += {io.MouseDelta.x, io.MouseDelta.y};
     }
 
-    // steps 4 to 6: theme, layout (only after a change), fit, the view
+    // Theme, layout (only after a change), fit, the view
     const theme::Theme& theme = theme::select(themes, sheet().theme);
-    layout::refresh(map_layout, frame.text, sheet(), theme, fonts);
-    if (fit_map(*this, canvas_rect)) frame.commands.repaint_now = true;
-    map_view = canvas_view(*this);
+    layout::refresh(view.map_layout, frame.text, sheet(), theme, fonts);
+    if (fit_map(*this, view.canvas_rect)) frame.commands.repaint_now = true;
+    view.map_view = canvas_view(*this);
 
-    // step 7: reveal
-    reveal_topic(*this, canvas_rect);
+    // Reveal
+    reveal_topic(*this, view.canvas_rect);
 
-    // step 10: search highlights, sorted for look-up (found once per query and change of the topics)
+    // Search highlights, sorted for look-up (found once per query and change of the topics)
     const std::vector<TopicId>& hits = sorted_search_hits();
 
-    // steps 11 and 12: hit areas of topics, icons and knobs, then the empty
+    // Hit areas of topics, icons and knobs, then the empty
     // canvas behind them all, then the relation under a click on it
     const bool on_overview = overview_input(*this, cf);
     if (!on_overview) topic_hit_areas(*this, frame, cf);
-    const Hit bgh = hit_area(canvas_id, canvas_rect);
+    const Hit bgh = hit_area(canvas_id, view.canvas_rect);
     cf.bg_clicked = bgh.clicked;
     cf.bg_secondary = bgh.secondary;
-    if (cf.bg_clicked && cf.hover) cf.relation_click = hit_relation(sheet(), map_layout, map_view, *cf.hover, paint_scratch.routes);
+    if (cf.bg_clicked && cf.hover)
+        cf.relation_click = hit_relation(sheet(), view.map_layout, view.map_view, *cf.hover, scratch.paint.routes);
     topic_menu(*this, frame, cf);
 
-    // step 13: drag start and drop target
+    // Drag start and drop target
     if (cf.drag_candidate) {
-        dragging = cf.drag_candidate;
-        selection = cf.drag_candidate;
+        sel.dragging = cf.drag_candidate;
+        sel.topic = cf.drag_candidate;
     }
-    drop_mode = DropMode::None;
-    if (dragging && cf.hover) {
-        if (const auto t = drop_target_at(sheet(), map_layout, map_view, *dragging, *cf.hover)) {
-            drop_target = t->target;
-            drop_mode = t->mode;
+    sel.drop_mode = DropMode::None;
+    if (sel.dragging && cf.hover) {
+        if (const auto t = drop_target_at(sheet(), view.map_layout, view.map_view, *sel.dragging, *cf.hover)) {
+            sel.drop_target = t->target;
+            sel.drop_mode = t->mode;
         }
     }
 
-    // steps 8 to 17: the map, the drop line, the drag label, the relation
+    // The map, the drop line, the drag label, the relation
     // preview. The frame paints the sheet as it is now; the document only
     // changes after painting (editor write-back, drop, clicks), so the sheet
     // is borrowed instead of copied.
@@ -314,76 +315,77 @@ void App::canvas(ui::Frame& frame) {
     ui::Painter above = painter.on_layer(ui::Layer::Above);
     paint_overview(*this, above, theme);
     paint_drop_line(*this, above, theme);
-    if (dragging && cf.hover) paint_drag_label(*this, frame, above, theme, *cf.hover);
-    if (relation_from && cf.hover) {
-        if (const layout::Geom* g = layout::find(map_layout, *relation_from)) {
-            const auto pts = canvas::relation_points(map_view.to_screen(g->rect), base::Rect::from_center_size(*cf.hover, {2.0f, 2.0f}));
-            canvas::draw_relation(above, frame.text, pts, theme.accent, {}, false, bg_color, zoom);
+    if (sel.dragging && cf.hover) paint_drag_label(*this, frame, above, theme, *cf.hover);
+    if (sel.relation_from && cf.hover) {
+        if (const layout::Geom* g = layout::find(view.map_layout, *sel.relation_from)) {
+            const auto pts =
+                canvas::relation_points(view.map_view.to_screen(g->rect), base::Rect::from_center_size(*cf.hover, {2.0f, 2.0f}));
+            canvas::draw_relation(above, frame.text, pts, theme.accent, {}, false, bg_color, view.zoom);
         }
     }
 
-    // step 18: the inline editor
-    if (!editing) edit_focus.reset();
-    if (editing) {
-        if (const layout::Geom* g = layout::find(map_layout, *editing)) {
-            layout::to_screen(*g, map_view, edit_geom);
-            inline_editor(frame, painter, edit_geom);
+    // The inline editor
+    if (!edit.topic) focused.edit.reset();
+    if (edit.topic) {
+        if (const layout::Geom* g = layout::find(view.map_layout, *edit.topic)) {
+            layout::to_screen(*g, view.map_view, edit.geom);
+            inline_editor(frame, painter, edit.geom);
         } else {
-            editing.reset();
-            edit_focus.reset();
+            edit.topic.reset();
+            focused.edit.reset();
         }
     }
 
-    // step 19: drop on release
-    if (dragging && !io.MouseDown[ImGuiMouseButton_Left]) {
-        (void)drop_topic(*this, *dragging, drop_target, drop_mode);
-        dragging.reset();
-        drop_mode = DropMode::None;
+    // Drop on release
+    if (sel.dragging && !io.MouseDown[ImGuiMouseButton_Left]) {
+        (void)drop_topic(*this, *sel.dragging, sel.drop_target, sel.drop_mode);
+        sel.dragging.reset();
+        sel.drop_mode = DropMode::None;
     }
 
-    // steps 20 and 21: clicks, then a double click
+    // Clicks, then a double click
     resolve_clicks(*this, cf);
-    if (cf.double_clicked && editing != cf.double_clicked) {
-        editing = cf.double_clicked;
-        edit_select_all = true;
-        edit_caret_end = false;
-        selection = cf.double_clicked;
+    if (cf.double_clicked && edit.topic != cf.double_clicked) {
+        edit.topic = cf.double_clicked;
+        edit.select_all = true;
+        edit.caret_end = false;
+        sel.topic = cf.double_clicked;
         checkpoint();
     }
 
-    // step 22: the canvas menu
+    // The canvas menu
     if (cf.bg_secondary) ImGui::OpenPopup("##canvas_menu");
     canvas_menu(*this);
 
-    // step 23: the local list last
+    // The local list last
     for (Act& a : cf.local) actions.push_back(std::move(a));
 
-    // step 24: pointer shape
-    if (dragging)
+    // Pointer shape
+    if (sel.dragging)
         frame.commands.pointer = ui::PointerShape::Grab;
-    else if (relation_from)
+    else if (sel.relation_from)
         frame.commands.pointer = ui::PointerShape::Crosshair;
 
-    // step 25: the note popup, closed by a press outside it after its first frames
-    if (note_popup) {
-        if (const layout::Geom* g = layout::find(map_layout, *note_popup)) {
-            ++note_popup_frames;
-            const base::Rect topic_rect = map_view.to_screen(g->rect);
+    // The note popup, closed by a press outside it after its first frames
+    if (note.topic) {
+        if (const layout::Geom* g = layout::find(view.map_layout, *note.topic)) {
+            ++note.frames;
+            const base::Rect topic_rect = view.map_view.to_screen(g->rect);
             const base::Rect area = note_popup_ui(frame, painter, topic_rect);
-            if (note_popup && note_popup_frames >= 3) {
+            if (note.topic && note.frames >= 3) {
                 for (int b = 0; b < 3; ++b) {
                     if (!io.MouseClicked[b]) continue;
                     const base::Vec2 p{io.MouseClickedPos[b].x, io.MouseClickedPos[b].y};
-                    if (!topic_rect.contains(p) && !area.contains(p)) note_popup.reset();
+                    if (!topic_rect.contains(p) && !area.contains(p)) note.topic.reset();
                 }
             }
         } else {
-            note_popup.reset();
+            note.topic.reset();
         }
     }
-    if (!note_popup) note_field_focus = false;
+    if (!note.topic) focused.note = false;
 
-    // step 26: map_layout and map_view stay as painted for the keyboard
+    // `map_layout` and `map_view` stay as painted for the keyboard
     // navigation and everybody else until the next frame.
     ImGui::End();
 }

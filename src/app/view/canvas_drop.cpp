@@ -1,5 +1,5 @@
-// Drag and drop on the canvas: where a dragged topic would land (step 13)
-// and the move when it is let go (step 19).
+// Drag and drop on the canvas: where a dragged topic would land while it
+// is dragged, and the move when it is let go.
 #include "app/view/canvas_parts.h"
 
 namespace app {
@@ -35,28 +35,21 @@ std::optional<DropTarget> drop_target_at(const model::Sheet& sheet, const layout
 
 bool drop_topic(App& app, TopicId dragged, TopicId target, DropMode mode) {
     if (mode == DropMode::None || target == dragged) return false;
-    // Its own snapshot path, as for MoveBy: no undo entry when move_to refuses.
-    model::Document before = app.doc;
-    model::Sheet& sh = app.sheet();
-    bool moved = false;
-    if (mode == DropMode::Before || mode == DropMode::After) {
-        if (const auto place = sh.index_in_parent(target)) {
+    // As for MoveBy: no undo entry when move_to refuses.
+    return app.change_document_if([&](model::Sheet& sh) {
+        if (mode == DropMode::Before || mode == DropMode::After) {
+            const auto place = sh.index_in_parent(target);
+            if (!place) return false;
             const auto [parent, i] = *place;
             std::size_t at = mode == DropMode::After ? i + 1 : i;
             // move_to counts positions without the moved topic: a topic that
             // sits above the place under the same parent makes the place one smaller.
             if (const auto own = sh.index_in_parent(dragged); own && own->first == parent && own->second < at) --at;
-            moved = sh.move_to(dragged, parent, at);
+            return sh.move_to(dragged, parent, at);
         }
-    } else if (const model::Topic* t = sh.get(target)) {
-        moved = sh.move_to(dragged, target, t->children.size());
-    }
-    if (!moved) return false;
-    app.undo.push_back(std::move(before));
-    app.redo.clear();
-    app.dirty = true;
-    ++app.revision;
-    return true;
+        const model::Topic* t = sh.get(target);
+        return t && sh.move_to(dragged, target, t->children.size());
+    });
 }
 
 }  // namespace app

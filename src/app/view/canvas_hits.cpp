@@ -112,8 +112,8 @@ std::optional<TopicId> hit_relation(const model::Sheet& sheet, const layout::Map
 //----- [SECTION] Topics, icons and knobs -----
 
 void topic_hit_areas(App& app, ui::Frame& frame, CanvasFrame& cf) {
-    const layout::MapLayout& ml = app.map_layout;
-    const layout::View view = app.map_view;
+    const layout::MapLayout& ml = app.view.map_layout;
+    const layout::View view = app.view.map_view;
     const model::Sheet& sh = app.sheet();
     const ImGuiIO& io = ImGui::GetIO();
     const bool mouse_known = ImGui::IsMousePosValid();
@@ -123,20 +123,20 @@ void topic_hit_areas(App& app, ui::Frame& frame, CanvasFrame& cf) {
     auto may_react = [&](base::Rect r) { return r.intersects(cf.rect) && ((mouse_known && r.contains(mouse)) || any_active); };
     // The topics that can react: those around the pointer, or all on the
     // canvas while an item is held (it must stay registered to stay held).
-    std::vector<std::uint32_t>& near = app.paint_scratch.topics;
+    std::vector<std::uint32_t>& near = app.scratch.paint.topics;
     near.clear();
-    const float reach = canvas::topic_reach(app.zoom);
+    const float reach = canvas::topic_reach(app.view.zoom);
     if (any_active)
         layout::query(ml.boxes, view.to_map(cf.rect.expand(reach)), near);
     else if (mouse_known)
         layout::query(ml.boxes, view.to_map(base::Rect{mouse, mouse}.expand(reach)), near);
 
-    //----- step 12: fold knobs of topics with children, the root excepted (small targets: in front)
-    const float k = canvas::knob_half_size(app.zoom);
+    //----- fold knobs of topics with children, the root excepted (small targets: in front)
+    const float k = canvas::knob_half_size(app.view.zoom);
     for (auto it = near.rbegin(); it != near.rend(); ++it) {
         const layout::Geom& g = ml.geoms[*it];
         if (!g.has_children || g.parent == layout::NO_POS) continue;
-        const base::Vec2 c = canvas::knob_center(g, view.to_screen(g.rect), app.zoom);
+        const base::Vec2 c = canvas::knob_center(g, view.to_screen(g.rect), app.view.zoom);
         const base::Rect r{c - base::Vec2{k, k}, c + base::Vec2{k, k}};
         if (!may_react(r)) continue;
         const ImGuiID id = hit_id(HitKind::Knob, cf.sheet, g.id);
@@ -149,7 +149,7 @@ void topic_hit_areas(App& app, ui::Frame& frame, CanvasFrame& cf) {
         if (h.clicked) cf.knob_click = g.id;
     }
 
-    //----- step 11: topics with their note and link icons, the frontmost (last painted) first
+    //----- topics with their note and link icons, the frontmost (last painted) first
     std::optional<TopicId> link_to_open;
     for (auto it = near.rbegin(); it != near.rend(); ++it) {
         const layout::Geom& g = ml.geoms[*it];
@@ -181,7 +181,7 @@ void topic_hit_areas(App& app, ui::Frame& frame, CanvasFrame& cf) {
         if (h.hovered) cf.hovered_topic = g.id;
         if (h.clicked) cf.clicked_topic = g.id;
         if (h.double_clicked) cf.double_clicked = g.id;
-        if (h.drag_started && g.parent != layout::NO_POS && app.editing != g.id) cf.drag_candidate = g.id;
+        if (h.drag_started && g.parent != layout::NO_POS && app.edit.topic != g.id) cf.drag_candidate = g.id;
         // Touch input does not reach the toolkit layer, so there is no long touch to react to.
         if (h.secondary) {
             cf.local.push_back(Act::select(g.id));

@@ -57,17 +57,17 @@ Hit hit_area(unsigned int id, base::Rect r);
 // canvas centre plus `pan`, `zoom` screen points per map unit.
 [[nodiscard]] layout::View canvas_view(const App& app);
 
-// Step 9's hit test: the id of the last relation of the sheet whose curve
+// The relation hit test: the id of the last relation of the sheet whose curve
 // passes closer than 7 points to the screen point `p`; the routes come from
 // `routes` (the painter's, so both agree and neither routes again).
 [[nodiscard]] std::optional<TopicId> hit_relation(const model::Sheet& sheet, const layout::MapLayout& layout, const layout::View& view,
                                                   base::Vec2 p, canvas::RouteCache& routes);
 
-// Steps 11 and 12: hit areas for every visible topic, its note and link icons
+// Hit areas for every visible topic, its note and link icons
 // and its fold knob, with their tooltips; the topic menu's pop-up.
 void topic_hit_areas(App& app, ui::Frame& frame, CanvasFrame& cf);
 
-// Step 13's drop target for a pointer position: (target, mode) or none.
+// The drop target for a pointer position: (target, mode) or none.
 struct DropTarget {
     TopicId target = 0;
     DropMode mode = DropMode::None;
@@ -81,7 +81,7 @@ struct DropTarget {
 bool overview_input(App& app, const CanvasFrame& cf);
 void paint_overview(App& app, ui::Painter& painter, const theme::Theme& theme);
 
-// Step 19: moves the dragged topic to the drop place with its own undo
+// On release: moves the dragged topic to the drop place with its own undo
 // snapshot; true when the document changed.
 bool drop_topic(App& app, TopicId dragged, TopicId target, DropMode mode);
 

@@ -1,6 +1,6 @@
 // The inline topic editor: the topic's text becomes an editable
 // field at exactly the place and in the font of the text, and every change is
-// written straight into the document behind a coalesced checkpoint.
+// written straight into the document as one coalesced change (App::change_document).
 //
 // Index
 //   [SECTION] Keys taken before the toolkit sees them
@@ -23,47 +23,48 @@ constexpr std::size_t kMaxEditedTextBytes = std::size_t{256} << 10;
 //----- [SECTION] Keys taken before the toolkit sees them -----
 
 void App::take_field_keys(ui::FrameInput& in) {
-    const bool editor = editing.has_value() && !outline;
-    const bool note = !editor && note_popup && note_field_focus && !outline;
-    if (!editor && !note) {
-        field_keys = {};
+    const bool editor = edit.topic.has_value() && !panes.outline;
+    const bool in_note = !editor && note.topic && focused.note && !panes.outline;
+    if (!editor && !in_note) {
+        focused.keys = {};
         return;
     }
     // Enter, Tab and Escape stay until the field acts on them; the arrows are this frame's.
-    field_keys.rows = 0;
-    field_keys.extend = false;
+    focused.keys.rows = 0;
+    focused.keys.extend = false;
     // The editor's field takes the keyboard one frame after it opens (a
     // toolkit focus request); what is typed before that would be lost, so it
     // goes into the topic here, the way the field would have written it.
-    const bool field_has_focus = editor ? edit_focus == editing : true;
+    const bool field_has_focus = editor ? focused.edit == edit.topic : true;
     for (ui::InputEvent& e : in.events) {
         if (e.consumed) continue;
         if (e.kind == ui::EventKind::Key && e.pressed) {
             const bool enter = e.key == ImGuiKey_Enter || e.key == ImGuiKey_KeypadEnter;
             if (editor && enter && !e.mods.shift)
-                field_keys.enter = true;
+                focused.keys.enter = true;
             else if (editor && e.key == ImGuiKey_Tab)
-                field_keys.tab = true;
+                focused.keys.tab = true;
             else if (e.key == ImGuiKey_Escape)
-                field_keys.escape = true;
+                focused.keys.escape = true;
             else if (field_has_focus && (e.key == ImGuiKey_UpArrow || e.key == ImGuiKey_DownArrow)) {
-                field_keys.rows += e.key == ImGuiKey_UpArrow ? -1 : 1;
-                field_keys.extend = e.mods.shift;
+                focused.keys.rows += e.key == ImGuiKey_UpArrow ? -1 : 1;
+                focused.keys.extend = e.mods.shift;
             } else
                 continue;
             e.consumed = true;
         } else if (e.kind == ui::EventKind::Text && editor && !field_has_focus && !e.text.empty()) {
-            const TopicId id = *editing;
+            const TopicId id = *edit.topic;
             if (!sheet().topics.contains(id)) continue;
-            checkpoint_coalesce("text" + std::to_string(id), in.time);
-            model::Topic* t = sheet().get_mut(id);
-            // With everything selected the first typed text replaces it.
-            if (edit_select_all)
-                t->text = e.text;
-            else
-                t->text += e.text;
-            edit_select_all = false;
-            edit_caret_end = true;
+            change_document(Coalesce{"text" + std::to_string(id), in.time}, [&](model::Sheet& s) {
+                model::Topic* t = s.get_mut(id);
+                // With everything selected the first typed text replaces it.
+                if (edit.select_all)
+                    t->text = e.text;
+                else
+                    t->text += e.text;
+            });
+            edit.select_all = false;
+            edit.caret_end = true;
             e.consumed = true;
         }
     }
@@ -75,8 +76,8 @@ void App::inline_editor(ui::Frame& frame, ui::Painter& painter, const layout::Ge
     const TopicId id = g.id;
     const model::Topic* t = sheet().get(id);
     if (!t) {
-        editing.reset();
-        edit_focus.reset();
+        edit.topic.reset();
+        focused.edit.reset();
         return;
     }
     // The field edits a copy of the text and Dear ImGui measures all of it in
@@ -84,16 +85,16 @@ void App::inline_editor(ui::Frame& frame, ui::Painter& painter, const layout::Ge
     // seconds. Such a text is left as it is (the document keeps it whole).
     if (t->text.size() > kMaxEditedTextBytes) {
         set_status("Dieser Text ist zu lang, um ihn im Thema zu bearbeiten (mehr als 256 KB).", frame);
-        editing.reset();
-        edit_focus.reset();
+        edit.topic.reset();
+        focused.edit.reset();
         return;
     }
     // Size: from the text laid out in this frame; the next frame measures the text as typed.
     const float w = t->width.value_or(g.level == 0 ? 360.0f : 260.0f);
-    const float f = g.style.font_size * zoom;
-    const base::Vec2 text_size = g.galley ? g.galley->size * map_view.zoom : base::Vec2{};  // laid out in map units
+    const float f = g.style.font_size * view.zoom;
+    const base::Vec2 text_size = g.galley ? g.galley->size * view.map_view.zoom : base::Vec2{};  // laid out in map units
     ui::TextFieldLook look;
-    look.size = {std::max(text_size.x, 30.0f * zoom) + 6.0f, std::max(text_size.y, 1.2f * f)};
+    look.size = {std::max(text_size.x, 30.0f * view.zoom) + 6.0f, std::max(text_size.y, 1.2f * f)};
     if (g.galley) {
         // The very job the topic's text was laid out with (family, size,
         // wrapping, alignment, slant and strokes), so the rows while editing
@@ -101,12 +102,12 @@ void App::inline_editor(ui::Frame& frame, ui::Painter& painter, const layout::Ge
         // It was laid out in map units; the field shows it at the view's zoom.
         look.job = g.galley->job;
         look.job.text.clear();
-        look.job.size *= map_view.zoom;
-        look.job.wrap_width *= map_view.zoom;
+        look.job.size *= view.map_view.zoom;
+        look.job.wrap_width *= view.map_view.zoom;
     } else {
         look.job.family = layout::family(fonts, sheet().font, g.style.bold);
         look.job.size = f;
-        look.job.wrap_width = w * zoom;
+        look.job.wrap_width = w * view.zoom;
         look.job.align = ui::TextAlign::Left;
         look.job.italic = t->italic;
     }
@@ -119,48 +120,48 @@ void App::inline_editor(ui::Frame& frame, ui::Painter& painter, const layout::Ge
     // from a window above the map: a question's buttons would lose the press
     // that reaches them with the pointer's move onto them.
     rq.hold_focus = !modal_open();
-    rq.select_all = edit_select_all;
-    rq.caret_end = !edit_select_all && edit_caret_end;
-    rq.row_move = field_keys.rows < 0 ? -1 : field_keys.rows > 0 ? 1 : 0;
-    rq.row_extend = field_keys.extend;
+    rq.select_all = edit.select_all;
+    rq.caret_end = !edit.select_all && edit.caret_end;
+    rq.row_move = focused.keys.rows < 0 ? -1 : focused.keys.rows > 0 ? 1 : 0;
+    rq.row_extend = focused.keys.extend;
 
     std::string text = t->text;
     const std::string label = "##edit" + std::to_string(id);
     ImGui::SetCursorScreenPos({g.parts.text_pos.x, g.parts.text_pos.y});
     const ui::TextFieldResult r = ui::text_field(label.c_str(), text, look, rq, painter, frame.text);
     if (r.requests_done) {
-        edit_select_all = false;
-        edit_caret_end = false;
+        edit.select_all = false;
+        edit.caret_end = false;
     }
-    edit_focus = r.active ? std::optional<TopicId>(id) : std::nullopt;
+    focused.edit = r.active ? std::optional<TopicId>(id) : std::nullopt;
 
     // Write-back, one coalesced undo step per burst of typing.
     if (text != t->text) {
-        checkpoint_coalesce("text" + std::to_string(id), frame.input.time);
-        sheet().get_mut(id)->text = std::move(text);
+        change_document(Coalesce{"text" + std::to_string(id), frame.input.time},
+                        [&](model::Sheet& s) { s.get_mut(id)->text = std::move(text); });
     }
 
     const ImGuiIO& io = ImGui::GetIO();
     const bool pressed = io.MouseClicked[0] || io.MouseClicked[1] || io.MouseClicked[2];
-    const bool ending = field_keys.enter || field_keys.escape || field_keys.tab;
+    const bool ending = focused.keys.enter || focused.keys.escape || focused.keys.tab;
     if (ending && ui::text_input_pending()) {
         // Text typed before the key has not reached the field yet: end in a later frame.
         frame.commands.repaint_now = true;
     } else if (ending) {
         // Escape keeps what was typed; undo brings the old text back.
-        const bool tab = field_keys.tab && !field_keys.enter && !field_keys.escape;
-        field_keys = {};
-        editing.reset();
+        const bool tab = focused.keys.tab && !focused.keys.enter && !focused.keys.escape;
+        focused.keys = {};
+        edit.topic.reset();
         if (tab) {
-            selection = id;
+            sel.topic = id;
             actions.push_back(Act::make(ActKind::AddChild));
         }
-    } else if (r.deactivated && editing == id && pressed) {
+    } else if (r.deactivated && edit.topic == id && pressed) {
         // A press elsewhere took the focus. Losing it without one (to another
         // field by keyboard) does not end editing: the field takes it back.
-        editing.reset();
+        edit.topic.reset();
     }
-    if (!editing) edit_focus.reset();
+    if (!edit.topic) focused.edit.reset();
 }
 
 }  // namespace app

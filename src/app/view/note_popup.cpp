@@ -1,6 +1,6 @@
 // The note popup: a dark floating panel under a topic with six
 // Markdown formatting buttons, the note field and a close button. Every
-// change is written straight into the document behind a coalesced checkpoint.
+// change is written straight into the document as one coalesced change (App::change_document).
 #include <algorithm>
 #include <cmath>
 #include <span>
@@ -106,12 +106,12 @@ base::Rect place_note_popup(base::Rect topic, base::Vec2 size, base::Rect canvas
 }
 
 base::Rect App::note_popup_ui(ui::Frame& frame, ui::Painter& painter, base::Rect topic) {
-    const TopicId id = *note_popup;
+    const TopicId id = *note.topic;
     // Last frame's height (the window sizes itself to its content); a first guess before that.
     const float before = ui::last_window_height("##note_popup");
     const float height = before > 1.0f ? before : 250.0f;
     int side = 0;
-    const base::Rect place = place_note_popup(topic, {kWidth, height}, canvas_rect, map_layout, map_view, &side);
+    const base::Rect place = place_note_popup(topic, {kWidth, height}, view.canvas_rect, view.map_layout, view.map_view, &side);
     ImGui::SetNextWindowPos({place.min.x, place.min.y});
     ImGui::SetNextWindowSize({kWidth, 0.0f});  // height: what the content needs
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {16.0f, 10.0f});
@@ -142,21 +142,21 @@ base::Rect App::note_popup_ui(ui::Frame& frame, ui::Painter& painter, base::Rect
 
         //----- the note, formatted when a button was clicked
         const model::Topic* t = sheet().get(id);
-        std::string note = t ? t->note : std::string();
+        std::string text = t ? t->note : std::string();
         if (command) {
-            const std::string before = note;
-            const bool had_selection = note_selection.first != note_selection.second;
-            apply_note_format(note, note_selection.first, note_selection.second, command);
+            const std::string before = text;
+            const bool had_selection = note.selection.first != note.selection.second;
+            apply_note_format(text, note.selection.first, note.selection.second, command);
             // The field gets the keyboard back, with what the command rewrote
             // selected (or the caret after it when nothing was selected).
             std::size_t head = 0;
-            while (head < before.size() && head < note.size() && before[head] == note[head]) ++head;
+            while (head < before.size() && head < text.size() && before[head] == text[head]) ++head;
             std::size_t tail = 0;
-            while (tail < before.size() - head && tail < note.size() - head &&
-                   before[before.size() - 1 - tail] == note[note.size() - 1 - tail])
+            while (tail < before.size() - head && tail < text.size() - head &&
+                   before[before.size() - 1 - tail] == text[text.size() - 1 - tail])
                 ++tail;
-            const std::size_t end = note.size() - tail;
-            note_reselect = std::pair{had_selection ? head : end, end};
+            const std::size_t end = text.size() - tail;
+            note.reselect = std::pair{had_selection ? head : end, end};
         }
 
         //----- the field: 9 rows, with a frame of its own
@@ -176,29 +176,29 @@ base::Rect App::note_popup_ui(ui::Frame& frame, ui::Painter& painter, base::Rect
         // Formatting marks fainter than the words they format: the field's own
         // ground (the popup's fill under a 70-alpha black) laid over them.
         std::vector<std::pair<std::size_t, std::size_t>> marks;
-        markdown_marks(note, marks);
+        markdown_marks(text, marks);
         look.muted = marks;
         look.muted_veil = base::Rgba{34, 37, 40, 150};
         ui::TextFieldRequests rq;
-        rq.focus = note_focus || note_reselect.has_value();
-        rq.hold_focus = note_reselect.has_value();  // until it holds: nothing in between may take the keyboard
-        rq.select = note_reselect;
-        note_focus = false;
-        rq.row_move = field_keys.rows < 0 ? -1 : field_keys.rows > 0 ? 1 : 0;
-        rq.row_extend = field_keys.extend;
+        rq.focus = note.focus || note.reselect.has_value();
+        rq.hold_focus = note.reselect.has_value();  // until it holds: nothing in between may take the keyboard
+        rq.select = note.reselect;
+        note.focus = false;
+        rq.row_move = focused.keys.rows < 0 ? -1 : focused.keys.rows > 0 ? 1 : 0;
+        rq.row_extend = focused.keys.extend;
         ImGui::SetCursorScreenPos({top.x + kFieldMargin, top.y + kFieldMargin});
         const std::string label = "##note" + std::to_string(id);
-        const ui::TextFieldResult r = ui::text_field(label.c_str(), note, look, rq, inside, frame.text);
+        const ui::TextFieldResult r = ui::text_field(label.c_str(), text, look, rq, inside, frame.text);
         ImGui::SetCursorScreenPos({top.x, frame_rect.max.y + ImGui::GetStyle().ItemSpacing.y});
-        note_field_focus = r.active;
-        if (r.requests_done) note_reselect.reset();
-        if (r.active) text_focus = true;
-        if (r.range) note_selection = {chars_before(note, r.range->first), chars_before(note, r.range->second)};
+        focused.note = r.active;
+        if (r.requests_done) note.reselect.reset();
+        if (r.active) focused.text = true;
+        if (r.range) note.selection = {chars_before(text, r.range->first), chars_before(text, r.range->second)};
 
         //----- write-back: a formatting command is an undoable change like typing
-        if (t && note != t->note) {
-            checkpoint_coalesce("note" + std::to_string(id), frame.input.time);
-            sheet().get_mut(id)->note = std::move(note);
+        if (t && text != t->note) {
+            change_document(Coalesce{"note" + std::to_string(id), frame.input.time},
+                            [&](model::Sheet& s) { s.get_mut(id)->note = std::move(text); });
         }
 
         //----- hint line and the close button
@@ -208,12 +208,12 @@ base::Rect App::note_popup_ui(ui::Frame& frame, ui::Painter& painter, base::Rect
         const char* close = "Schließen";
         const float bw = ImGui::CalcTextSize(close).x + ImGui::GetStyle().FramePadding.x * 2.0f;
         ImGui::SameLine(std::max(ImGui::GetCursorPosX(), right - bw));
-        if (ImGui::SmallButton(close)) note_popup.reset();
-        if (field_keys.escape && !ui::text_input_pending()) {
+        if (ImGui::SmallButton(close)) note.topic.reset();
+        if (focused.keys.escape && !ui::text_input_pending()) {
             // Escape closes it once the field has seen what was typed before the key.
-            field_keys = {};
-            note_popup.reset();
-        } else if (field_keys.escape) {
+            focused.keys = {};
+            note.topic.reset();
+        } else if (focused.keys.escape) {
             frame.commands.repaint_now = true;
         }
     }

@@ -99,9 +99,9 @@ void consume_backspace(ui::FrameInput& in) {
 }
 
 // The keys act on the row that had the focus in the previous frame. All
-// look-ups happen before the checkpoint, all writes after it.
+// look-ups happen before the change, all writes inside it.
 void run_outline_keys(App& a, ui::Frame& frame) {
-    const std::optional<TopicId> focus = std::exchange(a.outline_focus, std::nullopt);
+    const std::optional<TopicId> focus = std::exchange(a.focused.outline, std::nullopt);
     if (!focus) return;
     const OutlineKeys keys = take_outline_keys(frame.input);
     const model::Sheet& sh = a.sheet();
@@ -111,19 +111,20 @@ void run_outline_keys(App& a, ui::Frame& frame) {
 
     if (keys.enter) {
         const bool is_root = id == sh.root;
-        a.checkpoint();
-        // The root has no siblings: Enter there starts its list of children.
-        const TopicId fresh = is_root ? a.sheet().insert_child_at(id, 0, "") : a.sheet().add_sibling(id, false, "");
-        a.outline_focus_request = fresh;
-        a.selection = fresh;
+        TopicId fresh = id;
+        a.change_document([&](model::Sheet& s) {
+            // The root has no siblings: Enter there starts its list of children.
+            fresh = is_root ? s.insert_child_at(id, 0, "") : s.add_sibling(id, false, "");
+        });
+        a.focused.outline_request = fresh;
+        a.sel.topic = fresh;
     } else if (keys.outdent) {
         const model::Topic* parent = p->parent ? sh.get(*p->parent) : nullptr;
         if (!parent || !parent->parent) return;
         const std::optional<std::pair<TopicId, std::size_t>> place = sh.index_in_parent(parent->id);
         if (!place) return;
-        a.checkpoint();
-        a.sheet().move_to(id, place->first, place->second + 1);
-        a.outline_focus_request = id;
+        a.change_document([&](model::Sheet& s) { (void)s.move_to(id, place->first, place->second + 1); });
+        a.focused.outline_request = id;
     } else if (keys.indent) {
         const std::optional<std::pair<TopicId, std::size_t>> place = sh.index_in_parent(id);
         if (!place || place->second == 0) return;
@@ -131,9 +132,8 @@ void run_outline_keys(App& a, ui::Frame& frame) {
         const model::Topic* target = sh.get(before);
         if (!target) return;
         const std::size_t at_end = target->children.size();
-        a.checkpoint();
-        a.sheet().move_to(id, before, at_end);
-        a.outline_focus_request = id;
+        a.change_document([&](model::Sheet& s) { (void)s.move_to(id, before, at_end); });
+        a.focused.outline_request = id;
     } else if (keys.backspace) {
         if (!p->text.empty() || !p->children.empty() || !p->parent) return;
         std::vector<TopicId> order;
@@ -141,10 +141,9 @@ void run_outline_keys(App& a, ui::Frame& frame) {
         const auto it = std::find(order.begin(), order.end(), id);
         const std::size_t i = it == order.end() ? 0 : static_cast<std::size_t>(it - order.begin());
         const TopicId above = order[i == 0 ? 0 : i - 1];
-        a.checkpoint();
-        a.sheet().delete_topic(id);
-        a.outline_focus_request = above;
-        a.selection = above;
+        a.change_document([&](model::Sheet& s) { s.delete_topic(id); });
+        a.focused.outline_request = above;
+        a.sel.topic = above;
         // The row that takes the focus must not lose its last character to this key.
         consume_backspace(frame.input);
     }
@@ -233,7 +232,7 @@ void draw_fold_mark(App& a, const ListFrame& lf, const model::Topic& t, std::uin
 }
 
 // The one-line field; writes the text back into the document under a
-// coalesced checkpoint. Returns the field's right edge.
+// coalesced change. Returns the field's right edge.
 float draw_field(App& a, const ListFrame& lf, TopicId id, std::uint32_t depth, std::string text, ImVec2 pos, float row_h, float width) {
     const float size = field_font_size(depth);
     char label[40];
@@ -248,17 +247,17 @@ float draw_field(App& a, const ListFrame& lf, TopicId id, std::uint32_t depth, s
     ImGui::PushStyleColor(ImGuiCol_TextDisabled, to_vec4(lf.text.faded(0.45f)));
 
     ImGui::SetCursorPos({pos.x, centred(pos.y, row_h, size + 2.0f * kFieldPadY)});
-    if (a.outline_focus_request == id) {
+    if (a.focused.outline_request == id) {
         ImGui::SetKeyboardFocusHere();
-        a.outline_focus_request.reset();
+        a.focused.outline_request.reset();
     }
     ImGui::SetNextItemWidth(width);
     const bool changed =
         ImGui::InputTextWithHint(label, "Thema", text.data(), text.capacity() + 1,
                                  ImGuiInputTextFlags_CallbackResize | ImGuiInputTextFlags_CallbackAlways, field_callback, &text);
     if (ImGui::IsItemActive()) {
-        a.outline_focus = id;
-        a.text_focus = true;
+        a.focused.outline = id;
+        a.focused.text = true;
     }
     ImGui::PopStyleColor(5);
     ImGui::PopStyleVar(2);
@@ -267,8 +266,8 @@ float draw_field(App& a, const ListFrame& lf, TopicId id, std::uint32_t depth, s
     if (changed) {
         const model::Topic* t = a.sheet().get(id);
         if (t && t->text != text) {
-            a.checkpoint_coalesce("text" + std::to_string(id), lf.time);
-            a.sheet().get_mut(id)->text = std::move(text);
+            a.change_document(Coalesce{"text" + std::to_string(id), lf.time},
+                              [&](model::Sheet& s) { s.get_mut(id)->text = std::move(text); });
         }
     }
     return pos.x + width;
@@ -305,7 +304,7 @@ void draw_row(App& a, const ListFrame& lf, const Row& row) {
     const float window_x = ImGui::GetCursorScreenPos().x - ImGui::GetCursorPos().x;
     const float window_y = ImGui::GetCursorScreenPos().y - ImGui::GetCursorPos().y;
     // The selected topic's row is marked across the list.
-    if (a.selection == row.id) {
+    if (a.sel.topic == row.id) {
         const base::Rect band{{window_x + indent - 4.0f, window_y + row.y - kRowGap / 2.0f},
                               {window_x + lf.margin + lf.width, window_y + row.y + row.height + kRowGap / 2.0f}};
         lf.painter->rect_filled(band, base::CornerRadius::same(5.0f), lf.accent.faded(0.22f));
@@ -370,7 +369,7 @@ void draw_row(App& a, const ListFrame& lf, const Row& row) {
 // The rows with their places, worked out again only when something they
 // depend on changed.
 const OutlineRows& rows_of(App& a, const ListFrame& lf) {
-    OutlineRows& o = a.outline_rows;
+    OutlineRows& o = a.view.outline_rows;
     const model::Sheet& sh = a.sheet();
     if (o.root == sh.root && o.source.shares_with(sh.topics) && o.show_notes == sh.show_notes && o.margin == lf.margin &&
         o.width == lf.width && !o.rows.empty()) {
@@ -404,16 +403,16 @@ const OutlineRows& rows_of(App& a, const ListFrame& lf) {
 }  // namespace
 
 void App::outline_view(ui::Frame& frame) {
-    const std::optional<TopicId> focused_before = outline_focus;
+    const std::optional<TopicId> focused_before = focused.outline;
     run_outline_keys(*this, frame);
     // A field that takes the focus this frame holds the keyboard already: the
     // frame cycle must not release it as a stray focus.
-    if (outline_focus_request) text_focus = true;
+    if (focused.outline_request) focused.text = true;
 
     const model::Sheet& sh = sheet();
     const theme::Theme& th = theme::select(themes, sh.theme);
     const base::Rgba text = th.sub_text;
-    if (begin_panel("##outline", canvas_rect, {0, 0}, bg())) {
+    if (begin_panel("##outline", view.canvas_rect, {0, 0}, bg())) {
         ImGui::PushStyleColor(ImGuiCol_ChildBg, IM_COL32(0, 0, 0, 0));
         // No keyboard navigation inside the list: Tab and Enter belong to the outliner.
         const bool open = ImGui::BeginChild("##outline_list", {0, 0}, ImGuiChildFlags_None,
@@ -443,15 +442,15 @@ void App::outline_view(ui::Frame& frame) {
             const float top = ImGui::GetScrollY();
             const float bottom = top + ImGui::GetWindowHeight();
             auto first = std::partition_point(rows.begin(), rows.end(), [&](const Row& r) { return r.y + r.height + r.note_height < top; });
-            if (outline_focus_request) {
-                const bool present = std::any_of(rows.begin(), rows.end(), [&](const Row& r) { return r.id == *outline_focus_request; });
-                if (!present) outline_focus_request.reset();  // its topic is gone or folded away
+            if (focused.outline_request) {
+                const bool present = std::any_of(rows.begin(), rows.end(), [&](const Row& r) { return r.id == *focused.outline_request; });
+                if (!present) focused.outline_request.reset();  // its topic is gone or folded away
             }
             for (auto it = first; it != rows.end() && it->y <= bottom; ++it) draw_row(*this, lf, *it);
-            for (const Row& r : outline_focus_request || focused_before ? std::span<const Row>(rows) : std::span<const Row>()) {
+            for (const Row& r : focused.outline_request || focused_before ? std::span<const Row>(rows) : std::span<const Row>()) {
                 const bool on_screen = r.y + r.height + r.note_height >= top && r.y <= bottom;
                 if (on_screen) continue;
-                if ((outline_focus_request && r.id == *outline_focus_request) || r.id == focused_before) {
+                if ((focused.outline_request && r.id == *focused.outline_request) || r.id == focused_before) {
                     draw_row(*this, lf, r);
                 }
             }

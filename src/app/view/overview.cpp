@@ -34,8 +34,8 @@ base::Rect inner_of(base::Rect box) { return box.expand(-kInset); }
 // The binned picture of the layout in the plate, made again only for a new
 // layout or a new place.
 void make_picture(App& app, base::Rect box) {
-    OverviewPicture& pic = app.overview_picture;
-    const layout::MapLayout& ml = app.map_layout;
+    OverviewPicture& pic = app.view.overview_picture;
+    const layout::MapLayout& ml = app.view.map_layout;
     if (pic.layout == &ml && pic.runs == ml.runs && pic.box.min == box.min && pic.box.max == box.max) return;
     pic.layout = &ml;
     pic.runs = ml.runs;
@@ -78,41 +78,41 @@ void make_picture(App& app, base::Rect box) {
 }  // namespace
 
 base::Rect overview_box(const App& app) {
-    const base::Rect c = app.canvas_rect;
+    const base::Rect c = app.view.canvas_rect;
     return {{c.max.x - kOverviewMargin - kOverviewWidth, c.max.y - kOverviewMargin - kOverviewHeight},
             {c.max.x - kOverviewMargin, c.max.y - kOverviewMargin}};
 }
 
 bool overview_input(App& app, const CanvasFrame& cf) {
-    if (!app.overview || app.map_layout.geoms.empty()) return false;
+    if (!app.panes.overview || app.view.map_layout.geoms.empty()) return false;
     const base::Rect box = overview_box(app);
     if (!box.intersects(cf.rect) || box.width() > cf.rect.width() || box.height() > cf.rect.height()) return false;
     const Hit h = hit_area(ImGui::GetID("##overview"), box);
     if (h.held) {
         // The map point under the pointer moves to the canvas centre.
-        const Fit f = fit_in(app.map_layout.bounds, inner_of(box));
+        const Fit f = fit_in(app.view.map_layout.bounds, inner_of(box));
         const ImVec2 m = ImGui::GetIO().MousePos;
         const base::Vec2 p = (base::Vec2{m.x, m.y} - f.origin) / f.scale;
-        app.pan = p * -app.zoom;
-        app.map_view = canvas_view(app);
+        app.view.pan = p * -app.view.zoom;
+        app.view.map_view = canvas_view(app);
     }
     return h.hovered || h.held;
 }
 
 void paint_overview(App& app, ui::Painter& painter, const theme::Theme& theme) {
-    if (!app.overview || app.map_layout.geoms.empty()) return;
+    if (!app.panes.overview || app.view.map_layout.geoms.empty()) return;
     const base::Rect box = overview_box(app);
-    if (box.width() > app.canvas_rect.width() || box.height() > app.canvas_rect.height()) return;
+    if (box.width() > app.view.canvas_rect.width() || box.height() > app.view.canvas_rect.height()) return;
     make_picture(app, box);
     const base::Rgba bg = layout::background(app.sheet(), theme);
     const base::Rgba plate = layout::mix(bg, layout::contrast_color(bg), 0.06f);
     painter.rect_filled(box, base::CornerRadius::same(6.0f), plate);
     painter.rect_stroke(box, base::CornerRadius::same(6.0f), {1.0f, layout::mix(bg, layout::contrast_color(bg), 0.3f)},
                         base::StrokeKind::Inside);
-    for (const OverviewSpan& s : app.overview_picture.spans) painter.rect_filled(s.rect, base::CornerRadius::same(0.0f), s.color);
+    for (const OverviewSpan& s : app.view.overview_picture.spans) painter.rect_filled(s.rect, base::CornerRadius::same(0.0f), s.color);
     // What the canvas shows, as far as it lies on the plate.
-    const Fit f = fit_in(app.map_layout.bounds, inner_of(box));
-    const base::Rect seen = app.map_view.to_map(app.canvas_rect);
+    const Fit f = fit_in(app.view.map_layout.bounds, inner_of(box));
+    const base::Rect seen = app.view.map_view.to_map(app.view.canvas_rect);
     base::Rect r{f.origin + seen.min * f.scale, f.origin + seen.max * f.scale};
     // Zoomed far into a large map the part shown is smaller than a point on
     // the plate: it stays a mark one can see and grab.

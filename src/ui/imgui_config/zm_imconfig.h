@@ -9,8 +9,6 @@
 #define IMGUI_DISABLE_OBSOLETE_FUNCTIONS
 // Maps of tens of thousands of topics go far past 65 536 vertices per draw list.
 #define ImDrawIdx unsigned int
-// The toolkit's debug tools (metrics window, debug log) are never shown, and
-// their allocation counters are written by every allocation without a lock:
-// draw lists that grow while a large map is painted on several threads
-// would race on them.
+// The toolkit's debug tools (metrics window, debug log) are never shown:
+// leaving them out spares every allocation their counters.
 #define IMGUI_DISABLE_DEBUG_TOOLS
