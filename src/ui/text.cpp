@@ -266,6 +266,26 @@ const Galley& TextSystem::found(std::uint32_t index, GalleyHandle* hint) {
     Stamp& st = stamps_[index];
     st.last_used = frame_;
     if (hint) *hint = {index, st.generation};
+    // A map asks for its texts in the same order frame after frame, the
+    // order they were laid out and stored in: fetch what painting the next
+    // ones will read while this one is painted, since thousands of galleys
+    // are far from the cache (a thousand or so, about a megabyte, stay in
+    // it anyway). An entry is fetched two look-ups before its glyphs are,
+    // so that its pointers are at hand by then.
+    constexpr std::size_t AHEAD = 2, FEW = 1024;
+    if (entries_.size() <= FEW) return entries_[index].galley;
+    if (index + 2 * AHEAD < entries_.size()) {
+        const char* entry = reinterpret_cast<const char*>(&entries_[index + 2 * AHEAD]);
+        for (std::size_t at = 0; at < sizeof(Entry); at += 64) __builtin_prefetch(entry + at);
+    }
+    if (index + AHEAD < entries_.size()) {
+        const Galley& next = entries_[index + AHEAD].galley;
+        __builtin_prefetch(next.job.text.data());
+        __builtin_prefetch(next.rows.data());
+        const char* glyphs = reinterpret_cast<const char*>(next.glyphs.data());
+        const std::size_t bytes = std::min<std::size_t>(next.glyphs.size() * sizeof(PlacedGlyph), 768);
+        for (std::size_t at = 0; at < bytes; at += 64) __builtin_prefetch(glyphs + at);
+    }
     return entries_[index].galley;
 }
 
