@@ -54,9 +54,10 @@ void paint_map(ui::Painter& painter, ui::TextSystem& text, const model::Sheet& s
     // Only the relations that may reach into view are routed.
     const std::span<const RouteCache::Route> routes =
         relation_routes(scratch.routes, layout, sheet.relations, view.to_map(clip.expand(120.0f * zz)));
-    // Zoomed out until topic texts turn into bars, relations recede with them:
-    // full-strength dashes across the whole map would hide its shape.
-    const float faint = 0.3f + 0.7f * text_detail(14.0f * z);
+    // Zoomed out until topic texts (of the usual size) turn into bars,
+    // relations recede with them: full-strength dashes across the whole map
+    // would hide its shape.
+    const float faint = 0.3f + 0.7f * text_detail(layout::TopicStyle{}.font_size * z);
     for (std::size_t r = 0; r < routes.size(); ++r) {
         if (!routes[r].shown || !routes[r].routed) continue;
         const model::Relation& rel = sheet.relations[r];
