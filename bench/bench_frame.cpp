@@ -154,7 +154,10 @@ BENCHMARK(BM_OutlineFrame)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond
 
 // One-off frames on a 100 000-topic map at 100 %: each iteration sets the
 // state up untimed, then times the one frame that carries the command.
-enum class OneOff { Fit, FirstUndo, ExpandAll, FirstLetter };
+// ExpandAll unfolds what was folded a step before (the layout of the map
+// unfolded is still kept); ExpandFolded unfolds a map that was never shown
+// unfolded, as one opened folded: every hidden topic is measured then.
+enum class OneOff { Fit, FirstUndo, ExpandAll, ExpandFolded, FirstLetter };
 void BM_OneOffFrame(benchmark::State& state, OneOff what) {
     Editor e(static_cast<int>(state.range(0)));
     e.at_full_size();
@@ -174,9 +177,11 @@ void BM_OneOffFrame(benchmark::State& state, OneOff what) {
                 e.frame();
                 break;
             case OneOff::ExpandAll:
+            case OneOff::ExpandFolded:
                 e.a.actions.push_back(app::Act::make(app::ActKind::CollapseMainBranches));
                 e.frame();
                 e.frame();
+                if (what == OneOff::ExpandFolded) e.a.view.kept_layout = layout::MapLayout{};
                 break;
             case OneOff::FirstLetter:
                 e.a.edit.topic.reset();
@@ -193,6 +198,7 @@ void BM_OneOffFrame(benchmark::State& state, OneOff what) {
                 e.h.key(ImGuiKey_Z, ui::Modifiers{.command = true});
                 break;
             case OneOff::ExpandAll:
+            case OneOff::ExpandFolded:
                 e.a.actions.push_back(app::Act::make(app::ActKind::ExpandAll));
                 break;
             case OneOff::FirstLetter:
@@ -207,6 +213,7 @@ void BM_OneOffFrame(benchmark::State& state, OneOff what) {
 BENCHMARK_CAPTURE(BM_OneOffFrame, fit, OneOff::Fit)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(BM_OneOffFrame, first_undo, OneOff::FirstUndo)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(BM_OneOffFrame, expand_all, OneOff::ExpandAll)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_OneOffFrame, expand_folded, OneOff::ExpandFolded)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(BM_OneOffFrame, first_letter, OneOff::FirstLetter)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The first frame after a map was opened (its loading not counted): layout,

@@ -10,22 +10,6 @@
 
 namespace canvas {
 
-std::size_t count_descendants(const model::Sheet& sheet, model::TopicId id, PaintScratch& scratch) {
-    std::vector<model::TopicId>& stack = scratch.stack;
-    stack.clear();
-    stack.push_back(id);
-    std::size_t count = 0;
-    // A damaged file may hold cycles: never count more topics than the sheet has.
-    while (!stack.empty() && count <= sheet.topics.size()) {
-        const model::Topic* t = sheet.get(stack.back());
-        stack.pop_back();
-        if (!t) continue;
-        count += t->children.size();
-        stack.insert(stack.end(), t->children.begin(), t->children.end());
-    }
-    return sheet.topics.empty() ? 0 : std::min(count, sheet.topics.size() - 1);
-}
-
 void paint_map(ui::Painter& painter, ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme,
                const layout::MapLayout& layout, float z, model::Date today, const MapMarks& marks, PaintScratch& scratch) {
     // A layout placed on the surface at zoom z is that layout at its own zoom, seen through no view.
@@ -99,9 +83,7 @@ void paint_map(ui::Painter& painter, ui::TextSystem& text, const model::Sheet& s
             const bool lit = flags.hovered || flags.selected || marks.hovered_knob == g.id;
             // Knobs of topics too small to read are left out, unless the pointer or the selection is on one.
             if (flags.detail <= 0.0f && !lit) continue;
-            // The knob shows the count only while folded, so only then is it counted.
-            const std::size_t hidden = g.collapsed ? count_descendants(sheet, g.id, scratch) : 0;
-            draw_knob(painter, text, g, g.collapsed, hidden, bg, lit, z);
+            draw_knob(painter, text, g, g.collapsed, g.collapsed ? g.hidden : 0, bg, lit, z);
         }
     }
     painter.set_opacity(1.0f);

@@ -33,18 +33,13 @@ struct MapMarks {
 };
 
 // Kept by the caller from frame to frame so that a frame allocates nothing:
-// the stack for counting folded topics, the topic on screen being painted,
-// and the positions in view.
+// the topic on screen being painted, the positions in view and the routes.
 struct PaintScratch {
-    std::vector<model::TopicId> stack;
     layout::Geom screen;
     std::vector<std::uint32_t> topics;    // positions of the topics in view
     std::vector<std::uint32_t> branches;  // positions of the topics whose branch is in view
     RouteCache routes;                    // the relations' routes on the layout painted last
 };
-
-// Number of topics below `id`, folded ones included, counted on the scratch's stack.
-[[nodiscard]] std::size_t count_descendants(const model::Sheet& sheet, model::TopicId id, PaintScratch& scratch);
 
 // Paints `layout` shown through `view`. The layout's own zoom times the
 // view's is the zoom strokes and sizes are drawn at.

@@ -116,12 +116,12 @@ namespace {
 // cached, else measured.
 void settle_box(MapLayout& out, const Measuring& m, MeasureScratch& scratch, std::uint32_t i, const model::Topic& topic) {
     Ctx& c = out.ctx;
-    if (const std::uint32_t j = c.take_from[i]; j != NO_POS && take_measure(out.geoms[i], c.part_shift[i], c.prev_geoms[j], m.text)) {
-        c.sizes[i] = c.prev_sizes[j];
+    if (const std::uint32_t j = c.take_from[i]; j != NO_POS && take_measure(out.geoms[i], c.part_shift[i], m.before->geoms[j], m.text)) {
+        c.sizes[i] = m.before->ctx.sizes[j];
         return;
     }
     // Where the text was laid out last time, a hint for the text cache.
-    if (const std::uint32_t j = c.prev_pos[i]; j != NO_POS) out.geoms[i].parts.text_hint = c.prev_geoms[j].parts.text_hint;
+    if (const std::uint32_t j = c.prev_pos[i]; j != NO_POS) out.geoms[i].parts.text_hint = m.before->geoms[j].parts.text_hint;
     measure_box(out, m, scratch, i, topic);
 }
 
@@ -159,18 +159,19 @@ void measure_one(MapLayout& out, Measuring& m, std::uint32_t i, const Ctx::Node&
     c.part_shift[i] = {};
     c.take_from[i] = NO_POS;
     c.prev_pos[i] = NO_POS;
-    if (m.reuse) {
+    if (m.before) {
         // An edit moves the positions after it by the same amount: try
         // there before asking the table.
+        const std::vector<Geom>& prior = m.before->geoms;
         const std::size_t guess = std::size_t(std::ptrdiff_t(i) + m.moved);
         const model::TopicId id = node.id;
-        const std::uint32_t j = guess < c.prev_geoms.size() && c.prev_geoms[guess].id == id ? std::uint32_t(guess) : c.prev_index.find(id);
-        if (j < c.prev_geoms.size()) {
+        const std::uint32_t j = guess < prior.size() && prior[guess].id == id ? std::uint32_t(guess) : m.before->index.find(id);
+        if (j < prior.size()) {
             m.moved = std::ptrdiff_t(j) - std::ptrdiff_t(i);
             c.prev_pos[i] = j;
-            const Geom& prev = c.prev_geoms[j];
+            const Geom& prev = prior[j];
             // Taken over with the measuring, as long as its texts are still cached.
-            if (c.prev_topics[j] == &topic && prev.level == level && same_branch(prev.branch, src)) c.take_from[i] = j;
+            if (m.before->ctx.topics[j] == &topic && prev.level == level && same_branch(prev.branch, src)) c.take_from[i] = j;
         }
     }
     settle_box(out, m, c.scratch, i, topic);
@@ -209,6 +210,28 @@ void gather(Ctx& c, const model::TopicMap& table) {
     }
 }
 
+// How many topics lie below a collapsed topic (number `top`, at position
+// `pos`): each counted once, however a damaged file lists them.
+std::uint32_t count_hidden(Ctx& c, std::uint32_t top, std::uint32_t pos) {
+    if (c.counted.size() != c.nodes.size()) c.counted.assign(c.nodes.size(), 0);
+    const std::uint32_t stamp = pos + 1;
+    c.counted[top] = stamp;
+    c.below.assign(1, top);
+    std::uint32_t count = 0;
+    while (!c.below.empty()) {
+        const Ctx::Node& node = c.nodes[c.below.back()];
+        c.below.pop_back();
+        const std::uint32_t* kids = c.node_kids.data() + node.kids;
+        for (std::size_t k = 0; k < node.kid_count; ++k) {
+            if (kids[k] == NO_POS || c.counted[kids[k]] == stamp) continue;
+            c.counted[kids[k]] = stamp;
+            c.below.push_back(kids[k]);
+            ++count;
+        }
+    }
+    return count;
+}
+
 // Preorder from the root, not below collapsed topics; each topic once even
 // when a damaged file lists it under two parents. Topics are measured as the
 // walk reaches them, while they are at hand.
@@ -244,6 +267,7 @@ void walk(MapLayout& out, Measuring& m) {
         row.depth = v.parent == NO_POS ? 0 : c.rows[v.parent].depth + 1;
         row.has_children = node.kid_count > 0;
         row.collapsed = node.collapsed;
+        row.hidden = node.collapsed && node.kid_count > 0 ? count_hidden(c, v.node, n) : 0;
         if (node.boundary) out.framed.push_back(n);
         measure_one(out, m, n, node, v.k);
         if (!node.collapsed) {
@@ -255,6 +279,8 @@ void walk(MapLayout& out, Measuring& m) {
         ++n;
     }
     out.geoms.resize(n);
+    // Stamps left by this run must not match the next one's.
+    c.counted.clear();
     // The children lists and the id table.
     link_children(out);
     // Asking for each slot a few inserts ahead lets the trips to memory overlap.
@@ -595,6 +621,7 @@ void assemble(MapLayout& out) {
         g.subtree_end = row.subtree_end;
         g.has_children = row.has_children;
         g.collapsed = row.collapsed;
+        g.hidden = row.hidden;
         g.branch = row.branch;
         g.side = row.side;
         const base::Vec2 pos = c.positions[i];
@@ -632,17 +659,9 @@ void detail::index_boxes(MapLayout& out) {
 }
 
 void detail::run(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme, const Fonts& fonts, float zoom,
-                 bool reuse) {
+                 const MapLayout* before) {
     out.source.valid = false;
-    const std::uint64_t before = out.revision;
-    if (reuse) {
-        Ctx& c = out.ctx;
-        std::swap(out.geoms, c.prev_geoms);
-        std::swap(out.index, c.prev_index);
-        std::swap(c.topics, c.prev_topics);
-        std::swap(c.sizes, c.prev_sizes);
-    }
-    Measuring m{text, sheet, theme, fonts, zoom, reuse};
+    Measuring m{text, sheet, theme, fonts, zoom, before};
     walk(out, m);
     reserve_frame_room(out, text, sheet, zoom);
     place(out, sheet, zoom);
@@ -651,14 +670,14 @@ void detail::run(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet
     out.zoom = zoom;
     ++out.runs;
     out.revision = next_revision();
-    if (reuse)
-        record_change(out, before);
+    if (before)
+        record_change(out, *before);
     else
         forget_change(out);
 }
 
 void compute(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme, const Fonts& fonts, float zoom) {
-    run(out, text, sheet, theme, fonts, zoom, false);
+    run(out, text, sheet, theme, fonts, zoom, nullptr);
 }
 
 MapLayout compute(ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme, const Fonts& fonts, float zoom) {

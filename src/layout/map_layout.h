@@ -7,7 +7,8 @@
 //
 // `compute` lays a map out from scratch; the canvas calls `refresh`, which
 // keeps the last layout while nothing it depends on changed and, after an
-// edit, measures only the topics that changed. A refreshed layout holds its
+// edit, measures only the topics that changed (and keeps the layout before
+// a new run for a step back). A refreshed layout holds its
 // texts in the text cache for as long as it keeps them. The result is stored densely:
 // `geoms` runs parallel to `order` (preorder, so a topic's subtree is the
 // contiguous run up to its `subtree_end`), and `index` finds a topic's
@@ -53,7 +54,8 @@ struct Geom {
     std::uint32_t subtree_end = 0;  // one past the last visible descendant in `order`
     bool has_children = false;      // the topic has children, shown or not (fold knob)
     bool collapsed = false;
-    BranchSource branch;  // what the walk up the tree finds for the branch colour
+    std::uint32_t hidden = 0;  // collapsed: how many topics the fold hides (the knob's count)
+    BranchSource branch;       // what the walk up the tree finds for the branch colour
 };
 
 // The working context of one run: sizes, subtree extents, positions and
@@ -82,6 +84,7 @@ struct Ctx {
         bool has_children = false;
         bool collapsed = false;
         Side side = Side::Center;
+        std::uint32_t hidden = 0;
     };
     std::vector<Row> rows;
     std::vector<float> columns_right;        // by depth: left edges of the aligned columns right of the root
@@ -111,6 +114,8 @@ struct Ctx {
         std::size_t k = 0;         // place in the parent's list of children
     };
     std::vector<Visit> stack;
+    std::vector<std::uint32_t> counted;       // by number: the last collapsed topic whose hidden topics counted it, plus one
+    std::vector<std::uint32_t> below;         // numbers still to count under a collapsed topic
     std::vector<const model::Topic*> topics;  // by position; valid while the sheet is unchanged (`refresh` keeps its table)
     std::vector<std::uint32_t> cursor;        // dealing out the children lists
     MeasureScratch scratch;
@@ -130,11 +135,6 @@ struct Ctx {
     std::vector<float> frame_after;   // by position: extra room below (right in the org chart) it
     std::vector<float> frame_close;   // by position, indented tree: room after the last row of the frames ending here
     std::vector<float> frame_title;   // parallel to `framed`: how much taller at the top the frame is for its title
-    //----- the run before, kept by `refresh` so that unchanged topics need not be measured again
-    std::vector<Geom> prev_geoms;
-    std::vector<const model::Topic*> prev_topics;
-    std::vector<base::Vec2> prev_sizes;
-    IdTable prev_index;
 };
 
 // What a layout was computed from: everything of the sheet that shapes it
@@ -199,15 +199,28 @@ struct MapLayout {
 // The same into `out`, reusing its storage.
 void compute(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme, const Fonts& fonts, float zoom);
 
+// How `refresh` brought a layout up to date.
+enum class Refreshed : std::uint8_t {
+    Unchanged,  // nothing it depends on changed
+    Patched,    // the tree kept its shape: changed topics measured, moved boxes moved
+    Recalled,   // the kept layout fitted the sheet (perhaps patched) and the two changed places
+    Anew,       // laid out again over the layout shown until now, which is the kept one now
+};
+
 // The layout of the sheet in `out` in map units, computed again only when
 // something it depends on changed since the last `refresh` (the topics, the
 // sheet's layout settings, theme, fonts, the text cache's epoch). A map that
 // nobody edits is laid out once, not every frame, and after an edit only the
 // topics that changed are measured again; an edit that leaves the tree's
 // shape as it was (texts, styles, markers, notes) is placed over the kept
-// sizes and touches only the boxes that moved. Its texts stay held in the text
-// cache until the next run. True when it was computed.
-bool refresh(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme, const Fonts& fonts);
+// sizes and touches only the boxes that moved. Any other edit lays the
+// sheet out again over the measurements of the layout shown until then,
+// which stays alive in `kept`: a step back to the map it was made for (an
+// undo, folding a branch again, the theme before) takes it back instead of
+// laying out. Both hold their texts in the text cache until they are laid
+// out again.
+Refreshed refresh(MapLayout& out, MapLayout& kept, ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme,
+                  const Fonts& fonts);
 
 // The placed topic with that id, or null.
 [[nodiscard]] const Geom* find(const MapLayout& layout, model::TopicId id);

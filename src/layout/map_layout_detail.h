@@ -14,11 +14,11 @@ struct Measuring {
     const theme::Theme& theme;
     const Fonts& fonts;
     float zoom;
-    // With `reuse`, ctx.prev_* hold the run before on the same sheet settings,
-    // theme, fonts and zoom, and its topics are still alive: a topic that is
-    // the very same object at the same depth with the same branch colour
-    // source measures as it did then.
-    bool reuse;
+    // With one, a run before on the same sheet settings, theme, fonts and
+    // zoom whose topics are still alive: a topic that is the very same
+    // object at the same depth with the same branch colour source measures
+    // as it did then.
+    const MapLayout* before = nullptr;
     std::ptrdiff_t moved = 0;  // how far positions moved since the run before, as last seen
 };
 
@@ -33,11 +33,11 @@ void frame_areas(MapLayout& out);
 void index_boxes(MapLayout& out);
 // A revision no layout of this process had before.
 [[nodiscard]] std::uint64_t next_revision();
-// Lays the sheet out; with `reuse`, over the measurements of the run before.
+// Lays the sheet out; with `before` (another layout), over its measurements.
 void run(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme, const Fonts& fonts, float zoom,
-         bool reuse);
-// After a run with `reuse`: what changed since the run before (revision `before`).
-void record_change(MapLayout& out, std::uint64_t before);
+         const MapLayout* before);
+// After a run over `before`: what changed since then.
+void record_change(MapLayout& out, const MapLayout& before);
 // After any other run or a move: nothing is known of what changed.
 void forget_change(MapLayout& out);
 

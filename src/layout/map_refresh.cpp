@@ -57,15 +57,14 @@ void coarsen(std::vector<MapLayout::Changed>& areas) {
     areas.resize(w);
 }
 
-// After a run that took over from the run before (whose geoms are in
-// ctx.prev_geoms, ctx.prev_pos leading to them): the prefix of positions that
-// kept their topic, box, side and parent, and every box and branch hull that
-// appeared, went or moved.
 }  // namespace
 
-void detail::record_change(MapLayout& out, std::uint64_t before) {
+// After a run that took over from the layout before (ctx.prev_pos leading to
+// its positions): the prefix of positions that kept their topic, box, side
+// and parent, and every box and branch hull that appeared, went or moved.
+void detail::record_change(MapLayout& out, const MapLayout& before) {
     Ctx& c = out.ctx;
-    const std::vector<Geom>& old = c.prev_geoms;
+    const std::vector<Geom>& old = before.geoms;
     const std::size_t n = out.geoms.size(), m = old.size();
     out.changed_areas.clear();
     out.changed_bounds = MapLayout{}.bounds;
@@ -110,7 +109,7 @@ void detail::record_change(MapLayout& out, std::uint64_t before) {
         log.add(hull(old, old[j]), p);
     }
     coarsen(out.changed_areas);
-    out.since = log.full ? 0 : before;
+    out.since = log.full ? 0 : before.revision;
 }
 
 void detail::forget_change(MapLayout& out) {
@@ -178,7 +177,7 @@ bool patch(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, cons
     const std::uint64_t before = out.revision;
     out.source.valid = false;
     c.remeasured.assign(n, 0);
-    const Measuring m{text, sheet, theme, fonts, 1.0f, false};
+    const Measuring m{text, sheet, theme, fonts, 1.0f, nullptr};
     for (const auto& [i, topic] : c.edited) {
         c.topics[i] = topic;
         measure_box(out, m, c.scratch, i, *topic);
@@ -201,8 +200,15 @@ bool patch(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, cons
         bounds = bounds.united(r);
         const Side side = c.rows[i].side;
         const bool measured = c.remeasured[i] != 0;
-        if (!measured && c.positions[i] == c.placed[i] && side == c.sides[i]) continue;
+        const bool stayed = c.positions[i] == c.placed[i] && side == c.sides[i];
+        if (!measured && stayed) continue;
         Geom& g = out.geoms[i];
+        // Measured again into the same box: its pieces (measured from the
+        // box's corner) go into it, and nothing around it changed.
+        if (stayed && r == g.rect) {
+            g.parts.translate(r.min);
+            continue;
+        }
         moved.push_back(std::uint32_t(i));
         const base::Rect up = g.parent < n ? out.geoms[g.parent].rect : g.rect;
         const std::uint32_t at = std::uint32_t(i);
@@ -252,19 +258,8 @@ bool patch(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, cons
     return true;
 }
 
-}  // namespace
-
-bool refresh(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme, const Fonts& fonts) {
-    const bool context = same_context(out.source, text, sheet, theme, fonts) && out.source.root_id == sheet.root;
-    if (context && out.source.topics.shares_with(sheet.topics)) return false;
-    // A text system whose cache was cleared no longer knows the handles.
-    if (out.source.text_epoch != text.epoch()) out.held.clear();
-    // The table of the last run stays alive in `source` until the new run is
-    // done, so its topics can be told apart from new ones by address.
-    if (!context || !patch(out, text, sheet, theme, fonts)) {
-        run(out, text, sheet, theme, fonts, 1.0f, context);
-        hold_texts(out, text);
-    }
+// The topics and everything else of the sheet the layout was made from.
+void note_source(MapLayout& out, const ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme, const Fonts& fonts) {
     LayoutSource& s = out.source;
     s.topics = sheet.topics;
     s.root_id = sheet.root;
@@ -273,7 +268,43 @@ bool refresh(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, co
     if (s.fonts != fonts) s.fonts = fonts;
     s.text_epoch = text.epoch();
     s.valid = true;
-    return true;
+}
+
+}  // namespace
+
+Refreshed refresh(MapLayout& out, MapLayout& kept, ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme,
+                  const Fonts& fonts) {
+    const auto fits = [&](const MapLayout& l) {
+        return same_context(l.source, text, sheet, theme, fonts) && l.source.root_id == sheet.root;
+    };
+    if (fits(out) && out.source.topics.shares_with(sheet.topics)) return Refreshed::Unchanged;
+    const std::uint64_t runs = out.runs, kept_revision = kept.revision;
+    // A text system whose cache was cleared no longer knows the handles.
+    for (MapLayout* l : {&out, &kept}) {
+        if (l->source.text_epoch != text.epoch()) l->held.clear();
+    }
+    // Each layout's own table stays alive in its `source` until it is
+    // refreshed, so its topics can be told apart from new ones by address.
+    Refreshed how = Refreshed::Patched;
+    if (!fits(out) || !patch(out, text, sheet, theme, fonts)) {
+        // A step back (undo, folding again, the theme before) often returns
+        // to the map the kept layout was made for, or to one that differs
+        // from it only in texts and styles.
+        const bool back = fits(kept) && (kept.source.topics.shares_with(sheet.topics) || patch(kept, text, sheet, theme, fonts));
+        std::swap(out, kept);
+        how = Refreshed::Recalled;
+        if (!back) {
+            // Laid out anew over the layout shown until now, which is kept.
+            run(out, text, sheet, theme, fonts, 1.0f, fits(kept) ? &kept : nullptr);
+            hold_texts(out, text);
+            how = Refreshed::Anew;
+        }
+    }
+    note_source(out, text, sheet, theme, fonts);
+    // Counted for the layout on show: a layout taken back was not computed.
+    const bool computed = how != Refreshed::Recalled || out.revision != kept_revision;
+    out.runs = runs + (computed ? 1 : 0);
+    return how;
 }
 
 }  // namespace layout

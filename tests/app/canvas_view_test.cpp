@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/view/canvas_parts.h"
+#include "canvas/relations.h"
 #include "canvas_fixture.h"
 #include "imgui.h"
 #include "ui/imgui_ext.h"
@@ -103,6 +104,30 @@ TEST_F(CanvasView, ZoomAndPanNeverLayTheMapOutAgain) {
     EXPECT_EQ(a.view.map_layout.runs, runs + 1) << "an edit lays it out once";
     frames(3);
     EXPECT_EQ(a.view.map_layout.runs, runs + 1);
+}
+
+// An undo after a new branch shows the map as it was without laying it out,
+// its relations routed as on that layout.
+TEST_F(CanvasView, AnUndoTakesTheLayoutBeforeBack) {
+    (void)sheet().add_relation(s1, m2);
+    frames(2);
+    const base::Rect was = layout::find(a.view.map_layout, m2)->rect;
+    a.sel.topic = m2;
+    h.key(ImGuiKey_Tab);  // a new child
+    frames(2);
+    h.key(ImGuiKey_Escape);
+    frames(2);
+    ASSERT_EQ(sheet().get(m2)->children.size(), 1u);
+    const std::uint64_t runs = a.view.map_layout.runs;
+    a.actions.push_back(app::Act::make(app::ActKind::Undo));
+    frames(2);
+    ASSERT_TRUE(sheet().get(m2)->children.empty());
+    EXPECT_EQ(a.view.map_layout.runs, runs) << "taken back";
+    EXPECT_EQ(layout::find(a.view.map_layout, m2)->rect, was);
+    const canvas::RouteCache& routes = a.scratch.paint.routes;
+    ASSERT_EQ(routes.routes.size(), 1u);
+    EXPECT_EQ(routes.revision, a.view.map_layout.revision);
+    EXPECT_EQ(routes.routes[0].points, canvas::relation_points(layout::find(a.view.map_layout, s1)->rect, was, a.view.map_layout.geoms));
 }
 
 // The overview: toggled by its shortcut; a press in it centres the canvas on

@@ -417,25 +417,25 @@ TEST_F(Placement, AnyCacheStateMeasuresAsEachTopicAlone) {
     expect_measured_alone(lay());  // half of them missing
 
     // Laid out again after edits, the unchanged topics taken over.
-    layout::MapLayout kept;
-    in_frame([&] { EXPECT_TRUE(layout::refresh(kept, h.text, sheet, current_theme(), fonts)); });
+    layout::MapLayout shown, kept;
+    in_frame([&] { EXPECT_NE(layout::refresh(shown, kept, h.text, sheet, current_theme(), fonts), layout::Refreshed::Unchanged); });
     sheet.get_mut(all[7])->text = "Geändert";
     sheet.get_mut(all[9000])->labels = {"Neu"};
     sheet.move_to(all[300], all[12000], 0);
-    in_frame([&] { EXPECT_TRUE(layout::refresh(kept, h.text, sheet, current_theme(), fonts)); });
-    expect_same_layout(kept, lay());
-    expect_measured_alone(kept);
+    in_frame([&] { EXPECT_NE(layout::refresh(shown, kept, h.text, sheet, current_theme(), fonts), layout::Refreshed::Unchanged); });
+    expect_same_layout(shown, lay());
+    expect_measured_alone(shown);
 
     // Kept as it is, it holds its texts in the cache however long nobody
     // asks for them, so it is never laid out again for that.
-    in_frame([&] { EXPECT_FALSE(layout::refresh(kept, h.text, sheet, current_theme(), fonts)); });
+    in_frame([&] { EXPECT_EQ(layout::refresh(shown, kept, h.text, sheet, current_theme(), fonts), layout::Refreshed::Unchanged); });
     for (int frame = 0; frame < 8; ++frame) in_frame([] {});
-    in_frame([&] { EXPECT_FALSE(layout::refresh(kept, h.text, sheet, current_theme(), fonts)); });
-    for (const layout::Geom& g : kept.geoms) {
+    in_frame([&] { EXPECT_EQ(layout::refresh(shown, kept, h.text, sheet, current_theme(), fonts), layout::Refreshed::Unchanged); });
+    for (const layout::Geom& g : shown.geoms) {
         ASSERT_TRUE(h.text.keep(g.parts.text_hint) || g.text_empty) << g.id;
         for (const layout::Meta& m : g.parts.metas) ASSERT_TRUE(h.text.keep(m.handle)) << g.id;
     }
-    expect_same_layout(kept, lay());
+    expect_same_layout(shown, lay());
 }
 
 // The boxes and branch hulls the indexes find in r, against a scan of the geoms.
@@ -479,7 +479,7 @@ TEST_F(Placement, RefreshAfterRandomEditsEqualsAFreshLayout) {
         };
         for (int r = 0; r < 6; ++r) (void)sheet.add_relation(any(), any());
         std::vector<model::Sheet> history;
-        layout::MapLayout l;
+        layout::MapLayout l, kept;
         canvas::RouteCache routes, lazy_routes;
         int followed = 0;
         for (int step = 0; step < 160; ++step) {
@@ -542,7 +542,7 @@ TEST_F(Placement, RefreshAfterRandomEditsEqualsAFreshLayout) {
                     break;
             }
             const std::uint64_t before = l.revision;
-            in_frame([&] { (void)layout::refresh(l, h.text, sheet, current_theme(), fonts); });
+            in_frame([&] { (void)layout::refresh(l, kept, h.text, sheet, current_theme(), fonts); });
             followed += l.since != 0 && l.since == before;
             expect_same_layout(l, lay());
             if (HasFatalFailure()) return;
@@ -579,6 +579,45 @@ TEST_F(Placement, RefreshAfterRandomEditsEqualsAFreshLayout) {
     }
 }
 
+// A step back to the map the kept layout was made for takes it back
+// instead of laying out, also when the way back differs from it in texts
+// or folds only (a new table of the same tree); anything else lays out anew.
+TEST_F(Placement, AStepBackTakesTheKeptLayoutBack) {
+    const auto kids = add_children(1, 3);
+    add_children(kids[0], 4);
+    layout::MapLayout l, kept;
+    const auto refresh = [&] {
+        layout::Refreshed how{};
+        in_frame([&] { how = layout::refresh(l, kept, h.text, sheet, current_theme(), fonts); });
+        expect_same_layout(l, lay(1.0f));
+        return how;
+    };
+    EXPECT_EQ(refresh(), layout::Refreshed::Anew);
+    const model::Sheet before = sheet;
+    (void)sheet.add_child(kids[1], "Neu");
+    EXPECT_EQ(refresh(), layout::Refreshed::Anew);
+    const model::Sheet after = sheet;
+    const std::uint64_t runs = l.runs;
+    sheet = before;  // undo
+    EXPECT_EQ(refresh(), layout::Refreshed::Recalled);
+    EXPECT_EQ(l.runs, runs) << "taken back, not laid out";
+    sheet = after;  // redo
+    EXPECT_EQ(refresh(), layout::Refreshed::Recalled);
+    // Folded and unfolded: the unfolded table is new, its tree the kept one's.
+    sheet.get_mut(kids[0])->collapsed = true;
+    EXPECT_EQ(refresh(), layout::Refreshed::Anew);
+    EXPECT_EQ(geom(l, kids[0]).hidden, 4u);
+    sheet.get_mut(kids[0])->collapsed = false;
+    sheet.get_mut(kids[2])->text = "Länger als vorher";
+    EXPECT_EQ(refresh(), layout::Refreshed::Recalled);
+    // Neither fits another tree, nor after the text cache was cleared.
+    sheet.delete_topic(kids[2]);
+    EXPECT_EQ(refresh(), layout::Refreshed::Anew);
+    in_frame([&] { h.text.clear_cache(); });
+    sheet = after;
+    EXPECT_EQ(refresh(), layout::Refreshed::Anew);
+}
+
 // A kept layout must never outlive what it was made from: any change to a
 // topic, to a sheet setting that shapes the map or to the text cache lays the
 // map out again, and the result is what computing afresh gives.
@@ -588,10 +627,10 @@ TEST_F(Placement, RefreshKeepsALayoutOnlyWhileNothingItDependsOnChanged) {
     sheet.get_mut(grandchildren[1])->labels = {"Pflicht", "Später"};
     sheet.get_mut(grandchildren[2])->date = model::Date{std::chrono::year{2026}, std::chrono::month{3}, std::chrono::day{5}};
     sheet.get_mut(grandchildren[2])->note = "Eine Notiz";
-    layout::MapLayout l;
+    layout::MapLayout l, kept;
     auto refresh = [&] {
         bool computed = false;
-        in_frame([&] { computed = layout::refresh(l, h.text, sheet, current_theme(), fonts); });
+        in_frame([&] { computed = layout::refresh(l, kept, h.text, sheet, current_theme(), fonts) != layout::Refreshed::Unchanged; });
         return computed;
     };
     // Topics measured again and topics taken over must both look exactly

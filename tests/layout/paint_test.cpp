@@ -378,9 +378,13 @@ TEST_F(Paint, MapCountsHiddenTopicsForKnobs) {
     add_children(a, 3);
     add_children(sheet.get(a)->children[0], 4);
     sheet.get_mut(a)->collapsed = true;
+    // A damaged file that lists a hidden topic twice, and under itself, still counts it once.
+    const model::TopicId twice = sheet.get(a)->children[1];
+    sheet.get_mut(sheet.get(a)->children[0])->children.push_back(twice);
+    sheet.get_mut(twice)->children.push_back(twice);
     canvas::PaintScratch scratch;
-    EXPECT_EQ(canvas::count_descendants(sheet, a, scratch), 7u);
     layout::MapLayout l = lay();
+    EXPECT_EQ(geom(l, a).hidden, 7u);
     in_frame([&] { canvas::paint_map(painter, h.text, sheet, current_theme(), l, 1.0f, TODAY, {}, scratch); });
     const auto texts = ops(PaintKind::Text);
     EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const ui::PaintOp& op) { return op.text == "7"; }));

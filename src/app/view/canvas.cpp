@@ -273,7 +273,18 @@ void App::canvas(ui::Frame& frame) {
 
     // Theme, layout (only after a change), fit, the view
     const theme::Theme& theme = theme::select(themes, sheet().theme);
-    layout::refresh(view.map_layout, frame.text, sheet(), theme, fonts);
+    switch (layout::refresh(view.map_layout, view.kept_layout, frame.text, sheet(), theme, fonts)) {
+        case layout::Refreshed::Recalled:
+            // The routes go with their layouts.
+            std::swap(scratch.paint.routes, scratch.kept_routes);
+            break;
+        case layout::Refreshed::Anew:
+            // The new layout's routes follow from the kept one's, which stay with it.
+            scratch.kept_routes = scratch.paint.routes;
+            break;
+        default:
+            break;
+    }
     if (fit_map(*this, view.canvas_rect)) frame.commands.repaint_now = true;
     view.map_view = canvas_view(*this);
 

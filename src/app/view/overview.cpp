@@ -36,9 +36,8 @@ base::Rect inner_of(base::Rect box) { return box.expand(-kInset); }
 void make_picture(App& app, base::Rect box) {
     OverviewPicture& pic = app.view.overview_picture;
     const layout::MapLayout& ml = app.view.map_layout;
-    if (pic.layout == &ml && pic.runs == ml.runs && pic.box.min == box.min && pic.box.max == box.max) return;
-    pic.layout = &ml;
-    pic.runs = ml.runs;
+    if (pic.revision == ml.revision && pic.box.min == box.min && pic.box.max == box.max) return;
+    pic.revision = ml.revision;
     pic.box = box;
     pic.spans.clear();
     if (ml.geoms.empty()) return;

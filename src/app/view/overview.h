@@ -20,9 +20,8 @@ struct OverviewSpan {
 };
 
 struct OverviewPicture {
-    std::uint64_t runs = 0;  // the layout run it was made for
-    const void* layout = nullptr;
-    base::Rect box;  // where on the screen
+    std::uint64_t revision = 0;  // the layout's revision it was made for
+    base::Rect box;              // where on the screen
     std::vector<OverviewSpan> spans;
     std::vector<base::Rgba> cells;  // scratch: the colour binned into each cell
 };
