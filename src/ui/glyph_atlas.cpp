@@ -170,35 +170,49 @@ void GlyphAtlas::touch(Strike& s) const { s.last_used = frame_; }
 
 int GlyphAtlas::current_texture() { return texture_id(ImGui::GetIO().Fonts); }
 
+namespace {
+
+// The glyphs' coordinates in the atlas's current texture: after the atlas
+// was repacked into a new one, every rectangle may have moved. A glyph whose
+// rectangle is gone is no longer drawn.
+void find_in_texture(ImFontAtlas* atlas, AtlasGlyph& g) {
+    ImFontAtlasRect r;
+    if (g.rect < 0) return;
+    if (!atlas->GetCustomRect(g.rect, &r)) {
+        g.rect = -1;
+        return;
+    }
+    g.u0 = r.uv0.x, g.v0 = r.uv0.y, g.u1 = r.uv1.x, g.v1 = r.uv1.y;
+}
+
+void follow_texture(Strike& s) {
+    ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+    for (AtlasGlyph& g : s.glyphs) find_in_texture(atlas, g);
+    s.texture = texture_id(atlas);
+}
+
+}  // namespace
+
+GlyphTable GlyphAtlas::table(Strike& s) {
+    if (s.texture != current_texture()) follow_texture(s);
+    return {s.index.data(), s.index.size(), s.glyphs.data()};
+}
+
 const AtlasGlyph* GlyphAtlas::glyph(Strike& s, std::uint32_t id) {
     touch(s);
-    const ImFontAtlas* atlas = ImGui::GetIO().Fonts;
-    const int tex = texture_id(atlas);
-    if (id < s.index.size() && s.index[id] != 0) {
-        AtlasGlyph& g = s.glyphs[s.index[id] - 1];
-        if (g.rect < 0 || g.texture == tex) return &g;
-        // The atlas was repacked into a new texture: the rectangle moved.
-        ImFontAtlasRect r;
-        if (!ImGui::GetIO().Fonts->GetCustomRect(g.rect, &r)) return nullptr;
-        g.u0 = r.uv0.x, g.v0 = r.uv0.y, g.u1 = r.uv1.x, g.v1 = r.uv1.y;
-        g.texture = tex;
-        return &g;
-    }
+    if (s.texture != current_texture()) follow_texture(s);
+    if (id < s.index.size() && s.index[id] != 0) return &s.glyphs[s.index[id] - 1];
     AtlasGlyph g;
     rasterise(s, id, g);
     if (id >= s.index.size()) s.index.resize(std::max<std::size_t>(id + 1, s.index.size() * 2), 0);
     s.glyphs.push_back(g);
     s.index[id] = static_cast<std::uint32_t>(s.glyphs.size());
-    AtlasGlyph& stored = s.glyphs.back();
-    if (stored.rect >= 0) {
-        ImFontAtlasRect r;
-        ImFontAtlas* a = ImGui::GetIO().Fonts;
-        if (a->GetCustomRect(stored.rect, &r)) {
-            stored.u0 = r.uv0.x, stored.v0 = r.uv0.y, stored.u1 = r.uv1.x, stored.v1 = r.uv1.y;
-            stored.texture = texture_id(a);
-        }
-    }
-    return &stored;
+    // Its rectangle may have made the atlas move to a new texture, and the others with it.
+    if (s.texture != current_texture())
+        follow_texture(s);
+    else
+        find_in_texture(ImGui::GetIO().Fonts, s.glyphs.back());
+    return &s.glyphs.back();
 }
 
 void GlyphAtlas::drop(Strike& s) {

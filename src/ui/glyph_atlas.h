@@ -17,8 +17,7 @@ struct AtlasGlyph {
     // The bitmap's corners relative to the pen on the baseline, in pixels of the strike.
     float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
     float u0 = 0.0f, v0 = 0.0f, u1 = 0.0f, v1 = 0.0f;
-    int texture = -1;  // the texture the coordinates are for
-    int rect = -1;     // the atlas rectangle, -1 for glyphs without pixels
+    int rect = -1;  // the atlas rectangle, -1 for glyphs without pixels (or whose place was lost)
     bool colored = false;
     bool loaded = false;
 };
@@ -29,7 +28,23 @@ struct Strike {
     float pixels = 0.0f;
     std::vector<std::uint32_t> index;  // glyph id -> position in glyphs + 1 (0: not loaded)
     std::vector<AtlasGlyph> glyphs;
+    int texture = -1;  // the atlas texture its glyphs' coordinates are for
     std::uint64_t last_used = 0;
+};
+
+// A strike's glyph table as the painter reads it for every glyph: copied
+// out of the strike, so that writing vertices does not make the compiler
+// fetch it again for each one. Made by GlyphAtlas::table, valid until the
+// strike loads a glyph.
+struct GlyphTable {
+    const std::uint32_t* index = nullptr;
+    std::size_t size = 0;
+    const AtlasGlyph* glyphs = nullptr;
+    // The glyph when it is loaded, else null.
+    [[nodiscard]] const AtlasGlyph* ready(std::uint32_t id) const {
+        if (id >= size || index[id] == 0) return nullptr;
+        return &glyphs[index[id] - 1];
+    }
 };
 
 class GlyphAtlas {
@@ -44,13 +59,8 @@ public:
     // A glyph of the strike, loaded when needed and ready to draw; null when
     // its place in the atlas is lost.
     [[nodiscard]] const AtlasGlyph* glyph(Strike& s, std::uint32_t id);
-    // The glyph when it is loaded and its coordinates are for `texture`
-    // (the atlas's current one), else null: the painter's fast path.
-    [[nodiscard]] static const AtlasGlyph* ready(const Strike& s, std::uint32_t id, int texture) {
-        if (id >= s.index.size() || s.index[id] == 0) return nullptr;
-        const AtlasGlyph& g = s.glyphs[s.index[id] - 1];
-        return g.rect < 0 || g.texture == texture ? &g : nullptr;
-    }
+    // The strike's loaded glyphs, their coordinates for the atlas's current texture.
+    [[nodiscard]] static GlyphTable table(Strike& s);
     // Counts the strike as used in this frame.
     void touch(Strike& s) const;
     // The atlas texture glyph coordinates are for now.

@@ -15,6 +15,14 @@ namespace ui {
 
 namespace {
 
+// How glyph origins are placed: exactly, or on whole device pixels near the
+// origin (a quick rounding) or anywhere.
+enum class Snap : std::uint8_t { None, Near, Exact };
+template <Snap S>
+using SnapMode = std::integral_constant<Snap, S>;
+// Italic without an italic face: the top of a glyph leans right by a fifth of its height.
+constexpr float SLANT = 0.2f;
+
 ImVec2 im(base::Vec2 v) { return {v.x, v.y}; }
 
 base::Rect bounds_of(std::span<const base::Vec2> pts) {
@@ -285,9 +293,17 @@ void Painter::text(base::Vec2 pos, const Galley& g, base::Rgba color, float scal
         if (i > r) i -= 1.0f;
         return i * per_pixel;
     };
+    // Near the origin (any text on a screen), adding and taking away 1.5 × 2²³
+    // rounds to the nearest whole number in two additions: floats that
+    // large have no fraction left. Glyph origins take that way.
+    const bool near = std::max({std::fabs(b.min.x), std::fabs(b.max.x)}) * density < 4.0e6f;
+    auto to_pixel_near = [density, per_pixel](float v) {
+        constexpr float ROUND = 12582912.0f;
+        return (v * density + ROUND - ROUND) * per_pixel;
+    };
     const std::uint32_t c = col(color);
     const std::uint32_t picture = IM_COL32(255, 255, 255, (c >> IM_COL32_A_SHIFT) & 0xFF);
-    const float slant = g.slant ? 0.2f : 0.0f;
+    const float rise = g.rise_unit() * scale;
     // The map pushes the font atlas once; a text only switches to it when it
     // is drawn somewhere else, so a map of many texts stays one draw command.
     const ImTextureRef atlas = ImGui::GetIO().Fonts->TexRef;
@@ -295,9 +311,9 @@ void Painter::text(base::Vec2 pos, const Galley& g, base::Rgba color, float scal
     if (switch_texture) list_->PushTexture(atlas);
 
     GlyphAtlas& glyphs = g.engine->atlas();
-    int texture = GlyphAtlas::current_texture();
     FaceId strike_face = NO_FACE;
     Strike* strike = nullptr;
+    GlyphTable table;
     // Rows outside the clip are skipped without visiting them, and so are
     // glyphs left or right of it: a huge text costs what is visible. A text
     // whose box lies inside the clip (nearly every one on a map) skips the
@@ -328,6 +344,73 @@ void Painter::text(base::Vec2 pos, const Galley& g, base::Rgba color, float scal
         list_->PrimUnreserve(6 * (reserved - quads), 4 * (reserved - quads));
         reserved = 0;
     };
+    // The glyph loop, made for each way of placing glyphs (slanted or not;
+    // all on the baseline or not; snapped near the origin, snapped anywhere,
+    // or exact), so that what does not apply costs nothing per glyph: a map
+    // paints thousands of them.
+    auto emit = [&](auto slanted, auto rising, auto snapping, const PlacedGlyph* first, const PlacedGlyph* stop, float ox, float baseline) {
+        for (const PlacedGlyph* p = first; p != stop; ++p) {
+            if (p->face != strike_face) {
+                if (p->face == NO_FACE) continue;
+                strike = &glyphs.strike(p->face, strike_px);
+                strike_face = p->face;
+                glyphs.touch(*strike);
+                table = GlyphAtlas::table(*strike);
+            }
+            const AtlasGlyph* gl = table.ready(p->glyph);
+            if (!gl) {
+                if (!strike) continue;  // a glyph without a face before any with one
+                gl = glyphs.glyph(*strike, p->glyph);
+                table = GlyphAtlas::table(*strike);  // loading may have moved the atlas to a new texture
+            }
+            if (!gl || gl->rect < 0) continue;
+            float gx = ox + p->x * scale;
+            if constexpr (decltype(snapping)::value == Snap::Near) gx = to_pixel_near(gx);
+            if constexpr (decltype(snapping)::value == Snap::Exact) gx = to_pixel(gx);
+            float gy = baseline;
+            if constexpr (decltype(rising)::value) gy += float(p->rise) * rise;
+            const float x0 = gx + gl->x0 * k, x1 = gx + gl->x1 * k;
+            const float y0 = gy + gl->y0 * k, y1 = gy + gl->y1 * k;
+            const std::uint32_t gc = gl->colored ? picture : c;
+            // The corners' x along the top and the bottom edge (apart only when slanted).
+            float top0 = x0, top1 = x1, bottom0 = x0, bottom1 = x1;
+            if constexpr (decltype(slanted)::value) {
+                const float s0 = (baseline - y0) * SLANT, s1 = (baseline - y1) * SLANT;
+                top0 += s0, top1 += s0, bottom0 += s1, bottom1 += s1;
+            }
+            idx[0] = base;
+            idx[1] = base + 1;
+            idx[2] = base + 2;
+            idx[3] = base;
+            idx[4] = base + 2;
+            idx[5] = base + 3;
+            vtx[0] = {ImVec2(top0, y0), ImVec2(gl->u0, gl->v0), gc};
+            vtx[1] = {ImVec2(top1, y0), ImVec2(gl->u1, gl->v0), gc};
+            vtx[2] = {ImVec2(bottom1, y1), ImVec2(gl->u1, gl->v1), gc};
+            vtx[3] = {ImVec2(bottom0, y1), ImVec2(gl->u0, gl->v1), gc};
+            idx += 6;
+            vtx += 4;
+            base += 4;
+            ++quads;
+        }
+    };
+    const Snap snapping = !snap ? Snap::None : near ? Snap::Near : Snap::Exact;
+    auto emit_row = [&](const PlacedGlyph* first, const PlacedGlyph* stop, float ox, float baseline) {
+        auto with = [&](auto slanted, auto rising) {
+            switch (snapping) {
+                case Snap::None:
+                    return emit(slanted, rising, SnapMode<Snap::None>{}, first, stop, ox, baseline);
+                case Snap::Near:
+                    return emit(slanted, rising, SnapMode<Snap::Near>{}, first, stop, ox, baseline);
+                case Snap::Exact:
+                    return emit(slanted, rising, SnapMode<Snap::Exact>{}, first, stop, ox, baseline);
+            }
+        };
+        if (g.slant)
+            g.rises ? with(std::true_type{}, std::true_type{}) : with(std::true_type{}, std::false_type{});
+        else
+            g.rises ? with(std::false_type{}, std::true_type{}) : with(std::false_type{}, std::false_type{});
+    };
     if (inside) reserve(static_cast<int>(g.glyphs.size()));
     for (auto row = first_row; row != g.rows.end(); ++row) {
         const float oy = pos.y + row->y * scale;
@@ -342,48 +425,16 @@ void Painter::text(base::Vec2 pos, const Galley& g, base::Rgba color, float scal
             const float left = (clip_.min.x - ox) / scale - g.job.size * 2.0f;
             const float right = (clip_.max.x - ox) / scale + g.job.size * 2.0f;
             const PlacedGlyph* last = stop;
-            if (left > 0.0f) first = std::partition_point(first, last, [left](const PlacedGlyph& p) { return p.x + p.advance < left; });
+            if (left > 0.0f) {
+                const auto before = [&](const PlacedGlyph& p) { return p.x + g.advances[std::size_t(&p - g.glyphs.data())] < left; };
+                first = std::partition_point(first, last, before);
+            }
             if (first != last && (last - 1)->x > right)
                 stop = std::partition_point(first, last, [right](const PlacedGlyph& p) { return p.x <= right; });
             if (first == stop) continue;
             reserve(static_cast<int>(stop - first));
         }
-        for (const PlacedGlyph* p = first; p != stop; ++p) {
-            if (p->face == NO_FACE) continue;
-            if (p->face != strike_face) {
-                strike = &glyphs.strike(p->face, strike_px);
-                strike_face = p->face;
-                glyphs.touch(*strike);
-            }
-            const AtlasGlyph* gl = GlyphAtlas::ready(*strike, p->glyph, texture);
-            if (!gl) {
-                gl = glyphs.glyph(*strike, p->glyph);
-                texture = GlyphAtlas::current_texture();  // loading may have moved the atlas to a new texture
-            }
-            if (!gl) continue;
-            if (gl->rect < 0) continue;
-            float gx = ox + p->x * scale;
-            if (snap) gx = to_pixel(gx);
-            const float gy = baseline + p->y * scale;
-            const float x0 = gx + gl->x0 * k, x1 = gx + gl->x1 * k;
-            const float y0 = gy + gl->y0 * k, y1 = gy + gl->y1 * k;
-            const std::uint32_t gc = gl->colored ? picture : c;
-            const float s0 = (baseline - y0) * slant, s1 = (baseline - y1) * slant;
-            idx[0] = base;
-            idx[1] = base + 1;
-            idx[2] = base + 2;
-            idx[3] = base;
-            idx[4] = base + 2;
-            idx[5] = base + 3;
-            vtx[0] = {ImVec2(x0 + s0, y0), ImVec2(gl->u0, gl->v0), gc};
-            vtx[1] = {ImVec2(x1 + s0, y0), ImVec2(gl->u1, gl->v0), gc};
-            vtx[2] = {ImVec2(x1 + s1, y1), ImVec2(gl->u1, gl->v1), gc};
-            vtx[3] = {ImVec2(x0 + s1, y1), ImVec2(gl->u0, gl->v1), gc};
-            idx += 6;
-            vtx += 4;
-            base += 4;
-            ++quads;
-        }
+        emit_row(first, stop, ox, baseline);
         if (!inside) hand_back();
     }
     if (inside) hand_back();

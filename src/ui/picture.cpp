@@ -106,14 +106,14 @@ void add_text(Picture& picture, base::Vec2 pos, const Galley& g, float scale, ba
         const std::uint32_t end = std::min<std::uint32_t>(row.first + row.count, static_cast<std::uint32_t>(g.glyphs.size()));
         // The row's bytes: from its first cluster to the next row's.
         std::uint32_t lo = static_cast<std::uint32_t>(src.size()), hi = 0;
-        for (std::uint32_t i = row.first; i < end; ++i) lo = std::min(lo, g.glyphs[i].cluster);
+        for (std::uint32_t i = row.first; i < end; ++i) lo = std::min<std::uint32_t>(lo, g.glyphs[i].cluster);
         std::uint32_t row_end = static_cast<std::uint32_t>(src.size());
         for (std::size_t n = r + 1; n < g.rows.size(); ++n) {
             const GalleyRow& next = g.rows[n];
             if (next.count == 0 || next.first >= g.glyphs.size()) continue;
             row_end = g.glyphs[next.first].cluster;
             for (std::uint32_t i = next.first; i < next.first + next.count && i < g.glyphs.size(); ++i)
-                row_end = std::min(row_end, g.glyphs[i].cluster);
+                row_end = std::min<std::uint32_t>(row_end, g.glyphs[i].cluster);
             break;
         }
         hi = std::max(lo, std::min<std::uint32_t>(row_end, static_cast<std::uint32_t>(src.size())));
@@ -122,6 +122,7 @@ void add_text(Picture& picture, base::Vec2 pos, const Galley& g, float scale, ba
         while (!row_text.empty() && (row_text.back() == '\n' || row_text.back() == '\r')) row_text.pop_back();
         text.rows.push_back({origin, row.width * scale, row_text});
 
+        const float rise = g.rise_unit() * scale;
         // Runs of one face; clusters only while they grow along the row (left to right).
         std::uint32_t i = row.first;
         while (i < end) {
@@ -136,7 +137,7 @@ void add_text(Picture& picture, base::Vec2 pos, const Galley& g, float scale, ba
                 bool ordered = true;
                 for (std::uint32_t k = i; k < j; ++k) {
                     const PlacedGlyph& pg = g.glyphs[k];
-                    run.glyphs.push_back({pg.glyph, {origin.x + pg.x * scale, origin.y + pg.y * scale}});
+                    run.glyphs.push_back({pg.glyph, {origin.x + pg.x * scale, origin.y + float(pg.rise) * rise}});
                     if (k > i && pg.cluster < g.glyphs[k - 1].cluster) ordered = false;
                 }
                 const std::uint32_t from = g.glyphs[i].cluster;

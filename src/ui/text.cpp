@@ -66,6 +66,19 @@ void assign_shown(std::string& out, std::string_view text) {
 
 namespace {
 
+// A shaped glyph placed at `origin` in a row of em size `size`.
+PlacedGlyph placed(const ShapedGlyph& s, float origin, float size, std::uint32_t cluster) {
+    PlacedGlyph p;
+    p.x = origin + s.x * size;
+    // No face numbers more glyphs; one that claims to is not drawn.
+    p.glyph = static_cast<std::uint16_t>(s.glyph);
+    p.face = s.glyph <= 0xFFFF ? s.face : NO_FACE;
+    p.rise = static_cast<std::int16_t>(std::clamp(std::lround(s.y * PlacedGlyph::RISE_PER_EM), -32767L, 32767L));
+    p.cluster = static_cast<std::uint16_t>(std::min<std::uint32_t>(cluster, 0x7FFF));
+    p.space = s.space ? 1 : 0;
+    return p;
+}
+
 std::uint64_t hash_job(const TextJob& j) {
     std::uint64_t h = std::hash<std::string_view>{}(j.text);
     auto mix = [&h](std::uint64_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
@@ -140,7 +153,7 @@ Galley TextSystem::layout_uncached(const TextJob& job) const {
         row.count = end - row.first;
         float w = 0.0f;
         for (std::uint32_t i = row.first; i < end; ++i) {
-            if (!g.glyphs[i].space) w = std::max(w, g.glyphs[i].x + g.glyphs[i].advance);
+            if (!g.glyphs[i].space) w = std::max(w, g.glyphs[i].x + g.advances[i]);
         }
         row.width = w;
         g.rows.push_back(row);
@@ -188,7 +201,8 @@ Galley TextSystem::layout_uncached(const TextJob& job) const {
                     }
                     origin = -s.x * size;
                 }
-                g.glyphs.push_back({s.glyph, s.face, s.space, origin + s.x * size, s.y * size, s.advance * size, from + s.cluster});
+                g.glyphs.push_back(placed(s, origin, size, from + s.cluster));
+                g.advances.push_back(s.advance * size);
                 row_has_ink = true;
             }
             x = origin + total;
@@ -196,14 +210,19 @@ Galley TextSystem::layout_uncached(const TextJob& job) const {
         }
         const std::size_t at = g.glyphs.size();
         g.glyphs.resize(at + piece.size());
+        g.advances.resize(at + piece.size());
         PlacedGlyph* out = g.glyphs.data() + at;
-        for (const ShapedGlyph& s : piece)
-            *out++ = {s.glyph, s.face, s.space, origin + s.x * size, s.y * size, s.advance * size, from + s.cluster};
+        float* advance = g.advances.data() + at;
+        for (const ShapedGlyph& s : piece) {
+            *out++ = placed(s, origin, size, from + s.cluster);
+            *advance++ = s.advance * size;
+        }
         x = origin + total;
         row_has_ink = row_has_ink || ink > 0.0f;
     };
 
     g.glyphs.reserve(text.size());
+    g.advances.reserve(text.size());
     const char* begin = text.data();
     const char* end = begin + text.size();
     const char* p = begin;
@@ -231,10 +250,13 @@ Galley TextSystem::layout_uncached(const TextJob& job) const {
     place_piece(piece_start, static_cast<std::uint32_t>(text.size()));
     if (left_out != UINT32_MAX) {
         // A row of its own after the last one laid out says that more follows.
-        for (const ShapedGlyph& s : fe.shape_piece(ELLIPSIS, primary.face))
-            g.glyphs.push_back({s.glyph, s.face, s.space, s.x * size, s.y * size, s.advance * size, left_out});
+        for (const ShapedGlyph& s : fe.shape_piece(ELLIPSIS, primary.face)) {
+            g.glyphs.push_back(placed(s, 0.0f, size, left_out));
+            g.advances.push_back(s.advance * size);
+        }
     }
     finish_row();
+    g.rises = std::ranges::any_of(g.glyphs, [](const PlacedGlyph& p) { return p.rise != 0; });
 
     float width = 0.0f;
     for (const GalleyRow& r : g.rows) width = std::max(width, r.width);

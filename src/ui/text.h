@@ -68,15 +68,22 @@ inline constexpr std::size_t MAX_SHOWN_ROWS = 1024;
 // whole in every frame.
 void assign_shown(std::string& out, std::string_view text);
 
+// A glyph as laid out: 12 bytes, as painting a map walks through thousands
+// of them in every frame (its advance, which painting seldom needs, lies
+// in a list of its own). Glyph ids of a face fit in 16 bits (OpenType
+// numbers them so), and byte offsets in 15, since only the shown part of a
+// text is laid out.
 struct PlacedGlyph {
-    std::uint32_t glyph = 0;  // glyph id in its face
-    FaceId face = NO_FACE;    // see face_file(); NO_FACE: nothing to draw
-    bool space = false;       // shows white space
-    float x = 0.0f;           // pen position on the baseline, from the row's left edge
-    float y = 0.0f;           // offset from the baseline, down positive
-    float advance = 0.0f;
-    std::uint32_t cluster = 0;  // byte offset of the first character it shows
+    float x = 0.0f;                                // pen position on the baseline, from the row's left edge
+    std::uint16_t glyph = 0;                       // glyph id in its face
+    FaceId face = NO_FACE;                         // see face_file(); NO_FACE: nothing to draw
+    std::int16_t rise = 0;                         // offset from the baseline, down positive, in RISE_PER_EM of the em size
+    std::uint16_t cluster : 15 = 0;                // byte offset of the first character it shows
+    std::uint16_t space : 1 = 0;                   // shows white space
+    static constexpr float RISE_PER_EM = 4096.0f;  // ±8 em, to a 4096th of one
 };
+static_assert(sizeof(PlacedGlyph) == 12);
+static_assert(MAX_SHOWN_BYTES + 4 < (1u << 15), "the shown part and its ellipsis have 15-bit offsets");
 
 struct GalleyRow {
     float x = 0.0f;           // left edge of the row inside the galley (alignment)
@@ -93,9 +100,13 @@ struct Galley {
     float ascent = 0.0f;      // from a row's top to its baseline
     std::vector<GalleyRow> rows;
     std::vector<PlacedGlyph> glyphs;  // in visual order within each row
+    std::vector<float> advances;      // parallel to glyphs
     FontEngine* engine = nullptr;     // owns the faces the glyphs name
     FaceId face = NO_FACE;            // the family's face (underline and strike metrics)
     bool slant = false;               // italic without an italic face: drawn slanted
+    bool rises = false;               // some glyph sits off the baseline
+    // Units (of the positions) per step of a glyph's rise.
+    [[nodiscard]] float rise_unit() const { return job.size / PlacedGlyph::RISE_PER_EM; }
 };
 
 // Names a cached galley across frames without owning it: it may have been

@@ -140,10 +140,10 @@ void text_stops(const Galley& g, std::string_view whole, std::vector<TextStop>& 
         // The cluster's glyphs (a base and its marks) end at the furthest
         // edge; characters inside one cluster (a ligature) share it out.
         std::size_t last = glyph;
-        float right = pg.x + pg.advance;
+        float right = pg.x + g.advances[glyph];
         while (last + 1 < n && g.glyphs[last + 1].cluster == pg.cluster) {
             ++last;
-            right = std::max(right, g.glyphs[last].x + g.glyphs[last].advance);
+            right = std::max(right, g.glyphs[last].x + g.advances[last]);
         }
         std::size_t cluster_end = last + 1 < n && g.glyphs[last + 1].cluster > pg.cluster ? g.glyphs[last + 1].cluster : text.size();
         cluster_end = std::min(cluster_end, text.size());

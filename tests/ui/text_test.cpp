@@ -159,10 +159,11 @@ TEST_F(TextLayout, EveryScriptFindsAFaceAndBoldIsBolder) {
         for (const char* t : {"東京", "🚣", "서울", "العربية", "👨‍👩‍👧", "🇩🇪"}) {
             const ui::Galley g = h.text.layout_uncached(job(t));
             ASSERT_FALSE(g.glyphs.empty()) << t;
-            for (const ui::PlacedGlyph& p : g.glyphs) {
-                EXPECT_NE(p.face, ui::NO_FACE) << t;
-                EXPECT_NE(p.glyph, 0u) << t << ": the face's missing-glyph box";
-                EXPECT_GT(p.advance, 0.0f) << t;
+            ASSERT_EQ(g.advances.size(), g.glyphs.size()) << t;
+            for (std::size_t i = 0; i < g.glyphs.size(); ++i) {
+                EXPECT_NE(g.glyphs[i].face, ui::NO_FACE) << t;
+                EXPECT_NE(g.glyphs[i].glyph, 0u) << t << ": the face's missing-glyph box";
+                EXPECT_GT(g.advances[i], 0.0f) << t;
             }
             if (std::string_view(t) == "🚣") {
                 EXPECT_TRUE(fe.is_color(g.glyphs[0].face)) << "emoji are drawn from the colour face";
@@ -270,7 +271,7 @@ TEST_F(TextLayout, PositionsScaleExactlyWithTheZoom) {
         ASSERT_EQ(ga.rows.size(), gb.rows.size());
         for (std::size_t i = 0; i < ga.glyphs.size(); ++i) {
             EXPECT_NEAR(gb.glyphs[i].x, 3.0f * ga.glyphs[i].x, 1e-3f) << i;
-            EXPECT_NEAR(gb.glyphs[i].advance, 3.0f * ga.glyphs[i].advance, 1e-3f) << i;
+            EXPECT_NEAR(gb.advances[i], 3.0f * ga.advances[i], 1e-3f) << i;
         }
         EXPECT_NEAR(gb.size.x, 3.0f * ga.size.x, 1e-3f);
         EXPECT_NEAR(gb.size.y, 3.0f * ga.size.y, 1e-3f);
@@ -290,6 +291,85 @@ TEST_F(TextLayout, PositionsScaleExactlyWithTheZoom) {
         EXPECT_NEAR(zoomed[i].pos.x, large[i].pos.x, 1e-2f) << i;
         EXPECT_NEAR(zoomed[i].pos.y, large[i].pos.y, 1e-2f) << i;
     }
+}
+
+// A combining mark sits where the font's anchors put it on its base: an
+// acute over a capital is drawn higher than over a small letter (neither
+// has a precomposed form).
+TEST_F(TextLayout, MarksArePaintedAtTheirRise) {
+    std::vector<float> tops;
+    h.frame([&](ui::Frame& f) {
+        ui::begin_gui(f);
+        ImDrawList* dl = ImGui::GetForegroundDrawList();
+        ui::Painter p(dl, {{0, 0}, {1440, 900}});
+        for (const char* t : {"X\u0301", "x\u0301"}) {
+            const ui::Galley g = h.text.layout_uncached(job(t));
+            ASSERT_EQ(g.glyphs.size(), 2u) << t;
+            if (t[0] == 'X') {
+                EXPECT_TRUE(g.rises) << "the font raises the mark over a capital";
+            }
+            const int at = dl->VtxBuffer.Size;
+            p.text({30.0f, 60.0f}, g);
+            ASSERT_EQ(dl->VtxBuffer.Size - at, 8) << t;
+            tops.push_back(dl->VtxBuffer[at + 4].pos.y);  // the mark's top edge
+        }
+    });
+    ASSERT_EQ(tops.size(), 2u);
+    EXPECT_LT(tops[0], tops[1] - 2.0f);
+}
+
+// When the atlas fills up it moves to a larger texture, and every glyph's
+// place in it may change: glyphs painted afterwards still show their own
+// pixels.
+TEST_F(TextLayout, GlyphsFollowTheAtlasToANewTexture) {
+    // The ink under each quad's texture rectangle, quad by quad.
+    const auto inks = [](const ImDrawList* dl, int from) {
+        ImTextureData* tex = ImGui::GetIO().Fonts->TexData;
+        std::vector<long> out;
+        for (int v = from; v + 3 < dl->VtxBuffer.Size; v += 4) {
+            const ImVec2 a = dl->VtxBuffer[v].uv, b = dl->VtxBuffer[v + 2].uv;
+            long sum = 0;
+            for (int y = int(a.y * float(tex->Height)); y < int(b.y * float(tex->Height)); ++y)
+                for (int x = int(a.x * float(tex->Width)); x < int(b.x * float(tex->Width)); ++x)
+                    sum += static_cast<const unsigned char*>(tex->GetPixelsAt(x, y))[tex->BytesPerPixel - 1];
+            out.push_back(sum);
+        }
+        return out;
+    };
+    const ui::TextJob word = job("Hamburg");
+    const auto paint = [&] {
+        std::vector<long> ink;
+        h.frame([&](ui::Frame& f) {
+            ui::begin_gui(f);
+            ImDrawList* dl = ImGui::GetForegroundDrawList();
+            ui::Painter p(dl, {{0, 0}, {1440, 900}});
+            const int at = dl->VtxBuffer.Size;
+            p.text({30.0f, 60.0f}, h.text.layout(word));
+            ink = inks(dl, at);
+        });
+        return ink;
+    };
+    const std::vector<long> before = paint();
+    ASSERT_EQ(before.size(), 7u);
+    const int texture = ImGui::GetIO().Fonts->TexData->UniqueID;
+    // Large glyphs of many characters until the atlas moves.
+    for (char32_t c = 0x4E00; ImGui::GetIO().Fonts->TexData->UniqueID == texture && c < 0x4E00 + 2000; c += 40) {
+        h.frame([&](ui::Frame& f) {
+            ui::begin_gui(f);
+            ui::Painter p(ImGui::GetForegroundDrawList(), {{0, 0}, {1440, 900}});
+            std::string text;
+            for (char32_t k = c; k < c + 40; ++k) {  // three bytes of UTF-8 each
+                text += char(0xE0 | (k >> 12));
+                text += char(0x80 | ((k >> 6) & 0x3F));
+                text += char(0x80 | (k & 0x3F));
+            }
+            ui::TextJob big = job(text);
+            big.size = 120.0f;
+            p.text({0.0f, 0.0f}, h.text.layout(big));
+        });
+    }
+    ASSERT_NE(ImGui::GetIO().Fonts->TexData->UniqueID, texture) << "the atlas never moved";
+    EXPECT_EQ(paint(), before);
 }
 
 // A one-megabyte word wraps into rows, and painting it draws (and reserves
