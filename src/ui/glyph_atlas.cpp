@@ -54,14 +54,17 @@ float GlyphAtlas::strike_pixels(float pixels) {
 
 Strike& GlyphAtlas::strike(FaceId face, float pixels) {
     const std::uint64_t key = (static_cast<std::uint64_t>(face) << 32) | static_cast<std::uint32_t>(pixels * 4.0f);
+    if (last_ && key == last_key_) return *last_;
     auto it = strikes_.find(key);
-    if (it != strikes_.end()) return *it->second;
-    auto s = std::make_unique<Strike>();
-    s->face = face;
-    s->pixels = pixels;
-    Strike& out = *s;
-    strikes_.emplace(key, std::move(s));
-    return out;
+    if (it == strikes_.end()) {
+        auto s = std::make_unique<Strike>();
+        s->face = face;
+        s->pixels = pixels;
+        it = strikes_.emplace(key, std::move(s)).first;
+    }
+    last_key_ = key;
+    last_ = it->second.get();
+    return *last_;
 }
 
 bool GlyphAtlas::rasterise(Strike& s, std::uint32_t id, AtlasGlyph& out) {
@@ -227,6 +230,7 @@ void GlyphAtlas::end_frame() {
         for (auto it = strikes_.begin(); it != strikes_.end();) {
             if (it->second->last_used + KEEP_FRAMES < frame_) {
                 drop(*it->second);
+                if (it->second.get() == last_) last_ = nullptr;
                 it = strikes_.erase(it);
             } else {
                 ++it;
@@ -236,6 +240,9 @@ void GlyphAtlas::end_frame() {
     ++frame_;
 }
 
-void GlyphAtlas::clear() { strikes_.clear(); }
+void GlyphAtlas::clear() {
+    strikes_.clear();
+    last_ = nullptr;
+}
 
 }  // namespace ui

@@ -78,6 +78,9 @@ private:
     bool rasterise(Strike& s, std::uint32_t id, AtlasGlyph& out);
     FontEngine& engine_;
     std::unordered_map<std::uint64_t, std::unique_ptr<Strike>> strikes_;
+    // The strike asked for last: thousands of texts in a row ask for the same one.
+    std::uint64_t last_key_ = 0;
+    Strike* last_ = nullptr;
     std::uint64_t frame_ = 1;
 };
 

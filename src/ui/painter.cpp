@@ -15,8 +15,8 @@ namespace ui {
 
 namespace {
 
-// How glyph origins are placed: exactly, or on whole device pixels near the
-// origin (a quick rounding) or anywhere.
+// How glyph origins are placed: exactly, or on whole device pixels (a quick
+// rounding for a plain screen near the origin, or the exact one).
 enum class Snap : std::uint8_t { None, Near, Exact };
 template <Snap S>
 using SnapMode = std::integral_constant<Snap, S>;
@@ -293,13 +293,14 @@ void Painter::text(base::Vec2 pos, const Galley& g, base::Rgba color, float scal
         if (i > r) i -= 1.0f;
         return i * per_pixel;
     };
-    // Near the origin (any text on a screen), adding and taking away 1.5 × 2²³
-    // rounds to the nearest whole number in two additions: floats that
-    // large have no fraction left. Glyph origins take that way.
-    const bool near = std::max({std::fabs(b.min.x), std::fabs(b.max.x)}) * density < 4.0e6f;
-    auto to_pixel_near = [density, per_pixel](float v) {
+    // On a plain screen and near the origin (any text on a screen), adding
+    // and taking away 1.5 × 2²³ rounds to the nearest whole pixel in two
+    // additions: floats that large have no fraction left. Glyph origins
+    // take that way.
+    const bool near = density == 1.0f && std::max({std::fabs(b.min.x), std::fabs(b.max.x)}) < 4.0e6f;
+    auto to_pixel_near = [](float v) {
         constexpr float ROUND = 12582912.0f;
-        return (v * density + ROUND - ROUND) * per_pixel;
+        return v + ROUND - ROUND;
     };
     const std::uint32_t c = col(color);
     const std::uint32_t picture = IM_COL32(255, 255, 255, (c >> IM_COL32_A_SHIFT) & 0xFF);
