@@ -66,17 +66,19 @@ void assign_shown(std::string& out, std::string_view text) {
 
 namespace {
 
-// A shaped glyph placed at `origin` in a row of em size `size`.
-PlacedGlyph placed(const ShapedGlyph& s, float origin, float size, std::uint32_t cluster) {
-    PlacedGlyph p;
+// A shaped glyph placed at `origin` in a row of em size `size`, written
+// where it is kept: a glyph made elsewhere and copied over would be read
+// back whole from the halves just written, which stalls the processor.
+[[gnu::always_inline]] inline void place(PlacedGlyph& p, const ShapedGlyph& s, float origin, float size, std::uint32_t cluster) {
     p.x = origin + s.x * size;
     // No face numbers more glyphs; one that claims to is not drawn.
     p.glyph = static_cast<std::uint16_t>(s.glyph);
     p.face = s.glyph <= 0xFFFF ? s.face : NO_FACE;
-    p.rise = static_cast<std::int16_t>(std::clamp(std::lround(s.y * PlacedGlyph::RISE_PER_EM), -32767L, 32767L));
+    // Rounded to nearest by hand: a call into the maths library for every glyph shows.
+    const float rise = std::clamp(s.y * PlacedGlyph::RISE_PER_EM, -32767.0f, 32767.0f);
+    p.rise = static_cast<std::int16_t>(rise + (rise < 0.0f ? -0.5f : 0.5f));
     p.cluster = static_cast<std::uint16_t>(std::min<std::uint32_t>(cluster, 0x7FFF));
     p.space = s.space ? 1 : 0;
-    return p;
 }
 
 std::uint64_t hash_job(const TextJob& j) {
@@ -201,7 +203,7 @@ Galley TextSystem::layout_uncached(const TextJob& job) const {
                     }
                     origin = -s.x * size;
                 }
-                g.glyphs.push_back(placed(s, origin, size, from + s.cluster));
+                place(g.glyphs.emplace_back(), s, origin, size, from + s.cluster);
                 g.advances.push_back(s.advance * size);
                 row_has_ink = true;
             }
@@ -214,7 +216,7 @@ Galley TextSystem::layout_uncached(const TextJob& job) const {
         PlacedGlyph* out = g.glyphs.data() + at;
         float* advance = g.advances.data() + at;
         for (const ShapedGlyph& s : piece) {
-            *out++ = placed(s, origin, size, from + s.cluster);
+            place(*out++, s, origin, size, from + s.cluster);
             *advance++ = s.advance * size;
         }
         x = origin + total;
@@ -251,7 +253,7 @@ Galley TextSystem::layout_uncached(const TextJob& job) const {
     if (left_out != UINT32_MAX) {
         // A row of its own after the last one laid out says that more follows.
         for (const ShapedGlyph& s : fe.shape_piece(ELLIPSIS, primary.face)) {
-            g.glyphs.push_back(placed(s, 0.0f, size, left_out));
+            place(g.glyphs.emplace_back(), s, 0.0f, size, left_out);
             g.advances.push_back(s.advance * size);
         }
     }
