@@ -13,7 +13,9 @@
 #   gui     Dear ImGui's draw data, the text cache
 #   gl      clear, draw calls and glFinish: the rasterising (llvmpipe here)
 #   swap    handing the picture to the X server      gl%  gl's share of cost
+#   slowest the largest cost among them
 # and the same for the repaint frames that follow each input without one.
+# "undo" is Ctrl+Z after a new child of the central topic (Tab, Escape).
 #
 #   bench/real_window_frames.sh [BUILD_DIR] [TOPICS…]     (default: build 10000 100000)
 #   SHOTS=DIR bench/real_window_frames.sh build 100000    also saves fitted.png,
@@ -54,14 +56,17 @@ input() {
   idle_after "$before"
 }
 
-# summarise NAME FROM TO LETTER: medians over the log's lines FROM..TO.
+# summarise NAME RANGES LETTER: medians over the log's lines in RANGES
+# ("FROM:TO FROM:TO …", frame numbers, both ends included).
 summarise() {
-  awk -F'\t' -v name="$1" -v from="$2" -v to="$3" -v letter="$4" '
+  awk -F'\t' -v name="$1" -v ranges="$2" -v letter="$3" '
+    BEGIN { nr = split(ranges, rs, " "); for (q = 1; q <= nr; ++q) { split(rs[q], ab, ":"); lo[q] = ab[1]; hi[q] = ab[2] } }
+    function within(f,   q) { for (q = 1; q <= nr; ++q) if (f >= lo[q] && f <= hi[q]) return 1; return 0 }
     function median(a, n,   i, j, t) {
       for (i = 2; i <= n; ++i) { t = a[i]; for (j = i - 1; j >= 1 && a[j] > t; --j) a[j + 1] = a[j]; a[j + 1] = t }
       return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
     }
-    NR > 1 && NR - 1 >= from && NR - 1 <= to {
+    NR > 1 && within(NR - 1) {
       input = index($10, letter) > 0
       repaint = $10 == "-"
       if (!input && !repaint) next
@@ -75,8 +80,10 @@ summarise() {
         k = ks[q]; m = n[k] + 0
         if (!m) continue
         for (i = 1; i <= m; ++i) { c[i] = cost[k, i]; u[i] = upd[k, i]; b[i] = bk[k, i]; g[i] = gui[k, i]; l[i] = gl[k, i]; s[i] = swp[k, i]; p[i] = share[k, i] }
-        printf "%-20s %-7s %3d frames  cost %6.2f  update %6.2f (backend %5.2f)  gui %5.2f  gl %6.2f  swap %5.2f  gl%% %5.1f\n",
-          name, k == "i" ? "input" : "repaint", m, median(c, m), median(u, m), median(b, m), median(g, m), median(l, m), median(s, m), median(p, m)
+        top = 0
+        for (i = 1; i <= m; ++i) if (c[i] > top) top = c[i]
+        printf "%-20s %-7s %3d frames  cost %6.2f  update %6.2f (backend %5.2f)  gui %5.2f  gl %6.2f  swap %5.2f  gl%% %5.1f  slowest %6.2f\n",
+          name, k == "i" ? "input" : "repaint", m, median(c, m), median(u, m), median(b, m), median(g, m), median(l, m), median(s, m), median(p, m), top
       }
     }' "$log"
 }
@@ -98,7 +105,7 @@ for topics in "${sizes[@]}"; do
 
   from=$(lines)
   for ((i = 1; i <= EVENTS; ++i)); do input xdotool mousemove --window "$WID" $((cx + i % 2 * 3)) "$cy"; done
-  summarise "fitted, $topics" "$from" "$(lines)" M
+  summarise "fitted, $topics" "$from:$(lines)" M
 
   # At 100 % with the central topic selected, as the headless benchmarks
   # show it: the first arrow key selects it, and Ctrl+0 after the fit keeps
@@ -109,12 +116,12 @@ for topics in "${sizes[@]}"; do
   [ -n "${SHOTS:-}" ] && import -window "$WID" "$SHOTS/zoom_100_$topics.png"
   from=$(lines)
   for ((i = 0; i < EVENTS; ++i)); do input xdotool click $(((i / 10) % 2 ? 4 : 5)); done
-  summarise "pan 100 %, $topics" "$from" "$(lines)" W
+  summarise "pan 100 %, $topics" "$from:$(lines)" W
 
   xdotool keydown ctrl
   from=$(lines)
   for ((i = 0; i < EVENTS; ++i)); do input xdotool click $(((i / 2) % 2 ? 5 : 4)); done
-  summarise "zoom step, $topics" "$from" "$(lines)" Z
+  summarise "zoom step, $topics" "$from:$(lines)" Z
   if [ -n "${SHOTS:-}" ]; then
     # From 100 %: 23 notches of e^-0.1 come to 10.0 %.
     xdotool keyup ctrl
@@ -126,6 +133,20 @@ for topics in "${sizes[@]}"; do
     input xdotool key ctrl+0
   fi
   xdotool keyup ctrl
+
+  # A new child of the central topic (Tab, then Escape ends its editing),
+  # then the undo that takes it away again: the frames of the undo.
+  input xdotool key ctrl+0
+  undos=""
+  for ((i = 0; i < EVENTS / 4; ++i)); do
+    input xdotool key Down  # selects the central topic again (the undo took the selected child away)
+    input xdotool key Tab
+    input xdotool key Escape
+    from=$(lines)
+    input xdotool key ctrl+z
+    undos="$undos $from:$(lines)"
+  done
+  summarise "undo, $topics" "$undos" K
   if [ -n "${SHOTS:-}" ]; then
     input xdotool key ctrl+shift+m
     import -window "$WID" "$SHOTS/zoom_100_overview_$topics.png"
