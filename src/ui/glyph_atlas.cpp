@@ -204,12 +204,12 @@ GlyphTable GlyphAtlas::table(Strike& s) {
 const AtlasGlyph* GlyphAtlas::glyph(Strike& s, std::uint32_t id) {
     touch(s);
     if (s.texture != current_texture()) follow_texture(s);
-    if (id < s.index.size() && s.index[id] != 0) return &s.glyphs[s.index[id] - 1];
+    if (id < s.index.size() && s.index[id] != 0) return &s.glyphs[s.index[id]];
     AtlasGlyph g;
     rasterise(s, id, g);
     if (id >= s.index.size()) s.index.resize(std::max<std::size_t>(id + 1, s.index.size() * 2), 0);
-    s.glyphs.push_back(g);
     s.index[id] = static_cast<std::uint32_t>(s.glyphs.size());
+    s.glyphs.push_back(g);
     // Its rectangle may have made the atlas move to a new texture, and the others with it.
     if (s.texture != current_texture())
         follow_texture(s);

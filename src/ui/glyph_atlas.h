@@ -13,22 +13,27 @@
 
 namespace ui {
 
+// The rectangle of a glyph that is not loaded yet (the first of a strike's glyphs).
+inline constexpr int NOT_LOADED = -2;
+
 struct AtlasGlyph {
     // The bitmap's corners relative to the pen on the baseline, in pixels of the strike.
     float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
     float u0 = 0.0f, v0 = 0.0f, u1 = 0.0f, v1 = 0.0f;
-    int rect = -1;  // the atlas rectangle, -1 for glyphs without pixels (or whose place was lost)
+    int rect = -1;  // the atlas rectangle, -1 for glyphs without pixels (or whose place was lost), or NOT_LOADED
     bool colored = false;
     bool loaded = false;
 };
+
+inline constexpr AtlasGlyph UNLOADED_GLYPH{.rect = NOT_LOADED};
 
 // One face at one size.
 struct Strike {
     FaceId face = NO_FACE;
     float pixels = 0.0f;
-    std::vector<std::uint32_t> index;  // glyph id -> position in glyphs + 1 (0: not loaded)
-    std::vector<AtlasGlyph> glyphs;
-    int texture = -1;  // the atlas texture its glyphs' coordinates are for
+    std::vector<std::uint32_t> index;                // glyph id -> position in glyphs (0: not loaded)
+    std::vector<AtlasGlyph> glyphs{UNLOADED_GLYPH};  // what index 0 leads to
+    int texture = -1;                                // the atlas texture its glyphs' coordinates are for
     std::uint64_t last_used = 0;
 };
 
@@ -39,12 +44,9 @@ struct Strike {
 struct GlyphTable {
     const std::uint32_t* index = nullptr;
     std::size_t size = 0;
-    const AtlasGlyph* glyphs = nullptr;
-    // The glyph when it is loaded, else null.
-    [[nodiscard]] const AtlasGlyph* ready(std::uint32_t id) const {
-        if (id >= size || index[id] == 0) return nullptr;
-        return &glyphs[index[id] - 1];
-    }
+    const AtlasGlyph* glyphs = &UNLOADED_GLYPH;
+    // The glyph; its rectangle is NOT_LOADED while it is not loaded.
+    [[nodiscard]] const AtlasGlyph& at(std::uint32_t id) const { return glyphs[id < size ? index[id] : 0]; }
 };
 
 class GlyphAtlas {
