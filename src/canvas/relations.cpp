@@ -225,27 +225,22 @@ void indexed_route(const layout::MapLayout& layout, base::Rect a, base::Rect b, 
         route.lane_prefix = i + 1;
         return false;
     };
-    if (scan_sooner(layout.boxes, hull, n)) {
-        for (std::uint32_t i = 0; i < n && take_box(i); ++i) {
+    // Positions in the hull by scanning or through the index, whichever reads less, until `take` has enough.
+    auto take_all = [&](const layout::SpatialIndex& index, auto&& take) {
+        if (scan_sooner(index, hull, n)) {
+            for (std::uint32_t i = 0; i < n && take(i); ++i) {
+            }
+            return;
         }
-    } else {
         found.clear();
-        layout::query(layout.boxes, hull, found);
+        layout::query(index, hull, found);
         for (const std::uint32_t i : found) {
-            if (!take_box(i)) break;
+            if (!take(i)) break;
         }
-    }
+    };
+    take_all(layout.boxes, take_box);
     // Every lane lies within the hull of its two boxes, which the branch index holds.
-    if (scan_sooner(layout.branches, hull, n)) {
-        for (std::uint32_t i = 0; i < n && take_lane(i); ++i) {
-        }
-    } else {
-        found.clear();
-        layout::query(layout.branches, hull, found);
-        for (const std::uint32_t i : found) {
-            if (!take_lane(i)) break;
-        }
-    }
+    take_all(layout.branches, take_lane);
     route.points = best_route(a, b, dist, plain, near);
 }
 

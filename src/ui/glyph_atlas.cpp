@@ -70,7 +70,6 @@ Strike& GlyphAtlas::strike(FaceId face, float pixels) {
 bool GlyphAtlas::rasterise(Strike& s, std::uint32_t id, AtlasGlyph& out) {
     Face* f = engine_.impl().face(s.face);
     out = AtlasGlyph{};
-    out.loaded = true;
     if (!f) return true;
     FT_Face ft = f->ft;
     float scale = 1.0f;  // from the rasterised bitmap to the strike
@@ -179,8 +178,8 @@ namespace {
 // was repacked into a new one, every rectangle may have moved. A glyph whose
 // rectangle is gone is no longer drawn.
 void find_in_texture(ImFontAtlas* atlas, AtlasGlyph& g) {
-    ImFontAtlasRect r;
     if (g.rect < 0) return;
+    ImFontAtlasRect r;
     if (!atlas->GetCustomRect(g.rect, &r)) {
         g.rect = -1;
         return;
@@ -201,10 +200,10 @@ GlyphTable GlyphAtlas::table(Strike& s) {
     return {s.index.data(), s.index.size(), s.glyphs.data()};
 }
 
-const AtlasGlyph* GlyphAtlas::glyph(Strike& s, std::uint32_t id) {
+const AtlasGlyph& GlyphAtlas::glyph(Strike& s, std::uint32_t id) {
     touch(s);
     if (s.texture != current_texture()) follow_texture(s);
-    if (id < s.index.size() && s.index[id] != 0) return &s.glyphs[s.index[id]];
+    if (id < s.index.size() && s.index[id] != 0) return s.glyphs[s.index[id]];
     AtlasGlyph g;
     rasterise(s, id, g);
     if (id >= s.index.size()) s.index.resize(std::max<std::size_t>(id + 1, s.index.size() * 2), 0);
@@ -215,7 +214,7 @@ const AtlasGlyph* GlyphAtlas::glyph(Strike& s, std::uint32_t id) {
         follow_texture(s);
     else
         find_in_texture(ImGui::GetIO().Fonts, s.glyphs.back());
-    return &s.glyphs.back();
+    return s.glyphs.back();
 }
 
 void GlyphAtlas::drop(Strike& s) {

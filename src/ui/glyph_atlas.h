@@ -22,7 +22,6 @@ struct AtlasGlyph {
     float u0 = 0.0f, v0 = 0.0f, u1 = 0.0f, v1 = 0.0f;
     int rect = -1;  // the atlas rectangle, -1 for glyphs without pixels (or whose place was lost), or NOT_LOADED
     bool colored = false;
-    bool loaded = false;
 };
 
 inline constexpr AtlasGlyph UNLOADED_GLYPH{.rect = NOT_LOADED};
@@ -58,9 +57,9 @@ public:
 
     // The strike of a face at a rounded size, made when it does not exist yet.
     [[nodiscard]] Strike& strike(FaceId face, float pixels);
-    // A glyph of the strike, loaded when needed and ready to draw; null when
-    // its place in the atlas is lost.
-    [[nodiscard]] const AtlasGlyph* glyph(Strike& s, std::uint32_t id);
+    // A glyph of the strike, loaded when needed and ready to draw; its
+    // rectangle is -1 when it has no pixels or its place in the atlas is lost.
+    [[nodiscard]] const AtlasGlyph& glyph(Strike& s, std::uint32_t id);
     // The strike's loaded glyphs, their coordinates for the atlas's current texture.
     [[nodiscard]] static GlyphTable table(Strike& s);
     // Counts the strike as used in this frame.

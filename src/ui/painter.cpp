@@ -362,9 +362,9 @@ void Painter::text(base::Vec2 pos, const Galley& g, base::Rgba color, float scal
             if (gl->rect < 0) {
                 // Without pixels, or to be loaded (not a glyph without a face before any with one).
                 if (gl->rect != NOT_LOADED || !strike) continue;
-                gl = glyphs.glyph(*strike, p->glyph);
+                gl = &glyphs.glyph(*strike, p->glyph);
                 table = GlyphAtlas::table(*strike);  // loading may have moved the atlas to a new texture
-                if (!gl || gl->rect < 0) continue;
+                if (gl->rect < 0) continue;
             }
             float gx = ox + p->x * scale;
             if constexpr (decltype(snapping)::value == Snap::Near) gx = to_pixel_near(gx);

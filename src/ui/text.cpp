@@ -167,6 +167,11 @@ Galley TextSystem::layout_uncached(const TextJob& job) const {
         full = g.rows.size() >= MAX_SHOWN_ROWS;
     };
 
+    auto append = [&](const ShapedGlyph& s, float origin, std::uint32_t cluster) {
+        place(g.glyphs.emplace_back(), s, origin, size, cluster);
+        g.advances.push_back(s.advance * size);
+    };
+
     // A piece runs from one break opportunity to the next: a word with the
     // white space after it, or one character of a script without spaces.
     auto place_piece = [&](std::uint32_t from, std::uint32_t to) {
@@ -203,8 +208,7 @@ Galley TextSystem::layout_uncached(const TextJob& job) const {
                     }
                     origin = -s.x * size;
                 }
-                place(g.glyphs.emplace_back(), s, origin, size, from + s.cluster);
-                g.advances.push_back(s.advance * size);
+                append(s, origin, from + s.cluster);
                 row_has_ink = true;
             }
             x = origin + total;
@@ -253,8 +257,7 @@ Galley TextSystem::layout_uncached(const TextJob& job) const {
     if (left_out != UINT32_MAX) {
         // A row of its own after the last one laid out says that more follows.
         for (const ShapedGlyph& s : fe.shape_piece(ELLIPSIS, primary.face)) {
-            place(g.glyphs.emplace_back(), s, 0.0f, size, left_out);
-            g.advances.push_back(s.advance * size);
+            append(s, 0.0f, left_out);
         }
     }
     finish_row();
