@@ -81,7 +81,7 @@ ReadLimit read_limit(FileKind kind) {
     constexpr std::uintmax_t mb = std::uintmax_t(1) << 20;
     switch (kind) {
         case FileKind::Native:
-            return {256 * mb, "Karten im eigenen Format"};
+            return {512 * mb, "Karten im eigenen Format"};
         case FileKind::XMind:
             return {512 * mb, "XMind-Dateien"};
         case FileKind::FreeMind:

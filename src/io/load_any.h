@@ -23,10 +23,11 @@ namespace io {
 
 // The largest file of each kind that is opened, with the words the message
 // that refuses a larger one names it by. Each bound is far above what a map
-// made by hand reaches (100 000 topics are about 30 MB natively) and below
-// what the reader of that kind would turn into more memory than a desktop
-// has to spare. An XMind archive may carry pictures and attachments beside
-// its content, which is inflated under a bound of its own.
+// made by hand reaches (100 000 topics with notes are about 75 MB as a native
+// map, 5 MB as Markdown) and below what the reader of that kind would turn
+// into more memory than a desktop has to spare. An XMind archive may carry
+// pictures and attachments beside its content, which is inflated under a
+// bound of its own.
 [[nodiscard]] ReadLimit read_limit(FileKind kind);
 
 // load_any with the import report (empty for native and Markdown files).

@@ -111,7 +111,7 @@ TEST_F(FileAccess, FilesAboveTheBoundOfTheirKindAreRefusedBeforeTheyAreRead) {
         io::FileKind kind;
         const char* says;
     };
-    for (const Case& c : {Case{"Karte.mindmap", io::FileKind::Native, "Karten im eigenen Format werden bis 256 MB geöffnet"},
+    for (const Case& c : {Case{"Karte.mindmap", io::FileKind::Native, "Karten im eigenen Format werden bis 512 MB geöffnet"},
                           Case{"Karte.xmind", io::FileKind::XMind, "XMind-Dateien werden bis 512 MB geöffnet"},
                           Case{"Karte.mm", io::FileKind::FreeMind, "FreeMind-Dateien werden bis 256 MB geöffnet"},
                           Case{"Liste.opml", io::FileKind::Opml, "OPML-Dateien werden bis 256 MB geöffnet"},
@@ -124,11 +124,11 @@ TEST_F(FileAccess, FilesAboveTheBoundOfTheirKindAreRefusedBeforeTheyAreRead) {
     }
     // Without a known extension the first bytes tell the kind, and its bound holds.
     for (const Case& c : {Case{"Sicherung", io::FileKind::XMind, "XMind-Dateien werden bis 512 MB geöffnet"},
-                          Case{"Karte.backup", io::FileKind::Native, "Karten im eigenen Format werden bis 256 MB geöffnet"}}) {
+                          Case{"Karte.backup", io::FileKind::FreeMind, "FreeMind-Dateien werden bis 256 MB geöffnet"}}) {
         const std::filesystem::path path = sparse(c.name, io::read_limit(c.kind).bytes + 1);
         {
             std::fstream head(path, std::ios::in | std::ios::out | std::ios::binary);
-            head << (c.kind == io::FileKind::XMind ? "PK\x03\x04" : "{\"sheets\": [");
+            head << (c.kind == io::FileKind::XMind ? "PK\x03\x04" : "<map version=\"1.0.1\">");
         }
         const auto loaded = io::load_reported(path);
         ASSERT_FALSE(loaded.has_value()) << c.name;
@@ -178,10 +178,9 @@ TEST_F(FileAccess, SavingOntoALinkWritesThroughToTheFileItNames) {
         const char* what;
         std::vector<std::pair<std::filesystem::path, std::filesystem::path>> links;  // (link, what it says), first is written
     };
-    for (const Case& c : {Case{"a relative link", {{dir / "Verweis.md", "echt/tief/Karte.md"}}},
-                          Case{"an absolute link", {{dir / "Verweis.md", real}}},
-                          Case{"a chain of links across folders",
-                               {{dir / "Verweis.md", "echt/Mitte.md"}, {dir / "echt" / "Mitte.md", "tief/Karte.md"}}}}) {
+    for (const Case& c :
+         {Case{"a relative link", {{dir / "Verweis.md", "echt/tief/Karte.md"}}}, Case{"an absolute link", {{dir / "Verweis.md", real}}},
+          Case{"a chain of links across folders", {{dir / "Verweis.md", "echt/Mitte.md"}, {dir / "echt" / "Mitte.md", "tief/Karte.md"}}}}) {
         for (const auto& [link, says] : c.links) std::filesystem::create_symlink(says, link);
         const std::string bytes = std::string("neu über ") + c.what;
         ASSERT_TRUE(io::replace_file(c.links.front().first, bytes)) << c.what;
@@ -275,9 +274,15 @@ TEST_F(FileAccess, WritingATargetAgainRemovesItsStaleTemporaryFilesOnly) {
     const std::string other_long = std::string(250, 'L') + ".mm";  // same prefix, another target
     const std::set<std::string> stale = {".Karte.mindmap.Ab3dE9.tmp~", ".Karte.mindmap.000000.tmp~",
                                          io::temporary_name(long_name, "Zz9yY8", 255)};
-    const std::set<std::string> kept = {".Karte.mindmap.Ab3dE.tmp~",  ".Karte.mindmap.Ab-dE9.tmp~", ".Karte.mindmap.Ab3dE9.tmp",
-                                        "Karte.mindmap.Ab3dE9.tmp~",  ".Andere.mindmap.Ab3dE9.tmp~", ".Karte.mindmap.tmp~",
-                                        "Karte.tmp~",                 ".Karte.mindmap.Ab3dE9.tmp~x", ".Karte.mindmap.Ab3dE9.tmp~.png",
+    const std::set<std::string> kept = {".Karte.mindmap.Ab3dE.tmp~",
+                                        ".Karte.mindmap.Ab-dE9.tmp~",
+                                        ".Karte.mindmap.Ab3dE9.tmp",
+                                        "Karte.mindmap.Ab3dE9.tmp~",
+                                        ".Andere.mindmap.Ab3dE9.tmp~",
+                                        ".Karte.mindmap.tmp~",
+                                        "Karte.tmp~",
+                                        ".Karte.mindmap.Ab3dE9.tmp~x",
+                                        ".Karte.mindmap.Ab3dE9.tmp~.png",
                                         io::temporary_name(other_long, "Zz9yY8", 255)};
     for (const std::string& name : stale) write_text(dir / name, "halb");
     for (const std::string& name : kept) write_text(dir / name, "fremd");
