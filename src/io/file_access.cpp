@@ -206,31 +206,6 @@ std::expected<std::string, std::string> read_file_start(const std::filesystem::p
     return bytes;
 }
 
-namespace {
-
-std::expected<void, std::string> write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return std::unexpected(errno_text());
-        }
-        bytes.remove_prefix(std::size_t(n));
-    }
-    return {};
-}
-
-}  // namespace
-
-std::expected<void, std::string> write_file(const std::filesystem::path& path, std::string_view bytes) {
-    Fd file{::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)};
-    if (file.fd < 0) return std::unexpected(errno_text());
-    if (auto written = write_all(file.fd, bytes); !written) return written;
-    // close can report a delayed write error (NFS); that is a failed write.
-    if (::close(file.release()) != 0) return std::unexpected(errno_text());
-    return {};
-}
-
 //----- [SECTION] Temporary names
 // ".NAME.XXXXXX.tmp~": hidden, next to its target, with the target's name
 // first so that a person sees whose it is, and six random letters. When the
@@ -381,6 +356,18 @@ std::size_t remove_stale_temporaries(const std::filesystem::path& folder) {
 //----- [SECTION] Replacing a file
 
 namespace {
+
+std::expected<void, std::string> write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return std::unexpected(errno_text());
+        }
+        bytes.remove_prefix(std::size_t(n));
+    }
+    return {};
+}
 
 constexpr int kMaxLinks = 40;  // as many links in a row as the kernel follows (ELOOP)
 

@@ -32,11 +32,6 @@ struct ReadLimit {
 // The first at most `count` bytes of a regular file, with the same checks.
 [[nodiscard]] std::expected<std::string, std::string> read_file_start(const std::filesystem::path& path, std::size_t count);
 
-// Creates or truncates the file and writes the bytes in place (no temporary
-// file). Only for files nobody else reads while they are written; documents,
-// exports and settings go through replace_file.
-[[nodiscard]] std::expected<void, std::string> write_file(const std::filesystem::path& path, std::string_view bytes);
-
 // Replaces the file so that a reader sees the old or the new complete file,
 // never a mix: the bytes go to a temporary file with a fresh unique name in
 // the target's folder, created exclusively and never through a link, locked
