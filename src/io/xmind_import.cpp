@@ -29,6 +29,7 @@
 #include <nlohmann/json.hpp>
 
 #include "io/file_access.h"
+#include "io/load_any.h"
 #include "io/utf8.h"
 #include "markers/catalog.h"
 
@@ -539,7 +540,7 @@ std::expected<model::Document, std::string> read_xmind(std::string_view archive,
 }
 
 std::expected<model::Document, std::string> load_xmind(const std::filesystem::path& path) {
-    auto bytes = read_file(path);
+    auto bytes = read_file(path, read_limit(FileKind::XMind));
     if (!bytes) return std::unexpected(bytes.error());
     return read_xmind(*bytes);
 }

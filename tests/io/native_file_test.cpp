@@ -99,7 +99,7 @@ TEST_F(NativeFile, FullDiskLeavesTheTargetAndNoTemporaryFile) {
     ::setrlimit(RLIMIT_FSIZE, &old);
     ::signal(SIGXFSZ, old_handler);
     ASSERT_FALSE(result.has_value());
-    EXPECT_EQ(result.error(), "File too large");
+    EXPECT_EQ(result.error(), "Datei zu groß (File too large)");
     EXPECT_EQ(read_text(path), "alt");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "no temporary file left";
 }
@@ -175,12 +175,12 @@ TEST_F(NativeFile, InconsistentFilesAreRepairedOnLoad) {
 TEST_F(NativeFile, SystemErrorsAreReported) {
     const auto missing = io::load_any(dir / "fehlt.mindmap");
     ASSERT_FALSE(missing.has_value());
-    EXPECT_EQ(missing.error(), "No such file or directory");
+    EXPECT_EQ(missing.error(), "Datei oder Ordner nicht gefunden (No such file or directory)");
     EXPECT_FALSE(io::load_any(dir).has_value());
 
     const auto nowhere = io::save_doc(Document{}, dir / "gibt_es_nicht" / "Karte.mindmap");
     ASSERT_FALSE(nowhere.has_value());
-    EXPECT_EQ(nowhere.error(), "No such file or directory");
+    EXPECT_EQ(nowhere.error(), "Datei oder Ordner nicht gefunden (No such file or directory)");
     EXPECT_FALSE(std::filesystem::exists(dir / "gibt_es_nicht"));
 
     Document bad;
@@ -211,7 +211,7 @@ TEST_F(NativeFile, WriteFailureLeavesTheTargetUnchanged) {
     const auto result = io::save_doc(Document{}, locked / "Karte.mindmap");
     ::chmod(locked.c_str(), 0700);
     ASSERT_FALSE(result.has_value());
-    EXPECT_EQ(result.error(), "Permission denied");
+    EXPECT_EQ(result.error(), "Zugriff verweigert (Permission denied)");
     EXPECT_EQ(read_text(locked / "Karte.mindmap"), "alt");
 }
 

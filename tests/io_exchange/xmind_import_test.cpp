@@ -254,7 +254,7 @@ TEST(XmindImport, LoadAnyDispatchesByExtension) {
     EXPECT_EQ(doc->sheets.at(0).title, "T");
     const auto missing = io::load_any(dir / "fehlt.xmind");
     ASSERT_FALSE(missing);
-    EXPECT_EQ(missing.error(), "No such file or directory");
+    EXPECT_EQ(missing.error(), "Datei oder Ordner nicht gefunden (No such file or directory)");
 }
 
 }  // namespace
