@@ -645,6 +645,35 @@ std::expected<R, std::string> read_json(std::string_view text, R result) {
 
 }  // namespace
 
+std::string json_failure(std::string_view detail) {
+    std::string_view rest = detail;
+    bool syntax = false;
+    if (rest.starts_with("[json.exception.")) {
+        const std::size_t end = rest.find("] ");
+        if (end != std::string_view::npos) {
+            const std::string_view tag = rest.substr(0, end);
+            syntax = tag.find("parse_error") != std::string_view::npos || tag.ends_with("out_of_range.406");
+            rest.remove_prefix(end + 2);
+        }
+    }
+    syntax = syntax || rest.starts_with("parse error") || rest.starts_with("number overflow");
+    if (!syntax) return "passt nicht zum erwarteten Aufbau: " + std::string(rest);
+    // "parse error at line 3, column 7: syntax error …"
+    constexpr std::string_view AT = "parse error at line ";
+    if (rest.starts_with(AT)) {
+        const std::size_t comma = rest.find(", column ", AT.size());
+        const std::size_t colon = comma == std::string_view::npos ? comma : rest.find(": ", comma);
+        if (colon != std::string_view::npos) {
+            const std::string_view line = rest.substr(AT.size(), comma - AT.size());
+            const std::string_view column = rest.substr(comma + 9, colon - comma - 9);
+            return "ist kein gültiges JSON (Zeile " + std::string(line) + ", Spalte " + std::string(column) +
+                   "): " + std::string(rest.substr(colon + 2));
+        }
+    }
+    if (rest.starts_with("parse error: ")) rest.remove_prefix(13);
+    return "ist kein gültiges JSON: " + std::string(rest);
+}
+
 std::expected<model::Document, std::string> read_doc_json(std::string_view text) { return read_json(text, model::Document{}); }
 
 std::expected<Settings, std::string> read_settings_json(std::string_view text) { return read_json(text, Settings{}); }
