@@ -23,6 +23,7 @@
 
 #include "io/json_fields.h"
 #include "io/json_form.h"
+#include "io/out_of_memory.h"
 #include "io/utf8.h"
 
 namespace io {
@@ -635,9 +636,11 @@ std::expected<R, std::string> read_json(std::string_view text, R result) {
     try {
         const bool ok = nlohmann::json::sax_parse(CursorIterator{&at}, CursorIterator{&end}, &reader);
         if (!ok) return std::unexpected(reader.error.empty() ? std::string("unreadable JSON") : reader.error);
+    } catch (const std::bad_alloc& ex) {
+        // sax_parse reports through parse_error; running out of memory is
+        // thrown, and must still not leave io.
+        return std::unexpected(out_of_memory_text(ex));
     } catch (const std::exception& ex) {
-        // sax_parse reports through parse_error; anything thrown (allocation)
-        // must still not leave io.
         return std::unexpected(std::string(ex.what()));
     }
     return result;
@@ -646,6 +649,7 @@ std::expected<R, std::string> read_json(std::string_view text, R result) {
 }  // namespace
 
 std::string json_failure(std::string_view detail) {
+    if (detail.starts_with(OUT_OF_MEMORY)) return "lässt sich nicht lesen: " + std::string(detail);
     std::string_view rest = detail;
     bool syntax = false;
     if (rest.starts_with("[json.exception.")) {

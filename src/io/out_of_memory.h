@@ -9,6 +9,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -25,10 +26,10 @@ struct AsExpected<std::expected<T, std::string>> {
 };
 }  // namespace detail
 
-// "Nicht genug Arbeitsspeicher: " and the library's own text.
-[[nodiscard]] inline std::string out_of_memory_text(const std::exception& e) {
-    return std::string("Nicht genug Arbeitsspeicher: ") + e.what();
-}
+inline constexpr std::string_view OUT_OF_MEMORY = "Nicht genug Arbeitsspeicher: ";
+
+// OUT_OF_MEMORY and the library's own text.
+[[nodiscard]] inline std::string out_of_memory_text(const std::exception& e) { return std::string(OUT_OF_MEMORY) + e.what(); }
 
 // What `produce` returns, as an expected (an expected stays as it is), or the
 // error text when it ran out of memory or asked for a string longer than any.

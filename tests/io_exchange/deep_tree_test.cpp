@@ -155,6 +155,7 @@ TEST(GuardMemory, OutOfMemoryBecomesAnErrorText) {
     EXPECT_EQ(passed.error(), "eigener Fehler");
     EXPECT_EQ(io::guard_memory([] { return 7; }).value_or(0), 7);
     EXPECT_THROW((void)io::guard_memory([]() -> int { throw std::runtime_error("x"); }), std::runtime_error);
+    EXPECT_EQ(io::json_failure(text.error()), "lässt sich nicht lesen: " + text.error());
 }
 
 }  // namespace
