@@ -68,6 +68,7 @@ struct MdPreview {
     std::uint64_t revision = 0;            // document revision it was built from
     std::size_t sheet = 0;                 // active sheet then
     std::string text;                      // the whole export: what is saved or copied
+    std::string error;                     // why there is no export (memory ran out); empty when there is
     std::string head;                      // its first lines
     bool cut = false;                      // `head` is not the whole text
     std::size_t columns = 0;               // width `shown` was wrapped to; 0: not yet
@@ -400,7 +401,7 @@ private:
     void select_reveal_edit(TopicId id);
     void delete_selection();
     void paste_clipboard();
-    void copy_topic(TopicId topic, ui::Frame& frame);
+    bool copy_topic(TopicId topic, ui::Frame& frame);
     void paste_text(const std::string& text, ui::Frame& frame);
     void copy_markdown(ui::Frame& frame);
     void open_markdown_dialog();

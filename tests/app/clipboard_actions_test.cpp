@@ -92,6 +92,31 @@ TEST_F(ClipboardActions, CopyMarkdownUsesThreeHeadingLevels) {
     EXPECT_FALSE(a.dialog.markdown->all_maps);
 }
 
+// Two hundred thousand levels: both copies are a few megabytes (two spaces
+// of indentation a level made them 40 GB and aborted the editor), and the
+// Markdown pastes back as the same chain.
+TEST_F(ClipboardActions, CopiesOfADeepChainStayLinearAndPasteBack) {
+    constexpr std::size_t depth = 200000;
+    TopicId id = root();
+    for (std::size_t i = 0; i < depth; ++i) id = sheet().add_child(id, "t");
+    run(ActKind::CopyMarkdown);
+    EXPECT_EQ(a.status->first, "Als Markdown in die Zwischenablage kopiert");
+    EXPECT_LT(h.services.clipboard.size(), 100 * depth);
+    const std::string markdown = h.services.clipboard;
+    run(ActKind::Copy);
+    EXPECT_LT(h.services.clipboard.size(), 100 * depth);
+
+    const TopicId target = add(root(), "Ziel");
+    a.sel.topic = target;
+    run({Act::paste_text(markdown)});
+    std::size_t length = 0;
+    for (const model::Topic* t = sheet().get(target); t && !t->children.empty(); t = sheet().get(t->children.front())) {
+        EXPECT_EQ(t->children.size(), 1u);
+        ++length;
+    }
+    EXPECT_EQ(length, depth + 1);  // the copied root and its chain
+}
+
 TEST_F(ClipboardActions, XmindExportWritesTheFileOrSaysWhyNot) {
     add(root(), "Export");
     const auto target = h.dir.path / "karte.xmind";

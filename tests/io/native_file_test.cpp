@@ -139,19 +139,25 @@ TEST_F(NativeFile, OtherFormatsGoToTheirOwnReaders) {
     }
 }
 
+// What failed comes first, in German; the reader's detail after it.
 TEST_F(NativeFile, UnreadableContentIsReportedWithThePrefix) {
     struct Case {
         const char* text;
+        const char* starts;
         const char* contains;
     };
-    for (const Case& c : {Case{"", "unexpected end of input"}, Case{"{\"sheets\":[", "unexpected end of input"},
-                          Case{"{\"sheets\":[{\"layout\":\"Quer\"}]}", "sheets[0].layout: unknown variant"},
-                          Case{"{\"a\":\"\xc3\x28\"}", "ill-formed UTF-8"}}) {
+    for (const Case& c : {Case{"", "Die Datei ist kein gültiges JSON (Zeile 1, Spalte 1): ", "unexpected end of input"},
+                          Case{"{\"sheets\":[", "Die Datei ist kein gültiges JSON (Zeile 1, Spalte 12): ", "unexpected end of input"},
+                          Case{"{\n\"a\": 1e999}", "Die Datei ist kein gültiges JSON", "number overflow"},
+                          Case{"{\"sheets\":[{\"layout\":\"Quer\"}]}",
+                               "Die Datei passt nicht zum erwarteten Aufbau: ", "sheets[0].layout: unknown variant"},
+                          Case{"{\"a\":\"\xc3\x28\"}", "Die Datei ist kein gültiges JSON (Zeile 1, Spalte ", "ill-formed UTF-8"}}) {
         write_text(dir / "kaputt.mindmap", c.text);
         const auto doc = io::load_any(dir / "kaputt.mindmap");
         ASSERT_FALSE(doc.has_value()) << c.text;
-        EXPECT_TRUE(doc.error().starts_with("Datei unlesbar: ")) << doc.error();
+        EXPECT_TRUE(doc.error().starts_with(c.starts)) << doc.error();
         EXPECT_NE(doc.error().find(c.contains), std::string::npos) << doc.error();
+        EXPECT_EQ(doc.error().find("[json.exception"), std::string::npos) << doc.error();
     }
 }
 
