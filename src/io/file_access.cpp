@@ -150,13 +150,17 @@ std::optional<FileStamp> stamp_file(const std::filesystem::path& path) {
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
     const auto bytes = read_file(path);
     if (!bytes) return std::nullopt;
+    return FileStamp{bytes->size(), std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec, content_hash(*bytes)};
+}
+
+std::uint64_t content_hash(std::string_view bytes) {
     // FNV-1a: stable across runs and library versions, unlike std::hash.
     std::uint64_t hash = 1469598103934665603ull;
-    for (unsigned char c : *bytes) {
+    for (unsigned char c : bytes) {
         hash ^= c;
         hash *= 1099511628211ull;
     }
-    return FileStamp{bytes->size(), std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec, hash};
+    return hash;
 }
 
 }  // namespace io
