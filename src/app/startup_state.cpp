@@ -20,11 +20,16 @@ bool something_at(const std::filesystem::path& path) {
     return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
 }
 
-// "Einstellungen unlesbar (…): aufbewahrt als settings.json.defekt".
-std::string broken_note(std::string_view what, const io::BrokenFile& broken) {
-    std::string note = std::string(what) + " unlesbar (" + broken.reason + ")";
-    if (broken.kept) return note + ": aufbewahrt als " + broken.kept->filename().string();
-    return note + "; beiseitelegen fehlgeschlagen: " + broken.move_error;
+// "Einstellungen unlesbar, aufbewahrt als settings.json.defekt (…)": what
+// happened first, the reader's detail last, where a narrow status line cuts.
+std::string broken_note(std::string_view what, const io::BrokenFile& broken, std::string_view consequence = {}) {
+    std::string note = std::string(what) + " unlesbar";
+    if (broken.kept)
+        note += ", aufbewahrt als " + broken.kept->filename().string();
+    else
+        note += ", beiseitelegen fehlgeschlagen (" + broken.move_error + ")";
+    if (!consequence.empty()) note += ", " + std::string(consequence);
+    return note + " (" + broken.reason + ")";
 }
 
 std::string untrusted_note(const io::UntrustedLock& lock, const std::filesystem::path& autosave) {
@@ -86,7 +91,7 @@ void App::restore_state(ui::Services& services) {
     // No settings file yet: nobody has chosen whether the side panel shows.
     const bool first_start = !something_at(config.folder / "settings.json");
     io::LoadedSettings loaded = io::load_settings_at_start(config.folder);
-    if (loaded.broken) notes.push_back(broken_note("Einstellungen", *loaded.broken) + "; es gelten die Grundeinstellungen");
+    if (loaded.broken) notes.push_back(broken_note("Einstellungen", *loaded.broken, "es gelten die Grundeinstellungen"));
     config.settings = std::move(loaded.settings);
     config.settings_base = config.settings;
     config.instance = io::lock_instance(config.folder);

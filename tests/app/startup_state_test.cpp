@@ -76,8 +76,7 @@ TEST_F(StartUp, BrokenAutosaveIsKeptAsideAndFallsThroughToTheRecentFileThenToThe
     EXPECT_EQ(a.file.path, recent);
     EXPECT_FALSE(a.history.dirty);
     ASSERT_TRUE(a.status);
-    EXPECT_TRUE(a.status->first.starts_with("Autosicherung unlesbar (")) << a.status->first;
-    EXPECT_NE(a.status->first.find("aufbewahrt als autosave.mindmap.defekt"), std::string::npos) << a.status->first;
+    EXPECT_TRUE(a.status->first.starts_with("Autosicherung unlesbar, aufbewahrt als autosave.mindmap.defekt (")) << a.status->first;
     EXPECT_EQ(read(dir / "autosave.mindmap.defekt"), "{ kaputt");
     EXPECT_FALSE(a.config.settings.autosave_path) << "the record of the kept file is void";
 
@@ -95,7 +94,7 @@ TEST_F(StartUp, ASecondEditorsBrokenAutosaveIsKeptAsideWithItsRecord) {
     app::App a = start();
     EXPECT_EQ(a.config.instance.slot, 2);
     ASSERT_TRUE(a.status);
-    EXPECT_NE(a.status->first.find("aufbewahrt als autosave-2.mindmap.defekt"), std::string::npos) << a.status->first;
+    EXPECT_TRUE(a.status->first.starts_with("Autosicherung unlesbar, aufbewahrt als autosave-2.mindmap.defekt (")) << a.status->first;
     EXPECT_EQ(read(dir / "autosave-2.mindmap.defekt"), "[]");
     EXPECT_TRUE(std::filesystem::exists(dir / "autosave-2.json.defekt"));
     EXPECT_FALSE(std::filesystem::exists(dir / "autosave-2.json"));
@@ -115,8 +114,9 @@ TEST_F(StartUp, BrokenSettingsAreSaidAndKept) {
             std::ofstream(dir / "settings.json") << garbage;
         app::App a = start();
         ASSERT_TRUE(a.status) << folder;
-        EXPECT_TRUE(a.status->first.starts_with("Einstellungen unlesbar (")) << a.status->first;
-        EXPECT_NE(a.status->first.find("aufbewahrt als settings.json.defekt"), std::string::npos) << a.status->first;
+        EXPECT_TRUE(
+            a.status->first.starts_with("Einstellungen unlesbar, aufbewahrt als settings.json.defekt, es gelten die Grundeinstellungen ("))
+            << a.status->first;
         EXPECT_EQ(root_text(a), root_text_of_sample());
         a.add_recent(h.dir.path / "neu.mindmap");
         EXPECT_TRUE(std::filesystem::is_regular_file(dir / "settings.json")) << folder;
