@@ -91,7 +91,10 @@ void App::restore_state(ui::Services& services) {
     // No settings file yet: nobody has chosen whether the side panel shows.
     const bool first_start = !something_at(config.folder / "settings.json");
     io::LoadedSettings loaded = io::load_settings_at_start(config.folder);
-    if (loaded.broken) notes.push_back(broken_note("Einstellungen", *loaded.broken, "es gelten die Grundeinstellungen"));
+    if (loaded.broken)
+        notes.push_back(broken_note(
+            "Einstellungen", *loaded.broken,
+            loaded.settings.recent.empty() ? "es gelten die Grundeinstellungen" : "die zuletzt geöffneten Dateien sind übernommen"));
     config.settings = std::move(loaded.settings);
     config.settings_base = config.settings;
     config.instance = io::lock_instance(config.folder);

@@ -7,6 +7,8 @@
 #include <system_error>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -140,6 +142,21 @@ Settings start_defaults() {
     return defaults;
 }
 
+// From a settings text the reader refused as a whole (one member of the
+// wrong type, say): the recent list, when the text is still JSON whose
+// "recent" member is a list of names. The rest goes back to its defaults.
+std::vector<std::filesystem::path> salvage_recent(std::string_view text) {
+    std::vector<std::filesystem::path> recent;
+    const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+    if (!json.is_object()) return recent;
+    const auto list = json.find("recent");
+    if (list == json.end() || !list->is_array()) return recent;
+    for (const nlohmann::json& entry : *list) {
+        if (entry.is_string() && recent.size() < 10) recent.emplace_back(entry.get<std::string>());
+    }
+    return recent;
+}
+
 bool something_at(const std::filesystem::path& path) {
     std::error_code ec;
     return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
@@ -155,9 +172,13 @@ Settings load_settings(const std::filesystem::path& folder) {
 LoadedSettings load_settings_at_start(const std::filesystem::path& folder) {
     const std::filesystem::path file = folder / "settings.json";
     if (!something_at(file)) return {start_defaults(), std::nullopt};
-    auto settings = read_settings_file(file);
+    const auto text = read_file(file);
+    if (!text) return {start_defaults(), keep_broken(file, text.error())};
+    auto settings = read_settings_json(*text);
     if (settings) return {*settings, std::nullopt};
-    return {start_defaults(), keep_broken(file, settings.error())};
+    LoadedSettings loaded{start_defaults(), keep_broken(file, settings.error())};
+    loaded.settings.recent = salvage_recent(*text);
+    return loaded;
 }
 
 Settings merge_settings(const Settings& disk, const Settings& ours, const Settings& base) {

@@ -81,7 +81,8 @@ struct LoadedSettings {
 };
 // load_settings at the editor's start: a settings file that is there but
 // cannot be read is kept aside (keep_broken) instead of being replaced by the
-// next write, and said so; the start-up defaults apply.
+// next write, and said so; the start-up defaults apply, with the recent list
+// of the broken file when it is still JSON with a readable "recent" list.
 [[nodiscard]] LoadedSettings load_settings_at_start(const std::filesystem::path& folder);
 
 // What another editor on the same folder wrote since `base` was read is kept:

@@ -244,16 +244,23 @@ TEST_F(SettingsFile, BrokenSettingsAreKeptAsideUnderFreshNames) {
         const char* name;
         std::function<void()> plant;
         const char* kept_as;
+        std::vector<std::filesystem::path> recent;  // what survives of the recent list
     };
     const Case cases[] = {
-        {"garbage", [&] { write_settings("{\"recent\": [\"/a/1.mindmap\""); }, "settings.json.defekt"},
-        {"a folder", [&] { std::filesystem::create_directories(folder / "settings.json" / "innen"); }, "settings.json.defekt-2"},
-        {"wrong type", [&] { write_settings(R"({"recent":"/a/2.mindmap"})"); }, "settings.json.defekt-3"},
+        {"garbage", [&] { write_settings("{\"recent\": [\"/a/1.mindmap\""); }, "settings.json.defekt", {}},
+        {"a folder", [&] { std::filesystem::create_directories(folder / "settings.json" / "innen"); }, "settings.json.defekt-2", {}},
+        {"recent of the wrong type", [&] { write_settings(R"({"recent":"/a/2.mindmap"})"); }, "settings.json.defekt-3", {}},
+        {"another member wrong",
+         [&] { write_settings(R"({"recent":["/a/3.mindmap", 4, "/a/5.mindmap"],"md":{}})"); },
+         "settings.json.defekt-4",
+         {"/a/3.mindmap", "/a/5.mindmap"}},
     };
     for (const Case& c : cases) {
         c.plant();
         const io::LoadedSettings loaded = io::load_settings_at_start(folder);
-        EXPECT_EQ(loaded.settings, start_defaults()) << c.name;
+        io::Settings expected = start_defaults();
+        expected.recent = c.recent;
+        EXPECT_EQ(loaded.settings, expected) << c.name;
         ASSERT_TRUE(loaded.broken) << c.name;
         EXPECT_FALSE(loaded.broken->reason.empty()) << c.name;
         ASSERT_TRUE(loaded.broken->kept) << c.name;
@@ -267,7 +274,7 @@ TEST_F(SettingsFile, BrokenSettingsAreKeptAsideUnderFreshNames) {
     // Broken while an editor ran: its next write keeps the broken file too.
     write_settings("kaputt");
     ASSERT_TRUE(save(start_defaults()));
-    std::ifstream fourth(folder / "settings.json.defekt-4");
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(fourth), {}), "kaputt");
+    std::ifstream fifth(folder / "settings.json.defekt-5");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(fifth), {}), "kaputt");
     EXPECT_EQ(load(), start_defaults());
 }
