@@ -47,6 +47,7 @@ for round in $(seq 1 "$rounds"); do
   xdotool key ctrl+s
   wait_for 30 "round $round: the save after the restart (a question in the way?)" rewritten "$before"
   holds_every_step "$round" || fail "round $round: the save after the restart wrote an older state"
+  echo "round $round ok"
 done
 import -window "$WID" "$out/save_kill_loop.png"
 kill_editor
