@@ -111,13 +111,7 @@ void App::restore_state(ui::Services& services) {
             std::filesystem::rename(io::autosave_file(config.folder, other), autosave_target(), ec);
             if (ec) continue;
             std::filesystem::remove(io::autosave_record_file(config.folder, other), ec);
-            if (slot == 1) {
-                io::set_record(config.settings, record);
-            } else {
-                io::Settings form;
-                io::set_record(form, record);
-                (void)io::replace_file(io::autosave_record_file(config.folder, slot), io::write_settings_json(form).value_or("{}"));
-            }
+            (void)store_record(record);
             adopted = true;
             break;
         }
