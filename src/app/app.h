@@ -120,6 +120,7 @@ struct FileState {
     std::uint64_t autosaved_revision = 0;       // revision covered by the last autosave
     double autosave_time = 0.0;                 // input time of the last autosave
     bool autosave_failed = false;               // the last autosave failed and said so; the next failure stays quiet
+    io::AutosaveRecord record;                  // what the autosave's record says on disk, as last read or written
 };
 
 // The application folder and the settings kept in it.
@@ -289,7 +290,11 @@ struct App {
     void after_autosave(const AutosaveOutcome& outcome, const ui::Frame& frame);
     // Writes the settings, merged with what another editor wrote since.
     std::expected<void, std::string> store_settings();
-    // This editor's autosave file (autosave.mindmap, or autosave-N.mindmap for the N-th editor on the folder).
+    // Writes this editor's autosave record (in the settings for the first
+    // editor, in its own file for the others) and the settings.
+    std::expected<void, std::string> store_record(const io::AutosaveRecord& record);
+    // This editor's autosave file (autosave.mindmap, or autosave-N.mindmap for
+    // the N-th editor on the folder; empty when it holds no slot and so keeps no autosave).
     [[nodiscard]] std::filesystem::path autosave_target() const;
 
     //----- the map's text fields (view/inline_editor.cpp)

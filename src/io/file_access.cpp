@@ -489,4 +489,10 @@ std::optional<FileStamp> stamp_file(const std::filesystem::path& path) {
     return FileStamp{size, std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec, fnv.hash};
 }
 
+std::uint64_t content_hash(std::string_view bytes) {
+    Fnv fnv;
+    fnv.add(bytes);
+    return fnv.hash;
+}
+
 }  // namespace io

@@ -73,6 +73,10 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 
+// The hash a FileStamp carries, of these bytes: what a file holding them
+// would be stamped with.
+[[nodiscard]] std::uint64_t content_hash(std::string_view bytes);
+
 // The stamp of the file as it is now; none when it is no regular file or
 // cannot be read. The bytes are hashed as they stream by, never held whole.
 [[nodiscard]] std::optional<FileStamp> stamp_file(const std::filesystem::path& path);
