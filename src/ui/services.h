@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ui {
@@ -86,5 +87,15 @@ private:
 // Whether the system's handler may be given `url` as one argument: never a
 // text that starts with "-" (it would read as an option).
 [[nodiscard]] bool safe_to_hand_over(const std::string& url);
+
+// What the window system is given of a text, however long the text is: X
+// refuses a property of more than a few megabytes with an error that ends
+// the program, and no title bar shows more than a line.
+inline constexpr std::size_t kMaxTitleBytes = 512;
+// A window or dialog title: the first line of `text`, cut with "…".
+[[nodiscard]] std::string window_system_title(std::string_view text);
+// A file name proposed to a save dialog: at most the 255 bytes a file name
+// may have, the extension kept and the name before it cut with "…".
+[[nodiscard]] std::string proposed_file_name(std::string_view name);
 
 }  // namespace ui

@@ -45,17 +45,13 @@ bool is_mark_like(char32_t c) {
            (c >= 0xE0020 && c <= 0xE007F) || (c >= 0x3099 && c <= 0x309A);
 }
 
-constexpr std::string_view ELLIPSIS = "\u2026";
+using base::ELLIPSIS;
 
 }  // namespace
 
 std::string_view shown_prefix(std::string_view text) {
-    if (text.size() <= MAX_SHOWN_BYTES) return text;
-    std::size_t n = MAX_SHOWN_BYTES;
-    // Back to the start of a character (a continuation byte is 10xxxxxx); at
-    // most three steps, and invalid bytes are shown as U+FFFD either way.
-    for (int i = 0; i < 3 && n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80; ++i) --n;
-    return text.substr(0, n);
+    // Invalid bytes are shown as U+FFFD either way.
+    return base::utf8_prefix(text, MAX_SHOWN_BYTES);
 }
 
 void assign_shown(std::string& out, std::string_view text) {
