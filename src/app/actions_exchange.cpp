@@ -18,7 +18,7 @@ namespace app {
 void App::copy_topic(TopicId topic, ui::Frame& frame) {
     clip.copy = sheet().extract(topic);
     clip.text = io::outline_text(sheet(), topic);
-    frame.services.set_clipboard_text(clip.text);
+    if (auto copied = frame.services.set_clipboard_text(clip.text); !copied) set_status(copied.error(), frame);
 }
 
 void App::paste_text(const std::string& text, ui::Frame& frame) {
@@ -102,8 +102,10 @@ void App::run_exchange(const Act& act, ui::Frame& frame) {
 void App::copy_markdown(ui::Frame& frame) {
     io::MdOptions options;  // three heading levels, the content flags on, one map
     options.heading_levels = 3;
-    frame.services.set_clipboard_text(io::sheet_to_markdown(sheet(), sel_or_root(), options));
-    set_status("Als Markdown in die Zwischenablage kopiert", frame);
+    if (auto copied = frame.services.set_clipboard_text(io::sheet_to_markdown(sheet(), sel_or_root(), options)); !copied)
+        set_status(copied.error(), frame);
+    else
+        set_status("Als Markdown in die Zwischenablage kopiert", frame);
 }
 
 void App::open_markdown_dialog() {

@@ -8,6 +8,7 @@
 //            least one) decode as U+FFFD, so a loop over any bytes ends and
 //            the text still shows where the damage is.
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -78,7 +79,10 @@ inline constexpr std::string_view ELLIPSIS = "\u2026";
 // title, a proposed file name), cut at a character boundary with "…" when
 // it is longer: at most `max_bytes` bytes.
 [[nodiscard]] inline std::string first_line_cut(std::string_view text, std::size_t max_bytes) {
-    const std::string_view line = text.substr(0, text.find_first_of("\r\n"));
+    // Only as far as the limit: the text may be megabytes in one line, and
+    // titles are asked for in every frame.
+    std::string_view line = text.substr(0, std::min(text.size(), max_bytes) + 1);
+    line = line.substr(0, line.find_first_of("\r\n"));
     if (line.size() <= max_bytes) return std::string(line);
     if (max_bytes < ELLIPSIS.size()) return std::string(utf8_prefix(line, max_bytes));
     return std::string(utf8_prefix(line, max_bytes - ELLIPSIS.size())).append(ELLIPSIS);

@@ -35,9 +35,9 @@ void flush_gtk() {
 
 std::optional<std::filesystem::path> run_dialog(const DialogRequest& req, bool save) {
     if (!gtk_ready()) return std::nullopt;
-    GtkFileChooserNative* dlg =
-        gtk_file_chooser_native_new(window_system_title(req.title).c_str(), nullptr, save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN,
-                                    save ? "_Speichern" : "_Öffnen", "_Abbrechen");
+    GtkFileChooserNative* dlg = gtk_file_chooser_native_new(window_system_title(req.title).c_str(), nullptr,
+                                                            save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN,
+                                                            save ? "_Speichern" : "_Öffnen", "_Abbrechen");
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dlg);
     for (const FileFilter& f : req.filters) {
         GtkFileFilter* filter = gtk_file_filter_new();
@@ -133,7 +133,17 @@ std::string SystemServices::clipboard_text() {
     return s;
 }
 
-void SystemServices::set_clipboard_text(const std::string& text) { SDL_SetClipboardText(text.c_str()); }
+std::string clipboard_refusal(std::string_view text) {
+    if (text.size() <= kMaxClipboardBytes) return {};
+    const auto mb = [](std::size_t bytes) { return std::to_string((bytes + (1u << 19)) >> 20); };
+    return "Zu groß für die Zwischenablage (" + mb(text.size()) + " MB, höchstens " + mb(kMaxClipboardBytes) + " MB)";
+}
+
+std::expected<void, std::string> SystemServices::set_clipboard_text(const std::string& text) {
+    if (std::string refused = clipboard_refusal(text); !refused.empty()) return std::unexpected(std::move(refused));
+    SDL_SetClipboardText(text.c_str());
+    return {};
+}
 
 bool SystemServices::open_url(const std::string& url) {
     if (!safe_to_hand_over(url)) return false;

@@ -4,17 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <span>
-#include <fstream>
 #include <sstream>
 
 #include "app_fixture.h"
 #include "imgui.h"
 #include "io/markdown_write.h"
 #include "io/settings.h"
-#include "ui/image.h"
 #include "layout/map_layout.h"
+#include "ui/image.h"
 #include "ui/imgui_ext.h"
 
 namespace {
@@ -408,26 +408,55 @@ struct ModalCase {
 const std::vector<ModalCase>& modal_cases() {
     using app::App;
     static const std::vector<ModalCase> cases = {
-        {"Als Markdown exportieren", {"Speichern…", "In Zwischenablage kopieren", "Abbrechen"}, 2, true,
+        {"Als Markdown exportieren",
+         {"Speichern…", "In Zwischenablage kopieren", "Abbrechen"},
+         2,
+         true,
          [](App& a) { a.actions.push_back(app::Act::make(app::ActKind::ExportMarkdown)); },
          [](const App& a) { return a.dialog.markdown.has_value(); }},
-        {"Ungespeicherte Änderungen", {"Speichern", "Nicht speichern", "Abbrechen"}, 2, false,
-         [](App& a) { a.dialog.pending = app::Pending{app::PendingKind::New, std::nullopt}; },
+        {"Ungespeicherte Änderungen",
+         {"Speichern", "Nicht speichern", "Abbrechen"},
+         2,
+         false,
+         [](App& a) {
+             a.dialog.pending = app::Pending{app::PendingKind::New, std::nullopt};
+         },
          [](const App& a) { return a.dialog.pending.has_value(); }},
-        {"Datei geändert", {"Überschreiben", "Speichern unter…", "Abbrechen"}, 2, false, [](App& a) { a.dialog.save_conflict = true; },
+        {"Datei geändert",
+         {"Überschreiben", "Speichern unter…", "Abbrechen"},
+         2,
+         false,
+         [](App& a) { a.dialog.save_conflict = true; },
          [](const App& a) { return a.dialog.save_conflict; }},
-        {"Als Bild exportieren", {"Speichern…", "Abbrechen"}, 1, true,
+        {"Als Bild exportieren",
+         {"Speichern…", "Abbrechen"},
+         1,
+         true,
          [](App& a) { a.actions.push_back(app::Act::make(app::ActKind::ExportPng)); },
          [](const App& a) { return a.dialog.picture.has_value(); }},
-        {"Als SVG exportieren", {"Speichern…", "Abbrechen"}, 1, true,
+        {"Als SVG exportieren",
+         {"Speichern…", "Abbrechen"},
+         1,
+         true,
          [](App& a) { a.actions.push_back(app::Act::make(app::ActKind::ExportSvg)); },
          [](const App& a) { return a.dialog.picture.has_value(); }},
-        {"Als PDF exportieren", {"Speichern…", "Abbrechen"}, 1, true,
+        {"Als PDF exportieren",
+         {"Speichern…", "Abbrechen"},
+         1,
+         true,
          [](App& a) { a.actions.push_back(app::Act::make(app::ActKind::ExportPdf)); },
          [](const App& a) { return a.dialog.picture.has_value(); }},
-        {"Tastenkürzel", {"Schließen"}, 0, true, [](App& a) { a.actions.push_back(app::Act::make(app::ActKind::ToggleShortcuts)); },
+        {"Tastenkürzel",
+         {"Schließen"},
+         0,
+         true,
+         [](App& a) { a.actions.push_back(app::Act::make(app::ActKind::ToggleShortcuts)); },
          [](const App& a) { return a.dialog.shortcuts; }},
-        {"Diesen Link öffnen?", {"Öffnen", "Abbrechen"}, 1, false, [](App& a) { a.dialog.link = "file:///etc/passwd"; },
+        {"Diesen Link öffnen?",
+         {"Öffnen", "Abbrechen"},
+         1,
+         false,
+         [](App& a) { a.dialog.link = "file:///etc/passwd"; },
          [](const App& a) { return a.dialog.link.has_value(); }},
     };
     return cases;
@@ -493,9 +522,12 @@ TEST_F(Dialogs, EnterGivesEachWindowsDefaultButton) {
         const char* file_dialog;  // the file dialog Enter opens; none: the window closes
     };
     const Case cases[] = {
-        {"Als Markdown exportieren", "Markdown speichern"}, {"Als Bild exportieren", "Als Bild exportieren"},
-        {"Als SVG exportieren", "Als SVG exportieren"},     {"Als PDF exportieren", "Als PDF exportieren"},
-        {"Datei geändert", "Mindmap speichern"},            {"Tastenkürzel", nullptr},
+        {"Als Markdown exportieren", "Markdown speichern"},
+        {"Als Bild exportieren", "Als Bild exportieren"},
+        {"Als SVG exportieren", "Als SVG exportieren"},
+        {"Als PDF exportieren", "Als PDF exportieren"},
+        {"Datei geändert", "Mindmap speichern"},
+        {"Tastenkürzel", nullptr},
         {"Diesen Link öffnen?", nullptr},
     };
     for (const Case& c : cases) {

@@ -337,7 +337,9 @@ TEST_F(MenuExport, TheWindowsSizeIsTheWrittenPicturesSize) {
         std::ifstream in(target, std::ios::binary);
         unsigned char header[24] = {};
         in.read(reinterpret_cast<char*>(header), sizeof header);
-        const auto be32 = [&](int at) { return int(header[at]) << 24 | int(header[at + 1]) << 16 | int(header[at + 2]) << 8 | int(header[at + 3]); };
+        const auto be32 = [&](int at) {
+            return int(header[at]) << 24 | int(header[at + 1]) << 16 | int(header[at + 2]) << 8 | int(header[at + 3]);
+        };
         EXPECT_EQ(be32(16), shown.width) << c.zoom << " " << c.percent;
         EXPECT_EQ(be32(20), shown.height) << c.zoom << " " << c.percent;
     }

@@ -199,9 +199,12 @@ void markdown_dialog(App& a, ui::Frame& frame) {
             }
         }
     } else if (chosen == 1) {
-        frame.services.set_clipboard_text(markdown_preview(a, options).text);
-        a.set_status("Markdown in die Zwischenablage kopiert", frame);
-        close = true;
+        if (auto copied = frame.services.set_clipboard_text(markdown_preview(a, options).text); !copied) {
+            a.set_status(copied.error(), frame);  // the dialog stays: "Speichern…" still works
+        } else {
+            a.set_status("Markdown in die Zwischenablage kopiert", frame);
+            close = true;
+        }
     }
 
     // Also in the frame the dialog closes: the close button keeps the depth too.
@@ -298,10 +301,9 @@ Answer App::dialogs(ui::Frame& frame) {
     }
     if (dialog.picture) picture_dialog_ui(frame);
     if (dialog.link) link_question(*this, frame);
-    const Answer answer = dialog.pending && !dialog.save_conflict
-                              ? question(dialog.modal, "Ungespeicherte Änderungen", unsaved_message(),
-                                         {"Speichern", "Nicht speichern", "Abbrechen"}, Answer::First)
-                              : Answer::None;
+    const Answer answer = dialog.pending && !dialog.save_conflict ? question(dialog.modal, "Ungespeicherte Änderungen", unsaved_message(),
+                                                                             {"Speichern", "Nicht speichern", "Abbrechen"}, Answer::First)
+                                                                  : Answer::None;
     if (dialog.shortcuts) shortcuts_window(*this, frame);
     return answer;
 }

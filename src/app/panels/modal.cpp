@@ -55,12 +55,11 @@ bool modal_begin(ModalStack& stack, const ModalSpec& spec) {
     const ImGuiViewport* vp = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(vp->GetCenter(), ImGuiCond_Always, {0.5f, 0.5f});
     ImGuiWindowFlags flags = ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
-    if (spec.width > 0.0f || spec.height > 0.0f)
-        ImGui::SetNextWindowSize({spec.width, spec.height}, ImGuiCond_Appearing);
+    if (spec.width > 0.0f || spec.height > 0.0f) ImGui::SetNextWindowSize({spec.width, spec.height}, ImGuiCond_Appearing);
     if (spec.width <= 0.0f && spec.height <= 0.0f) flags |= ImGuiWindowFlags_AlwaysAutoResize;
     stack.open = true;
     const bool shown = ImGui::Begin(spec.title, spec.close_button ? &stack.open : nullptr, flags);
-    ui::bring_current_window_to_front();  // above the backdrop
+    ui::bring_current_window_to_front();    // above the backdrop
     stack.drawn = ImGui::GetID("##modal");  // names this window: seeded with its own id
     return shown;
 }
