@@ -115,7 +115,7 @@ std::string window_system_title(std::string_view text) { return base::first_line
 
 std::string proposed_file_name(std::string_view name) {
     constexpr std::size_t kMaxFileName = 255;
-    const std::string line = base::first_line_cut(name, std::string_view::npos);
+    std::string line = base::first_line_cut(name, std::string_view::npos);
     if (line.size() <= kMaxFileName) return line;
     // The extension after the last dot, when it is short enough to be one.
     const std::size_t dot = line.rfind('.');
