@@ -24,7 +24,10 @@ bool App::copy_topic(TopicId topic, ui::Frame& frame) {
     }
     clip.copy = sheet().extract(topic);
     clip.text = std::move(*text);
-    frame.services.set_clipboard_text(clip.text);
+    if (auto copied = frame.services.set_clipboard_text(clip.text); !copied) {
+        set_status(copied.error(), frame);
+        return false;
+    }
     return true;
 }
 
@@ -114,8 +117,10 @@ void App::copy_markdown(ui::Frame& frame) {
         set_status("Kopieren fehlgeschlagen: " + text.error(), frame);
         return;
     }
-    frame.services.set_clipboard_text(*text);
-    set_status("Als Markdown in die Zwischenablage kopiert", frame);
+    if (auto copied = frame.services.set_clipboard_text(*text); !copied)
+        set_status(copied.error(), frame);
+    else
+        set_status("Als Markdown in die Zwischenablage kopiert", frame);
 }
 
 void App::open_markdown_dialog() {

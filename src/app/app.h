@@ -17,6 +17,7 @@
 #include "app/act.h"
 #include "app/autosave_writer.h"
 #include "app/bars/search_bar.h"
+#include "app/panels/modal.h"
 #include "app/picture_job.h"
 #include "app/view/outline_view.h"
 #include "app/view/overview.h"
@@ -41,6 +42,9 @@ inline constexpr base::Rgba kClearColor = base::Rgba::rgb(42, 44, 48);  // what 
 // The canvas zoom's range, for every rule that sets it: at 2 % fit shows a map of 100 000 topics whole.
 inline constexpr float kMinZoom = 0.02f;
 inline constexpr float kMaxZoom = 4.0f;
+// The document's name as the title bar and proposed file names show it: a
+// root topic's first line, cut to this many bytes (a file name has at most 255).
+inline constexpr std::size_t kMaxNameBytes = 120;
 
 // The picture export window: what it asks before the file dialog.
 struct PictureDialog {
@@ -155,14 +159,27 @@ struct Panes {
     bool overview = false;           // the overview of the whole sheet shows in the canvas's corner
 };
 
+// The picture the export window would write, recorded on this thread when
+// the window opens and again when the map or the notes option changed: the
+// window shows its size, and the export writes this very picture.
+struct PictureRecording {
+    std::optional<std::uint64_t> revision;  // document revision it was recorded from; none: nothing recorded
+    std::size_t sheet = 0;                  // active sheet then
+    bool notes = false;                     // notes shown under their topics
+    ui::Picture picture;
+};
+
 // The windows above the map and the questions that wait for an answer.
 struct Dialogs {
     std::optional<Pending> pending;         // what waits behind the unsaved-changes question
     bool save_conflict = false;             // the question before overwriting a file changed on disk is shown
     std::optional<PictureDialog> picture;   // the picture export window is shown while present
+    PictureRecording recording;             // what that window would write
     std::optional<io::MdOptions> markdown;  // the Markdown export dialog is shown while present
     MdPreview md_preview;                   // that dialog's text
     bool shortcuts = false;                 // the shortcuts window is shown
+    std::optional<std::string> link;        // a link that waits for "Öffnen" before it goes to the system
+    panels::ModalStack modal;               // which of these windows is in front
 };
 
 // Screenshot mode and the picture export running in the background.
@@ -265,11 +282,13 @@ struct App {
     // Stamped with the services' clock now, not the frame's start: a dialog
     // may have blocked the frame for seconds.
     void set_status(std::string text, const ui::Frame& frame);
-    // Hands a topic's link to the system; says so when that fails.
+    // Hands a topic's link to the system: web and mail links at once, any
+    // other after the question "Diesen Link öffnen?"; says so when it fails
+    // or is refused.
     void open_link(std::string_view link, ui::Frame& frame);
     [[nodiscard]] base::Rgba bg() const;
     // A window that takes the keyboard and the pointer from the map is up:
-    // a question, the export dialogs, a sheet being renamed.
+    // a question, the export dialogs, the shortcut overview, a sheet being renamed.
     [[nodiscard]] bool modal_open() const;
 
     //----- keyboard (keyboard.cpp)
@@ -375,6 +394,10 @@ struct App {
     void open_picture_dialog(ui::PictureFormat format, ui::Frame& frame);
     // Records the active sheet on this thread and renders it on the export's own; false when it could not start.
     bool start_picture_export(const PictureDialog& d, const std::filesystem::path& path, ui::Frame& frame);
+    // The picture the window `d` would write, recorded again only when the map or the notes option changed.
+    const ui::Picture& recorded_picture(const PictureDialog& d, ui::Frame& frame);
+    // The size of the file the window `d` would write: pixels (PNG) or points (SVG, PDF).
+    [[nodiscard]] ui::PictureSize picture_file_size(const PictureDialog& d, ui::Frame& frame);
     // After the actions: reports a finished export and keeps frames coming while one runs.
     void poll_picture_export(ui::Frame& frame);
     // An export runs and has taken long enough to show its progress.
@@ -434,9 +457,6 @@ private:
     void map_tab(ui::Frame& frame);
     void markers_tab(ui::Frame& frame);
 };
-
-// Turns what the user typed as a link into something the system can open.
-[[nodiscard]] std::string normalize_url(std::string_view text);
 
 // Heights and widths of the frame around the map, points.
 inline constexpr float kTopBarHeight = 54.0f;

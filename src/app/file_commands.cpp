@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "app/app.h"
+#include "base/utf8.h"
 #include "io/file_access.h"
 #include "io/json_form.h"
 #include "io/load_any.h"
@@ -48,10 +49,10 @@ std::string App::file_name() const {
     if (file.path) return file.path->stem().string();
     const model::Topic* root = sheet().get(sheet().root);
     if (root) {
-        std::string first = root->text.substr(0, root->text.find('\n'));
-        if (!first.empty() && first.back() == '\r') first.pop_back();
-        const bool blank = std::all_of(root->text.begin(), root->text.end(), [](unsigned char c) { return std::isspace(c); });
-        if (!blank) return first;
+        const bool blank = root->text.find_first_not_of(" \t\n\v\f\r") == std::string::npos;
+        // The name goes into the title bar and into proposed file names: a
+        // topic's text may be megabytes long, a file name at most 255 bytes.
+        if (!blank) return base::first_line_cut(root->text, kMaxNameBytes);
     }
     return "Unbenannt";
 }

@@ -120,8 +120,8 @@ void App::release_stray_focus() {
 }
 
 bool App::modal_open() const {
-    return dialog.pending.has_value() || dialog.markdown.has_value() || dialog.picture.has_value() || edit.renaming_sheet.has_value() ||
-           dialog.save_conflict;
+    return dialog.pending.has_value() || dialog.markdown.has_value() || dialog.picture.has_value() || dialog.link.has_value() ||
+           edit.renaming_sheet.has_value() || dialog.save_conflict || dialog.shortcuts;
 }
 
 std::string App::window_title() const { return file_name() + (history.dirty ? " •" : "") + " – Zindrel:Mind"; }

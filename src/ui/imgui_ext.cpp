@@ -124,6 +124,19 @@ ImGuiID hovered_window() {
     return w ? w->RootWindow->ID : 0;
 }
 
+ImGuiID window_at(base::Vec2 p) {
+    // ImGui::FindHoveredWindowEx by the state after the last frame: it reads
+    // the frame before that (WasActive), as it runs when a frame begins.
+    const ImGuiContext& g = *ImGui::GetCurrentContext();
+    for (int i = g.Windows.Size - 1; i >= 0; --i) {
+        const ImGuiWindow* w = g.Windows[i];
+        if (!w->Active || w->Hidden || (w->Flags & ImGuiWindowFlags_NoMouseInputs)) continue;
+        if (!w->OuterRectClipped.ContainsWithPad({p.x, p.y}, g.Style.TouchExtraPadding)) continue;
+        return w->RootWindow->ID;
+    }
+    return 0;
+}
+
 ImGuiID label_id(std::string_view label, ImGuiID seed) { return ImHashStr(label.data(), label.size(), seed); }
 
 ImGuiID data_id(const void* data, std::size_t size, ImGuiID seed) { return ImHashData(data, size, seed); }

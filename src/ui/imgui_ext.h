@@ -106,6 +106,9 @@ struct WindowInfo {
 [[nodiscard]] ImGuiID hovered_id();
 // The top-level window under the pointer in the last frame; 0: none.
 [[nodiscard]] ImGuiID hovered_window();
+// The top-level window a pointer at `p` would hover, by the toolkit's own
+// rule (front to back, with the windows that take no pointer left out); 0: none.
+[[nodiscard]] ImGuiID window_at(base::Vec2 p);
 // Identity of the label `label` under `seed` (a window's id, or a scope
 // identity), as ImGui::GetID would compute it there.
 [[nodiscard]] ImGuiID label_id(std::string_view label, ImGuiID seed = 0);

@@ -33,6 +33,22 @@ TEST_F(ClipboardActions, CopyPutsTheOutlineOnTheClipboardAndPastingItBackKeepsEv
     EXPECT_EQ(topic(pasted_kid).fill, (model::Rgb{1, 2, 3}));
 }
 
+// A text larger than the window system takes is not handed over (X would end
+// the program): both copies say so, and the clipboard keeps what it had.
+TEST_F(ClipboardActions, CopiesTooLargeForTheClipboardAreRefusedWithAMessage) {
+    const TopicId big = add(root(), std::string(20u << 20, 'x'));
+    a.sel.topic = big;
+    h.services.clipboard = "vorher";
+    for (const ActKind kind : {ActKind::Copy, ActKind::CopyMarkdown}) {
+        a.status.reset();
+        run(kind);
+        EXPECT_EQ(h.services.clipboard, "vorher") << int(kind);
+        ASSERT_TRUE(a.status) << int(kind);
+        EXPECT_EQ(a.status->first, "Zu groß für die Zwischenablage (20 MB, höchstens 8 MB)") << int(kind);
+    }
+    EXPECT_TRUE(a.clip.copy) << "pasting inside the editor still works";
+}
+
 TEST_F(ClipboardActions, OtherTextBecomesTopicsUnderTheTarget) {
     const TopicId target = add(root(), "Ziel");
     a.sel.topic = target;

@@ -334,4 +334,48 @@ TEST_F(MenuExport, TooLargeKeepsTheWindowOpen) {
     }
 }
 
+// The size the window shows is the size of the PNG written through it, at
+// each scale and whatever zoom the canvas shows the map at.
+TEST_F(MenuExport, TheWindowsSizeIsTheWrittenPicturesSize) {
+    for (int i = 0; i < 12; ++i) add(root(), "Thema " + std::to_string(i));
+    sheet().get_mut(topic(root()).children[0])->note = "Eine Notiz";
+    struct Case {
+        float zoom;
+        int percent;
+        bool notes;
+    };
+    int n = 0;
+    for (const Case& c : {Case{1.0f, 100, false}, Case{0.5f, 200, false}, Case{2.5f, 300, true}}) {
+        a.view.zoom = c.zoom;
+        a.view.fit = false;
+        a.actions.push_back(app::Act::make(app::ActKind::ExportPng));
+        frame();
+        frame();
+        frame();  // the first frame of a window takes no clicks
+        ASSERT_TRUE(a.dialog.picture);
+        a.dialog.picture->percent = c.percent;
+        a.dialog.picture->notes = c.notes;
+        ui::PictureSize shown;
+        h.frame([&](ui::Frame& f) {
+            a.update(f);
+            shown = a.picture_file_size(*a.dialog.picture, f);
+        });
+        const std::filesystem::path target = h.dir.path / ("gross-" + std::to_string(n++) + ".png");
+        h.services.save_answers.push_back(target);
+        h.click(button_in_last_row("Als Bild exportieren", {"Speichern…", "Abbrechen"}, 0));
+        frame();
+        frame();
+        ASSERT_TRUE(a.exports.picture_job) << "the click reached the window's button";
+        finish();
+        std::ifstream in(target, std::ios::binary);
+        unsigned char header[24] = {};
+        in.read(reinterpret_cast<char*>(header), sizeof header);
+        const auto be32 = [&](int at) {
+            return int(header[at]) << 24 | int(header[at + 1]) << 16 | int(header[at + 2]) << 8 | int(header[at + 3]);
+        };
+        EXPECT_EQ(be32(16), shown.width) << c.zoom << " " << c.percent;
+        EXPECT_EQ(be32(20), shown.height) << c.zoom << " " << c.percent;
+    }
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "app/app.h"
 #include "app/panels/controls.h"
+#include "base/utf8.h"
 #include "icons/icons.h"
 #include "imgui.h"
 #include "ui/imgui_ext.h"
@@ -27,6 +28,7 @@ namespace app {
 namespace {
 
 constexpr float kTabMinWidth = 72.0f;
+constexpr std::size_t kMaxTabTitleBytes = 80;  // a tab shows a line of at most this
 constexpr float kTabHeight = 27.0f;
 constexpr float kRenameWidth = 110.0f;
 constexpr float kZoomWidth = 70.0f;
@@ -39,11 +41,13 @@ void centre_next(float row_top, float row_height, float h) {
 }
 
 // The title is drawn by hand: it may be empty or hold "##", which Dear
-// ImGui would read as part of the widget's identity.
+// ImGui would read as part of the widget's identity. A tab shows one line
+// of it, cut short: an imported map's sheet may be named by a root topic
+// of megabytes.
 void sheet_tab(App& a, std::size_t i, float row_top, float row_h) {
-    const model::Sheet& sh = a.doc.sheets[i];
-    const char* begin = sh.title.data();
-    const char* end = begin + sh.title.size();
+    const std::string title = base::first_line_cut(a.doc.sheets[i].title, kMaxTabTitleBytes);
+    const char* begin = title.data();
+    const char* end = begin + title.size();
     const ImVec2 text = ImGui::CalcTextSize(begin, end);
     const float w = std::max(kTabMinWidth, text.x + 2.0f * ImGui::GetStyle().FramePadding.x);
     centre_next(row_top, row_h, kTabHeight);
