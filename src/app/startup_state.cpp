@@ -26,7 +26,7 @@ io::Settings read_record(const std::filesystem::path& folder, int slot) {
 
 std::filesystem::path App::autosave_target() const { return io::autosave_file(config.folder, config.instance.slot); }
 
-void App::restore_state(ui::Services& services) {
+void App::restore_state(ui::Services& services, bool load_session) {
     const model::Date today = services.today();
     // No settings file yet: nobody has chosen whether the side panel shows.
     std::error_code missing;
@@ -59,7 +59,7 @@ void App::restore_state(ui::Services& services) {
     }
     const io::Settings record = slot <= 1 ? config.settings : read_record(config.folder, slot);
     bool restored = false;
-    if (std::filesystem::exists(autosave_target(), ec)) {
+    if (load_session && std::filesystem::exists(autosave_target(), ec)) {
         if (auto d = io::load_any(autosave_target())) {
             doc = std::move(*d);
             file.path = record.autosave_path;
@@ -68,7 +68,7 @@ void App::restore_state(ui::Services& services) {
         }
     }
     std::optional<std::string> refused;  // why the most recent file, which is there, did not open
-    if (!restored && !config.settings.recent.empty()) {
+    if (!restored && load_session && !config.settings.recent.empty()) {
         if (auto d = io::load_any(config.settings.recent.front())) {
             doc = std::move(*d);
             file.path = config.settings.recent.front();
