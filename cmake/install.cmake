@@ -56,13 +56,14 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${ZM_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # zindrel-mind_<version>_<arch>.deb
 set(CPACK_DEBIAN_PACKAGE_SECTION editors)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-# The libraries from what the binary links (dpkg-shlibdeps); the fonts from
+# The libraries from what the binary links (dpkg-shlibdeps); the GL driver
+# SDL loads at run time (the binary links only GLVND's dispatch); the fonts from
 # what the program looks up by family name (ui/fonts.cpp, app/startup.cpp):
 # the interface, the symbol and emoji fallbacks, and the stand-ins of the
 # topic font families.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "fonts-noto-core, fonts-dejavu-core, fonts-dejavu-extra, fonts-noto-cjk, fonts-noto-color-emoji, fonts-symbola, fonts-crosextra-carlito, fonts-comic-neue, fonts-open-sans")
+    "libgl1, libglx-mesa0, libgl1-mesa-dri, fonts-noto-core, fonts-dejavu-core, fonts-dejavu-extra, fonts-noto-cjk, fonts-noto-color-emoji, fonts-symbola, fonts-crosextra-carlito, fonts-comic-neue, fonts-open-sans")
 # Opening links and the desktop's caches of the installed files.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, shared-mime-info, desktop-file-utils, hicolor-icon-theme")
 include(CPack)
