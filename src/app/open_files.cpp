@@ -73,17 +73,18 @@ void App::start_with_file(const std::filesystem::path& path, ui::Services& servi
     }
     restore_state(services, false);
     std::string kept;
-    if (holds_unsaved_work(config.folder, config.instance.slot) || (config.instance.slot <= 1 && config.settings.autosave_dirty &&
-                                                                    std::filesystem::exists(autosave_target(), ec))) {
+    if (holds_unsaved_work(config.folder, config.instance.slot) ||
+        (config.instance.slot <= 1 && config.settings.autosave_dirty && std::filesystem::exists(autosave_target(), ec))) {
         auto aside = set_session_aside(config);
         if (!aside) {
             // The file waits rather than the session's work being overwritten.
             io::release(config.instance);
             config.instance = io::InstanceLock{};
             restore_state(services);
-            status = std::pair{"Nicht geöffnet: " + absolute.filename().string() +
-                                   " – die ungespeicherten Änderungen der letzten Sitzung ließen sich nicht beiseitelegen: " + aside.error(),
-                               services.now()};
+            status =
+                std::pair{"Nicht geöffnet: " + absolute.filename().string() +
+                              " – die ungespeicherten Änderungen der letzten Sitzung ließen sich nicht beiseitelegen: " + aside.error(),
+                          services.now()};
             return;
         }
         kept = std::move(*aside);

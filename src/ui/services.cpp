@@ -132,6 +132,7 @@ namespace {
 // could not be started.
 bool spawn_detached(const std::vector<std::string>& args, bool search) {
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     const pid_t child = fork();

@@ -177,7 +177,7 @@ TEST_F(OpenAtStart, WithoutAFreeSlotTheSessionIsKeptUnderItsOwnName) {
 // A file that does not open leaves the usual start, and says why.
 TEST_F(OpenAtStart, AFileThatDoesNotOpenLeavesTheSession) {
     leave_session("Ungespeichert", true);
-    for (const std::filesystem::path& bad : {h.dir.path / "fehlt.mindmap", h.dir.path})  {
+    for (const std::filesystem::path& bad : {h.dir.path / "fehlt.mindmap", h.dir.path}) {
         app::App a = start(bad);
         EXPECT_EQ(root_text(a), "Ungespeichert") << bad;
         EXPECT_TRUE(a.history.dirty);
