@@ -23,7 +23,7 @@ map="$SCRATCH/work/Karte.mindmap"
 "$build/bench/generate_map" "$map" "$topics" >/dev/null
 
 log="$SCRATCH/work/frames.tsv"
-has_frame() { [ "$(wc -l <"$log" 2>/dev/null || echo 0)" -ge 2 ]; }
+has_frame() { [ -f "$log" ] && [ "$(wc -l <"$log")" -ge 2 ]; }
 # first_frame file|recent: one start with an empty application folder but
 # for the recent list, the first frame's time.
 first_frame() {

@@ -73,6 +73,8 @@ void App::start_with_file(const std::filesystem::path& path, ui::Services& servi
     }
     restore_state(services, false);
     std::string kept;
+    // An autosave just adopted from an editor that is gone has its record
+    // in memory only, until the next autosave writes the settings.
     if (holds_unsaved_work(config.folder, config.instance.slot) ||
         (config.instance.slot <= 1 && config.settings.autosave_dirty && std::filesystem::exists(autosave_target(), ec))) {
         auto aside = set_session_aside(config);
