@@ -284,6 +284,8 @@ struct App {
     bool save_to(std::filesystem::path target, ui::Frame& frame);
     [[nodiscard]] std::string file_name() const;
     void add_recent(const std::filesystem::path& p);
+    // The same in memory only: the settings are written with the next autosave.
+    void remember_recent(const std::filesystem::path& p);
     void autosave(bool force, const ui::Frame& frame);
     // Records a finished autosave in the settings, or says once that it failed.
     void after_autosave(const AutosaveOutcome& outcome, const ui::Frame& frame);
@@ -292,9 +294,8 @@ struct App {
     // This editor's autosave file (autosave.mindmap, or autosave-N.mindmap for the N-th editor on the folder).
     [[nodiscard]] std::filesystem::path autosave_target() const;
     // Makes a document read from `path` the open one: a map of our own
-    // becomes the open file (and the first recent one), anything else an
-    // import with unsaved changes. Gives the status line's "Geöffnet" text
-    // with what the import left behind.
+    // becomes the open file, anything else an import with unsaved changes.
+    // Gives the status line's "Geöffnet" text with what the import left behind.
     [[nodiscard]] std::string show_loaded(const std::filesystem::path& path, io::Loaded loaded);
 
     //----- files from the command line and the desktop (open_files.cpp)

@@ -57,11 +57,15 @@ std::string App::file_name() const {
 }
 
 void App::add_recent(const std::filesystem::path& p) {
+    remember_recent(p);
+    (void)store_settings();
+}
+
+void App::remember_recent(const std::filesystem::path& p) {
     auto& recent = config.settings.recent;
     std::erase_if(recent, [&](const std::filesystem::path& r) { return same_path(r, p); });
     recent.insert(recent.begin(), p);
     if (recent.size() > 10) recent.resize(10);
-    (void)store_settings();
 }
 
 std::expected<void, std::string> App::store_settings() {
@@ -109,6 +113,7 @@ void App::do_pending(const Pending& p, ui::Frame& frame) {
                 return;
             }
             set_status(show_loaded(*chosen, std::move(*loaded)), frame);
+            if (file.path) add_recent(*file.path);
             break;
         }
     }
@@ -121,7 +126,6 @@ std::string App::show_loaded(const std::filesystem::path& path, io::Loaded loade
         file.path = path;
         file.disk_stamp = io::stamp_file(path);
         history.dirty = false;
-        add_recent(path);
     } else {
         // An import: the user saves it as a map of our own later.
         file.path.reset();

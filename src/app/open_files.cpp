@@ -92,6 +92,10 @@ void App::start_with_file(const std::filesystem::path& path, ui::Services& servi
         kept = std::move(*aside);
     }
     std::string opened = show_loaded(absolute, std::move(*loaded));
+    // The settings file is written, and flushed to the disk, with the first
+    // autosave (the document counts as changed since it was read): writing
+    // it now would hold up the first frame.
+    if (file.path) remember_recent(*file.path);
     status = std::pair{kept.empty() ? std::move(opened) : opened + ". " + kept, services.now()};
 }
 

@@ -88,9 +88,14 @@ TEST_F(OpenAtStart, EveryKindOpensWithItsReport) {
             ASSERT_FALSE(a.config.settings.recent.empty());
             EXPECT_EQ(a.config.settings.recent.front(), c.file);
         }
-        // The next autosave holds what shows.
+        // The next autosave holds what shows, and the settings it writes the recent file.
         autosave_now(a);
         EXPECT_EQ(autosaved_root(dir / "autosave.mindmap"), c.root) << c.file;
+        if (c.own) {
+            const io::Settings stored = io::load_settings(dir);
+            ASSERT_FALSE(stored.recent.empty());
+            EXPECT_EQ(stored.recent.front(), c.file);
+        }
     }
 }
 
