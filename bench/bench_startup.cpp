@@ -8,6 +8,9 @@
 
 #include "app/app.h"
 #include "imgui.h"
+#include "io/native_file.h"
+#include "io/settings.h"
+#include "support/generated_maps.h"
 #include "support/headless.h"
 #include "ui/fonts.h"
 #include "ui/glyph_atlas.h"
@@ -23,6 +26,36 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StartToFirstFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same with a generated map of 10 000 topics: named on the command
+// line, against opened as the most recent file (a start without an
+// autosave). Both read, lay out and draw the same map; on a busy machine
+// the CPU time compares them better than the wall time.
+void start_with_map(benchmark::State& state, bool on_command_line) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        support::Headless h;
+        const std::filesystem::path map = h.dir.path / "Karte.mindmap";
+        (void)io::save_doc(bench_maps::make_map(bench_maps::MapShape::Realistic, 10000), map);
+        std::optional<std::filesystem::path> open;
+        if (on_command_line) {
+            open = map;
+        } else {
+            io::Settings s;
+            s.recent = {map};
+            s.show_panel = true;  // as on a first start with a file
+            (void)io::save_settings(io::app_folder(h.services.user_folders.config), s, {});
+        }
+        state.ResumeTiming();
+        app::App a{h.text, h.services, std::nullopt, ui::default_font_definitions(), open};
+        h.frame([&](ui::Frame& f) { a.update(f); });
+        benchmark::DoNotOptimize(a.view.map_layout.order.size());
+    }
+}
+void BM_StartWithFileToFirstFrame(benchmark::State& state) { start_with_map(state, true); }
+void BM_StartWithRecentFileToFirstFrame(benchmark::State& state) { start_with_map(state, false); }
+BENCHMARK(BM_StartWithFileToFirstFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartWithRecentFileToFirstFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The glyph atlas after zooming the sample map from 20 % to 400 % and back
 // in wheel steps, and again after some seconds at 100 % (unused sizes go).

@@ -53,3 +53,11 @@ target_compile_options(xmind_interop PRIVATE ${ZM_WARNINGS})
 add_test(NAME interop.xmind
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/interop/run.sh $<TARGET_FILE:xmind_interop> ${CMAKE_BINARY_DIR}/interop)
 set_tests_properties(interop.xmind PROPERTIES TIMEOUT 240 SKIP_RETURN_CODE 77 LABELS interop)
+
+# What `cmake --install` puts in place, installed into a DESTDIR and checked
+# with the desktop's validators.
+if(ZM_GUI)
+  add_test(NAME install.desktop_files
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/check_install.sh ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/install-check ${PROJECT_VERSION})
+  set_tests_properties(install.desktop_files PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77 LABELS install)
+endif()

@@ -2,11 +2,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <expected>
 #include <memory>
 #include <string>
 
 #include "app/app.h"
-#include "app/convert.h"
+#include "app/command_line.h"
 #include "app/startup.h"
 #include "ui/window.h"
 
@@ -44,10 +45,18 @@ struct FrameLog {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The converter and the usage run before any window, font or GL set-up:
-    // they must work without a display.
-    if (const std::optional<int> code = app::run_command_line(argc, argv)) return *code;
-    std::optional<std::filesystem::path> screenshot = app::parse_screenshot_arg(argc, argv);
+    // The converter, the usage and the version run before any window, font
+    // or GL set-up: they must work without a display.
+    const std::expected<app::CommandLine, int> line = app::run_command_line(argc, argv);
+    if (!line) return line.error();
+    // Every file after the first has an editor of its own, started at once
+    // so that they all come up while this one does.
+    for (std::size_t i = 1; i < line->files.size(); ++i) {
+        if (!ui::start_editor_process(line->files[i]))
+            std::fprintf(stderr, "Zindrel:Mind: kein Editor für %s gestartet\n", line->files[i].c_str());
+    }
+    std::optional<std::filesystem::path> first;
+    if (!line->files.empty()) first = line->files.front();
 
     const ui::UserFolders folders = ui::resolve_folders(ui::read_environment());
     ui::WindowOptions options;
@@ -79,7 +88,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     ui::Window& win = **window;
-    app::App application(win.text(), win.services(), screenshot);
+    app::App application(win.text(), win.services(), line->screenshot, ui::default_font_definitions(), first);
     while (win.is_open()) {
         ui::Frame frame = win.wait_frame();
         if (!log.file) {

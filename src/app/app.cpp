@@ -10,17 +10,6 @@
 
 namespace app {
 
-std::optional<std::filesystem::path> parse_screenshot_arg(int argc, const char* const* argv) {
-    std::optional<std::filesystem::path> path;
-    for (int i = 1; i < argc; ++i) {
-        if (std::string_view(argv[i]) == "--screenshot" && i + 1 < argc) {
-            path = argv[i + 1];
-            ++i;
-        }
-    }
-    return path;
-}
-
 std::expected<void, std::string> save_png(const ui::Image& image, const std::filesystem::path& path) {
     if (image.width <= 0 || image.height <= 0 || image.rgba.size() < static_cast<std::size_t>(image.width) * image.height * 4) {
         return std::unexpected(std::string("Bildgröße ungültig"));
@@ -38,7 +27,8 @@ std::expected<void, std::string> save_png(const ui::Image& image, const std::fil
     return io::replace_file(path, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
 }
 
-App::App(ui::TextSystem& text, ui::Services& services, std::optional<std::filesystem::path> screenshot, ui::FontDefinitions toolkit_fonts) {
+App::App(ui::TextSystem& text, ui::Services& services, std::optional<std::filesystem::path> screenshot, ui::FontDefinitions toolkit_fonts,
+         const std::optional<std::filesystem::path>& open) {
     exports.screenshot_path = std::move(screenshot);
     FontSetup fs = setup_fonts(std::move(toolkit_fonts), read_font);
     ui::install_fonts(fs.defs, text);
@@ -47,7 +37,10 @@ App::App(ui::TextSystem& text, ui::Services& services, std::optional<std::filesy
     setup_style(text);
     config.folder = io::app_folder(services.folders().config);
     io::remove_stale_temporaries(config.folder);  // left by editors killed while writing
-    restore_state(services);
+    if (open)
+        start_with_file(*open, services);
+    else
+        restore_state(services);
 }
 
 // A full-width or full-height panel window without decorations.

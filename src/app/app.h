@@ -24,6 +24,7 @@
 #include "base/geometry.h"
 #include "canvas/map_paint.h"
 #include "io/file_access.h"
+#include "io/import_report.h"
 #include "io/md_options.h"
 #include "io/settings.h"
 #include "layout/font_list.h"
@@ -266,8 +267,10 @@ struct App {
     // Installs fonts (the toolkit's defaults plus the program's own families)
     // and the interface style into the current Dear ImGui context, then builds
     // the start-up state.
+    // With `open`, the editor starts with that file (start_with_file).
     App(ui::TextSystem& text, ui::Services& services, std::optional<std::filesystem::path> screenshot,
-        ui::FontDefinitions toolkit_fonts = ui::default_font_definitions());
+        ui::FontDefinitions toolkit_fonts = ui::default_font_definitions(),
+        const std::optional<std::filesystem::path>& open = std::nullopt);
 
     // One frame, in a fixed order: raw input first, then the panels inside the
     // Dear ImGui frame, then the queued work.
@@ -304,6 +307,8 @@ struct App {
     bool save_to(std::filesystem::path target, ui::Frame& frame);
     [[nodiscard]] std::string file_name() const;
     void add_recent(const std::filesystem::path& p);
+    // The same in memory only: the settings are written with the next autosave.
+    void remember_recent(const std::filesystem::path& p);
     void autosave(bool force, const ui::Frame& frame);
     // Records a finished autosave in the settings, or says once that it failed.
     void after_autosave(const AutosaveOutcome& outcome, const ui::Frame& frame);
@@ -315,6 +320,20 @@ struct App {
     // This editor's autosave file (autosave.mindmap, or autosave-N.mindmap for
     // the N-th editor on the folder; empty when it holds no slot and so keeps no autosave).
     [[nodiscard]] std::filesystem::path autosave_target() const;
+    // Makes a document read from `path` the open one: a map of our own
+    // becomes the open file, anything else an import with unsaved changes.
+    // Gives the status line's "Geöffnet" text with what the import left behind.
+    [[nodiscard]] std::string show_loaded(const std::filesystem::path& path, io::Loaded loaded);
+
+    //----- files from the command line and the desktop (open_files.cpp)
+    // The start with a file from the command line: the file instead of the
+    // session the editor would restore, whose unsaved work stays in its
+    // autosave for a later start (this editor autosaves elsewhere). A file
+    // that does not open leaves the usual start, with the reason in the status line.
+    void start_with_file(const std::filesystem::path& path, ui::Services& services);
+    // Files dropped on the window: the first opens here as "Öffnen…" would
+    // (the unsaved-changes question first), each further one in an editor of its own.
+    void take_dropped_files(ui::Frame& frame);
 
     //----- the map's text fields (view/inline_editor.cpp)
     // Before the Dear ImGui frame: takes Enter, Tab, Escape and the arrows out
@@ -329,7 +348,9 @@ struct App {
     void answer_question(Answer answer, ui::Frame& frame);
 
     //----- start-up (startup_state.cpp)
-    void restore_state(ui::Services& services);
+    // Without `load_session` the document stays the sample map: a file
+    // from the command line takes its place (start_with_file).
+    void restore_state(ui::Services& services, bool load_session = true);
     void apply_demo(std::string_view items, model::Date today);
 
     //----- undo and redo (history.cpp)
@@ -467,9 +488,6 @@ inline constexpr float kPanelMinWindowWidth = 1100.0f;
 
 // A panel window without decorations at a fixed place, filled with `fill`.
 bool begin_panel(const char* id, base::Rect r, base::Vec2 margin, base::Rgba fill);
-
-// Reads the command line; "--screenshot PATH" turns on screenshot mode (a later pair wins).
-[[nodiscard]] std::optional<std::filesystem::path> parse_screenshot_arg(int argc, const char* const* argv);
 
 // Writes a picture as an opaque PNG, creating the parent folder when missing.
 [[nodiscard]] std::expected<void, std::string> save_png(const ui::Image& image, const std::filesystem::path& path);

@@ -29,10 +29,13 @@ std::expected<void, std::string> write_atomic(const std::filesystem::path& out, 
 
 std::string_view usage() {
     return "Aufruf:\n"
-           "  zindrel-mind [--screenshot DATEI.png]\n"
+           "  zindrel-mind [--screenshot DATEI.png] [--] [DATEI…]\n"
            "  zindrel-mind --convert EINGABE AUSGABE [--levels N] [--all-maps]\n"
            "  zindrel-mind --convert EINGABE AUSGABE.png|.svg|.pdf [--scale PROZENT] [--sheet NUMMER]\n"
-           "  zindrel-mind --help\n"
+           "  zindrel-mind --help | --version\n"
+           "\n"
+           "DATEI öffnet eine Map (jede Art, die --convert liest); jede weitere Datei\n"
+           "öffnet sich in einem eigenen Editor. --version nennt die Version.\n"
            "\n"
            "--convert liest EINGABE (.mindmap, .xmind, .mm, .opml, .md, .markdown, .txt;\n"
            "andere Endungen nach dem Dateiinhalt) und schreibt AUSGABE in der Art ihrer\n"
@@ -215,33 +218,6 @@ std::expected<io::ImportReport, std::string> convert_unguarded(const ConvertRequ
 std::expected<io::ImportReport, std::string> convert(const ConvertRequest& request) {
     // A map too large for the memory its output needs is an error like any other.
     return io::guard_memory([&] { return convert_unguarded(request); });
-}
-
-std::optional<int> run_command_line(int argc, const char* const* argv) {
-    std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
-    const auto has = [&](std::string_view flag) { return std::ranges::find(args, flag) != args.end(); };
-    if (has("--help") || has("-h")) {
-        std::fwrite(usage().data(), 1, usage().size(), stdout);
-        return 0;
-    }
-    if (args.empty() || args.front() != "--convert") {
-        if (!has("--convert")) return std::nullopt;
-        std::fprintf(stderr, "zindrel-mind: --convert muss das erste Argument sein\n%.*s", static_cast<int>(usage().size()),
-                     usage().data());
-        return 2;
-    }
-    const auto request = parse_convert(std::span(args).subspan(1));
-    if (!request) {
-        std::fprintf(stderr, "zindrel-mind: %s\n%.*s", request.error().c_str(), static_cast<int>(usage().size()), usage().data());
-        return 2;
-    }
-    const auto report = convert(*request);
-    if (!report) {
-        std::fprintf(stderr, "zindrel-mind: %s\n", report.error().c_str());
-        return 1;
-    }
-    if (const std::string lost = io::report_text(*report); !lost.empty()) std::fprintf(stderr, "Nicht übernommen: %s\n", lost.c_str());
-    return 0;
 }
 
 }  // namespace app

@@ -42,9 +42,4 @@ struct ConvertRequest {
 // The usage text of the command line.
 [[nodiscard]] std::string_view usage();
 
-// Handles "--convert" and "--help" before anything else of the program
-// starts: the exit code (0 done, 1 reading or writing failed, 2 a wrong
-// command line), or none when the editor should start.
-[[nodiscard]] std::optional<int> run_command_line(int argc, const char* const* argv);
-
 }  // namespace app

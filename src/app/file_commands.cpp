@@ -58,11 +58,15 @@ std::string App::file_name() const {
 }
 
 void App::add_recent(const std::filesystem::path& p) {
+    remember_recent(p);
+    (void)store_settings();
+}
+
+void App::remember_recent(const std::filesystem::path& p) {
     auto& recent = config.settings.recent;
     std::erase_if(recent, [&](const std::filesystem::path& r) { return same_path(r, p); });
     recent.insert(recent.begin(), p);
     if (recent.size() > 10) recent.resize(10);
-    (void)store_settings();
 }
 
 std::expected<void, std::string> App::store_settings() {
@@ -109,31 +113,35 @@ void App::do_pending(const Pending& p, ui::Frame& frame) {
                 set_status("Öffnen fehlgeschlagen: " + loaded.error(), frame);
                 return;
             }
-            doc = std::move(loaded->doc);
-            const std::string lost = io::report_text(loaded->report);
-            if (chosen->extension() == ".mindmap") {
-                file.path = *chosen;
-                file.disk_stamp = io::stamp_file(*chosen);
-                history.dirty = false;
-                add_recent(*chosen);
-            } else {
-                // An import: the user saves it as a map of our own later.
-                file.path.reset();
-                file.disk_stamp.reset();
-                history.dirty = true;
-            }
-            history.undo.clear();
-            history.redo.clear();
-            sel.topic.reset();
-            edit.topic.reset();
-            note.topic.reset();
-            view.fit = true;
-            view.fit_limit = 1.0f;
-            ++history.revision;
-            set_status(lost.empty() ? std::string("Geöffnet") : "Geöffnet – nicht übernommen: " + lost, frame);
+            set_status(show_loaded(*chosen, std::move(*loaded)), frame);
+            if (file.path) add_recent(*file.path);
             break;
         }
     }
+}
+
+std::string App::show_loaded(const std::filesystem::path& path, io::Loaded loaded) {
+    doc = std::move(loaded.doc);
+    const std::string lost = io::report_text(loaded.report);
+    if (path.extension() == ".mindmap") {
+        file.path = path;
+        file.disk_stamp = io::stamp_file(path);
+        history.dirty = false;
+    } else {
+        // An import: the user saves it as a map of our own later.
+        file.path.reset();
+        file.disk_stamp.reset();
+        history.dirty = true;
+    }
+    history.undo.clear();
+    history.redo.clear();
+    sel.topic.reset();
+    edit.topic.reset();
+    note.topic.reset();
+    view.fit = true;
+    view.fit_limit = 1.0f;
+    ++history.revision;
+    return lost.empty() ? std::string("Geöffnet") : "Geöffnet – nicht übernommen: " + lost;
 }
 
 bool App::save(bool save_as, ui::Frame& frame) {

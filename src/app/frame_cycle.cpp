@@ -131,6 +131,7 @@ void App::update(ui::Frame& frame) {
     take_screenshots(frame);
     count_frames_for_pictures(frame);
     handle_close_request(frame);
+    take_dropped_files(frame);
 
     const bool typing = focused.text || edit.topic.has_value();
     const bool modal = modal_open();

@@ -85,7 +85,7 @@ Restore choose_restore(const io::AutosaveRecord& record, const std::optional<io:
 
 std::filesystem::path App::autosave_target() const { return io::autosave_file(config.folder, config.instance.slot); }
 
-void App::restore_state(ui::Services& services) {
+void App::restore_state(ui::Services& services, bool load_session) {
     const model::Date today = services.today();
     std::vector<std::string> notes;  // what the status line says about the folder's files, in order
     // No settings file yet: nobody has chosen whether the side panel shows.
@@ -120,7 +120,7 @@ void App::restore_state(ui::Services& services) {
                                 : slot >= 2 ? read_record(config.folder, slot, notes)
                                             : io::AutosaveRecord{};
     bool restored = false;
-    if (slot >= 1 && something_at(autosave_target())) {
+    if (load_session && slot >= 1 && something_at(autosave_target())) {
         auto autosaved = io::load_any(autosave_target());
         if (!autosaved) {
             // Kept for whoever wants to dig the work out of it; the next
@@ -172,7 +172,7 @@ void App::restore_state(ui::Services& services) {
     }
     file.record = record;
     std::optional<std::string> refused;  // why the most recent file, which is there, did not open
-    if (!restored && !config.settings.recent.empty()) {
+    if (!restored && load_session && !config.settings.recent.empty()) {
         if (auto d = io::load_any(config.settings.recent.front())) {
             doc = std::move(*d);
             file.path = config.settings.recent.front();

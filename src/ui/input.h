@@ -6,6 +6,7 @@
 // consumed; only the rest reach Dear ImGui, so no widget sees a consumed key.
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,11 +55,12 @@ struct FrameInput {
     std::vector<InputEvent> events;
     double time = 0.0;  // input time in seconds since start
     float pixels_per_point = 1.0f;
-    base::Vec2 screen_size{1440, 900};  // points
-    base::Vec2 pointer{-1, -1};         // last known pointer position, points
-    Modifiers mods;                     // modifiers held now
-    bool close_requested = false;       // the window system asked to close
-    std::vector<Image> screenshots;     // delivered at the start of the frame after a request
+    base::Vec2 screen_size{1440, 900};           // points
+    base::Vec2 pointer{-1, -1};                  // last known pointer position, points
+    Modifiers mods;                              // modifiers held now
+    bool close_requested = false;                // the window system asked to close
+    std::vector<std::filesystem::path> dropped;  // files dropped on the window, in the order the desktop gave them
+    std::vector<Image> screenshots;              // delivered at the start of the frame after a request
 };
 
 // Pointer shapes the app can ask for over the toolkit's own choice.

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <string_view>
+#include <vector>
 
 #include "base/utf8.h"
 
@@ -145,23 +147,25 @@ std::expected<void, std::string> SystemServices::set_clipboard_text(const std::s
     return {};
 }
 
-bool SystemServices::open_url(const std::string& url) {
-    if (!safe_to_hand_over(url)) return false;
-        // Started directly, never through a shell: the link is one argument and
-        // nothing in it can become a command. The intermediate child exits at
-        // once, so the handler is adopted by init and leaves no zombie behind.
-#ifdef __APPLE__
-    const char* tool = "open";
-#else
-    const char* tool = "xdg-open";
-#endif
-    char* argv[] = {const_cast<char*>(tool), const_cast<char*>(url.c_str()), nullptr};
+namespace {
+
+// Starts `argv[0]` (looked up on PATH when `search` is set) with these
+// arguments, directly and never through a shell, so nothing in an argument
+// can become a command. The intermediate child exits at once, so the
+// program is adopted by init and leaves no zombie behind; false when it
+// could not be started.
+bool spawn_detached(const std::vector<std::string>& args, bool search) {
+    std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
     const pid_t child = fork();
     if (child < 0) return false;
     if (child == 0) {
         setsid();
         pid_t grandchild = 0;
-        const int rc = posix_spawnp(&grandchild, tool, nullptr, nullptr, argv, environ);
+        const int rc = search ? posix_spawnp(&grandchild, argv[0], nullptr, nullptr, argv.data(), environ)
+                              : posix_spawn(&grandchild, argv[0], nullptr, nullptr, argv.data(), environ);
         _exit(rc == 0 ? 0 : 1);
     }
     int status = 0;
@@ -169,6 +173,32 @@ bool SystemServices::open_url(const std::string& url) {
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
+
+}  // namespace
+
+bool SystemServices::open_url(const std::string& url) {
+    if (!safe_to_hand_over(url)) return false;
+#ifdef __APPLE__
+    return spawn_detached({"open", url}, true);
+#else
+    return spawn_detached({"xdg-open", url}, true);
+#endif
+}
+
+bool start_editor_process(const std::filesystem::path& file) {
+    // This very program, wherever it was started from; when that cannot be
+    // read, the one on PATH. "--" keeps a file named like an option a file.
+    std::error_code ec;
+    std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+    // A program replaced on disk while it runs (an upgrade) is named so; the
+    // new one under the same name is the one to start.
+    constexpr std::string_view replaced = " (deleted)";
+    if (self.ends_with(replaced)) self.resize(self.size() - replaced.size());
+    if (ec || self.empty()) return spawn_detached({"zindrel-mind", "--", file.string()}, true);
+    return spawn_detached({self, "--", file.string()}, false);
+}
+
+bool SystemServices::start_editor(const std::filesystem::path& file) { return start_editor_process(file); }
 
 UserFolders SystemServices::folders() { return resolve_folders(read_environment()); }
 

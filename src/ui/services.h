@@ -1,6 +1,6 @@
 // Platform services behind one interface, so tests can replace them: file
-// dialogs, clipboard, opening links, the per-user folders, today's date and
-// the clock.
+// dialogs, clipboard, opening links, starting another editor, the per-user
+// folders, today's date and the clock.
 #pragma once
 #include <chrono>
 #include <expected>
@@ -52,6 +52,9 @@ public:
     // Hands a URL or a path to the system's default handler; false when it
     // could not be started or was refused (a link that reads as an option).
     virtual bool open_url(const std::string& url) = 0;
+    // Starts another editor of this program on `file`, on its own from this
+    // one; false when it could not be started.
+    virtual bool start_editor(const std::filesystem::path& file) = 0;
     [[nodiscard]] virtual UserFolders folders() = 0;
     [[nodiscard]] virtual std::chrono::year_month_day today() = 0;
     // Seconds on the clock of FrameInput::time, read now: a message set after
@@ -71,6 +74,7 @@ public:
     std::string clipboard_text() override;
     std::expected<void, std::string> set_clipboard_text(const std::string& text) override;
     bool open_url(const std::string& url) override;
+    bool start_editor(const std::filesystem::path& file) override;
     UserFolders folders() override;
     std::chrono::year_month_day today() override;
     double now() override;
@@ -86,6 +90,8 @@ private:
 // folder the configuration falls back to the temporary folder.
 [[nodiscard]] UserFolders resolve_folders(const Environment& env);
 [[nodiscard]] Environment read_environment();
+// What SystemServices::start_editor does, for the command line before any window.
+bool start_editor_process(const std::filesystem::path& file);
 // Whether the system's handler may be given `url` as one argument: never a
 // text that starts with "-" (it would read as an option).
 [[nodiscard]] bool safe_to_hand_over(const std::string& url);

@@ -106,6 +106,10 @@ std::expected<std::unique_ptr<Window>, std::string> Window::open(const WindowOpt
         return std::unexpected("Fenster kann nicht geöffnet werden (" + err + ")");
     }
     SDL_SetWindowMinimumSize(w->sdl_, o.min_width, o.min_height);
+    // Files dragged from a file manager; a dragged text is not a file to open.
+    SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+    SDL_EventState(SDL_DROPCOMPLETE, SDL_ENABLE);
+    SDL_EventState(SDL_DROPTEXT, SDL_DISABLE);
     if (o.icon.width > 0 && o.icon.height > 0) {
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(o.icon.rgba.data()), o.icon.width, o.icon.height, 32,
                                                             o.icon.width * 4, SDL_PIXELFORMAT_RGBA32);
@@ -161,6 +165,7 @@ Frame Window::wait_frame() {
     double waited = 0.0;
     input_.events.clear();
     input_.close_requested = false;
+    input_.dropped.clear();
     input_.screenshots.clear();
     commands_ = WindowCommands{};
     if (pending_screenshot_) {
@@ -258,6 +263,18 @@ Frame Window::wait_frame() {
                 input_.events.push_back(std::move(e));
                 break;
             }
+            case SDL_DROPFILE:
+                // SDL hands over the path already decoded from the desktop's
+                // URI list, one event per file. The files of one drop reach
+                // the app in one frame, so that the first opens here and
+                // the rest in editors of their own.
+                if (ev.drop.file) dropping_.emplace_back(ev.drop.file);
+                SDL_free(ev.drop.file);
+                break;
+            case SDL_DROPCOMPLETE:
+                input_.dropped.insert(input_.dropped.end(), dropping_.begin(), dropping_.end());
+                dropping_.clear();
+                break;
             case SDL_MULTIGESTURE:
                 if (std::abs(ev.mgesture.dDist) > 1e-4f) {
                     e.kind = EventKind::Zoom;

@@ -105,6 +105,7 @@ private:
     FrameInput input_;
     WindowCommands commands_;
     std::optional<Image> pending_screenshot_;
+    std::vector<std::filesystem::path> dropping_;  // files of a drop still arriving; handed over whole at its end
     std::optional<std::chrono::steady_clock::time_point> repaint_at_;
     std::chrono::steady_clock::time_point last_input_ = std::chrono::steady_clock::now();
     int settle_frames_ = 2;                         // frames still to run after input, so hover and layout settle

@@ -108,11 +108,12 @@ TEST_F(ClipboardActions, CopyMarkdownUsesThreeHeadingLevels) {
     EXPECT_FALSE(a.dialog.markdown->all_maps);
 }
 
-// Two hundred thousand levels: both copies are a few megabytes (two spaces
-// of indentation a level made them 40 GB and aborted the editor), and the
-// Markdown pastes back as the same chain.
+// Eighty thousand levels: both copies are a few megabytes (two spaces of
+// indentation a level made them gigabytes and aborted the editor), and the
+// Markdown pastes back as the same chain. (Two hundred thousand levels give
+// 17 MB, which the clipboard refuses politely: see the clipboard's limit.)
 TEST_F(ClipboardActions, CopiesOfADeepChainStayLinearAndPasteBack) {
-    constexpr std::size_t depth = 200000;
+    constexpr std::size_t depth = 80000;
     TopicId id = root();
     for (std::size_t i = 0; i < depth; ++i) id = sheet().add_child(id, "t");
     run(ActKind::CopyMarkdown);

@@ -12,6 +12,7 @@
 #include "app_fixture.h"
 #include "imgui.h"
 #include "io/markdown_write.h"
+#include "io/native_file.h"
 #include "io/settings.h"
 #include "layout/map_layout.h"
 #include "ui/image.h"
@@ -610,4 +611,53 @@ TEST_F(Dialogs, LinksOpenAtOnceAfterTheQuestionOrNever) {
     open("smb://nas/freigabe");
     click(button_in_last_row("Diesen Link öffnen?", {"Öffnen", "Abbrechen"}, 0));
     EXPECT_EQ(a.status->first, "Link konnte nicht geöffnet werden");
+}
+
+// Files dropped on the window: the first opens here, after the
+// unsaved-changes question of "Öffnen…" when there are changes; each further
+// one goes to an editor of its own. While a question is up, a drop waits.
+TEST_F(Dialogs, DroppedFilesOpenAfterTheQuestion) {
+    const std::filesystem::path first = h.dir.path / "Erste.mindmap", second = h.dir.path / "Zweite.md", third = h.dir.path / "Dritte.mm";
+    model::Document d = model::Document::make_default();
+    d.sheets[0].get_mut(d.sheets[0].root)->text = "Erste";
+    ASSERT_TRUE(io::save_doc(d, first));
+    const auto root_text = [&] { return sheet().get(root())->text; };
+    struct Case {
+        bool changed;  // the document has unsaved changes
+        int button;    // the question's answer: -1 none asked, 1 "Nicht speichern", 2 "Abbrechen"
+        bool opens;
+    };
+    const Case cases[] = {{false, -1, true}, {true, 2, false}, {true, 1, true}};
+    for (const Case& c : cases) {
+        a.doc = model::Document::make_default();
+        sheet().get_mut(root())->text = "Vorher";
+        a.history.dirty = c.changed;
+        a.file.path.reset();
+        h.services.started_editors.clear();
+        h.drop({first, second, third});
+        step();
+        EXPECT_EQ(h.services.started_editors, (std::vector<std::filesystem::path>{second, third})) << c.button;
+        if (c.button >= 0) {
+            step();
+            ASSERT_TRUE(window("Ungespeicherte Änderungen")) << c.button;
+            EXPECT_EQ(a.dialog.pending, (app::Pending{app::PendingKind::Open, first}));
+            EXPECT_EQ(root_text(), "Vorher") << "nothing opens before the answer";
+            // A second drop while the question is up opens nothing and starts no editor.
+            h.services.started_editors.clear();
+            h.drop({third});
+            step();
+            EXPECT_TRUE(h.services.started_editors.empty());
+            EXPECT_EQ(a.dialog.pending, (app::Pending{app::PendingKind::Open, first}));
+            h.click(button_in_last_row("Ungespeicherte Änderungen", kQuestionButtons, static_cast<std::size_t>(c.button)));
+            step();
+            step();
+            EXPECT_FALSE(a.dialog.pending);
+        }
+        EXPECT_EQ(root_text(), c.opens ? "Erste" : "Vorher") << c.button;
+        EXPECT_EQ(a.file.path == first, c.opens) << c.button;
+        ASSERT_TRUE(a.status);
+        if (c.opens) {
+            EXPECT_EQ(a.status->first, "Geöffnet");
+        }
+    }
 }

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "app/app.h"
+#include "app/command_line.h"
 #include "app/startup.h"
 #include "imgui.h"
 #include "support/headless.h"
@@ -14,22 +15,60 @@ namespace {
 
 //----- command line
 
-TEST(CommandLine, ScreenshotSwitch) {
+// What each command line asks for: the use, the screenshot, the files, or
+// the complaint that makes the program end with 2.
+TEST(CommandLine, ReadsEveryUse) {
+    using app::Command;
     struct Case {
-        std::vector<const char*> args;
-        std::optional<std::string> expected;
+        std::vector<std::string_view> args;
+        Command command = Command::Editor;
+        std::optional<std::string> screenshot;
+        std::vector<std::string> files;
+        std::string error;  // non-empty: the command line is refused with this
     };
     const Case cases[] = {
-        {{"zm"}, std::nullopt},
-        {{"zm", "--screenshot", "a.png"}, "a.png"},
-        {{"zm", "--screenshot", "a.png", "--screenshot", "b.png"}, "b.png"},  // a later pair wins
-        {{"zm", "x", "--screenshot"}, std::nullopt},                          // nothing follows: ignored
-        {{"zm", "--screenshot", "a.png", "--screenshot"}, "a.png"},
-        {{"zm", "--other", "--screenshot", "--screenshot"}, "--screenshot"},  // the switch takes any next argument
+        {{}, Command::Editor, {}, {}, {}},
+        {{"Karte.mindmap"}, Command::Editor, {}, {"Karte.mindmap"}, {}},
+        {{"a.mindmap", "b.xmind", "c.md"}, Command::Editor, {}, {"a.mindmap", "b.xmind", "c.md"}, {}},
+        {{"--screenshot", "a.png"}, Command::Editor, "a.png", {}, {}},
+        {{"--screenshot", "a.png", "--screenshot", "b.png"}, Command::Editor, "b.png", {}, {}},  // a later pair wins
+        {{"--screenshot", "a.png", "Karte.mm"}, Command::Editor, "a.png", {"Karte.mm"}, {}},
+        {{"Karte.mm", "--screenshot", "a.png"}, Command::Editor, "a.png", {"Karte.mm"}, {}},
+        {{"--screenshot", "--screenshot"}, Command::Editor, "--screenshot", {}, {}},  // the switch takes any next argument
+        {{"--screenshot"}, Command::Editor, {}, {}, "--screenshot braucht eine Datei"},
+        {{"--screenshot", "a.png", "x.mindmap", "y.mindmap"}, Command::Editor, {}, {}, "--screenshot nimmt höchstens eine Datei"},
+        // Options end at "--": a file may look like one.
+        {{"--", "--help", "-x.md"}, Command::Editor, {}, {"--help", "-x.md"}, {}},
+        {{"-"}, Command::Editor, {}, {"-"}, {}},
+        {{"--other"}, Command::Editor, {}, {}, "unbekannte Option --other"},
+        {{"Karte.mindmap", "-v"}, Command::Editor, {}, {}, "unbekannte Option -v"},
+        // What a file manager hands over.
+        {{"file:///home/a/Karte%20neu.mindmap"}, Command::Editor, {}, {"/home/a/Karte neu.mindmap"}, {}},
+        {{"file://localhost/tmp/%C3%9Cbersicht.xmind"}, Command::Editor, {}, {"/tmp/Übersicht.xmind"}, {}},
+        {{"file:///tmp/kaputt%zz.md"}, Command::Editor, {}, {"file:///tmp/kaputt%zz.md"}, {}},
+        {{"file://rechner/tmp/a.md"}, Command::Editor, {}, {"file://rechner/tmp/a.md"}, {}},
+        {{"--help"}, Command::Help, {}, {}, {}},
+        {{"Karte.mindmap", "-h"}, Command::Help, {}, {}, {}},
+        {{"--version"}, Command::Version, {}, {}, {}},
+        {{"--unbekannt", "--version"}, Command::Version, {}, {}, {}},
+        {{"--convert", "a.md", "b.mindmap", "--help"}, Command::Help, {}, {}, {}},
+        {{"--convert", "a.md", "b.mindmap"}, Command::Convert, {}, {}, {}},
+        {{"a.md", "--convert", "b.mindmap"}, Command::Editor, {}, {}, "--convert muss das erste Argument sein"},
     };
     for (const Case& c : cases) {
-        auto got = app::parse_screenshot_arg(static_cast<int>(c.args.size()), c.args.data());
-        EXPECT_EQ(got ? std::optional<std::string>(got->string()) : std::nullopt, c.expected) << c.args.size();
+        std::string shown;
+        for (std::string_view a : c.args) shown += std::string(a) + " ";
+        const auto got = app::parse_command_line(c.args);
+        if (!c.error.empty()) {
+            EXPECT_EQ(got ? std::string("(angenommen)") : got.error(), c.error) << shown;
+            continue;
+        }
+        ASSERT_TRUE(got) << shown << got.error();
+        EXPECT_EQ(got->command, c.command) << shown;
+        EXPECT_EQ(got->screenshot ? std::optional<std::string>(got->screenshot->string()) : std::nullopt, c.screenshot) << shown;
+        std::vector<std::string> files;
+        for (const std::filesystem::path& f : got->files) files.push_back(f.string());
+        EXPECT_EQ(files, c.files) << shown;
     }
 }
 

@@ -233,3 +233,66 @@ wait_first_frame() {
   first_frame_done() { case "$(net_wm_name "$wid")" in *" – Zindrel:Mind") return 0 ;; esac; return 1; }
   wait_until 60 first_frame_done || fail "window $wid never showed its first frame"
 }
+
+#----- The unsaved-changes question and files dropped on the window
+
+# Button centres of the question in window coordinates, for a map named
+# "Wohnungsumzug" (the question's width follows the name), with the default
+# fonts; measured on the headless pictures of the same window.
+Q_SAVE="546 481"
+Q_DISCARD="657 481"
+Q_CANCEL="771 481"
+# The question is drawn and takes clicks: its default button "Speichern"
+# shows in the accent colour.
+question_shown() {
+  case "$(import -window "$WID" png:- 2>/dev/null | convert - -format '%[pixel:p{546,475}]' info: 2>/dev/null)" in
+    *"29,111,196"*) return 0 ;;
+  esac
+  return 1
+}
+
+# drop_files WINDOW PATH…: drags the files onto the middle of the window as a
+# file manager does (XDND: enter, position, drop, the text/uri-list handed
+# over on request) and waits until the window says it has taken them.
+drop_files() {
+  /usr/bin/python3 - "$@" <<'PY'
+import sys, time
+from urllib.parse import quote
+from Xlib import X, display
+from Xlib.protocol import event
+d = display.Display()
+atom = d.intern_atom
+target = d.create_resource_object('window', int(sys.argv[1]))
+uris = ''.join('file://' + quote(p) + '\r\n' for p in sys.argv[2:]).encode()
+root = d.screen().root
+source = root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
+def send(kind, data):
+    target.send_event(event.ClientMessage(window=target, client_type=atom(kind), data=(32, data)), event_mask=X.NoEventMask)
+    d.flush()
+g = target.get_geometry()
+at = root.translate_coords(target, g.width // 2, g.height // 2)
+send('XdndEnter', [source.id, 5 << 24, atom('text/uri-list'), 0, 0])
+send('XdndPosition', [source.id, 0, (at.x << 16) | at.y, X.CurrentTime, atom('XdndActionCopy')])
+dropped = False
+end = time.time() + 60
+while time.time() < end:
+    if not d.pending_events():
+        time.sleep(0.02)
+        continue
+    e = d.next_event()
+    if e.type == X.ClientMessage and e.client_type == atom('XdndStatus') and not dropped:
+        if not e.data[1][1] & 1:
+            sys.exit('the window refuses the files')
+        source.set_selection_owner(atom('XdndSelection'), X.CurrentTime)
+        send('XdndDrop', [source.id, 0, X.CurrentTime, 0, 0])
+        dropped = True
+    elif e.type == X.SelectionRequest:
+        e.requestor.change_property(e.property, e.target, 8, uris)
+        e.requestor.send_event(event.SelectionNotify(time=e.time, requestor=e.requestor, selection=e.selection,
+                                                     target=e.target, property=e.property), event_mask=0)
+        d.flush()
+    elif e.type == X.ClientMessage and e.client_type == atom('XdndFinished'):
+        sys.exit(0)
+sys.exit('the window did not finish the drop')
+PY
+}

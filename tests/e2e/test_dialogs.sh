@@ -8,13 +8,9 @@ source "$(dirname "$0")/lib.sh"
 e2e_setup "$1" "$2" xvfb
 work="$SCRATCH/work"
 
-# Button centres in window coordinates, for the sample map saved as
-# "Wohnungsumzug" (the question's width follows the file name), with the
-# default fonts; measured on the headless pictures of the same windows.
+# The button centre of the Markdown dialog's "Speichern", in window
+# coordinates, measured on the headless picture of the same window.
 MD_SAVE="453 668"
-Q_SAVE="546 481"
-Q_DISCARD="657 481"
-Q_CANCEL="771 481"
 
 shoot() { import -window "$WID" "$out/$1.png"; }
 click() { xdotool mousemove --window "$WID" "$1" "$2" click 1; }
@@ -41,12 +37,6 @@ ask_to_close() {
     wait_until 10 question_shown && return 0
   done
   fail "waited 30s for the question about unsaved changes"
-}
-question_shown() {
-  case "$(import -window "$WID" png:- 2>/dev/null | convert - -format '%[pixel:p{546,475}]' info: 2>/dev/null)" in
-    *"29,111,196"*) return 0 ;;
-  esac
-  return 1
 }
 
 #----- Markdown export through the dialog

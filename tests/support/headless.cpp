@@ -79,6 +79,7 @@ void Headless::prepare() {
     input.time = time;
     services.clock = time;
     input.close_requested = std::exchange(close_next_, false);
+    input.dropped = std::exchange(drop_next_, {});
     input.screenshots.clear();
     if (screenshot_next_) {
         input.screenshots.push_back(std::move(*screenshot_next_));

@@ -41,6 +41,7 @@ public:
     std::vector<ui::DialogRequest> dialogs;  // every dialog shown
     std::string clipboard;
     std::vector<std::string> opened_urls;
+    std::vector<std::filesystem::path> started_editors;  // files handed to editors of their own
     ui::UserFolders user_folders;
     std::chrono::year_month_day fixed_today{std::chrono::year{2026}, std::chrono::month{12}, std::chrono::day{18}};
     double clock = 0.0;               // now(); the driver sets it to the input time at each frame's start
@@ -60,6 +61,10 @@ public:
     bool open_url(const std::string& url) override {
         opened_urls.push_back(url);
         return open_url_works;
+    }
+    bool start_editor(const std::filesystem::path& file) override {
+        started_editors.push_back(file);
+        return true;
     }
     ui::UserFolders folders() override { return user_folders; }
     std::chrono::year_month_day today() override { return fixed_today; }
@@ -111,6 +116,8 @@ public:
     // A zoom factor as from Ctrl+wheel or a pinch, with the pointer at `pos`.
     void zoom(float factor, base::Vec2 pos);
     void request_close() { close_next_ = true; }
+    // Files dropped on the window, delivered with the next frame.
+    void drop(std::vector<std::filesystem::path> files) { drop_next_ = std::move(files); }
     void deliver_screenshot(ui::Image image) { screenshot_next_ = std::move(image); }
 
     // The last frame, rasterised on the CPU.
@@ -128,6 +135,7 @@ private:
     void finish(ui::Frame& f);
     std::vector<ui::InputEvent> queued_;
     bool close_next_ = false;
+    std::vector<std::filesystem::path> drop_next_;
     std::optional<ui::Image> screenshot_next_;
     struct ImGuiContext* ctx_ = nullptr;
 };
