@@ -37,7 +37,10 @@ void App::count_frames_for_pictures(ui::Frame& frame) {
 }
 
 void App::handle_close_request(ui::Frame& frame) {
-    if (!frame.input.close_requested) return;
+    if (frame.input.close_requested) quit(frame);
+}
+
+void App::quit(ui::Frame& frame) {
     if (history.dirty && !quitting && file.path && !exports.screenshot_path) {
         // A saved map with changes asks first; the question shows later this frame.
         frame.commands.cancel_close = true;
