@@ -106,14 +106,14 @@ inline constexpr std::size_t kCmdCount = static_cast<std::size_t>(Cmd::Count_);
 struct Command {
     Cmd cmd = Cmd::New;
     Scope scope = Scope::Map;
-    std::array<Chord, 2> chords{};  // unused ones have ImGuiKey_None
-    std::string_view label;         // what the shortcut window says it does
-    std::string_view menu;          // the entry in a menu; empty: in none
-    std::string_view tooltip;       // the toolbar button's tooltip, without keys; empty: no button
-    std::string_view gesture;       // Gesture: how it is done, as the shortcut window shows it
+    std::array<Chord, 2> chords{};               // unused ones have ImGuiKey_None
+    std::string_view label;                      // what the shortcut window says it does
+    std::string_view menu;                       // the entry in a menu; empty: in none
+    std::string_view tooltip;                    // the toolbar button's tooltip, without keys; empty: no button
+    std::string_view gesture;                    // Gesture: how it is done, as the shortcut window shows it
     std::optional<ActKind> kind = std::nullopt;  // what it runs; none for gestures
-    std::int64_t number = 0;        // MoveBy delta, Navigate direction, ShowPanel tab, priority
-    float factor = 0.0f;            // ZoomBy and ZoomTo
+    std::int64_t number = 0;                     // MoveBy delta, Navigate direction, ShowPanel tab, priority
+    float factor = 0.0f;                         // ZoomBy and ZoomTo
 };
 
 [[nodiscard]] std::span<const Command> commands();

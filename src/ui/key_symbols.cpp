@@ -17,70 +17,118 @@ ImGuiKey key_of_keysym(std::uint32_t k) {
     if (k >= XK_F1 && k <= XK_F24) return static_cast<ImGuiKey>(ImGuiKey_F1 + static_cast<int>(k - XK_F1));
     if (k >= XK_KP_0 && k <= XK_KP_9) return static_cast<ImGuiKey>(ImGuiKey_Keypad0 + static_cast<int>(k - XK_KP_0));
     switch (k) {
-        case XK_space: return ImGuiKey_Space;
-        case XK_Return: return ImGuiKey_Enter;
-        case XK_KP_Enter: return ImGuiKey_KeypadEnter;
+        case XK_space:
+            return ImGuiKey_Space;
+        case XK_Return:
+            return ImGuiKey_Enter;
+        case XK_KP_Enter:
+            return ImGuiKey_KeypadEnter;
         case XK_Tab:
-        case XK_ISO_Left_Tab: return ImGuiKey_Tab;  // what Shift+Tab gives
-        case XK_BackSpace: return ImGuiKey_Backspace;
+        case XK_ISO_Left_Tab:
+            return ImGuiKey_Tab;  // what Shift+Tab gives
+        case XK_BackSpace:
+            return ImGuiKey_Backspace;
         case XK_Delete:
-        case XK_KP_Delete: return ImGuiKey_Delete;
+        case XK_KP_Delete:
+            return ImGuiKey_Delete;
         case XK_Insert:
-        case XK_KP_Insert: return ImGuiKey_Insert;
-        case XK_Escape: return ImGuiKey_Escape;
+        case XK_KP_Insert:
+            return ImGuiKey_Insert;
+        case XK_Escape:
+            return ImGuiKey_Escape;
         case XK_Home:
-        case XK_KP_Home: return ImGuiKey_Home;
+        case XK_KP_Home:
+            return ImGuiKey_Home;
         case XK_End:
-        case XK_KP_End: return ImGuiKey_End;
+        case XK_KP_End:
+            return ImGuiKey_End;
         case XK_Page_Up:
-        case XK_KP_Page_Up: return ImGuiKey_PageUp;
+        case XK_KP_Page_Up:
+            return ImGuiKey_PageUp;
         case XK_Page_Down:
-        case XK_KP_Page_Down: return ImGuiKey_PageDown;
+        case XK_KP_Page_Down:
+            return ImGuiKey_PageDown;
         case XK_Left:
-        case XK_KP_Left: return ImGuiKey_LeftArrow;
+        case XK_KP_Left:
+            return ImGuiKey_LeftArrow;
         case XK_Right:
-        case XK_KP_Right: return ImGuiKey_RightArrow;
+        case XK_KP_Right:
+            return ImGuiKey_RightArrow;
         case XK_Up:
-        case XK_KP_Up: return ImGuiKey_UpArrow;
+        case XK_KP_Up:
+            return ImGuiKey_UpArrow;
         case XK_Down:
-        case XK_KP_Down: return ImGuiKey_DownArrow;
-        case XK_minus: return ImGuiKey_Minus;
+        case XK_KP_Down:
+            return ImGuiKey_DownArrow;
+        case XK_minus:
+            return ImGuiKey_Minus;
         // "+" has no key of its own in Dear ImGui; on a US keyboard it is the
         // "=" key's, and Strg++ is matched there.
         case XK_plus:
-        case XK_equal: return ImGuiKey_Equal;
-        case XK_slash: return ImGuiKey_Slash;
-        case XK_period: return ImGuiKey_Period;
-        case XK_comma: return ImGuiKey_Comma;
-        case XK_semicolon: return ImGuiKey_Semicolon;
-        case XK_apostrophe: return ImGuiKey_Apostrophe;
-        case XK_grave: return ImGuiKey_GraveAccent;
-        case XK_bracketleft: return ImGuiKey_LeftBracket;
-        case XK_bracketright: return ImGuiKey_RightBracket;
-        case XK_backslash: return ImGuiKey_Backslash;
-        case XK_KP_Add: return ImGuiKey_KeypadAdd;
-        case XK_KP_Subtract: return ImGuiKey_KeypadSubtract;
-        case XK_KP_Multiply: return ImGuiKey_KeypadMultiply;
-        case XK_KP_Divide: return ImGuiKey_KeypadDivide;
-        case XK_KP_Decimal: return ImGuiKey_KeypadDecimal;
-        case XK_KP_Equal: return ImGuiKey_KeypadEqual;
-        case XK_Shift_L: return ImGuiKey_LeftShift;
-        case XK_Shift_R: return ImGuiKey_RightShift;
-        case XK_Control_L: return ImGuiKey_LeftCtrl;
-        case XK_Control_R: return ImGuiKey_RightCtrl;
+        case XK_equal:
+            return ImGuiKey_Equal;
+        case XK_slash:
+            return ImGuiKey_Slash;
+        case XK_period:
+            return ImGuiKey_Period;
+        case XK_comma:
+            return ImGuiKey_Comma;
+        case XK_semicolon:
+            return ImGuiKey_Semicolon;
+        case XK_apostrophe:
+            return ImGuiKey_Apostrophe;
+        case XK_grave:
+            return ImGuiKey_GraveAccent;
+        case XK_bracketleft:
+            return ImGuiKey_LeftBracket;
+        case XK_bracketright:
+            return ImGuiKey_RightBracket;
+        case XK_backslash:
+            return ImGuiKey_Backslash;
+        case XK_KP_Add:
+            return ImGuiKey_KeypadAdd;
+        case XK_KP_Subtract:
+            return ImGuiKey_KeypadSubtract;
+        case XK_KP_Multiply:
+            return ImGuiKey_KeypadMultiply;
+        case XK_KP_Divide:
+            return ImGuiKey_KeypadDivide;
+        case XK_KP_Decimal:
+            return ImGuiKey_KeypadDecimal;
+        case XK_KP_Equal:
+            return ImGuiKey_KeypadEqual;
+        case XK_Shift_L:
+            return ImGuiKey_LeftShift;
+        case XK_Shift_R:
+            return ImGuiKey_RightShift;
+        case XK_Control_L:
+            return ImGuiKey_LeftCtrl;
+        case XK_Control_R:
+            return ImGuiKey_RightCtrl;
         case XK_Alt_L:
-        case XK_Meta_L: return ImGuiKey_LeftAlt;
+        case XK_Meta_L:
+            return ImGuiKey_LeftAlt;
         case XK_Alt_R:
-        case XK_Meta_R: return ImGuiKey_RightAlt;
-        case XK_Super_L: return ImGuiKey_LeftSuper;
-        case XK_Super_R: return ImGuiKey_RightSuper;
-        case XK_Menu: return ImGuiKey_Menu;
-        case XK_Caps_Lock: return ImGuiKey_CapsLock;
-        case XK_Num_Lock: return ImGuiKey_NumLock;
-        case XK_Scroll_Lock: return ImGuiKey_ScrollLock;
-        case XK_Print: return ImGuiKey_PrintScreen;
-        case XK_Pause: return ImGuiKey_Pause;
-        default: return ImGuiKey_None;
+        case XK_Meta_R:
+            return ImGuiKey_RightAlt;
+        case XK_Super_L:
+            return ImGuiKey_LeftSuper;
+        case XK_Super_R:
+            return ImGuiKey_RightSuper;
+        case XK_Menu:
+            return ImGuiKey_Menu;
+        case XK_Caps_Lock:
+            return ImGuiKey_CapsLock;
+        case XK_Num_Lock:
+            return ImGuiKey_NumLock;
+        case XK_Scroll_Lock:
+            return ImGuiKey_ScrollLock;
+        case XK_Print:
+            return ImGuiKey_PrintScreen;
+        case XK_Pause:
+            return ImGuiKey_Pause;
+        default:
+            return ImGuiKey_None;
     }
 }
 
@@ -88,15 +136,32 @@ ImGuiKey key_at_us_place(std::uint32_t keycode) {
     // Rows of the main block in evdev key codes: 10–21 digits, "-", "=";
     // 24–35 Q…P, "[", "]"; 38–49 A…L, ";", "'", "`"; 51 "\"; 52–61 Z…M, ",", ".", "/".
     static constexpr std::array<ImGuiKey, 52> kRows = {
-        ImGuiKey_1,         ImGuiKey_2,          ImGuiKey_3,          ImGuiKey_4,           ImGuiKey_5,         ImGuiKey_6,
-        ImGuiKey_7,         ImGuiKey_8,          ImGuiKey_9,          ImGuiKey_0,           ImGuiKey_Minus,     ImGuiKey_Equal,
-        ImGuiKey_None,      ImGuiKey_None,       ImGuiKey_Q,          ImGuiKey_W,           ImGuiKey_E,         ImGuiKey_R,
-        ImGuiKey_T,         ImGuiKey_Y,          ImGuiKey_U,          ImGuiKey_I,           ImGuiKey_O,         ImGuiKey_P,
-        ImGuiKey_LeftBracket, ImGuiKey_RightBracket, ImGuiKey_None,   ImGuiKey_None,        ImGuiKey_A,         ImGuiKey_S,
-        ImGuiKey_D,         ImGuiKey_F,          ImGuiKey_G,          ImGuiKey_H,           ImGuiKey_J,         ImGuiKey_K,
-        ImGuiKey_L,         ImGuiKey_Semicolon,  ImGuiKey_Apostrophe, ImGuiKey_GraveAccent, ImGuiKey_None,      ImGuiKey_Backslash,
-        ImGuiKey_Z,         ImGuiKey_X,          ImGuiKey_C,          ImGuiKey_V,           ImGuiKey_B,         ImGuiKey_N,
-        ImGuiKey_M,         ImGuiKey_Comma,      ImGuiKey_Period,     ImGuiKey_Slash,
+        ImGuiKey_1,           ImGuiKey_2,
+        ImGuiKey_3,           ImGuiKey_4,
+        ImGuiKey_5,           ImGuiKey_6,
+        ImGuiKey_7,           ImGuiKey_8,
+        ImGuiKey_9,           ImGuiKey_0,
+        ImGuiKey_Minus,       ImGuiKey_Equal,
+        ImGuiKey_None,        ImGuiKey_None,
+        ImGuiKey_Q,           ImGuiKey_W,
+        ImGuiKey_E,           ImGuiKey_R,
+        ImGuiKey_T,           ImGuiKey_Y,
+        ImGuiKey_U,           ImGuiKey_I,
+        ImGuiKey_O,           ImGuiKey_P,
+        ImGuiKey_LeftBracket, ImGuiKey_RightBracket,
+        ImGuiKey_None,        ImGuiKey_None,
+        ImGuiKey_A,           ImGuiKey_S,
+        ImGuiKey_D,           ImGuiKey_F,
+        ImGuiKey_G,           ImGuiKey_H,
+        ImGuiKey_J,           ImGuiKey_K,
+        ImGuiKey_L,           ImGuiKey_Semicolon,
+        ImGuiKey_Apostrophe,  ImGuiKey_GraveAccent,
+        ImGuiKey_None,        ImGuiKey_Backslash,
+        ImGuiKey_Z,           ImGuiKey_X,
+        ImGuiKey_C,           ImGuiKey_V,
+        ImGuiKey_B,           ImGuiKey_N,
+        ImGuiKey_M,           ImGuiKey_Comma,
+        ImGuiKey_Period,      ImGuiKey_Slash,
     };
     if (keycode < 10 || keycode >= 10 + kRows.size()) return ImGuiKey_None;
     return kRows[keycode - 10];

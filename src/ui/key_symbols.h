@@ -14,9 +14,9 @@
 namespace ui {
 
 struct KeySymbols {
-    std::uint32_t keycode = 0;      // the X key code (evdev numbering)
-    std::uint32_t keysym = 0;       // the symbol at the event's group and shift level
-    std::uint32_t other_level = 0;  // the same key's symbol with Shift toggled
+    std::uint32_t keycode = 0;              // the X key code (evdev numbering)
+    std::uint32_t keysym = 0;               // the symbol at the event's group and shift level
+    std::uint32_t other_level = 0;          // the same key's symbol with Shift toggled
     std::array<std::uint32_t, 4> groups{};  // the key's unshifted symbol in each group of the layout (0: none)
 };
 

@@ -210,6 +210,11 @@ Frame Window::wait_frame() {
                 break;
             case SDL_WINDOWEVENT:
                 if (ev.window.event == SDL_WINDOWEVENT_CLOSE) input_.close_requested = true;
+                // Keys let go in another window never come back released here.
+                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    x11_down_.reset();
+                    input_.mods = {};
+                }
                 ImGui_ImplSDL2_ProcessEvent(&ev);
                 input_event = false;
                 break;

@@ -54,7 +54,8 @@ bool x11_key_event(const SDL_Event& ev, std::bitset<256>& down, Modifiers& held,
     if (XkbLookupKeySym(k.display, static_cast<KeyCode>(k.keycode), k.state, &consumed, &sym)) s.keysym = static_cast<std::uint32_t>(sym);
     if (XkbLookupKeySym(k.display, static_cast<KeyCode>(k.keycode), k.state ^ ShiftMask, &consumed, &sym))
         s.other_level = static_cast<std::uint32_t>(sym);
-    for (int g = 0; g < 4; ++g) s.groups[g] = static_cast<std::uint32_t>(XkbKeycodeToKeysym(k.display, static_cast<KeyCode>(k.keycode), g, 0));
+    for (int g = 0; g < 4; ++g)
+        s.groups[g] = static_cast<std::uint32_t>(XkbKeycodeToKeysym(k.display, static_cast<KeyCode>(k.keycode), g, 0));
     const KeyChoice choice = key_from_symbols(s);
     out.kind = EventKind::Key;
     out.key = choice.key;

@@ -40,7 +40,9 @@ TEST(Commands, TheShortcutWindowListsEveryChordTheKeyboardTakes) {
 }
 
 TEST(Commands, NoChordRunsTwoCommands) {
-    const auto overlap = [](Scope a, Scope b) { return (a == Scope::Always || a == Scope::Map) && (b == Scope::Always || b == Scope::Map); };
+    const auto overlap = [](Scope a, Scope b) {
+        return (a == Scope::Always || a == Scope::Map) && (b == Scope::Always || b == Scope::Map);
+    };
     for (const Command& a : app::commands()) {
         for (const Command& b : app::commands()) {
             if (&a == &b || !overlap(a.scope, b.scope)) continue;
@@ -119,7 +121,8 @@ TEST_F(CommandMenus, EveryMenuEntryIsTheTablesAndShowsItsKeys) {
     const std::vector<app::ShortcutRow> rows = app::shortcut_rows();
     const auto listed = [&](const Command& c) {
         const std::string keys = app::menu_keys(c);
-        return keys.empty() || std::ranges::any_of(rows, [&](const app::ShortcutRow& r) { return r.keys == keys || r.keys.starts_with(keys + ", "); });
+        return keys.empty() ||
+               std::ranges::any_of(rows, [&](const app::ShortcutRow& r) { return r.keys == keys || r.keys.starts_with(keys + ", "); });
     };
     for (const Cmd cmd : app::main_menu_commands()) {
         const Command& c = app::command(cmd);

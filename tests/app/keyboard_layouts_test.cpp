@@ -222,23 +222,23 @@ TEST(KeySymbols, TranslatesLikeGtkAndQt) {
     const Case cases[] = {
         {Us, 39, false, {ImGuiKey_S}},
         {Us, 39, true, {ImGuiKey_S}},
-        {Us, 10, true, {ImGuiKey_1}},                     // "!": its unshifted symbol
-        {Us, 21, true, {ImGuiKey_Equal}},                 // "+"
+        {Us, 10, true, {ImGuiKey_1}},                        // "!": its unshifted symbol
+        {Us, 21, true, {ImGuiKey_Equal}},                    // "+"
         {Fr, 13, false, {ImGuiKey_Apostrophe, ImGuiKey_4}},  // "'", and the digit for shortcuts without a "'"
-        {Fr, 11, false, {ImGuiKey_2}},                    // "é" is Latin: no look at other places
-        {De, 47, false, {ImGuiKey_None}},                 // "ö": Latin, no key of its own
-        {Ru, 39, false, {ImGuiKey_S}},                    // only a Cyrillic group: the US place
+        {Fr, 11, false, {ImGuiKey_2}},                       // "é" is Latin: no look at other places
+        {De, 47, false, {ImGuiKey_None}},                    // "ö": Latin, no key of its own
+        {Ru, 39, false, {ImGuiKey_S}},                       // only a Cyrillic group: the US place
         {Ru, 47, false, {ImGuiKey_Semicolon}},
-        {RuUs, 24, false, {ImGuiKey_Q}},                  // the second group's Latin symbol
-        {Ru, 10, false, {ImGuiKey_1, ImGuiKey_None}},     // "!" with Shift gives no other key
-        {Ru, 12, true, {ImGuiKey_3}},                     // "№" is no Latin character, but the key has "3"
+        {RuUs, 24, false, {ImGuiKey_Q}},               // the second group's Latin symbol
+        {Ru, 10, false, {ImGuiKey_1, ImGuiKey_None}},  // "!" with Shift gives no other key
+        {Ru, 12, true, {ImGuiKey_3}},                  // "№" is no Latin character, but the key has "3"
     };
     for (const Case& c : cases) {
         const ui::KeyChoice got = ui::key_from_symbols(symbols(c.layout, row_of(c.code), c.shift));
         EXPECT_EQ(got.key, c.expected.key) << kLayoutNames[c.layout] << " " << c.code << (c.shift ? " shifted" : "");
         EXPECT_EQ(got.second, c.expected.second) << kLayoutNames[c.layout] << " " << c.code << (c.shift ? " shifted" : "");
     }
-    EXPECT_TRUE(ui::other_script(0x6d9));     // Cyrillic_yeru
+    EXPECT_TRUE(ui::other_script(0x6d9));      // Cyrillic_yeru
     EXPECT_TRUE(ui::other_script(0x10005d0));  // Hebrew alef as a Unicode keysym
     EXPECT_FALSE(ui::other_script(0xe9));      // eacute
     EXPECT_FALSE(ui::other_script(0xff0d));    // Return

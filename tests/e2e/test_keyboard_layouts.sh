@@ -11,10 +11,11 @@ e2e_setup "$1" "$2"
 
 saved_has() { grep -q -- "$1" "$map"; }
 saved_lacks() { ! grep -q -- "$1" "$map"; }
-# Parts of the window: the band below the top bar where the search bar
-# opens, and the zoom box of the bottom bar.
+# Parts of the window: the band below the top bar, empty canvas of one
+# colour unless the search bar is open there, and the bottom bar's zoom box.
 area() { import -window "$WID" -crop "$1" rgb:- 2>/dev/null | md5sum | cut -d' ' -f1; }
-search_band() { area 1440x40+0+56; }
+search_bar_open() { [ "$(import -window "$WID" -crop 1440x40+0+56 png:- 2>/dev/null | identify -format '%k' -)" != 1 ]; }
+search_bar_closed() { ! search_bar_open; }
 zoom_box() { area 90x30+1250+864; }
 area_differs() { [ "$($1)" != "$2" ]; }
 saved_count() { [ "$(grep -c -- "\"text\": \"$1\"" "$map")" = "$2" ]; }
@@ -66,13 +67,13 @@ run_layout() {
   wait_for 20 "$layout: a change before quitting" title_dirty
   # Strg+F opens the search bar and Escape closes it; Strg++ and Strg+- zoom
   # in and back to 100 %.
-  local band zoom
-  wait_for 20 "$layout: the window to settle" picture_still
-  band=$(search_band)
+  local zoom
+  search_bar_closed || fail "$layout: the search bar is open too soon"
   strg "$f"
-  wait_for 20 "$layout: Strg+F to open the search bar" area_differs search_band "$band"
+  wait_for 20 "$layout: Strg+F to open the search bar" search_bar_open
   xdotool key Escape
-  wait_for 20 "$layout: Escape to close the search bar" test "$(search_band)" = "$band"
+  wait_for 20 "$layout: Escape to close the search bar" search_bar_closed
+  wait_for 20 "$layout: the window to settle" picture_still
   zoom=$(zoom_box)
   strg "$plus"
   wait_for 20 "$layout: Strg++ to zoom in" area_differs zoom_box "$zoom"
