@@ -1,5 +1,6 @@
 // Global shortcuts: read once per frame before any panel is drawn. Each match
 // consumes its key press, so no widget drawn later sees it.
+#include <algorithm>
 #include <cctype>
 
 #include "app/app.h"
@@ -57,9 +58,13 @@ void App::keyboard(ui::Frame& frame, std::vector<Act>& out, bool typing, bool mo
 void App::typing_and_escape(ui::Frame& frame, std::vector<Act>& out, bool typing, bool modal, bool in_outline) {
     ui::FrameInput& in = frame.input;
     if (!typing && !modal && !in_outline) {
+        // Strg+C and Strg+V pressed quickly arrive in one frame: the window read
+        // the clipboard for Strg+V before the copy ran, so what was just copied
+        // is pasted from the internal copy, not the clipboard's older text.
+        const bool copied = std::ranges::any_of(out, [](const Act& act) { return act.kind == ActKind::Copy || act.kind == ActKind::Cut; });
         bool pasted = false;
         for (ui::InputEvent& e : in.events) {
-            if (e.kind == ui::EventKind::Paste && !e.consumed && !e.text.empty()) {
+            if (e.kind == ui::EventKind::Paste && !e.consumed && !e.text.empty() && !copied) {
                 out.push_back(Act::paste_text(e.text));
                 e.consumed = true;
                 pasted = true;

@@ -237,7 +237,16 @@ Frame Window::wait_frame() {
             case SDL_TEXTINPUT:
                 e.kind = EventKind::Text;
                 e.text = ev.text.text;
-                e.mods = input_.mods;  // held while typed: text that comes with Strg+ы is no typing
+                // Held while typed: text that comes with Strg+ы is no typing. Read
+                // from SDL when the keys do not come from X, without the right Alt,
+                // which is AltGr on most layouts and types "@" or "€".
+                if (x11_keys_) {
+                    e.mods = input_.mods;
+                } else {
+                    const auto held = static_cast<Uint16>(SDL_GetModState());
+                    e.mods = mods_from(held);
+                    e.mods.alt = (held & KMOD_LALT) != 0;
+                }
                 input_.events.push_back(std::move(e));
                 break;
             case SDL_MOUSEMOTION:

@@ -133,6 +133,12 @@ TEST_F(Keyboard, PasteWithTextGivesOnePasteTextWithoutTextThePlainPaste) {
     EXPECT_EQ(kinds(keys()), std::vector<ActKind>{ActKind::Paste});
 }
 
+TEST_F(Keyboard, ACopyInTheSameFramePastesTheInternalCopy) {
+    h.key(ImGuiKey_C, kCmd);
+    h.paste("Ältere Zwischenablage");
+    EXPECT_EQ(kinds(keys()), (std::vector<ActKind>{ActKind::Copy, ActKind::Paste}));
+}
+
 TEST_F(Keyboard, EscapeEndsModesBeforeItClearsTheSelection) {
     a.sel.topic = root();
     a.sel.relation_from = root();

@@ -17,6 +17,18 @@ area() { import -window "$WID" -crop "$1" rgb:- 2>/dev/null | md5sum | cut -d' '
 search_bar_open() { [ "$(import -window "$WID" -crop 1440x40+0+56 png:- 2>/dev/null | identify -format '%k' -)" != 1 ]; }
 search_bar_closed() { ! search_bar_open; }
 zoom_box() { area 90x30+1250+864; }
+# The zoom box once two looks in a row agree (a look may catch a frame half drawn).
+zoom_box_settled() {
+  local a b
+  a=$(zoom_box)
+  for _ in $(seq 50); do
+    b=$(zoom_box)
+    [ "$a" = "$b" ] && { echo "$a"; return; }
+    a=$b
+    sleep 0.1
+  done
+  fail "the zoom box never held still"
+}
 area_differs() { [ "$($1)" != "$2" ]; }
 saved_count() { [ "$(grep -c -- "\"text\": \"$1\"" "$map")" = "$2" ]; }
 # A press of the key codes "$1" with Strg held, and the frame that shows it.
@@ -74,7 +86,7 @@ run_layout() {
   xdotool key Escape
   wait_for 20 "$layout: Escape to close the search bar" search_bar_closed
   wait_for 20 "$layout: the window to settle" picture_still
-  zoom=$(zoom_box)
+  zoom=$(zoom_box_settled)
   strg "$plus"
   wait_for 20 "$layout: Strg++ to zoom in" area_differs zoom_box "$zoom"
   strg "$minus"
