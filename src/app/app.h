@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -67,6 +68,7 @@ struct MdPreview {
     std::uint64_t revision = 0;            // document revision it was built from
     std::size_t sheet = 0;                 // active sheet then
     std::string text;                      // the whole export: what is saved or copied
+    std::string error;                     // why there is no export (memory ran out); empty when there is
     std::string head;                      // its first lines
     bool cut = false;                      // `head` is not the whole text
     std::size_t columns = 0;               // width `shown` was wrapped to; 0: not yet
@@ -81,13 +83,14 @@ enum class DropMode : std::uint8_t { None, Into, Before, After };
 
 // What is selected on the map and what the pointer is doing with it.
 struct Selection {
-    std::optional<TopicId> topic;          // selected topic
-    std::optional<TopicId> relation;       // selected relation (its id)
-    std::optional<TopicId> reveal;         // topic to scroll into view on the next canvas frame
-    std::optional<TopicId> relation_from;  // relation drawing: the source; the next topic clicked is the target
-    std::optional<TopicId> dragging;       // topic being dragged on the canvas
-    TopicId drop_target = 0;               // topic under the pointer while dragging; meaningless while drop_mode is None
-    DropMode drop_mode = DropMode::None;   // how the drag would land on drop_target
+    std::optional<TopicId> topic;                        // selected topic
+    std::optional<TopicId> relation;                     // selected relation (its id)
+    std::optional<TopicId> reveal;                       // topic to scroll into view on the next canvas frame
+    std::optional<TopicId> relation_from;                // relation drawing: the source; the next topic clicked is the target
+    std::optional<TopicId> dragging;                     // topic being dragged on the canvas
+    TopicId drop_target = 0;                             // topic under the pointer while dragging; meaningless while drop_mode is None
+    DropMode drop_mode = DropMode::None;                 // how the drag would land on drop_target
+    std::unordered_map<TopicId, TopicId> visited_child;  // topic → its child last left by the arrow toward it
 };
 
 // The inline editor on the map and the sheet tab being renamed.
@@ -117,6 +120,7 @@ struct FileState {
     std::uint64_t autosaved_revision = 0;       // revision covered by the last autosave
     double autosave_time = 0.0;                 // input time of the last autosave
     bool autosave_failed = false;               // the last autosave failed and said so; the next failure stays quiet
+    io::AutosaveRecord record;                  // what the autosave's record says on disk, as last read or written
 };
 
 // The application folder and the settings kept in it.
@@ -286,7 +290,11 @@ struct App {
     void after_autosave(const AutosaveOutcome& outcome, const ui::Frame& frame);
     // Writes the settings, merged with what another editor wrote since.
     std::expected<void, std::string> store_settings();
-    // This editor's autosave file (autosave.mindmap, or autosave-N.mindmap for the N-th editor on the folder).
+    // Writes this editor's autosave record (in the settings for the first
+    // editor, in its own file for the others) and the settings.
+    std::expected<void, std::string> store_record(const io::AutosaveRecord& record);
+    // This editor's autosave file (autosave.mindmap, or autosave-N.mindmap for
+    // the N-th editor on the folder; empty when it holds no slot and so keeps no autosave).
     [[nodiscard]] std::filesystem::path autosave_target() const;
 
     //----- the map's text fields (view/inline_editor.cpp)
@@ -398,7 +406,7 @@ private:
     void select_reveal_edit(TopicId id);
     void delete_selection();
     void paste_clipboard();
-    void copy_topic(TopicId topic, ui::Frame& frame);
+    bool copy_topic(TopicId topic, ui::Frame& frame);
     void paste_text(const std::string& text, ui::Frame& frame);
     void copy_markdown(ui::Frame& frame);
     void open_markdown_dialog();

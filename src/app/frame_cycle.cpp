@@ -42,7 +42,8 @@ void App::handle_close_request(ui::Frame& frame) {
 
 void App::quit(ui::Frame& frame) {
     if (history.dirty && !quitting && file.path && !exports.screenshot_path) {
-        // A saved map with changes asks first; the question shows later this frame.
+        // A saved map with changes asks first; the question shows with this
+        // frame's windows (after "Beenden" or Strg+Q, with the next frame's).
         frame.commands.cancel_close = true;
         dialog.pending = Pending{PendingKind::Quit, std::nullopt};
         return;
@@ -97,12 +98,7 @@ void App::answer_question(Answer answer, ui::Frame& frame) {
                 std::filesystem::remove(autosave_target(), ec);
                 (void)file.autosave_writer.take_outcome();  // it named the file just removed
                 file.autosaved_revision = history.revision;
-                if (config.instance.slot <= 1) {
-                    config.settings.autosave_path.reset();
-                    (void)store_settings();
-                } else {
-                    std::filesystem::remove(io::autosave_record_file(config.folder, config.instance.slot), ec);
-                }
+                (void)store_record({});
             }
             history.dirty = false;
             do_pending(p, frame);

@@ -55,6 +55,20 @@ bool invisible_button_on_press(const char* id, base::Vec2 size) {
 
 void vertical_separator_line() { ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical); }
 
+bool text_cut_to(std::string_view text, float width) {
+    const char* end = text.data() + text.size();
+    const ImVec2 size = ImGui::CalcTextSize(text.data(), end);
+    if (size.x <= width) {
+        ImGui::TextUnformatted(text.data(), end);
+        return false;
+    }
+    width = std::max(0.0f, width);
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    ImGui::Dummy({width, size.y});
+    ImGui::RenderTextEllipsis(ImGui::GetWindowDrawList(), at, {at.x + width, at.y + size.y}, at.x + width, text.data(), end, &size);
+    return true;
+}
+
 void widen_content(float width) {
     ImGuiWindow* w = ImGui::GetCurrentWindow();
     w->DC.CursorMaxPos.x = std::max(w->DC.CursorMaxPos.x, w->DC.CursorStartPos.x + width);

@@ -67,6 +67,9 @@ bool invisible_button_on_press(const char* id, base::Vec2 size);
 
 // A vertical line between two items of the same row.
 void vertical_separator_line();
+// A line of text at most `width` wide: a longer one is cut with "…" (and
+// gives true, so that the caller can offer the whole text on hover).
+bool text_cut_to(std::string_view text, float width);
 // Widens the current window's content box to at least `width` (measured from
 // where its content starts) without adding a line: a pop-up that sizes itself
 // to its contents becomes that wide.

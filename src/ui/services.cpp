@@ -162,6 +162,8 @@ std::optional<std::string> SystemServices::demo_switch() {
     return std::string(v);
 }
 
+bool stderr_is_terminal() { return isatty(STDERR_FILENO) == 1; }
+
 double SystemServices::now() { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count(); }
 
 }  // namespace ui

@@ -87,4 +87,8 @@ private:
 // text that starts with "-" (it would read as an option).
 [[nodiscard]] bool safe_to_hand_over(const std::string& url);
 
+// Whether the standard error output is a terminal (progress may then be
+// rewritten in place) rather than a file or a pipe.
+[[nodiscard]] bool stderr_is_terminal();
+
 }  // namespace ui

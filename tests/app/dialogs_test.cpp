@@ -146,17 +146,16 @@ TEST_F(Dialogs, PreviewIsBuiltWhenSomethingChangedAndShowsTheFirstLines) {
     EXPECT_EQ(read_all(h.dir.path / "gross.md"), a.dialog.md_preview.text) << "the file gets everything";
 }
 
-// The export replaces the chosen file; it never writes through a link
-// planted there or leaves a half-written file.
-TEST_F(Dialogs, ExportReplacesALinkInsteadOfWritingThroughIt) {
-    std::ofstream(h.dir.path / "fremd.txt") << "fremd";
-    std::filesystem::create_symlink(h.dir.path / "fremd.txt", h.dir.path / "export.md");
+// The export chosen onto a link replaces the file the link names, as other
+// editors do, and the link stays a link.
+TEST_F(Dialogs, ExportOntoALinkWritesThroughToItsFile) {
+    std::ofstream(h.dir.path / "ziel.md") << "alt";
+    std::filesystem::create_symlink(h.dir.path / "ziel.md", h.dir.path / "export.md");
     open_export();
     h.services.save_answers.push_back(h.dir.path / "export.md");
     click(button_in_last_row("Als Markdown exportieren", kExportButtons, 0));
-    EXPECT_EQ(read_all(h.dir.path / "fremd.txt"), "fremd");
-    EXPECT_FALSE(std::filesystem::is_symlink(h.dir.path / "export.md"));
-    EXPECT_EQ(read_all(h.dir.path / "export.md"), io::doc_to_markdown(a.doc, *a.dialog.md_preview.options));
+    EXPECT_TRUE(std::filesystem::is_symlink(h.dir.path / "export.md"));
+    EXPECT_EQ(read_all(h.dir.path / "ziel.md"), io::doc_to_markdown(a.doc, *a.dialog.md_preview.options));
 }
 
 TEST_F(Dialogs, CancelledOrFailedSavesKeepTheDialogOpen) {

@@ -151,9 +151,31 @@ TEST_F(PictureTest, TooLargeIsRefusedWithAScaleThatFits) {
     EXPECT_EQ(rendered.error(), err);
     o.scale = 1.5f;
     EXPECT_EQ(ui::check_png_size(pic, o), "");
-    // Vector files have no such limit.
+    // Vector files hold it.
     o.scale = 2.0f;
     EXPECT_TRUE(ui::render_picture(pic, ui::PictureFormat::Svg, o));
+}
+
+// cairo drops, without an error, everything past 2^23 points of a vector
+// page: a page larger than kMaxVectorSide is refused before any drawing, with
+// the whole per cent at which it fits.
+TEST_F(PictureTest, VectorPagesPastCairosRangeAreRefused) {
+    ui::Picture pic;
+    pic.add(ui::shape_of(ui::ShapeKind::RectFilled, {{0, 0}, {9'999'900, 100}}, base::Rgba::rgb(1, 2, 3), {0.0f, {}}));
+    ui::PictureOptions o;
+    for (const ui::PictureFormat format : {ui::PictureFormat::Svg, ui::PictureFormat::Pdf}) {
+        const std::string err = ui::check_picture_size(pic, format, o);
+        EXPECT_EQ(err.rfind("Die Seite wäre 10000000 × 200 Punkte groß", 0), 0u) << err;
+        EXPECT_NE(err.find("höchstens 79 %"), std::string::npos) << err;  // at 80 % the page is 8000001 points wide
+        auto rendered = ui::render_picture(pic, format, o);
+        ASSERT_FALSE(rendered);
+        EXPECT_EQ(rendered.error(), err);
+    }
+    o.scale = 0.79f;
+    EXPECT_EQ(ui::check_picture_size(pic, ui::PictureFormat::Pdf, o), "");
+    o.scale = 0.0001f;
+    pic.add(ui::shape_of(ui::ShapeKind::RectFilled, {{0, 0}, {1e12f, 100}}, base::Rgba::rgb(1, 2, 3), {0.0f, {}}));
+    EXPECT_NE(ui::check_picture_size(pic, ui::PictureFormat::Svg, o).find("auch bei 1 % zu groß"), std::string::npos);
 }
 
 TEST_F(PictureTest, VectorFilesHoldTheTextsAndShapes) {
@@ -293,12 +315,23 @@ TEST_F(MenuExport, ProgressShowsAfterHalfASecond) {
 TEST_F(MenuExport, TooLargeKeepsTheWindowOpen) {
     for (int i = 0; i < 3000; ++i) add(root(), "Thema " + std::to_string(i));
     sheet().layout = model::LayoutKind::Right;
-    a.dialog.picture = app::PictureDialog{ui::PictureFormat::Png, 300, false};
-    EXPECT_FALSE(start(ui::PictureFormat::Png, h.dir.path / "gross.png", 300));
-    EXPECT_FALSE(a.exports.picture_job);
-    ASSERT_TRUE(a.status);
-    EXPECT_EQ(a.status->first.rfind("Bild-Export fehlgeschlagen: Das Bild wäre", 0), 0u) << a.status->first;
-    EXPECT_FALSE(std::filesystem::exists(h.dir.path / "gross.png"));
+    struct Case {
+        ui::PictureFormat format;
+        int percent;
+        const char* file;
+        const char* says;
+    };
+    for (const Case& c : {Case{ui::PictureFormat::Png, 300, "gross.png", "Das Bild wäre"},
+                          Case{ui::PictureFormat::Svg, 20000, "gross.svg", "Die Seite wäre"},
+                          Case{ui::PictureFormat::Pdf, 20000, "gross.pdf", "Die Seite wäre"}}) {
+        a.dialog.picture = app::PictureDialog{c.format, c.percent, false};
+        a.status.reset();
+        EXPECT_FALSE(start(c.format, h.dir.path / c.file, c.percent)) << c.file;
+        EXPECT_FALSE(a.exports.picture_job);
+        ASSERT_TRUE(a.status);
+        EXPECT_EQ(a.status->first.rfind(std::string("Bild-Export fehlgeschlagen: ") + c.says, 0), 0u) << a.status->first;
+        EXPECT_FALSE(std::filesystem::exists(h.dir.path / c.file));
+    }
 }
 
 }  // namespace

@@ -107,15 +107,13 @@ void App::bottom_bar(ui::Frame& frame) {
         centre_next(row_top, row_h, 32.0f);
         if (icons::button(frame, icons::PLUS, "Neue Map (Blatt)", false).clicked) actions.push_back(Act::make(ActKind::AddSheet));
 
-        // A long picture export's progress, else the status message, for four seconds after it was set.
-        if (picture_progress_due(frame)) {
+        // A long picture export's progress, else (below, once the room on the
+        // right is known) the status message, for four seconds after it was set.
+        const bool progress = picture_progress_due(frame);
+        if (progress) {
             ImGui::SameLine(0.0f, 12.0f);
             centre_next(row_top, row_h, ImGui::GetFrameHeight());
             picture_progress(frame);
-        } else if (status && frame.input.time - status->second < kStatusSeconds) {
-            ImGui::SameLine(0.0f, 12.0f);
-            centre_next(row_top, row_h, ImGui::GetTextLineHeight());
-            ImGui::TextUnformatted(status->first.data(), status->first.data() + status->first.size());
         }
 
         // Right-aligned: counter, zoom and the view switch.
@@ -128,6 +126,14 @@ void App::bottom_bar(ui::Frame& frame) {
         const float sep = 1.0f + 2.0f * st.ItemSpacing.x;
         const float width =
             ImGui::CalcTextSize(count).x + sep + kZoomWidth + sep + ImGui::CalcTextSize(switch_label).x + 2.0f * st.FramePadding.x;
+        if (!progress && status && frame.input.time - status->second < kStatusSeconds) {
+            // A long message stops short of the counter, cut with "…"; the
+            // pointer on it shows the whole text.
+            ImGui::SameLine(0.0f, 12.0f);
+            centre_next(row_top, row_h, ImGui::GetTextLineHeight());
+            const float room = ImGui::GetWindowWidth() - st.WindowPadding.x - width - ImGui::GetCursorPosX() - st.ItemSpacing.x;
+            if (ui::text_cut_to(status->first, room) && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", status->first.c_str());
+        }
         ImGui::SameLine(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowWidth() - st.WindowPadding.x - width), 0.0f);
         centre_next(row_top, row_h, ImGui::GetTextLineHeight());
         ImGui::TextUnformatted(count);

@@ -11,6 +11,7 @@
 #include "imgui.h"
 #include "io/file_access.h"
 #include "io/markdown_write.h"
+#include "io/out_of_memory.h"
 #include "layout/font_list.h"
 #include "ui/imgui_ext.h"
 #include "ui/widgets.h"
@@ -141,14 +142,16 @@ const MdPreview& markdown_preview(App& a, const io::MdOptions& options) {
     p.options = options;
     p.revision = a.history.revision;
     p.sheet = a.doc.active;
-    p.text = io::doc_to_markdown(a.doc, options);
+    auto text = io::guard_memory([&] { return io::doc_to_markdown(a.doc, options); });
+    p.error = text ? std::string() : "Export fehlgeschlagen: " + text.error();
+    p.text = text ? std::move(*text) : std::string();
     std::size_t end = 0;
     for (std::size_t line = 0; line < kPreviewLines && end != std::string::npos; ++line) {
         end = p.text.find('\n', end);
         if (end != std::string::npos) ++end;
     }
     p.cut = end != std::string::npos && end < p.text.size();
-    p.head = p.cut ? p.text.substr(0, end) : p.text;
+    p.head = p.cut ? p.text.substr(0, end) : p.error.empty() ? p.text : p.error;
     p.columns = 0;
     return p;
 }
@@ -221,9 +224,13 @@ void markdown_dialog(App& a, ui::Frame& frame) {
         ImGui::PopFont();
 
         ImGui::Separator();
+        // Without an export (memory ran out) both buttons say so and keep the dialog.
+        const bool failed = !preview_text.error.empty();
         if (ImGui::Button("Speichern…")) {
             ui::DialogRequest req{"Markdown speichern", {{"Markdown", {"md"}}}, a.file_name() + ".md"};
-            if (std::optional<std::filesystem::path> chosen = frame.services.save_dialog(req)) {
+            if (failed) {
+                a.set_status(preview_text.error, frame);
+            } else if (std::optional<std::filesystem::path> chosen = frame.services.save_dialog(req)) {
                 if (auto written = io::replace_file(*chosen, preview)) {
                     a.set_status("Markdown exportiert", frame);
                     close = true;
@@ -235,9 +242,13 @@ void markdown_dialog(App& a, ui::Frame& frame) {
         }
         ImGui::SameLine();
         if (ImGui::Button("In Zwischenablage kopieren")) {
-            frame.services.set_clipboard_text(preview);
-            a.set_status("Markdown in die Zwischenablage kopiert", frame);
-            close = true;
+            if (failed) {
+                a.set_status(preview_text.error, frame);
+            } else {
+                frame.services.set_clipboard_text(preview);
+                a.set_status("Markdown in die Zwischenablage kopiert", frame);
+                close = true;
+            }
         }
         ImGui::SameLine();
         if (ImGui::Button("Abbrechen")) close = true;

@@ -57,11 +57,11 @@ bool App::start_picture_export(const PictureDialog& d, const std::filesystem::pa
     request.notes = d.notes;
     const ui::PictureOptions options = picture_options(sheet(), themes, request);
     ui::Picture picture = record_sheet(frame.text, sheet(), themes, fonts, frame.services.today(), d.notes);
-    if (d.format == ui::PictureFormat::Png) {
-        if (std::string too_big = ui::check_png_size(picture, options); !too_big.empty()) {
-            set_status("Bild-Export fehlgeschlagen: " + too_big, frame);
-            return false;
-        }
+    // Refused here, before the thread starts: rendering a picture too large
+    // for its format would take minutes only to fail.
+    if (std::string too_big = ui::check_picture_size(picture, d.format, options); !too_big.empty()) {
+        set_status("Bild-Export fehlgeschlagen: " + too_big, frame);
+        return false;
     }
     exports.picture_job = std::make_unique<PictureJob>(std::move(picture), d.format, options, path, frame.input.time);
     frame.commands.request_repaint_after(0.05);
