@@ -362,7 +362,7 @@ void App::run_view(const Act& act, ui::Frame& frame) {
             dialog.shortcuts = !dialog.shortcuts;
             break;
         case ActKind::Quit:
-            frame.commands.close = true;
+            quit(frame);
             break;
         default:
             break;

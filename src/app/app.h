@@ -461,6 +461,8 @@ private:
     void take_screenshots(ui::Frame& frame);
     void count_frames_for_pictures(ui::Frame& frame);
     void handle_close_request(ui::Frame& frame);
+    // Closing the window, "Beenden" and Strg+Q: a saved map with changes asks first.
+    void quit(ui::Frame& frame);
     void panels(ui::Frame& frame);
     void release_stray_focus();
     // The windows above the map; returns the unsaved-changes answer of this frame.

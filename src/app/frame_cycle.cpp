@@ -37,9 +37,13 @@ void App::count_frames_for_pictures(ui::Frame& frame) {
 }
 
 void App::handle_close_request(ui::Frame& frame) {
-    if (!frame.input.close_requested) return;
+    if (frame.input.close_requested) quit(frame);
+}
+
+void App::quit(ui::Frame& frame) {
     if (history.dirty && !quitting && file.path && !exports.screenshot_path) {
-        // A saved map with changes asks first; the question shows later this frame.
+        // A saved map with changes asks first; the question shows with this
+        // frame's windows (after "Beenden" or Strg+Q, with the next frame's).
         frame.commands.cancel_close = true;
         dialog.pending = Pending{PendingKind::Quit, std::nullopt};
         return;

@@ -16,7 +16,8 @@ void feed_imgui(const FrameInput& input) {
                 if (ev.key != ImGuiKey_None) io.AddKeyEvent(ev.key, ev.pressed);
                 break;
             case EventKind::Text:
-                io.AddInputCharactersUTF8(ev.text.c_str());
+                // What a chord with Strg or Alt brings along is no typing, in a text field neither.
+                if (!ev.mods.command && !ev.mods.alt) io.AddInputCharactersUTF8(ev.text.c_str());
                 break;
             case EventKind::Paste:
                 // A text field pastes through its own Strg+V handling, which reads

@@ -25,8 +25,8 @@ struct Modifiers {
 };
 
 enum class EventKind {
-    Key,            // key press or release (key, pressed, repeat, mods)
-    Text,           // typed text (text)
+    Key,            // key press or release (key, second_key, pressed, repeat, mods)
+    Text,           // typed text (text; mods: the modifiers held while it was typed)
     Paste,          // paste from the system clipboard (text)
     PointerMove,    // pos
     PointerButton,  // pos, button, pressed, clicks (1 = click, 2 = double click)
@@ -38,7 +38,10 @@ enum class EventKind {
 
 struct InputEvent {
     EventKind kind = EventKind::Key;
-    ImGuiKey key = ImGuiKey_None;
+    ImGuiKey key = ImGuiKey_None;  // the key by the symbol the keyboard layout gives it
+    // Another key the same press stands for, tried when no shortcut takes
+    // `key`: the digit on a key whose digit needs Shift (French keyboards).
+    ImGuiKey second_key = ImGuiKey_None;
     bool pressed = false;
     bool repeat = false;
     Modifiers mods;

@@ -20,7 +20,10 @@
 // apart because Xlib's macros clash with our names).
 namespace ui {
 void set_net_wm_name(SDL_Window* window, const std::string& title);
-}
+// Key presses from the X events (window_x11_keys.cpp).
+bool x11_enable_key_events(SDL_Window* window);
+bool x11_key_event(const SDL_Event& ev, std::bitset<256>& down, Modifiers& held, InputEvent& out);
+}  // namespace ui
 
 // Defined by Dear ImGui's SDL2 backend without a header declaration.
 ImGuiKey ImGui_ImplSDL2_KeyEventToImGuiKey(SDL_Keycode keycode, SDL_Scancode scancode);
@@ -143,6 +146,7 @@ std::expected<std::unique_ptr<Window>, std::string> Window::open(const WindowOpt
     ImGui_ImplSDL2_InitForOpenGL(w->sdl_, w->gl_);
     ImGui_ImplOpenGL3_Init("#version 150");
     SDL_StartTextInput();
+    w->x11_keys_ = x11_enable_key_events(w->sdl_);
     return w;
 }
 
@@ -195,6 +199,14 @@ Frame Window::wait_frame() {
     if (settle_frames_ > 0) --settle_frames_;
     if (repaint_at_ && std::chrono::steady_clock::now() >= *repaint_at_) repaint_at_.reset();
 
+    // Strg+V hands the clipboard's text along with the key.
+    auto push_key = [this](InputEvent&& key) {
+        if (key.pressed && key.mods.command && !key.mods.alt && key.key == ImGuiKey_V) {
+            key.kind = EventKind::Paste;
+            key.text = services_.clipboard_text();
+        }
+        input_.events.push_back(std::move(key));
+    };
     while (got) {
         bool input_event = true;
         InputEvent e;
@@ -204,27 +216,43 @@ Frame Window::wait_frame() {
                 break;
             case SDL_WINDOWEVENT:
                 if (ev.window.event == SDL_WINDOWEVENT_CLOSE) input_.close_requested = true;
+                // Keys let go in another window never come back released here.
+                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    x11_down_.reset();
+                    input_.mods = {};
+                }
                 ImGui_ImplSDL2_ProcessEvent(&ev);
                 input_event = false;
                 break;
+            case SDL_SYSWMEVENT:
+                input_event = x11_key_event(ev, x11_down_, input_.mods, e);
+                if (input_event) push_key(std::move(e));
+                break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
+                if (x11_keys_) break;  // taken from the X event above
                 e.kind = EventKind::Key;
                 e.key = ImGui_ImplSDL2_KeyEventToImGuiKey(ev.key.keysym.sym, ev.key.keysym.scancode);
                 e.pressed = ev.type == SDL_KEYDOWN;
                 e.repeat = ev.key.repeat != 0;
                 e.mods = mods_from(ev.key.keysym.mod);
                 input_.mods = e.mods;
-                if (e.pressed && e.mods.command && !e.mods.alt && e.key == ImGuiKey_V) {
-                    e.kind = EventKind::Paste;
-                    e.text = services_.clipboard_text();
-                }
-                input_.events.push_back(std::move(e));
+                push_key(std::move(e));
                 break;
             }
             case SDL_TEXTINPUT:
                 e.kind = EventKind::Text;
                 e.text = ev.text.text;
+                // Held while typed: text that comes with Strg+ы is no typing. Read
+                // from SDL when the keys do not come from X, without the right Alt,
+                // which is AltGr on most layouts and types "@" or "€".
+                if (x11_keys_) {
+                    e.mods = input_.mods;
+                } else {
+                    const auto held = static_cast<Uint16>(SDL_GetModState());
+                    e.mods = mods_from(held);
+                    e.mods.alt = (held & KMOD_LALT) != 0;
+                }
                 input_.events.push_back(std::move(e));
                 break;
             case SDL_MOUSEMOTION:

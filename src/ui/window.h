@@ -5,6 +5,7 @@
 // wait_frame() sleeps until input arrives or a requested repaint is due, so an
 // idle editor uses no CPU.
 #pragma once
+#include <bitset>
 #include <chrono>
 #include <expected>
 #include <filesystem>
@@ -106,6 +107,9 @@ private:
     WindowCommands commands_;
     std::optional<Image> pending_screenshot_;
     std::vector<std::filesystem::path> dropping_;  // files of a drop still arriving; handed over whole at its end
+    bool x11_keys_ = false;      // key presses come from the X events (window_x11_keys.cpp), not from SDL's
+    std::bitset<256> x11_down_;  // X key codes held down, to tell repeats
+
     std::optional<std::chrono::steady_clock::time_point> repaint_at_;
     std::chrono::steady_clock::time_point last_input_ = std::chrono::steady_clock::now();
     int settle_frames_ = 2;                         // frames still to run after input, so hover and layout settle

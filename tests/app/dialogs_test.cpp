@@ -352,7 +352,9 @@ TEST_F(Dialogs, ShortcutsWindowClosesWithItsButton) {
     step();
     const std::optional<ui::WindowInfo> w = window("Tastenkürzel");
     ASSERT_TRUE(w);
-    EXPECT_FLOAT_EQ(w->rect.width(), 420.0f);
+    EXPECT_GT(w->rect.width(), 700.0f) << "two halves side by side";
+    EXPECT_LT(w->rect.width(), 1100.0f);
+    EXPECT_LT(w->rect.height(), 860.0f) << "every row fits a 900-point window";
     EXPECT_TRUE(a.dialog.shortcuts);
     click(close_button("Tastenkürzel"));
     EXPECT_FALSE(a.dialog.shortcuts);

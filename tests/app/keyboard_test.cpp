@@ -65,6 +65,13 @@ TEST_F(Keyboard, ShortcutTable) {
         {ImGuiKey_Space, {}, Act::make(ActKind::EditTopic)},
         {ImGuiKey_LeftArrow, {}, Act::navigate(app::kNavLeft)},
         {ImGuiKey_F11, {}, Act::make(ActKind::ToggleFocusMode)},
+        {ImGuiKey_Q, kCmd, Act::make(ActKind::Quit)},
+        {ImGuiKey_Equal, kCmd, Act::zoom_by(1.2f)},
+        {ImGuiKey_KeypadAdd, kCmd, Act::zoom_by(1.2f)},
+        {ImGuiKey_KeypadSubtract, kCmd, Act::zoom_by(0.8333333f)},
+        {ImGuiKey_KeypadEnter, kCmd, Act::make(ActKind::AddParent)},
+        {ImGuiKey_O, kCmd, Act::make(ActKind::Open)},
+        {ImGuiKey_F1, {}, Act::make(ActKind::ToggleShortcuts)},
     };
     for (const Case& c : cases) {
         h.key(c.key, c.mods);
@@ -102,11 +109,34 @@ TEST_F(Keyboard, TypingOnASelectedTopicStartsEditingIt) {
     EXPECT_EQ(a.history.undo.size(), 1u);
 }
 
+// The text an X server sends along with Strg+ы on a Russian keyboard (or
+// with any chord of Strg or Alt) is no typing: neither on a selected topic
+// nor in a text field.
+TEST_F(Keyboard, TextThatComesWithAChordIsNoTyping) {
+    const auto t = add(root(), "alt");
+    a.sel.topic = t;
+    for (const Modifiers mods : {kCmd, kAlt, kCmdShift}) {
+        h.type("ж", mods);
+        EXPECT_TRUE(keys().empty());
+        EXPECT_EQ(topic(t).text, "alt");
+        EXPECT_FALSE(a.edit.topic);
+    }
+    h.type("ж", kShift);
+    (void)keys();
+    EXPECT_EQ(topic(t).text, "ж") << "Shift alone is typing";
+}
+
 TEST_F(Keyboard, PasteWithTextGivesOnePasteTextWithoutTextThePlainPaste) {
     h.paste("Eins\nZwei");
     EXPECT_EQ(keys(), std::vector<Act>{Act::paste_text("Eins\nZwei")});
     h.paste("");
     EXPECT_EQ(kinds(keys()), std::vector<ActKind>{ActKind::Paste});
+}
+
+TEST_F(Keyboard, ACopyInTheSameFramePastesTheInternalCopy) {
+    h.key(ImGuiKey_C, kCmd);
+    h.paste("Ältere Zwischenablage");
+    EXPECT_EQ(kinds(keys()), (std::vector<ActKind>{ActKind::Copy, ActKind::Paste}));
 }
 
 TEST_F(Keyboard, EscapeEndsModesBeforeItClearsTheSelection) {

@@ -54,7 +54,9 @@ e2e_setup() {
 start_xvfb() {
   local fdfile
   fdfile=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
+  # -noreset: a server resets (and forgets a keyboard layout set with
+  # setxkbmap) whenever its last client leaves.
+  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3>"$fdfile" >/dev/null 2>&1 &
   XVFB_PID=$!
   wait_for 20 "Xvfb to start" test -s "$fdfile"
   export DISPLAY=":$(head -n1 "$fdfile")"

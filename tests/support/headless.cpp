@@ -108,9 +108,10 @@ void Headless::key(ImGuiKey k, ui::Modifiers mods) {
     queued_.push_back(up);
 }
 
-void Headless::type(std::string t) {
+void Headless::type(std::string t, ui::Modifiers mods) {
     ui::InputEvent e;
     e.kind = ui::EventKind::Text;
+    e.mods = mods;
     e.text = std::move(t);
     queued_.push_back(std::move(e));
 }

@@ -105,7 +105,9 @@ public:
 
     //----- scripted input for the next frame
     void key(ImGuiKey key, ui::Modifiers mods = {});
-    void type(std::string text);
+    void type(std::string text, ui::Modifiers mods = {});
+    // Any event as the window would hand it over (a key press translated from a layout).
+    void event(ui::InputEvent e) { queued_.push_back(std::move(e)); }
     void paste(std::string text);
     void move(base::Vec2 pos);
     void click(base::Vec2 pos, int button = 0, int clicks = 1);

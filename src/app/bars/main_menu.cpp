@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/commands.h"
 #include "imgui.h"
 
 namespace app {
@@ -12,54 +13,60 @@ namespace {
 
 enum class Line : std::uint8_t { Heading, Entry, Separator, Recent, ViewSwitch, Overview };
 
+// Entries name their command; text and keys come from the command table.
 struct MenuLine {
     Line line = Line::Entry;
-    const char* text = "";
-    const char* hint = nullptr;  // shortcut shown right-aligned; null: none
-    ActKind act = ActKind::AddChild;
+    Cmd cmd = Cmd::New;
+    const char* heading = "";
 };
 
 constexpr std::array<MenuLine, 36> kMainMenu = {{
-    {Line::Heading, "Datei"},
-    {Line::Entry, "Neue Mindmap", "Strg+N", ActKind::NewDocument},
-    {Line::Entry, "Öffnen… (auch XMind, Markdown)", "Strg+O", ActKind::Open},
-    {Line::Recent, "Zuletzt geöffnet"},
-    {Line::Entry, "Speichern", "Strg+S", ActKind::Save},
-    {Line::Entry, "Speichern unter…", "Strg+Umschalt+S", ActKind::SaveAs},
+    {Line::Heading, Cmd::New, "Datei"},
+    {Line::Entry, Cmd::New},
+    {Line::Entry, Cmd::Open},
+    {Line::Recent},
+    {Line::Entry, Cmd::Save},
+    {Line::Entry, Cmd::SaveAs},
     {Line::Separator},
-    {Line::Heading, "Exportieren"},
-    {Line::Entry, "Als Markdown…", "Strg+E", ActKind::ExportMarkdown},
-    {Line::Entry, "Als Bild (PNG)…", nullptr, ActKind::ExportPng},
-    {Line::Entry, "Als SVG…", nullptr, ActKind::ExportSvg},
-    {Line::Entry, "Als PDF…", nullptr, ActKind::ExportPdf},
-    {Line::Entry, "Als XMind-Datei…", nullptr, ActKind::ExportXmind},
-    {Line::Entry, "Als FreeMind/Freeplane (.mm)…", nullptr, ActKind::ExportFreemind},
-    {Line::Entry, "Als OPML…", nullptr, ActKind::ExportOpml},
+    {Line::Heading, Cmd::New, "Exportieren"},
+    {Line::Entry, Cmd::ExportMarkdown},
+    {Line::Entry, Cmd::ExportPng},
+    {Line::Entry, Cmd::ExportSvg},
+    {Line::Entry, Cmd::ExportPdf},
+    {Line::Entry, Cmd::ExportXmind},
+    {Line::Entry, Cmd::ExportFreemind},
+    {Line::Entry, Cmd::ExportOpml},
     {Line::Separator},
-    {Line::Heading, "Bearbeiten"},
-    {Line::Entry, "Rückgängig", "Strg+Z", ActKind::Undo},
-    {Line::Entry, "Wiederholen", "Strg+Y", ActKind::Redo},
-    {Line::Entry, "Kopieren", "Strg+C", ActKind::Copy},
-    {Line::Entry, "Ausschneiden", "Strg+X", ActKind::Cut},
-    {Line::Entry, "Einfügen", "Strg+V", ActKind::Paste},
-    {Line::Entry, "Als Markdown kopieren", "Strg+Umschalt+C", ActKind::CopyMarkdown},
-    {Line::Entry, "Suchen", "Strg+F", ActKind::ToggleSearch},
+    {Line::Heading, Cmd::New, "Bearbeiten"},
+    {Line::Entry, Cmd::Undo},
+    {Line::Entry, Cmd::Redo},
+    {Line::Entry, Cmd::Copy},
+    {Line::Entry, Cmd::Cut},
+    {Line::Entry, Cmd::Paste},
+    {Line::Entry, Cmd::CopyMarkdown},
+    {Line::Entry, Cmd::Search},
     {Line::Separator},
-    {Line::Heading, "Ansicht"},
-    {Line::Entry, "Alle Zweige ausklappen", nullptr, ActKind::ExpandAll},
-    {Line::Entry, "Hauptzweige einklappen", nullptr, ActKind::CollapseMainBranches},
-    {Line::Entry, "Map einpassen", "Strg+Umschalt+F", ActKind::FitMap},
-    {Line::Entry, "Originalgröße", "Strg+0", ActKind::ZoomTo},
-    {Line::Overview, "Übersicht", "Strg+Umschalt+M", ActKind::ToggleOverview},
-    {Line::ViewSwitch, "Gliederung", nullptr, ActKind::ToggleOutline},
-    {Line::Entry, "Ablenkungsfreier Modus", "F11", ActKind::ToggleFocusMode},
+    {Line::Heading, Cmd::New, "Ansicht"},
+    {Line::Entry, Cmd::ExpandAll},
+    {Line::Entry, Cmd::CollapseMainBranches},
+    {Line::Entry, Cmd::FitMap},
+    {Line::Entry, Cmd::ZoomReset},
+    {Line::Overview, Cmd::Overview},
+    {Line::ViewSwitch, Cmd::Outline},
+    {Line::Entry, Cmd::FocusMode},
     {Line::Separator},
-    {Line::Entry, "Tastenkürzel", "F1", ActKind::ToggleShortcuts},
-    {Line::Entry, "Beenden", nullptr, ActKind::Quit},
+    {Line::Entry, Cmd::Shortcuts},
+    {Line::Entry, Cmd::Quit},
 }};
 
-// The one entry with a payload is "Originalgröße".
-[[nodiscard]] Act act_of(ActKind kind) { return kind == ActKind::ZoomTo ? Act::zoom_to(1.0f) : Act::make(kind); }
+constexpr std::array<Cmd, 10> kInsertMenu = {Cmd::AddChild, Cmd::AddSiblingAfter, Cmd::AddSiblingBefore, Cmd::AddParent, Cmd::Note,
+                                             Cmd::Date,     Cmd::Markers,         Cmd::Details,          Cmd::Relation,  Cmd::Boundary};
+
+// A menu entry of the command table: its text and, right-aligned, its keys.
+bool command_entry(const Command& c, bool selected = false) {
+    const std::string text(c.menu), keys = menu_keys(c);
+    return ImGui::MenuItem(text.c_str(), keys.empty() ? nullptr : keys.c_str(), selected);
+}
 
 void recent_menu(App& a) {
     if (!ImGui::BeginMenu("Zuletzt geöffnet")) return;
@@ -79,11 +86,22 @@ void recent_menu(App& a) {
 
 }  // namespace
 
-void App::main_menu(ui::Frame&) {
+std::vector<Cmd> main_menu_commands() {
+    std::vector<Cmd> cmds;
+    for (const MenuLine& m : kMainMenu)
+        if (m.line == Line::Entry || m.line == Line::Overview || m.line == Line::ViewSwitch) cmds.push_back(m.cmd);
+    return cmds;
+}
+
+std::span<const Cmd> insert_menu_commands() { return kInsertMenu; }
+
+void App::main_menu(ui::Frame& frame) {
+    const model::Date today = frame.services.today();
     for (const MenuLine& m : kMainMenu) {
+        const Command& c = command(m.cmd);
         switch (m.line) {
             case Line::Heading:
-                ImGui::TextDisabled("%s", m.text);
+                ImGui::TextDisabled("%s", m.heading);
                 break;
             case Line::Separator:
                 ImGui::Separator();
@@ -91,44 +109,31 @@ void App::main_menu(ui::Frame&) {
             case Line::Recent:
                 recent_menu(*this);
                 break;
-            case Line::ViewSwitch:
-                if (ImGui::MenuItem(panes.outline ? "Mindmap-Ansicht" : m.text)) actions.push_back(act_of(m.act));
+            case Line::ViewSwitch: {
+                const std::string text(c.menu);
+                if (ImGui::MenuItem(panes.outline ? "Mindmap-Ansicht" : text.c_str())) actions.push_back(act_of(c, today));
                 break;
+            }
             case Line::Entry:
-                if (ImGui::MenuItem(m.text, m.hint)) actions.push_back(act_of(m.act));
+                if (command_entry(c)) actions.push_back(act_of(c, today));
                 break;
             case Line::Overview:
-                if (ImGui::MenuItem(m.text, m.hint, panes.overview)) actions.push_back(act_of(m.act));
+                if (command_entry(c, panes.overview)) actions.push_back(act_of(c, today));
                 break;
         }
     }
 }
 
 void App::insert_menu(ui::Frame& frame) {
-    struct Entry {
-        const char* text = "";
-        const char* hint = nullptr;
-        Act act;
-    };
     // Taken when the pop-up is drawn, so a menu left open over midnight still means today.
     const model::Date today = frame.services.today();
-    const std::array<Entry, 10> entries = {{
-        {"Unterthema", "Tab", Act::make(ActKind::AddChild)},
-        {"Thema danach", "Enter", Act::make(ActKind::AddSiblingAfter)},
-        {"Thema davor", "Umschalt+Enter", Act::make(ActKind::AddSiblingBefore)},
-        {"Übergeordnetes Thema", "Strg+Enter", Act::make(ActKind::AddParent)},
-        {"Notiz", "Strg+Umschalt+N", Act::make(ActKind::ToggleNote)},
-        {"Datum: heute", "Strg+Umschalt+D", Act::set_date(today)},
-        {"Symbol…", nullptr, Act::show_panel(PanelTab::Markers)},
-        {"Label / Link…", nullptr, Act::show_panel(PanelTab::Details)},
-        {"Beziehung", "Strg+Umschalt+R", Act::make(ActKind::StartRelation)},
-        {"Umrandung", "Strg+Umschalt+B", Act::make(ActKind::ToggleBoundary)},
-    }};
+    const auto& entries = kInsertMenu;
     std::vector<Act> chosen;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         // Separators before the note and before the relation.
         if (i == 4 || i == 8) ImGui::Separator();
-        if (ImGui::MenuItem(entries[i].text, entries[i].hint)) chosen.push_back(entries[i].act);
+        const Command& c = command(entries[i]);
+        if (command_entry(c)) chosen.push_back(act_of(c, today));
     }
     for (Act& act : chosen) actions.push_back(std::move(act));
 }

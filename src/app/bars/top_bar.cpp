@@ -8,6 +8,7 @@
 #include <span>
 
 #include "app/app.h"
+#include "app/commands.h"
 #include "app/panels/controls.h"
 #include "app/startup.h"
 #include "icons/icons.h"
@@ -28,34 +29,36 @@ namespace app {
 
 namespace {
 
+// A toolbar button: the command it gives, whose tooltip and keys come from
+// the command table; none for the insert button, which opens its pop-up.
 struct Tool {
     std::uint8_t icon = 0;
-    const char* tooltip = "";
+    std::optional<Cmd> cmd;
 };
 
 constexpr std::array<Tool, 2> kInsertTools = {{
-    {icons::ADD_CHILD, "Unterthema einfügen (Tab)"},
-    {icons::ADD_SIBLING, "Thema einfügen (Enter)"},
+    {icons::ADD_CHILD, Cmd::AddChild},
+    {icons::ADD_SIBLING, Cmd::AddSiblingAfter},
 }};
 constexpr std::array<Tool, 5> kEditTools = {{
-    {icons::RELATION, "Beziehung (Strg+Umschalt+R)"},
-    {icons::BOUNDARY, "Umrandung (Strg+Umschalt+B)"},
-    {icons::NOTE, "Notiz (Strg+Umschalt+N)"},
-    {icons::DATE, "Datum festlegen"},
-    {icons::PLUS, "Einfügen"},
+    {icons::RELATION, Cmd::Relation},
+    {icons::BOUNDARY, Cmd::Boundary},
+    {icons::NOTE, Cmd::Note},
+    {icons::DATE, Cmd::Details},
+    {icons::PLUS, std::nullopt},
 }};
 constexpr std::array<Tool, 2> kHistoryTools = {{
-    {icons::UNDO, "Rückgängig (Strg+Z)"},
-    {icons::REDO, "Wiederholen (Strg+Y)"},
+    {icons::UNDO, Cmd::Undo},
+    {icons::REDO, Cmd::Redo},
 }};
 constexpr std::array<Tool, 3> kViewTools = {{
-    {icons::FIT_MAP, "Map einpassen (Strg+Umschalt+F)"},
-    {icons::OUTLINE, "Gliederung"},
-    {icons::SEARCH, "Suchen (Strg+F)"},
+    {icons::FIT_MAP, Cmd::FitMap},
+    {icons::OUTLINE, Cmd::Outline},
+    {icons::SEARCH, Cmd::Search},
 }};
 constexpr std::array<Tool, 2> kPanelTools = {{
-    {icons::MARKERS, "Symbole"},
-    {icons::SIDE_PANEL, "Format-Seitenleiste"},
+    {icons::MARKERS, Cmd::Markers},
+    {icons::SIDE_PANEL, Cmd::SidePanel},
 }};
 
 constexpr float kButton = 32.0f;      // an icon button, both ways
@@ -92,37 +95,6 @@ constexpr char kInsertMenuId[] = "##insert_menu";
     }
 }
 
-[[nodiscard]] Act tool_act(std::uint8_t icon) {
-    switch (icon) {
-        case icons::ADD_CHILD:
-            return Act::make(ActKind::AddChild);
-        case icons::ADD_SIBLING:
-            return Act::make(ActKind::AddSiblingAfter);
-        case icons::RELATION:
-            return Act::make(ActKind::StartRelation);
-        case icons::BOUNDARY:
-            return Act::make(ActKind::ToggleBoundary);
-        case icons::NOTE:
-            return Act::make(ActKind::ToggleNote);
-        case icons::DATE:
-            return Act::show_panel(PanelTab::Details);
-        case icons::UNDO:
-            return Act::make(ActKind::Undo);
-        case icons::REDO:
-            return Act::make(ActKind::Redo);
-        case icons::FIT_MAP:
-            return Act::make(ActKind::FitMap);
-        case icons::OUTLINE:
-            return Act::make(ActKind::ToggleOutline);
-        case icons::SEARCH:
-            return Act::make(ActKind::ToggleSearch);
-        case icons::MARKERS:
-            return Act::show_panel(PanelTab::Markers);
-        default:
-            return Act::toggle_panel();  // icons::SIDE_PANEL
-    }
-}
-
 // One group: its rounded frame, then its buttons in a row inside it. The
 // insert button opens its pop-up instead of queuing an action.
 void tool_group(App& a, ui::Frame& frame, ImVec2 at, std::span<const Tool> tools) {
@@ -133,12 +105,13 @@ void tool_group(App& a, ui::Frame& frame, ImVec2 at, std::span<const Tool> tools
     ImGui::SetCursorScreenPos({at.x + kGroupMargin, at.y + kGroupMargin});
     icons::group(frame, [&](icons::Row& row) {
         for (const Tool& t : tools) {
-            const ui::IconButtonState b = icons::button(row, t.icon, t.tooltip, tool_active(a, t.icon));
+            const std::string tooltip = t.cmd ? tooltip_text(command(*t.cmd)) : std::string("Einfügen");
+            const ui::IconButtonState b = icons::button(row, t.icon, tooltip, tool_active(a, t.icon));
             if (!b.clicked) continue;
-            if (t.icon == icons::PLUS)
-                ImGui::OpenPopup(kInsertMenuId);
+            if (t.cmd)
+                a.actions.push_back(act_of(command(*t.cmd), frame.services.today()));
             else
-                a.actions.push_back(tool_act(t.icon));
+                ImGui::OpenPopup(kInsertMenuId);
         }
     });
     if (tools.back().icon == icons::PLUS) {
@@ -153,6 +126,16 @@ void tool_group(App& a, ui::Frame& frame, ImVec2 at, std::span<const Tool> tools
 }
 
 }  // namespace
+
+std::vector<Cmd> toolbar_commands() {
+    std::vector<Cmd> cmds;
+    for (const std::span<const Tool> group :
+         {std::span<const Tool>(kInsertTools), std::span<const Tool>(kEditTools), std::span<const Tool>(kHistoryTools),
+          std::span<const Tool>(kViewTools), std::span<const Tool>(kPanelTools)})
+        for (const Tool& t : group)
+            if (t.cmd) cmds.push_back(*t.cmd);
+    return cmds;
+}
 
 void App::top_bar(ui::Frame& frame) {
     const base::Vec2 screen = frame.input.screen_size;

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "app/app.h"
-#include "app/keyboard.h"
+#include "app/commands.h"
 #include "app/panels/modal.h"
 #include "imgui.h"
 #include "io/file_access.h"
@@ -268,23 +268,36 @@ void link_question(App& a, ui::Frame& frame) {
 
 void shortcuts_window(App& a, ui::Frame& frame) {
     static constexpr const char* kButtons[] = {"Schließen"};
-    const panels::ModalSpec spec{.title = "Tastenkürzel", .buttons = kButtons, .close_button = true, .width = 420.0f};
+    // No size given: as wide and high as its rows.
+    const panels::ModalSpec spec{.title = "Tastenkürzel", .buttons = kButtons, .close_button = true};
     const std::optional<std::size_t> chosen = panels::modal_window(a.dialog.modal, spec, [&] {
         // The keys stand out: the bold face of the standard family, in the
         // brightest text colour.
         ImFont* strong = frame.text.font_for(layout::family(a.fonts, "Standard", true));
         const ImVec4 bright{1.0f, 1.0f, 1.0f, 1.0f};
-        if (ImGui::BeginTable("##shortcuts", 2, ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingStretchProp)) {
-            for (const ShortcutRow& row : kShortcutOverview) {
+        // Every command of the table with its keys, in two halves side by
+        // side so the list fits the window's height.
+        const std::vector<ShortcutRow> rows = shortcut_rows();
+        const std::size_t half = (rows.size() + 1) / 2;
+        auto cell = [&](std::size_t i) {
+            ImGui::TableNextColumn();
+            if (i >= rows.size()) {
+                ImGui::TableNextColumn();
+                return;
+            }
+            ImGui::PushFont(strong, 0.0f);
+            ImGui::PushStyleColor(ImGuiCol_Text, bright);
+            ImGui::TextUnformatted(rows[i].keys.c_str());
+            ImGui::PopStyleColor();
+            ImGui::PopFont();
+            ImGui::TableNextColumn();
+            ImGui::TextUnformatted(rows[i].meaning.data(), rows[i].meaning.data() + rows[i].meaning.size());
+        };
+        if (ImGui::BeginTable("##shortcuts", 4, ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit)) {
+            for (std::size_t i = 0; i < half; ++i) {
                 ImGui::TableNextRow();
-                ImGui::TableNextColumn();
-                ImGui::PushFont(strong, 0.0f);
-                ImGui::PushStyleColor(ImGuiCol_Text, bright);
-                ImGui::TextUnformatted(row.keys.data(), row.keys.data() + row.keys.size());
-                ImGui::PopStyleColor();
-                ImGui::PopFont();
-                ImGui::TableNextColumn();
-                ImGui::TextUnformatted(row.meaning.data(), row.meaning.data() + row.meaning.size());
+                cell(i);
+                cell(half + i);
             }
             ImGui::EndTable();
         }
