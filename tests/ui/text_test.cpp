@@ -2,6 +2,8 @@
 // faces and fallbacks, painting at a zoom, and the galley cache.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "imgui.h"
 #include "support/headless.h"
 #include "ui/painter.h"
@@ -370,6 +372,53 @@ TEST_F(TextLayout, GlyphsFollowTheAtlasToANewTexture) {
     }
     ASSERT_NE(ImGui::GetIO().Fonts->TexData->UniqueID, texture) << "the atlas never moved";
     EXPECT_EQ(paint(), before);
+}
+
+// A glyph loaded in the middle of a text may move the atlas to a new
+// texture, and the draw list then starts a command for it while room for the
+// text's further glyphs is reserved. Every index must still belong to exactly
+// one command (a command that claims room it lost sends the renderer past
+// its buffers), and the glyphs after the move come from the new texture.
+// Wrapped texts reserve once for all rows, long single rows once per row.
+TEST_F(TextLayout, ATextThatMovesTheAtlasKeepsItsDrawCommandsWhole) {
+    int moves = 0;
+    for (char32_t c = 0x4E00; moves < 4 && c < 0x4E00 + 6000; c += 40) {
+        h.frame([&](ui::Frame& f) {
+            ui::begin_gui(f);
+            ImDrawList* dl = ImGui::GetForegroundDrawList();
+            const int texture = ImGui::GetIO().Fonts->TexData->UniqueID;
+            ui::Painter p(dl, {{0, 0}, {1440, 900}});
+            // Spaces between the characters: glyphs without pixels leave reserved room unused.
+            std::string text;
+            for (char32_t k = c; k < c + 40; ++k) {
+                text += char(0xE0 | (k >> 12));
+                text += char(0x80 | ((k >> 6) & 0x3F));
+                text += char(0x80 | (k & 0x3F));
+                text += ' ';
+            }
+            const bool wrapped = (c / 40) % 2 == 0;
+            ui::TextJob big = job(text, wrapped ? 1400.0f : INFINITY);
+            big.size = 100.0f;
+            p.text({0.0f, 0.0f}, h.text.layout(big));
+            if (ImGui::GetIO().Fonts->TexData->UniqueID == texture) return;
+            ++moves;
+            std::uint64_t expected = 0;  // wide: a count below zero must not wrap back into range
+            for (const ImDrawCmd& cmd : dl->CmdBuffer) {
+                ASSERT_EQ(cmd.IdxOffset, expected) << "a command that does not start where the one before ends";
+                expected += cmd.ElemCount;
+            }
+            ASSERT_EQ(expected, static_cast<std::uint64_t>(dl->IdxBuffer.Size)) << (wrapped ? "wrapped" : "one row");
+            ASSERT_GT(dl->IdxBuffer.Size, 0);
+            const unsigned last = static_cast<unsigned>(dl->IdxBuffer.Size) - 1;
+            for (const ImDrawCmd& cmd : dl->CmdBuffer) {
+                if (cmd.IdxOffset <= last && last < cmd.IdxOffset + cmd.ElemCount) {
+                    EXPECT_EQ(cmd.TexRef._TexData, ImGui::GetIO().Fonts->TexData)
+                        << "the last glyph is drawn from the texture before the move";
+                }
+            }
+        });
+    }
+    EXPECT_GE(moves, 2) << "the atlas moved too seldom to test both ways of reserving";
 }
 
 // A one-megabyte word wraps into rows, and painting it draws (and reserves
