@@ -239,6 +239,44 @@ TEST(ToolkitFonts, WidgetsDrawEveryScriptFromARealGlyph) {
     });
 }
 
+// When the atlas is full, loading a glyph makes room by dropping the sizes
+// not used for a few frames, and each of their sources is told so from inside
+// the loading glyph's call, its own source among them. Every size still
+// draws its glyphs afterwards.
+TEST(ToolkitFonts, SizesDroppedWhileAGlyphLoadsLeaveEveryFontWhole) {
+    support::Headless h({1440, 900});
+    ui::install_fonts(support::fonts_with_bold(), h.text);
+    const auto texts_at = [&](float from, float to, float step, const char* text) {
+        h.frame([&](ui::Frame& f) {
+            ui::begin_gui(f);
+            ImGui::Begin("sizes");
+            for (float size = from; size <= to; size += step) {
+                ImGui::PushFont(nullptr, size);
+                ImGui::TextUnformatted(text);
+                ImGui::PopFont();
+            }
+            ImGui::End();
+        });
+    };
+    texts_at(8.0f, 40.0f, 1.0f, "Hallo Welt, 東京");
+    for (int i = 0; i < 4; ++i) h.frame([](ui::Frame&) {});
+    const int texture = ImGui::GetIO().Fonts->TexData->UniqueID;
+    // Large sizes until the atlas had to make room.
+    for (float size = 60.0f; size < 400.0f && ImGui::GetIO().Fonts->TexData->UniqueID == texture; size += 40.0f)
+        texts_at(size, size + 30.0f, 10.0f, "ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz 東京大阪");
+    ASSERT_NE(ImGui::GetIO().Fonts->TexData->UniqueID, texture) << "the atlas never had to make room";
+    h.frame([&](ui::Frame&) {
+        for (float size : {8.0f, 14.0f, 33.0f, 120.0f}) {
+            ImFontBaked* baked = ImGui::GetIO().FontDefault->GetFontBaked(size);
+            for (const ImWchar c : {ImWchar(u'H'), ImWchar(u'東')}) {
+                const ImFontGlyph* g = baked->FindGlyphNoFallback(c);
+                ASSERT_NE(g, nullptr) << size << " " << static_cast<unsigned>(c);
+                EXPECT_TRUE(g->Visible) << size << " " << static_cast<unsigned>(c);
+            }
+        }
+    });
+}
+
 TEST(TextFaces, BoldRunIsWiderAndDarker) {
     support::Headless h({400, 120});
     ui::FontDefinitions defs = support::default_fonts();
