@@ -22,7 +22,12 @@ seed=${4:-${SOAK_SEED:-$(((RANDOM << 15) | RANDOM))}}
 work="$SCRATCH/work"
 echo "soak: seed $seed, $seconds s (replay: $0 BINARY OUTDIR $seconds $seed)"
 RANDOM=$seed
-export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+# The sanitizers write their reports into files of their own: a report is
+# kept whole even when the editor is ended while writing it (symbolising a
+# report takes minutes on a busy machine).
+rm -f "$out"/soak_sanitizer.*
+export ASAN_OPTIONS="$ASAN_OPTIONS:log_path=$out/soak_sanitizer"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}:log_path=$out/soak_sanitizer"
 
 #----- the map: two sheets, one small, one with more topics, long texts and emoji
 /usr/bin/python3 - "$work" <<'PY'
@@ -70,17 +75,23 @@ breath() { sleep "0.0$(between 2 9)"; }
 steps=0 restarts=0 dialogs=0 stuck_restarts=0 pictures=0 counted=""
 count() { counted="$counted $1"; }
 
-sanitizer_report() { grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|SUMMARY: (Address|Undefined)' "$work/editor.log"; }
-# Fails when the editor died or a sanitizer spoke.
+sanitizer_report() { cat "$work/editor.log" "$out"/soak_sanitizer.* 2>/dev/null | grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:'; }
+# Fails with the sanitizer's report, once it is complete: the editor aborts
+# when it has written it.
+report() {
+  wait_until 600 editor_gone || true
+  cp "$work/editor.log" "$out/soak_editor.log" 2>/dev/null || true
+  cat "$out"/soak_sanitizer.* 2>/dev/null | head -n 160 >&2
+  EDITOR_PID="" WID=""
+  fail "$1 (seed $seed; the report: $(ls "$out"/soak_sanitizer.* 2>/dev/null | tr '\n' ' '))"
+}
 check_alive() {
-  if sanitizer_report; then
-    grep -n -A60 -E 'ERROR: AddressSanitizer|runtime error:' "$work/editor.log" | head -n 120 >&2
-    fail "sanitizer report after step $steps (seed $seed)"
-  fi
+  if sanitizer_report; then report "sanitizer report after step $steps, last: $last"; fi
   kill -0 "$XVFB_PID" 2>/dev/null || fail "the X server ended after step $steps (seed $seed), last: $last"
   if ! kill -0 "$EDITOR_PID" 2>/dev/null; then
     local rc=0
     wait "$EDITOR_PID" 2>/dev/null || rc=$?
+    cp "$work/editor.log" "$out/soak_editor.log" 2>/dev/null || true
     EDITOR_PID="" WID=""  # no window to keep a picture of
     fail "the editor ended (status $rc) after step $steps (seed $seed), last: $last"
   fi
@@ -130,7 +141,7 @@ restart() {
     kill -KILL "$EDITOR_PID" 2>/dev/null || true
   fi
   wait "$EDITOR_PID" 2>/dev/null || true
-  sanitizer_report && { grep -A60 -E 'ERROR: AddressSanitizer|runtime error:' "$work/editor.log" | head -n 120 >&2; fail "sanitizer report on closing (seed $seed)"; }
+  if sanitizer_report; then report "sanitizer report on closing"; fi
   EDITOR_PID=""
   launch
 }
@@ -375,5 +386,5 @@ request_close
 wait_until 10 editor_gone || kill -KILL "$EDITOR_PID" 2>/dev/null || true
 wait "$EDITOR_PID" 2>/dev/null || true
 EDITOR_PID=""
-sanitizer_report && { grep -A60 -E 'ERROR: AddressSanitizer|runtime error:' "$work/editor.log" | head -n 120 >&2; fail "sanitizer report at the end (seed $seed)"; }
+if sanitizer_report; then report "sanitizer report at the end"; fi
 echo "soak ok: seed $seed, $seconds s, $steps steps, $dialogs native dialogs cancelled, $pictures picture windows, $restarts restarts ($stuck_restarts where the window took no input)"
