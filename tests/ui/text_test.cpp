@@ -486,6 +486,39 @@ TEST_F(TextLayout, ATextThatMovesTheAtlasKeepsItsDrawCommandsWhole) {
     EXPECT_GE(moves, 2) << "the atlas moved too seldom to test both ways of reserving";
 }
 
+// A text field keeps its scroll and its caret in its window's state storage.
+// Adding the second entry may make the storage grow and move the first: a
+// field new to a window whose storage is just full, at each of the storage's
+// growth steps, still keeps both.
+TEST_F(TextLayout, AFieldNewToAFullWindowStorageKeepsItsState) {
+    for (int fill = 0; fill < 30; ++fill) {
+        h.frame([&](ui::Frame& f) {
+            ui::begin_gui(f);
+            ImGui::Begin(("fields " + std::to_string(fill)).c_str());
+            ImGuiStorage* storage = ImGui::GetStateStorage();
+            for (int k = 1; k <= fill; ++k) storage->SetInt(static_cast<ImGuiID>(k), k);
+            std::string text = "Hallo";
+            ui::TextFieldLook look;
+            look.job = job("");
+            look.size = {200.0f, 30.0f};
+            ui::Painter p(ImGui::GetWindowDrawList(), {{0, 0}, {1440, 900}});
+            (void)ui::text_field("field", text, look, {}, p, h.text);
+            // The field's two entries beside ours: no caret (-1) and no scroll (0), both zero bits but one.
+            ASSERT_EQ(storage->Data.Size, fill + 2);
+            int caret = 0, scroll = 0;
+            for (const ImGuiStoragePair& e : storage->Data) {
+                if (e.key <= static_cast<ImGuiID>(fill)) continue;
+                if (e.val_i == -1) ++caret;
+                if (e.val_i == 0) ++scroll;
+            }
+            EXPECT_EQ(caret, 1) << fill;
+            EXPECT_EQ(scroll, 1) << fill;
+            for (int k = 1; k <= fill; ++k) EXPECT_EQ(storage->GetInt(static_cast<ImGuiID>(k)), k) << fill;
+            ImGui::End();
+        });
+    }
+}
+
 // A one-megabyte word wraps into rows, and painting it draws (and reserves
 // room for) only the glyphs inside the clip.
 TEST_F(TextLayout, PaintingAHugeWordCostsWhatIsVisible) {
