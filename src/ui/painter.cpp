@@ -362,7 +362,17 @@ void Painter::text(base::Vec2 pos, const Galley& g, base::Rgba color, float scal
             if (gl->rect < 0) {
                 // Without pixels, or to be loaded (not a glyph without a face before any with one).
                 if (gl->rect != NOT_LOADED || !strike) continue;
+                // Loading may move the atlas to a new texture, and the draw
+                // list then starts a command for it. The room reserved for the
+                // rest of the text goes back first and is taken again after:
+                // otherwise the old command keeps it, and giving back what
+                // stays unused would take it from the new command's count
+                // (below zero, past the end of the buffers), and the glyphs
+                // that follow would be drawn from the old texture.
+                const int left = reserved - quads;
+                hand_back();
                 gl = &glyphs.glyph(*strike, p->glyph);
+                reserve(left);
                 table = GlyphAtlas::table(*strike);  // loading may have moved the atlas to a new texture
                 if (gl->rect < 0) continue;
             }

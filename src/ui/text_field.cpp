@@ -191,20 +191,18 @@ TextFieldResult text_field(const char* id, std::string& text, const TextFieldLoo
     const base::Rect box = base::Rect::from_min_size({cur.x, cur.y}, look.size);
     const ImGuiID iid = ImGui::GetID(id);
     ImGuiStorage* storage = ImGui::GetStateStorage();
-    // Adding a key to the storage moves its entries: both keys exist before
-    // either pointer is taken, or the first would point into freed memory.
+    // Read into copies and written back below: a pointer into the storage is
+    // lost as soon as anything inserts into it (the second lookup itself may).
     const ImGuiID scroll_key = ImHashStr("scroll", 0, iid), cursor_key = ImHashStr("cursor", 0, iid);
-    (void)storage->GetFloatRef(scroll_key, 0.0f);
-    int* last_cursor = storage->GetIntRef(cursor_key, -1);
-    float* scroll = storage->GetFloatRef(scroll_key, 0.0f);
-    if (!look.scrolls) *scroll = 0.0f;
+    float scroll = look.scrolls ? storage->GetFloat(scroll_key, 0.0f) : 0.0f;
+    const int last_cursor = storage->GetInt(cursor_key, -1);
 
     TextJob job = look.job;
     assign_shown(job.text, text);
     const Galley& before = ts.layout(job);
     std::vector<TextStop> stops;
     text_stops(before, text, stops);
-    const base::Vec2 origin = box.min - base::Vec2{0.0f, *scroll};
+    const base::Vec2 origin = box.min - base::Vec2{0.0f, scroll};
 
     // Pointer wishes, in places of the text as it is now. Dear ImGui places the
     // caret by its own unwrapped lines; ours replace that.
@@ -272,18 +270,19 @@ TextFieldResult text_field(const char* id, std::string& text, const TextFieldLoo
     text_stops(shown, text, stops);
     const float rh = shown.row_height > 0.0f ? shown.row_height : 1.0f;
     if (look.scrolls) {
-        if (hovered && io.MouseWheel != 0.0f) *scroll -= io.MouseWheel * rh * 3.0f;
-        if (cursor >= 0 && (res.changed || cursor != *last_cursor)) {
+        if (hovered && io.MouseWheel != 0.0f) scroll -= io.MouseWheel * rh * 3.0f;
+        if (cursor >= 0 && (res.changed || cursor != last_cursor)) {
             // Keep the caret's row in view after typing or moving.
             const float y = static_cast<float>(stop_at_byte(stops, static_cast<std::size_t>(cursor)).row) * rh;
-            if (y < *scroll) *scroll = y;
-            if (y + rh > *scroll + box.height()) *scroll = y + rh - box.height();
+            if (y < scroll) scroll = y;
+            if (y + rh > scroll + box.height()) scroll = y + rh - box.height();
         }
-        *scroll = std::clamp(*scroll, 0.0f, std::max(0.0f, shown.size.y - box.height()));
+        scroll = std::clamp(scroll, 0.0f, std::max(0.0f, shown.size.y - box.height()));
     }
-    *last_cursor = cursor;
+    storage->SetFloat(scroll_key, scroll);
+    storage->SetInt(cursor_key, cursor);
     Painter p = look.scrolls ? painter.with_clip(box) : painter;
-    const base::Vec2 o = box.min - base::Vec2{0.0f, *scroll};
+    const base::Vec2 o = box.min - base::Vec2{0.0f, scroll};
     if (res.range && res.range->first != res.range->second) {
         auto it =
             std::lower_bound(stops.begin(), stops.end(), res.range->first, [](const TextStop& s, std::size_t b) { return s.byte < b; });

@@ -73,7 +73,18 @@ struct SourceState {
 
 const ImFontLoader& freetype() { return *ImGuiFreeType::GetFontLoader(); }
 
-SourceState& state_of(ImFontConfig* src) { return *static_cast<SourceState*>(src->FontLoaderData); }
+// The source whose FontLoaderData and FontData hold FreeType's own while a
+// call of FreeType's loader runs, and its state. That call may come back to
+// us: a glyph that finds the atlas full makes room by dropping the sizes not
+// used for a while, and the sources of those sizes, this one among them, are
+// told to drop their data before the call returns.
+struct Handed {
+    ImFontConfig* src = nullptr;
+    SourceState* state = nullptr;
+};
+thread_local Handed handed;
+
+SourceState& state_of(ImFontConfig* src) { return src == handed.src ? *handed.state : *static_cast<SourceState*>(src->FontLoaderData); }
 
 // Whether FreeType's per-size data of this source is set up, after FreeType's own bytes.
 bool& ready_flag(void* data) { return *reinterpret_cast<bool*>(static_cast<unsigned char*>(data) + freetype().FontBakedSrcLoaderDataSize); }
@@ -83,6 +94,8 @@ bool as_freetype(ImFontConfig* src, SourceState& s, Call call) {
     void* const mine = src->FontLoaderData;
     void* const handle = src->FontData;
     const int handle_size = src->FontDataSize;
+    const Handed outer = handed;
+    handed = {src, &s};
     src->FontLoaderData = s.inner;
     if (s.bytes) {
         src->FontData = const_cast<unsigned char*>(s.bytes->data());
@@ -93,6 +106,7 @@ bool as_freetype(ImFontConfig* src, SourceState& s, Call call) {
     src->FontLoaderData = mine;
     src->FontData = handle;
     src->FontDataSize = handle_size;
+    handed = outer;
     return result;
 }
 

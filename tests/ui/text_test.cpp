@@ -2,6 +2,8 @@
 // faces and fallbacks, painting at a zoom, and the galley cache.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "imgui.h"
 #include "support/headless.h"
 #include "ui/painter.h"
@@ -237,6 +239,44 @@ TEST(ToolkitFonts, WidgetsDrawEveryScriptFromARealGlyph) {
     });
 }
 
+// When the atlas is full, loading a glyph makes room by dropping the sizes
+// not used for a few frames, and each of their sources is told so from inside
+// the loading glyph's call, its own source among them. Every size still
+// draws its glyphs afterwards.
+TEST(ToolkitFonts, SizesDroppedWhileAGlyphLoadsLeaveEveryFontWhole) {
+    support::Headless h({1440, 900});
+    ui::install_fonts(support::fonts_with_bold(), h.text);
+    const auto texts_at = [&](float from, float to, float step, const char* text) {
+        h.frame([&](ui::Frame& f) {
+            ui::begin_gui(f);
+            ImGui::Begin("sizes");
+            for (float size = from; size <= to; size += step) {
+                ImGui::PushFont(nullptr, size);
+                ImGui::TextUnformatted(text);
+                ImGui::PopFont();
+            }
+            ImGui::End();
+        });
+    };
+    texts_at(8.0f, 40.0f, 1.0f, "Hallo Welt, 東京");
+    for (int i = 0; i < 4; ++i) h.frame([](ui::Frame&) {});
+    const int texture = ImGui::GetIO().Fonts->TexData->UniqueID;
+    // Large sizes until the atlas had to make room.
+    for (float size = 60.0f; size < 400.0f && ImGui::GetIO().Fonts->TexData->UniqueID == texture; size += 40.0f)
+        texts_at(size, size + 30.0f, 10.0f, "ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz 東京大阪");
+    ASSERT_NE(ImGui::GetIO().Fonts->TexData->UniqueID, texture) << "the atlas never had to make room";
+    h.frame([&](ui::Frame&) {
+        for (float size : {8.0f, 14.0f, 33.0f, 120.0f}) {
+            ImFontBaked* baked = ImGui::GetIO().FontDefault->GetFontBaked(size);
+            for (const ImWchar c : {ImWchar(u'H'), ImWchar(u'東')}) {
+                const ImFontGlyph* g = baked->FindGlyphNoFallback(c);
+                ASSERT_NE(g, nullptr) << size << " " << static_cast<unsigned>(c);
+                EXPECT_TRUE(g->Visible) << size << " " << static_cast<unsigned>(c);
+            }
+        }
+    });
+}
+
 TEST(TextFaces, BoldRunIsWiderAndDarker) {
     support::Headless h({400, 120});
     ui::FontDefinitions defs = support::default_fonts();
@@ -397,6 +437,86 @@ TEST_F(TextLayout, GlyphsFollowTheAtlasToANewTexture) {
     }
     ASSERT_NE(ImGui::GetIO().Fonts->TexData->UniqueID, texture) << "the atlas never moved";
     EXPECT_EQ(paint(), before);
+}
+
+// A glyph loaded in the middle of a text may move the atlas to a new
+// texture, and the draw list then starts a command for it while room for the
+// text's further glyphs is reserved. Every index must still belong to exactly
+// one command (a command that claims room it lost sends the renderer past
+// its buffers), and the glyphs after the move come from the new texture.
+// Wrapped texts reserve once for all rows, long single rows once per row.
+TEST_F(TextLayout, ATextThatMovesTheAtlasKeepsItsDrawCommandsWhole) {
+    int moves = 0;
+    for (char32_t c = 0x4E00; moves < 4 && c < 0x4E00 + 6000; c += 40) {
+        h.frame([&](ui::Frame& f) {
+            ui::begin_gui(f);
+            ImDrawList* dl = ImGui::GetForegroundDrawList();
+            const int texture = ImGui::GetIO().Fonts->TexData->UniqueID;
+            ui::Painter p(dl, {{0, 0}, {1440, 900}});
+            // Spaces between the characters: glyphs without pixels leave reserved room unused.
+            std::string text;
+            for (char32_t k = c; k < c + 40; ++k) {
+                text += char(0xE0 | (k >> 12));
+                text += char(0x80 | ((k >> 6) & 0x3F));
+                text += char(0x80 | (k & 0x3F));
+                text += ' ';
+            }
+            const bool wrapped = (c / 40) % 2 == 0;
+            ui::TextJob big = job(text, wrapped ? 1400.0f : INFINITY);
+            big.size = 100.0f;
+            p.text({0.0f, 0.0f}, h.text.layout(big));
+            if (ImGui::GetIO().Fonts->TexData->UniqueID == texture) return;
+            ++moves;
+            std::uint64_t expected = 0;  // wide: a count below zero must not wrap back into range
+            for (const ImDrawCmd& cmd : dl->CmdBuffer) {
+                ASSERT_EQ(cmd.IdxOffset, expected) << "a command that does not start where the one before ends";
+                expected += cmd.ElemCount;
+            }
+            ASSERT_EQ(expected, static_cast<std::uint64_t>(dl->IdxBuffer.Size)) << (wrapped ? "wrapped" : "one row");
+            ASSERT_GT(dl->IdxBuffer.Size, 0);
+            const unsigned last = static_cast<unsigned>(dl->IdxBuffer.Size) - 1;
+            for (const ImDrawCmd& cmd : dl->CmdBuffer) {
+                if (cmd.IdxOffset <= last && last < cmd.IdxOffset + cmd.ElemCount) {
+                    EXPECT_EQ(cmd.TexRef._TexData, ImGui::GetIO().Fonts->TexData)
+                        << "the last glyph is drawn from the texture before the move";
+                }
+            }
+        });
+    }
+    EXPECT_GE(moves, 2) << "the atlas moved too seldom to test both ways of reserving";
+}
+
+// A text field keeps its scroll and its caret in its window's state storage.
+// Adding the second entry may make the storage grow and move the first: a
+// field new to a window whose storage is just full, at each of the storage's
+// growth steps, still keeps both.
+TEST_F(TextLayout, AFieldNewToAFullWindowStorageKeepsItsState) {
+    for (int fill = 0; fill < 30; ++fill) {
+        h.frame([&](ui::Frame& f) {
+            ui::begin_gui(f);
+            ImGui::Begin(("fields " + std::to_string(fill)).c_str());
+            ImGuiStorage* storage = ImGui::GetStateStorage();
+            for (int k = 1; k <= fill; ++k) storage->SetInt(static_cast<ImGuiID>(k), k);
+            std::string text = "Hallo";
+            ui::TextFieldLook look;
+            look.job = job("");
+            look.size = {200.0f, 30.0f};
+            ui::Painter p(ImGui::GetWindowDrawList(), {{0, 0}, {1440, 900}});
+            (void)ui::text_field("field", text, look, {}, p, h.text);
+            // The field's two entries beside ours: no caret (-1) and no scroll (0), both zero bits but one.
+            ASSERT_EQ(storage->Data.Size, fill + 2);
+            int caret = 0, scroll = 0;
+            for (const ImGuiStoragePair& e : storage->Data) {
+                if (e.key <= static_cast<ImGuiID>(fill)) continue;
+                if (e.val_i == -1) ++caret;
+                if (e.val_i == 0) ++scroll;
+            }
+            EXPECT_EQ(caret, 1) << fill;
+            EXPECT_EQ(scroll, 1) << fill;
+            for (int k = 1; k <= fill; ++k) EXPECT_EQ(storage->GetInt(static_cast<ImGuiID>(k)), k) << fill;
+            ImGui::End();
+        });
+    }
 }
 
 // A one-megabyte word wraps into rows, and painting it draws (and reserves
