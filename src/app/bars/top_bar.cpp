@@ -8,6 +8,7 @@
 #include <span>
 
 #include "app/app.h"
+#include "app/bars/icon_button.h"
 #include "app/panels/controls.h"
 #include "app/startup.h"
 #include "icons/icons.h"
@@ -59,7 +60,7 @@ constexpr std::array<Tool, 2> kPanelTools = {{
 }};
 
 constexpr float kButton = 32.0f;      // an icon button, both ways
-constexpr float kButtonGap = 2.0f;    // between the buttons of a group (icons::group)
+constexpr float kButtonGap = 2.0f;    // between the buttons of a group (bars::group)
 constexpr float kGroupMargin = 3.0f;  // inside a group's frame
 constexpr float kGroupRadius = 8.0f;
 constexpr float kGroupGap = 8.0f;  // between two groups
@@ -131,9 +132,9 @@ void tool_group(App& a, ui::Frame& frame, ImVec2 at, std::span<const Tool> tools
     painter.rect_filled({{at.x, at.y}, {at.x + w, at.y + h}}, base::CornerRadius::same(kGroupRadius),
                         panels::toolkit_color(ImGuiCol_WindowBg));
     ImGui::SetCursorScreenPos({at.x + kGroupMargin, at.y + kGroupMargin});
-    icons::group(frame, [&](icons::Row& row) {
+    bars::group(frame, [&](bars::Row& row) {
         for (const Tool& t : tools) {
-            const ui::IconButtonState b = icons::button(row, t.icon, t.tooltip, tool_active(a, t.icon));
+            const ui::IconButtonState b = bars::icon_button(row, t.icon, t.tooltip, tool_active(a, t.icon));
             if (!b.clicked) continue;
             if (t.icon == icons::PLUS)
                 ImGui::OpenPopup(kInsertMenuId);
