@@ -46,10 +46,16 @@ if(ZM_GUI)
 endif()
 
 # XMind interoperability: the official XMind SDK (npm, installed from the lock
-# file by the script) against our import and export; skipped without Node.js.
+# file by the script, cached outside the tree) against our import and export;
+# skipped without Node.js or the registry, a failure instead under ZM_CI=1.
 add_executable(xmind_interop ${CMAKE_SOURCE_DIR}/tests/interop/xmind_interop.cpp)
 target_link_libraries(xmind_interop PRIVATE io)
 target_compile_options(xmind_interop PRIVATE ${ZM_WARNINGS})
 add_test(NAME interop.xmind
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/interop/run.sh $<TARGET_FILE:xmind_interop> ${CMAKE_BINARY_DIR}/interop)
 set_tests_properties(interop.xmind PROPERTIES TIMEOUT 240 SKIP_RETURN_CODE 77 LABELS interop)
+
+# The layer check (scripts/check-layers, run by scripts/test over the tree)
+# must catch includes against the table: faults planted in a copy of src/.
+add_test(NAME layers.check_catches_faults
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tests/layers/check_layers.sh ${CMAKE_BINARY_DIR}/check-layers)
