@@ -12,12 +12,17 @@
 
 namespace {
 
-std::vector<ui::TextJob> make_jobs(int n) {
+// Topic texts of a German map, or with `chinese` of a Chinese one (whose
+// rows break between ideographs, by ICU's rules).
+std::vector<ui::TextJob> make_jobs(int n, bool chinese = false) {
     std::vector<ui::TextJob> jobs;
     jobs.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         ui::TextJob j;
-        j.text = "Thema " + std::to_string(i) + (i % 3 == 0 ? " mit etwas längerem Text zum Umbrechen" : "");
+        if (chinese)
+            j.text = "主题 " + std::to_string(i) + (i % 3 == 0 ? " 以及一段需要换行的较长文字，好吗" : "");
+        else
+            j.text = "Thema " + std::to_string(i) + (i % 3 == 0 ? " mit etwas längerem Text zum Umbrechen" : "");
         j.size = i % 4 == 0 ? 20.0f : 14.0f;
         j.wrap_width = 260.0f;
         jobs.push_back(std::move(j));
@@ -45,11 +50,12 @@ BENCHMARK(BM_CachedGalleysPerFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMil
 
 // Laying out texts that are not cached yet (a new map, or a zoom step);
 // items are glyphs. The shaped words stay cached from one round to the next
-// (as they do from one map to the next) unless the second argument is 1.
+// (as they do from one map to the next) unless the second argument is 1; a
+// third argument of 1 lays out Chinese texts instead of German ones.
 void BM_UncachedLayout(benchmark::State& state) {
     support::Headless h;
     h.install_default_fonts();
-    const std::vector<ui::TextJob> jobs = make_jobs(static_cast<int>(state.range(0)));
+    const std::vector<ui::TextJob> jobs = make_jobs(static_cast<int>(state.range(0)), state.range(2) != 0);
     const bool cold = state.range(1) != 0;
     std::size_t glyphs = 0;
     h.frame([&](ui::Frame& f) {
@@ -61,7 +67,13 @@ void BM_UncachedLayout(benchmark::State& state) {
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * glyphs));
 }
-BENCHMARK(BM_UncachedLayout)->Args({1000, 0})->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UncachedLayout)
+    ->Args({1000, 0, 0})
+    ->Args({10000, 0, 0})
+    ->Args({10000, 1, 0})
+    ->Args({10000, 0, 1})
+    ->Args({10000, 1, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // Painting 10 000 laid-out texts at 100 % into a draw list, glyphs ready in the atlas.
 void BM_PaintGalleys(benchmark::State& state) {

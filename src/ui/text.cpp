@@ -8,6 +8,7 @@
 #include "base/utf8.h"
 #include "imgui.h"
 #include "ui/glyph_atlas.h"
+#include "ui/line_breaks.h"
 
 namespace ui {
 
@@ -20,30 +21,6 @@ char32_t next_code_point(const char*& p, const char* end) {
 }
 
 namespace {
-
-bool is_space(char32_t c) { return c == ' ' || c == '\t' || c == 0x3000 || c == 0x200B; }
-
-// Scripts written without spaces: a row may break between any two of their characters.
-bool breaks_around(char32_t c) {
-    if (c < 0x2E80) return false;
-    return (c >= 0x2E80 && c <= 0x2FFF) || (c >= 0x3040 && c <= 0x30FF) || (c >= 0x3100 && c <= 0x31FF) || (c >= 0x3400 && c <= 0x4DBF) ||
-           (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) ||
-           (c >= 0x20000 && c <= 0x3FFFF) || (c >= 0x3000 && c <= 0x303F);
-}
-// Closing punctuation and small kana never start a row; opening brackets never end one.
-bool no_break_before(char32_t c) {
-    static constexpr std::u32string_view closing =
-        U"、。，．・：；？！）」』】〕〉》〙〗｝］｠ー々〜ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ!),.:;?]}";
-    return closing.find(c) != std::u32string_view::npos;
-}
-bool no_break_after(char32_t c) {
-    static constexpr std::u32string_view opening = U"（「『【〔〈《〘〖｛［｟([{";
-    return opening.find(c) != std::u32string_view::npos;
-}
-bool is_mark_like(char32_t c) {
-    return c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0x0300 && c <= 0x036F) || (c >= 0x1F3FB && c <= 0x1F3FF) || c == 0x20E3 ||
-           (c >= 0xE0020 && c <= 0xE007F) || (c >= 0x3099 && c <= 0x309A);
-}
 
 constexpr std::string_view ELLIPSIS = "\u2026";
 
@@ -229,31 +206,17 @@ Galley TextSystem::layout_uncached(const TextJob& job) const {
 
     g.glyphs.reserve(text.size());
     g.advances.reserve(text.size());
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    const char* p = begin;
-    std::uint32_t piece_start = 0;
-    char32_t prev = 0;
-    while (p < end && !full) {
-        const auto at = static_cast<std::uint32_t>(p - begin);
-        const char32_t c = next_code_point(p, end);
-        if (c == '\n' || c == '\r') {
-            place_piece(piece_start, at);
-            if (c == '\n') finish_row();
-            piece_start = static_cast<std::uint32_t>(p - begin);
-            prev = 0;
-            continue;
+    std::vector<Piece>& pieces = pieces_;
+    find_pieces(text, pieces);
+    for (const Piece& piece : pieces) {
+        if (full) {
+            // The rows ran out at a line feed: what follows it is left out.
+            if (piece.from < text.size()) left_out = std::min<std::uint32_t>(left_out, piece.from);
+            break;
         }
-        const bool space_break = prev != 0 && is_space(prev) && !is_space(c);
-        const bool script_break = prev != 0 && !is_space(c) && !is_space(prev) && !is_mark_like(c) &&
-                                  (breaks_around(c) || breaks_around(prev)) && !no_break_before(c) && !no_break_after(prev);
-        if (space_break || script_break) {
-            place_piece(piece_start, at);
-            piece_start = at;
-        }
-        prev = c;
+        place_piece(piece.from, piece.to);
+        if (piece.row_ends && !full) finish_row();
     }
-    place_piece(piece_start, static_cast<std::uint32_t>(text.size()));
     if (left_out != UINT32_MAX) {
         // A row of its own after the last one laid out says that more follows.
         for (const ShapedGlyph& s : fe.shape_piece(ELLIPSIS, primary.face)) {

@@ -20,6 +20,7 @@
 
 #include "base/geometry.h"
 #include "ui/font_engine.h"
+#include "ui/line_breaks.h"
 
 struct ImFont;
 
@@ -208,6 +209,9 @@ private:
     std::size_t live_ = 0;
     std::uint64_t frame_ = 1;
     std::uint64_t epoch_ = fresh_epoch();
+    // The pieces of the text being laid out, kept so that laying out
+    // thousands of texts allocates for them once (layout is single-threaded).
+    mutable std::vector<Piece> pieces_;
 };
 
 }  // namespace ui

@@ -85,6 +85,33 @@ TEST_F(TextLayout, LongWordsAndSpacelessScriptsBreakBetweenCharacters) {
     });
 }
 
+// Rows of scripts without spaces break where their readers expect it:
+// between Thai words (which need a dictionary), never before small kana;
+// a spaced word next to them still moves to the next row whole.
+TEST_F(TextLayout, SpacelessScriptsBreakAtTheirOwnOpportunities) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string fits;  // the wrap width takes this much and not one character more
+        std::string first_row;
+    };
+    const Case cases[] = {
+        {"Thai words", "สวัสดีครับ", "สวัสดีค", "สวัสดี"},
+        {"small kana never starts a row", "あいうえおっか", "あいうえお", "あいうえ"},
+        {"closing punctuation stays with its ideograph", "我们去北京。好吗", "我们去北京", "我们去北"},
+        {"a hyphenated word beside ideographs stays whole", "北京 Kraft-Wärme", "北京 Kraft-", "北京 "},
+        {"an emoji stays with its word", "北京 Fertig✅", "北京 Fertig", "北京 "},
+    };
+    in_frame([&] {
+        for (const Case& c : cases) {
+            const float width = h.text.layout_uncached(job(c.fits)).size.x;
+            const ui::Galley g = h.text.layout_uncached(job(c.text, width + 0.5f));
+            ASSERT_GT(g.rows.size(), 1u) << c.what;
+            EXPECT_EQ(row_text(g, 0), c.first_row) << c.what;
+        }
+    });
+}
+
 TEST_F(TextLayout, LineFeedsStartRowsAndEmptyLinesKeepTheirHeight) {
     in_frame([&] {
         const ui::Galley g = h.text.layout_uncached(job("eins\n\ndrei\r\n"));
