@@ -75,7 +75,6 @@ enum class ActKind : std::uint8_t {
     ToggleShortcuts,
     Quit,
 };
-inline constexpr int kActKindCount = 50;
 
 // An action and its payload. Only the fields the kind uses are set; the others
 // keep their defaults, so == compares kind and payload.

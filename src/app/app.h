@@ -342,8 +342,6 @@ struct App {
     // An undo step that holds no change yet: editing a topic starts, and
     // whatever the editor writes joins it (it counts as a change already).
     void checkpoint();
-    // The same for one step of a run under `key` (see Coalesce).
-    void checkpoint_coalesce(const std::string& key, double time);
     // A change the file holds but the undo history does not (the active
     // sheet, a sheet's title renamed in its tab).
     void mark_changed();

@@ -38,11 +38,6 @@ void App::checkpoint() {
     mark_changed();
 }
 
-void App::checkpoint_coalesce(const std::string& key, double time) {
-    begin_coalesced_step(key, time);
-    mark_changed();
-}
-
 void App::run_history(const Act& act) {
     std::vector<model::Document>& from = act.kind == ActKind::Undo ? history.undo : history.redo;
     std::vector<model::Document>& to = act.kind == ActKind::Undo ? history.redo : history.undo;

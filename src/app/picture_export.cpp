@@ -56,7 +56,7 @@ std::expected<void, std::string> write_picture(const ui::Picture& picture, ui::P
                                                const std::filesystem::path& path, ui::PictureProgress* progress) {
     auto bytes = ui::render_picture(picture, format, options, progress);
     if (!bytes) return std::unexpected(bytes.error());
-    if (progress && progress->cancel.load()) return std::unexpected(std::string(ui::kPictureCancelled));
+    if (progress && progress->stop.stop_requested()) return std::unexpected(std::string(ui::kPictureCancelled));
     if (path.has_parent_path()) {
         std::error_code ec;
         std::filesystem::create_directories(path.parent_path(), ec);

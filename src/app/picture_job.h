@@ -16,15 +16,16 @@ namespace app {
 class PictureJob {
 public:
     PictureJob(ui::Picture picture, ui::PictureFormat format, ui::PictureOptions options, std::filesystem::path path, double started);
-    // Cancels a running export and waits for its thread: no partial file stays.
-    ~PictureJob();
+    // Cancels a running export and waits for its thread (the jthread's own
+    // stop and join): no partial file stays.
+    ~PictureJob() = default;
     PictureJob(const PictureJob&) = delete;
     PictureJob& operator=(const PictureJob&) = delete;
 
     [[nodiscard]] bool finished() const { return finished_.load(std::memory_order_acquire); }
     [[nodiscard]] float done() const { return progress_.done.load(std::memory_order_relaxed); }
-    void cancel() { progress_.cancel.store(true); }
-    [[nodiscard]] bool cancelling() const { return progress_.cancel.load(); }
+    void cancel() { thread_.request_stop(); }
+    [[nodiscard]] bool cancelling() const { return thread_.get_stop_token().stop_requested(); }
     // Only once finished() is true.
     [[nodiscard]] const std::expected<void, std::string>& result() const { return result_; }
 
@@ -36,7 +37,7 @@ private:
     ui::PictureProgress progress_;
     std::expected<void, std::string> result_;
     std::atomic<bool> finished_{false};
-    std::thread thread_;  // last: starts after everything it uses exists
+    std::jthread thread_;  // last: starts after everything it uses exists, stops and joins before it goes
 };
 
 }  // namespace app

@@ -243,7 +243,7 @@ Player make_player(cairo_t* cr, const Picture& pic, bool clusters) {
     return pl;
 }
 
-bool cancelled(PictureProgress* progress) { return progress && progress->cancel.load(std::memory_order_relaxed); }
+bool cancelled(PictureProgress* progress) { return progress && progress->stop.stop_requested(); }
 void report(PictureProgress* progress, double fraction) {
     if (progress) progress->done.store(static_cast<float>(std::clamp(fraction, 0.0, 1.0)), std::memory_order_relaxed);
 }

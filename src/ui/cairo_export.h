@@ -7,6 +7,7 @@
 #pragma once
 #include <atomic>
 #include <expected>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -29,8 +30,8 @@ struct PictureOptions {
 
 // Shared with the thread that renders: how far it got, and a request to stop.
 struct PictureProgress {
-    std::atomic<float> done{0.0f};    // 0 … 1
-    std::atomic<bool> cancel{false};  // set by anyone; the renderer stops soon after
+    std::atomic<float> done{0.0f};  // 0 … 1
+    std::stop_token stop;           // the renderer stops soon after a stop is requested; none: never
 };
 
 // The error of a render that was cancelled.

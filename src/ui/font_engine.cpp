@@ -501,7 +501,6 @@ std::optional<FaceFile> FontEngine::face_file(FaceId face) const {
 
 void FontEngine::clear_shape_cache() { impl_->words.clear(); }
 
-std::size_t FontEngine::face_count() const { return impl_->faces.size(); }
 
 GlyphAtlas& FontEngine::atlas() { return *impl_->atlas; }
 

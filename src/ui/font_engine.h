@@ -106,7 +106,6 @@ public:
     void clear_shape_cache();
 
     [[nodiscard]] std::optional<FaceFile> face_file(FaceId face) const;
-    [[nodiscard]] std::size_t face_count() const;
 
     [[nodiscard]] GlyphAtlas& atlas();
 
