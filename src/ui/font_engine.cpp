@@ -501,7 +501,6 @@ std::optional<FaceFile> FontEngine::face_file(FaceId face) const {
 
 void FontEngine::clear_shape_cache() { impl_->words.clear(); }
 
-
 GlyphAtlas& FontEngine::atlas() { return *impl_->atlas; }
 
 std::optional<FaceFile> face_file(const FontEngine& engine, FaceId face) { return engine.face_file(face); }
