@@ -195,6 +195,9 @@ void setup_colors() {
     c[ImGuiCol_ScrollbarBg] = rgb(52, 55, 60);
     // Resting widgets: text and fills.
     c[ImGuiCol_Text] = rgb(230, 230, 230);
+    // Weak texts (hints, "Vorschau", empty states) still read at 4.5 : 1 on
+    // the lightest panel ground they sit on (buttons, group frames).
+    c[ImGuiCol_TextDisabled] = rgb(170, 170, 170);
     c[ImGuiCol_Button] = rgb(58, 61, 67);
     c[ImGuiCol_Tab] = rgb(58, 61, 67);
     c[ImGuiCol_ScrollbarGrab] = rgb(58, 61, 67);

@@ -30,11 +30,12 @@ void paint_centred(ui::Painter& p, base::Rect r, const ui::Galley& g, float zoom
 
 base::Rgba date_pill_color(model::Date date, model::Date today, const model::Topic& topic) {
     if (std::find(topic.markers.begin(), topic.markers.end(), "task-100") != topic.markers.end()) {
-        return base::Rgba::rgb(0x30, 0xA4, 0x6C);
+        return base::Rgba::rgb(0x25, 0x7E, 0x53);
     }
+    // Dark enough for the pill's small white text to keep 5 : 1 once smoothed.
     const auto days = (std::chrono::sys_days(date) - std::chrono::sys_days(today)).count();
-    if (days < 0) return base::Rgba::rgb(0xE5, 0x48, 0x4D);
-    if (std::int64_t(days) * 86400 < 259200) return base::Rgba::rgb(0xE8, 0x84, 0x12);
+    if (days < 0) return base::Rgba::rgb(0xC5, 0x3E, 0x42);
+    if (std::int64_t(days) * 86400 < 259200) return base::Rgba::rgb(0xA2, 0x5C, 0x0D);
     return base::Rgba::rgb(0x3E, 0x63, 0xDD);
 }
 
@@ -150,7 +151,7 @@ void draw_node(ui::Painter& p, ui::TextSystem& text, const layout::Geom& g, cons
     // Pills.
     for (const layout::Meta& m : g.parts.metas) {
         if (m.kind == layout::MetaKind::Label) {
-            p.rect_filled(m.rect, corners(4.0f * z), layout::mix(base, s.text_color, 0.16f));
+            p.rect_filled(m.rect, corners(4.0f * z), layout::label_fill(s.text_color, base));
         } else {
             const base::Rgba color = topic.date ? date_pill_color(*topic.date, today, topic) : base::Rgba::rgb(0x3E, 0x63, 0xDD);
             p.rect_filled(m.rect, corners(m.rect.height() / 2.0f), color);

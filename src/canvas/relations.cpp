@@ -351,14 +351,15 @@ void draw_relation(ui::Painter& painter, ui::TextSystem& text, const std::array<
 
     if (layout::trimmed(label).empty()) return;
     // A plate a shade off the background, framed by a hairline in the
-    // relation's colour; the text in that colour wherever it still reads on it.
+    // relation's colour; the text in that colour wherever it reads on it.
     const bool dark = layout::relative_luminance(bg) < 0.18f;
     const base::Rgba plate_fill = layout::mix(bg, dark ? base::Rgba::rgb(255, 255, 255) : base::Rgba::rgb(0, 0, 0), dark ? 0.10f : 0.05f);
     // FIXME-PERF: a label longer than the string's own buffer is copied into the text job every frame.
     ui::TextJob job;
     ui::assign_shown(job.text, label);
     job.size = 12.0f * zz;
-    job.color = layout::readable_on(color, plate_fill);
+    // A shade of the relation's colour that reads as text (4.5 : 1), not only as a line.
+    job.color = layout::readable_on(color, plate_fill, layout::TEXT_CONTRAST);
     const ui::Galley& g = text.layout(job);
     const base::Vec2 m = pts[0] * 0.125f + pts[1] * 0.375f + pts[2] * 0.375f + pts[3] * 0.125f;
     const base::Vec2 pad{7.0f * zz, 3.0f * zz};

@@ -138,9 +138,10 @@ BoxMeasure measure_parts(Parts& parts, MeasureScratch& scratch, ui::TextSystem& 
         const ui::Galley& gd = small_text(text, scratch, handle, date_text(buf, *topic.date), mf, base::Rgba::rgb(255, 255, 255));
         parts.metas.push_back({base::Rect{{0, 0}, {gd.size.x + mf, 1.6f * mf}}, MetaKind::Date, 0, &gd, handle});
     }
+    const base::Rgba label_ground = label_fill(style.text_color, style.fill.a != 0 ? style.fill : background(sheet, theme));
     for (std::size_t i = 0; i < topic.labels.size(); ++i) {
         ui::GalleyHandle handle;
-        const ui::Galley& gl = small_text(text, scratch, handle, topic.labels[i], mf, style.text_color);
+        const ui::Galley& gl = small_text(text, scratch, handle, topic.labels[i], mf, label_text_color(style.text_color, label_ground));
         parts.metas.push_back({base::Rect{{0, 0}, {gl.size.x + mf, 1.6f * mf}}, MetaKind::Label, i, &gl, handle});
     }
     for (std::size_t i = 0; i < parts.metas.size(); ++i) meta_w += parts.metas[i].rect.width() + (i ? g : 0.0f);

@@ -34,33 +34,38 @@ float contrast_ratio(base::Rgba a, base::Rgba b) {
 }
 
 base::Rgba better_of(base::Rgba preferred, base::Rgba other, base::Rgba fill) {
-    if (contrast_ratio(preferred, fill) >= MIN_CONTRAST) return preferred;
+    if (contrast_ratio(preferred, fill) >= TEXT_CONTRAST) return preferred;
     return contrast_ratio(other, fill) > contrast_ratio(preferred, fill) ? other : preferred;
 }
 
 base::Rgba contrast_color(base::Rgba fill) {
-    // The simple luminance split misjudges saturated mid tones (a bright
-    // orange takes white at 2 : 1); the contrast ratio has the last word.
-    return luminance(fill) > 0.6f ? better_of(DARK_TEXT, LIGHT_TEXT, fill) : better_of(LIGHT_TEXT, DARK_TEXT, fill);
+    // By the contrast ratio alone: a luminance split misjudges saturated mid
+    // tones (a bright orange would take white at 2 : 1).
+    return contrast_ratio(DARK_TEXT, fill) >= contrast_ratio(LIGHT_TEXT, fill) ? DARK_TEXT : LIGHT_TEXT;
 }
 
-base::Rgba readable_on(base::Rgba c, base::Rgba ground) {
-    if (contrast_ratio(c, ground) >= MIN_CONTRAST) return c;
+base::Rgba readable_on(base::Rgba c, base::Rgba ground, float ratio) {
+    if (contrast_ratio(c, ground) >= ratio) return c;
     const bool light_ground = relative_luminance(ground) > 0.18f;
     const base::Rgba end = light_ground ? base::Rgba::rgb(0, 0, 0) : base::Rgba::rgb(255, 255, 255);
     // Twenty steps are finer than the eye can tell apart here.
     for (int k = 1; k <= 20; ++k) {
         const base::Rgba m = mix(c, end, float(k) / 20.0f);
-        if (contrast_ratio(m, ground) >= MIN_CONTRAST) return base::Rgba{m.r, m.g, m.b, c.a};
+        if (contrast_ratio(m, ground) >= ratio) return base::Rgba{m.r, m.g, m.b, c.a};
     }
     return base::Rgba{end.r, end.g, end.b, c.a};
 }
 
-base::Rgba placeholder_color(base::Rgba text, base::Rgba ground) {
+base::Rgba label_fill(base::Rgba text, base::Rgba under) { return mix(under, text, 0.16f); }
+
+// A little above the minimum: a label's text is small, and smoothing lightens its strokes.
+base::Rgba label_text_color(base::Rgba text, base::Rgba pill) { return readable_on(text, pill, TEXT_CONTRAST + 0.5f); }
+
+base::Rgba placeholder_color(base::Rgba text, base::Rgba ground, float ratio) {
     // From the faintest wanted shade towards the text itself until it reads.
     for (int k = 0; k <= 20; ++k) {
         const base::Rgba m = mix(ground, text, 0.45f + 0.55f * float(k) / 20.0f);
-        if (contrast_ratio(m, ground) >= MIN_CONTRAST) return m;
+        if (contrast_ratio(m, ground) >= ratio) return m;
     }
     return base::Rgba{text.r, text.g, text.b, 255};
 }
@@ -175,10 +180,10 @@ TopicStyle style_with(const model::Sheet& sheet, const theme::Theme& theme, cons
         if (s.fill.a == 0 || no_color_fill || (!own_fill && theme.main_fill)) {
             s.text_color = theme.main_text;
         } else if (!own_fill) {
-            // The fill is the branch colour: keep the theme's text colour only where it still reads.
-            const bool keep = std::fabs(luminance(theme.main_text) - luminance(s.fill)) > 0.35f;
-            const base::Rgba pick = keep ? theme.main_text : contrast_color(s.fill);
-            s.text_color = better_of(pick, keep ? contrast_color(s.fill) : theme.main_text, s.fill);
+            // The fill is the branch colour: the theme's text colour where it
+            // reads (the palettes are made for it), else the better of it and
+            // the contrast colour.
+            s.text_color = better_of(theme.main_text, contrast_color(s.fill), s.fill);
         } else {
             s.text_color = contrast_color(own);
         }

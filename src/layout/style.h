@@ -30,24 +30,30 @@ struct TopicStyle {
 [[nodiscard]] base::Rgba to_rgba(model::Rgb c);
 // (0.299 R + 0.587 G + 0.114 B) / 255.
 [[nodiscard]] float luminance(base::Rgba c);
-// #222222 on fills lighter than 0.6, else white; where that pick reads
-// below 3 : 1 on the fill, the one of the two that reads better.
+// #222222 or white, whichever has the higher contrast ratio on the fill.
 [[nodiscard]] base::Rgba contrast_color(base::Rgba fill);
 // WCAG relative luminance (linearised sRGB), 0 … 1; alpha is ignored.
 [[nodiscard]] float relative_luminance(base::Rgba c);
 // WCAG contrast ratio of two opaque colours, 1 … 21.
 [[nodiscard]] float contrast_ratio(base::Rgba a, base::Rgba b);
-// The smallest contrast a text, line or mark on the map keeps to what lies under it.
+// The smallest contrast a line, mark or placeholder on the map keeps to what
+// lies under it (WCAG's 3 : 1 for graphics and large text).
 inline constexpr float MIN_CONTRAST = 3.0f;
-// `preferred` where it reads at least MIN_CONTRAST on `fill`, else whichever of
-// `preferred` and `other` reads better.
+// The smallest contrast of text on the map (WCAG AA for text of any size).
+inline constexpr float TEXT_CONTRAST = 4.5f;
+// `preferred` where it reads at least TEXT_CONTRAST on `fill`, else whichever
+// of `preferred` and `other` reads better.
 [[nodiscard]] base::Rgba better_of(base::Rgba preferred, base::Rgba other, base::Rgba fill);
 // `c` moved towards black (on light grounds) or white (on dark ones) just far
-// enough to reach MIN_CONTRAST against `ground`; unchanged where it already does.
-[[nodiscard]] base::Rgba readable_on(base::Rgba c, base::Rgba ground);
-// The faded text of an empty topic's placeholder: as faint as it may be while
-// still reaching MIN_CONTRAST on `ground`.
-[[nodiscard]] base::Rgba placeholder_color(base::Rgba text, base::Rgba ground);
+// enough to reach `ratio` against `ground`; unchanged where it already does.
+[[nodiscard]] base::Rgba readable_on(base::Rgba c, base::Rgba ground, float ratio = MIN_CONTRAST);
+// A label's pill: a faint tint of the topic's text colour over what lies under the topic.
+[[nodiscard]] base::Rgba label_fill(base::Rgba text, base::Rgba under);
+// The label's text on that pill: the topic's text colour where it reads, else moved until it does.
+[[nodiscard]] base::Rgba label_text_color(base::Rgba text, base::Rgba pill);
+// The faded text of an empty topic's placeholder (or, with TEXT_CONTRAST, of
+// a hint): as faint as it may be while still reaching `ratio` on `ground`.
+[[nodiscard]] base::Rgba placeholder_color(base::Rgba text, base::Rgba ground, float ratio = MIN_CONTRAST);
 // from + (to − from) × t per colour channel, rounded to nearest, opaque.
 [[nodiscard]] base::Rgba mix(base::Rgba from, base::Rgba to, float t);
 // All four channels × f, rounded.

@@ -1,5 +1,8 @@
 // The built-in theme table. One row per theme, in list order; the columns are
-// those of `Theme` so a row reads straight against the design table.
+// those of `Theme` so a row reads straight against the design table. Palettes
+// that fill main topics are dark enough for the theme's one main text colour
+// to reach 4.5 : 1 on every one of them, so sibling topics never switch
+// between white and black text.
 #include "theme/themes.h"
 
 #include <algorithm>
@@ -42,24 +45,24 @@ std::vector<Theme> all_themes() {
          false, opt(0x7A7A7A), opt(0x262626), false, BranchStyle::Elbow, Shape::Rounded, Shape::Underline, Shape::Underline},
         {zen, "Zen Hellgrau", hex(0xECECEC), hex(0xCFCFCF), hex(0x222222), hex(0x262626), hex(0x262626), hex(0x2EA8FF), false, NONE, CLEAR,
          false, opt(0x808080), opt(0x262626), false, BranchStyle::Elbow, Shape::Rounded, Shape::Underline, Shape::Underline},
-        {zen, "Zen Grau", hex(0xB9B9B9), hex(0x8C8C8C), hex(0xFFFFFF), hex(0x1F1F1F), hex(0x1F1F1F), hex(0x2EA8FF), false, NONE, CLEAR,
+        {zen, "Zen Grau", hex(0xB9B9B9), hex(0x747474), hex(0xFFFFFF), hex(0x1F1F1F), hex(0x1F1F1F), hex(0x2EA8FF), false, NONE, CLEAR,
          false, opt(0x4D4D4D), opt(0x1F1F1F), false, BranchStyle::Elbow, Shape::Rounded, Shape::Underline, Shape::Underline},
-        {zen, "Graphit", hex(0x383838), hex(0x7D7D7D), hex(0xFFFFFF), hex(0xF2F2F2), hex(0xF2F2F2), hex(0x2EA8FF), true, NONE, CLEAR, false,
+        {zen, "Graphit", hex(0x383838), hex(0x747474), hex(0xFFFFFF), hex(0xF2F2F2), hex(0xF2F2F2), hex(0x2EA8FF), true, NONE, CLEAR, false,
          opt(0xD0D0D0), opt(0xF2F2F2), false, BranchStyle::Elbow, Shape::Rounded, Shape::Underline, Shape::Underline},
         {zen, "Zen Dunkel", hex(0x242424), hex(0x4A4A4A), hex(0xFFFFFF), hex(0xEEEEEE), hex(0xEEEEEE), hex(0x2EA8FF), true, NONE, CLEAR,
          false, opt(0xBDBDBD), opt(0xEEEEEE), false, BranchStyle::Elbow, Shape::Rounded, Shape::Underline, Shape::Underline},
         {zen, "Zen Schwarz", hex(0x0D0D0D), hex(0x3A3A3A), hex(0xFFFFFF), hex(0xF5F5F5), hex(0xF5F5F5), hex(0x2EA8FF), true, NONE, CLEAR,
          false, opt(0xB0B0B0), opt(0xF5F5F5), false, BranchStyle::Elbow, Shape::Rounded, Shape::Underline, Shape::Underline},
-        {palette({0xE74C3C, 0xF39C12, 0x27AE60, 0x2980B9, 0x8E44AD, 0x16A085, 0xD35400, 0x34495E}), "Klassisch", hex(0xF7F8FA),
+        {palette({0xD04436, 0xA0670C, 0x1E864A, 0x277BB2, 0x8E44AD, 0x12836D, 0xC64F00, 0x34495E}), "Klassisch", hex(0xF7F8FA),
          hex(0x24364A), hex(0xFFFFFF), hex(0xFFFFFF), hex(0x2B2B2B), hex(0x1A73E8), false, NONE, NONE, false, NONE, NONE, true,
          BranchStyle::Curve, Shape::Rounded, Shape::Rounded, Shape::Underline},
-        {palette({0x1B98E0, 0x247BA0, 0x0AA1A5, 0x3C6E71, 0x5F7FD3, 0x13315C}), "Ozean", hex(0xE8F3FA), hex(0x0B4F6C), hex(0xFFFFFF),
+        {palette({0x167BB5, 0x247BA0, 0x088286, 0x3C6E71, 0x5672BE, 0x13315C}), "Ozean", hex(0xE8F3FA), hex(0x0B4F6C), hex(0xFFFFFF),
          hex(0xFFFFFF), hex(0x12324A), hex(0xFF7A00), false, NONE, NONE, true, NONE, NONE, true, BranchStyle::Curve, Shape::Pill,
          Shape::Pill, Shape::Rounded},
-        {palette({0x588157, 0xBC6C25, 0x3A5A40, 0x8A9A5B, 0x6B705C, 0xA98467}), "Wald", hex(0xEEF3E8), hex(0x2F5D3A), hex(0xFFFFFF),
+        {palette({0x567E55, 0xAB6222, 0x3A5A40, 0x6D7A48, 0x6B705C, 0x8E6F57}), "Wald", hex(0xEEF3E8), hex(0x2F5D3A), hex(0xFFFFFF),
          hex(0xFFFFFF), hex(0x26331F), hex(0xD62828), false, NONE, NONE, false, NONE, NONE, true, BranchStyle::Rounded, Shape::Rounded,
          Shape::Rounded, Shape::Underline},
-        {palette({0xF28F3B, 0xE76F51, 0x9C3D54, 0xE9A23B, 0xC8553D, 0x6D597A}), "Sonnenuntergang", hex(0xFFF4E6), hex(0xC8553D),
+        {palette({0xA96429, 0xB65840, 0x9C3D54, 0x9A6B27, 0xC2523B, 0x6D597A}), "Sonnenuntergang", hex(0xFFF4E6), hex(0xC2523B),
          hex(0xFFFFFF), hex(0xFFFFFF), hex(0x4A2A1D), hex(0x2A9D8F), false, NONE, NONE, true, NONE, NONE, true, BranchStyle::Curve,
          Shape::Pill, Shape::Pill, Shape::Rounded},
         {palette({0x00D1FF, 0xFF4F9A, 0x7CFF6B, 0xFFD23F, 0xB07CFF, 0xFF8C42}), "Mitternacht", hex(0x0F1626), hex(0xF2C14E), hex(0x1A1A1A),

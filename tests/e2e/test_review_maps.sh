@@ -14,11 +14,11 @@ timeout 60 "$bin" --screenshot "$shot" || fail "editor exited with $?"
 pixel() { convert "$shot" -format "%[pixel:p{$1,$2}]" info:; }
 # The canvas wears the Graphit background (56, 56, 56) of the sample map.
 case "$(pixel 40 120)" in *"56,56,56"*) ;; *) fail "canvas background is $(pixel 40 120)" ;; esac
-# The root sits in the middle of the canvas in Graphit's root fill (125, 125, 125).
+# The root sits in the middle of the canvas in Graphit's root fill (116, 116, 116).
 cx=720; cy=$(( (54 + 900 - 38) / 2 ))
 hits=0
 for dx in -100 -60 60 100; do
-  case "$(pixel $((cx + dx)) $((cy + 12)))" in *"125,125,125"*) hits=$((hits + 1)) ;; esac
+  case "$(pixel $((cx + dx)) $((cy + 12)))" in *"116,116,116"*) hits=$((hits + 1)) ;; esac
 done
 [ "$hits" -ge 2 ] || fail "no root box in the middle of the canvas"
 # Many topics, pills and markers make many colours.

@@ -118,13 +118,15 @@ TEST_F(Paint, DatePillColours) {
         Rgba color;
     };
     const Case cases[] = {
-        {-1, false, Rgba::rgb(0xE5, 0x48, 0x4D)}, {0, false, Rgba::rgb(0xE8, 0x84, 0x12)},  {2, false, Rgba::rgb(0xE8, 0x84, 0x12)},
-        {3, false, Rgba::rgb(0x3E, 0x63, 0xDD)},  {-30, true, Rgba::rgb(0x30, 0xA4, 0x6C)}, {30, true, Rgba::rgb(0x30, 0xA4, 0x6C)},
+        {-1, false, Rgba::rgb(0xC5, 0x3E, 0x42)}, {0, false, Rgba::rgb(0xA2, 0x5C, 0x0D)},  {2, false, Rgba::rgb(0xA2, 0x5C, 0x0D)},
+        {3, false, Rgba::rgb(0x3E, 0x63, 0xDD)},  {-30, true, Rgba::rgb(0x25, 0x7E, 0x53)}, {30, true, Rgba::rgb(0x25, 0x7E, 0x53)},
     };
     for (const Case& c : cases) {
         model::Topic t;
         if (c.done) t.markers = {"prio-1", "task-100"};
         EXPECT_EQ(canvas::date_pill_color(model::add_days(TODAY, c.days), TODAY, t), c.color) << c.days;
+        // The pill's white text reads at AA.
+        EXPECT_GE(layout::contrast_ratio(Rgba::rgb(255, 255, 255), c.color), layout::TEXT_CONTRAST) << c.days;
     }
 }
 
@@ -138,12 +140,12 @@ TEST_F(Paint, PillsAndSymbolsOfAMeasuredTopic) {
     node(geom(l, a), {}, t);
     const auto fills = ops(PaintKind::RectFilled);
     const auto red =
-        std::find_if(fills.begin(), fills.end(), [](const ui::PaintOp& op) { return op.color == Rgba::rgb(0xE5, 0x48, 0x4D); });
+        std::find_if(fills.begin(), fills.end(), [](const ui::PaintOp& op) { return op.color == Rgba::rgb(0xC5, 0x3E, 0x42); });
     EXPECT_NE(red, fills.end());
     const layout::TopicStyle& s = geom(l, a).style;
     const Rgba bg = Rgba::rgb(56, 56, 56);  // Graphit main topics have no fill: the pills mix with the background
-    const Rgba label_fill = layout::mix(bg, s.text_color, 0.16f);
-    EXPECT_TRUE(std::any_of(fills.begin(), fills.end(), [&](const ui::PaintOp& op) { return op.color == label_fill; }));
+    const Rgba pill = layout::label_fill(s.text_color, bg);
+    EXPECT_TRUE(std::any_of(fills.begin(), fills.end(), [&](const ui::PaintOp& op) { return op.color == pill; }));
     const auto texts = ops(PaintKind::Text);
     EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const ui::PaintOp& op) { return op.text == "Pflicht"; }));
 }
@@ -334,6 +336,20 @@ TEST_F(Paint, RelationsDashedWithArrowAndLabel) {
     }
 }
 
+// A relation's label in every theme's accent reads at AA on its plate.
+TEST_F(Paint, RelationLabelsReadInEveryTheme) {
+    const auto pts = canvas::relation_points({{0, 0}, {100, 40}}, {{300, 0}, {400, 40}});
+    for (const theme::Theme& th : theme::all_themes()) {
+        log.clear();
+        in_frame([&] { canvas::draw_relation(painter, h.text, pts, th.accent, "hängt ab", false, th.background, 1.0f); });
+        const auto plate = ops(PaintKind::RectFilled);
+        const auto label = ops(PaintKind::Text);
+        ASSERT_EQ(plate.size(), 1u);
+        ASSERT_EQ(label.size(), 1u);
+        EXPECT_GE(layout::contrast_ratio(label[0].color, plate[0].color), layout::TEXT_CONTRAST) << th.name;
+    }
+}
+
 TEST_F(Paint, NestedBoundariesOuterFirstWithReadableTitles) {
     sheet.theme = "Pastell";
     const model::TopicId a = sheet.add_child(1, "A");
@@ -406,8 +422,8 @@ TEST_F(Paint, MapColoursDatePillsFromTheirOwnTopics) {
             return op.kind == PaintKind::RectFilled && op.color == color && box.contains(op.bounds.center());
         });
     };
-    EXPECT_TRUE(filled_inside(late, Rgba::rgb(0xE5, 0x48, 0x4D)));  // overdue
-    EXPECT_TRUE(filled_inside(done, Rgba::rgb(0x30, 0xA4, 0x6C)));  // done, whatever the date
+    EXPECT_TRUE(filled_inside(late, Rgba::rgb(0xC5, 0x3E, 0x42)));  // overdue
+    EXPECT_TRUE(filled_inside(done, Rgba::rgb(0x25, 0x7E, 0x53)));  // done, whatever the date
 }
 
 }  // namespace

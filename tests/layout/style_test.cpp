@@ -46,7 +46,7 @@ TEST_F(Style, BranchColourTakesTheFirstRuleThatApplies) {
     // as a line deepened where it would stand out less than 3 : 1 from the background.
     const auto line = [](const theme::Theme& th, Rgba c) { return layout::readable_on(c, th.background); };
     EXPECT_EQ(style(b, "Klassisch").branch_color, line(klassisch, klassisch.palette[1]));
-    EXPECT_NE(style(b, "Klassisch").branch_color, klassisch.palette[1]) << "orange on near-white reads at 2 : 1";
+    EXPECT_NE(style(b, "Pastell").branch_color, theme_named("Pastell").palette[1]) << "mint on near-white reads at 1.4 : 1";
     EXPECT_EQ(style(b, "Klassisch").fill, klassisch.palette[1]) << "the main topic keeps the palette's own hue";
     EXPECT_EQ(style(a11, "Klassisch").branch_color, line(klassisch, klassisch.palette[0]));
     EXPECT_EQ(style(1, "Klassisch").branch_color, line(klassisch, klassisch.palette[0]));
@@ -110,9 +110,12 @@ TEST_F(Style, FillsAndTextColoursByDepth) {
     // Klassisch fills main topics with their branch colour; white text still reads on red …
     EXPECT_EQ(style(a, "Klassisch").fill, kl.palette[0]);
     EXPECT_EQ(style(a, "Klassisch").text_color, kl.main_text);
-    // … but not on orange #F39C12 (luminance 0.652, 0.348 from white): the contrast colour.
+    // … and on every other branch colour: the palette is dark enough for one text colour.
     EXPECT_EQ(style(b, "Klassisch").fill, kl.palette[1]);
-    EXPECT_EQ(style(b, "Klassisch").text_color, Rgba::rgb(0x22, 0x22, 0x22));
+    EXPECT_EQ(style(b, "Klassisch").text_color, kl.main_text);
+    // A fill of the user's own that white does not read on takes the darker text.
+    EXPECT_EQ(layout::better_of(kl.main_text, layout::contrast_color(Rgba::rgb(0xF3, 0x9C, 0x12)), Rgba::rgb(0xF3, 0x9C, 0x12)),
+              Rgba::rgb(0x22, 0x22, 0x22));
     // The Zen family leaves main topics unfilled, with the theme's main text colour.
     EXPECT_EQ(style(a).fill.a, 0);
     EXPECT_EQ(style(a).text_color, gr.main_text);
@@ -120,7 +123,7 @@ TEST_F(Style, FillsAndTextColoursByDepth) {
     EXPECT_EQ(style(a1, "Klassisch").fill.a, 0);
     EXPECT_EQ(style(a1, "Klassisch").text_color, kl.sub_text);
     EXPECT_EQ(style(a1, "Ozean").fill, layout::mix(oz.background, oz.palette[0], 0.22f));
-    EXPECT_EQ(style(a1, "Ozean").fill, Rgba::rgb(0xBB, 0xDF, 0xF4));
+    EXPECT_EQ(style(a1, "Ozean").fill, Rgba::rgb(0xBA, 0xD9, 0xEB));
 }
 
 TEST_F(Style, OwnValuesWin) {
@@ -200,9 +203,11 @@ TEST(Colours, WcagRatioDecidesWhereTheLuminanceSplitMisjudges) {
     EXPECT_EQ(layout::readable_on(Rgba::rgb(0x33, 0x33, 0x33), Rgba::rgb(255, 255, 255)), Rgba::rgb(0x33, 0x33, 0x33));
 }
 
-// Every theme, every depth, every palette colour: the text reads on its box,
-// the branch line and the empty topic's placeholder on what lies under them.
-TEST(Colours, EveryThemeReachesThreeToOne) {
+// Every theme, every depth, every palette colour: the text reads on its box
+// at WCAG AA (4.5 : 1, also for the large root), so do the labels on their
+// pills, and sibling main topics share one text colour; the branch line and
+// the empty topic's placeholder reach 3 : 1 on what lies under them.
+TEST(Colours, EveryThemeReachesAA) {
     for (const theme::Theme& th : theme::all_themes()) {
         model::Sheet sheet = model::Sheet::make("Map 1", "Wurzel");
         sheet.theme = th.name;
@@ -218,7 +223,12 @@ TEST(Colours, EveryThemeReachesThreeToOne) {
             const layout::TopicStyle s = layout::style_for(sheet, th, topic, level);
             const Rgba under = s.fill.a != 0 ? s.fill : bg;
             SCOPED_TRACE(th.name + " level " + std::to_string(level));
-            EXPECT_GE(layout::contrast_ratio(s.text_color, under), layout::MIN_CONTRAST);
+            EXPECT_GE(layout::contrast_ratio(s.text_color, under), layout::TEXT_CONTRAST);
+            const Rgba pill = layout::label_fill(s.text_color, under);
+            EXPECT_GE(layout::contrast_ratio(layout::label_text_color(s.text_color, pill), pill), layout::TEXT_CONTRAST);
+            if (level == 1) {
+                EXPECT_EQ(s.text_color, layout::style_for(sheet, th, *sheet.get(mains[0]), 1).text_color) << "siblings";
+            }
             EXPECT_GE(layout::contrast_ratio(layout::placeholder_color(s.text_color, under), under), layout::MIN_CONTRAST);
             if (level > 0) {
                 EXPECT_GE(layout::contrast_ratio(s.branch_color, bg), layout::MIN_CONTRAST);

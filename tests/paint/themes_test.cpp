@@ -23,9 +23,9 @@ const char* const EXPECTED[] = {
     "Hellgrau|#ECECEC|#CFCFCF|#222222|#262626|#262626|#2EA8FF|no|—|transparent|no|#808080|#262626|no|Elbow|Rounded|Underline|Underline|#"
     "E5484D #F59E0B #30A46C #0091FF #8E4EC6 #12A594 #F76808 #D6409F",
     "Zen "
-    "Grau|#B9B9B9|#8C8C8C|#FFFFFF|#1F1F1F|#1F1F1F|#2EA8FF|no|—|transparent|no|#4D4D4D|#1F1F1F|no|Elbow|Rounded|Underline|Underline|#E5484D "
+    "Grau|#B9B9B9|#747474|#FFFFFF|#1F1F1F|#1F1F1F|#2EA8FF|no|—|transparent|no|#4D4D4D|#1F1F1F|no|Elbow|Rounded|Underline|Underline|#E5484D "
     "#F59E0B #30A46C #0091FF #8E4EC6 #12A594 #F76808 #D6409F",
-    "Graphit|#383838|#7D7D7D|#FFFFFF|#F2F2F2|#F2F2F2|#2EA8FF|yes|—|transparent|no|#D0D0D0|#F2F2F2|no|Elbow|Rounded|Underline|Underline|#"
+    "Graphit|#383838|#747474|#FFFFFF|#F2F2F2|#F2F2F2|#2EA8FF|yes|—|transparent|no|#D0D0D0|#F2F2F2|no|Elbow|Rounded|Underline|Underline|#"
     "E5484D #F59E0B #30A46C #0091FF #8E4EC6 #12A594 #F76808 #D6409F",
     "Zen "
     "Dunkel|#242424|#4A4A4A|#FFFFFF|#EEEEEE|#EEEEEE|#2EA8FF|yes|—|transparent|no|#BDBDBD|#EEEEEE|no|Elbow|Rounded|Underline|Underline|#"
@@ -33,14 +33,14 @@ const char* const EXPECTED[] = {
     "Zen "
     "Schwarz|#0D0D0D|#3A3A3A|#FFFFFF|#F5F5F5|#F5F5F5|#2EA8FF|yes|—|transparent|no|#B0B0B0|#F5F5F5|no|Elbow|Rounded|Underline|Underline|#"
     "E5484D #F59E0B #30A46C #0091FF #8E4EC6 #12A594 #F76808 #D6409F",
-    "Klassisch|#F7F8FA|#24364A|#FFFFFF|#FFFFFF|#2B2B2B|#1A73E8|no|—|—|no|—|—|yes|Curve|Rounded|Rounded|Underline|#E74C3C #F39C12 #27AE60 "
-    "#2980B9 #8E44AD #16A085 #D35400 #34495E",
-    "Ozean|#E8F3FA|#0B4F6C|#FFFFFF|#FFFFFF|#12324A|#FF7A00|no|—|—|yes|—|—|yes|Curve|Pill|Pill|Rounded|#1B98E0 #247BA0 #0AA1A5 #3C6E71 "
-    "#5F7FD3 #13315C",
-    "Wald|#EEF3E8|#2F5D3A|#FFFFFF|#FFFFFF|#26331F|#D62828|no|—|—|no|—|—|yes|Rounded|Rounded|Rounded|Underline|#588157 #BC6C25 #3A5A40 "
-    "#8A9A5B #6B705C #A98467",
-    "Sonnenuntergang|#FFF4E6|#C8553D|#FFFFFF|#FFFFFF|#4A2A1D|#2A9D8F|no|—|—|yes|—|—|yes|Curve|Pill|Pill|Rounded|#F28F3B #E76F51 #9C3D54 "
-    "#E9A23B #C8553D #6D597A",
+    "Klassisch|#F7F8FA|#24364A|#FFFFFF|#FFFFFF|#2B2B2B|#1A73E8|no|—|—|no|—|—|yes|Curve|Rounded|Rounded|Underline|#D04436 #A0670C #1E864A "
+    "#277BB2 #8E44AD #12836D #C64F00 #34495E",
+    "Ozean|#E8F3FA|#0B4F6C|#FFFFFF|#FFFFFF|#12324A|#FF7A00|no|—|—|yes|—|—|yes|Curve|Pill|Pill|Rounded|#167BB5 #247BA0 #088286 #3C6E71 "
+    "#5672BE #13315C",
+    "Wald|#EEF3E8|#2F5D3A|#FFFFFF|#FFFFFF|#26331F|#D62828|no|—|—|no|—|—|yes|Rounded|Rounded|Rounded|Underline|#567E55 #AB6222 #3A5A40 "
+    "#6D7A48 #6B705C #8E6F57",
+    "Sonnenuntergang|#FFF4E6|#C2523B|#FFFFFF|#FFFFFF|#4A2A1D|#2A9D8F|no|—|—|yes|—|—|yes|Curve|Pill|Pill|Rounded|#A96429 #B65840 #9C3D54 "
+    "#9A6B27 #C2523B #6D597A",
     "Mitternacht|#0F1626|#F2C14E|#1A1A1A|#FFFFFF|#D8DEEA|#F2C14E|yes|—|transparent|no|—|—|yes|Curve|Rounded|Underline|Underline|#00D1FF "
     "#FF4F9A #7CFF6B #FFD23F #B07CFF #FF8C42",
     "Pastell|#FDFBF7|#6C5B7B|#FFFFFF|#333333|#333333|#6C5B7B|no|—|—|yes|#B9B4C7|—|yes|Curve|Rounded|Rounded|Rounded|#FFC4D6 #B5E4DE "

@@ -17,6 +17,7 @@
 #include "canvas/draw_node.h"
 #include "imgui.h"
 #include "layout/font_list.h"
+#include "layout/style.h"
 #include "markers/paint.h"
 #include "ui/imgui_ext.h"
 #include "ui/painter.h"
@@ -457,7 +458,8 @@ void App::outline_view(ui::Frame& frame) {
 
             const char* hint = "Enter: neues Thema · Tab: einrücken · Umschalt+Tab: ausrücken · Rücktaste in leerer Zeile: löschen";
             ImGui::SetCursorPos({lf.margin, y - kRowGap + kHintSpace});
-            ImGui::PushStyleColor(ImGuiCol_Text, to_vec4(text.faded(0.6f)));
+            // Faint, but a text to be read: AA on the background.
+            ImGui::PushStyleColor(ImGuiCol_Text, to_vec4(layout::placeholder_color(text, bg(), layout::TEXT_CONTRAST)));
             ImGui::TextUnformatted(hint);
             ImGui::PopStyleColor();
             ImGui::Dummy({0.0f, kTopSpace});
