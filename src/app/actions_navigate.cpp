@@ -1,10 +1,131 @@
-// Selecting, and arrow-key movement of the selection over the map as it was laid out last frame.
+// Selecting, and arrow-key movement of the selection over the map as it was
+// laid out last frame: along the tree first, as mind-map editors do (toward
+// the parent, toward a child, to the neighbour at the same depth), and by
+// distance on the screen where the tree offers no move in that direction.
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
+#include <vector>
 
 #include "app/app.h"
 
 namespace app {
+
+namespace {
+
+// The arrows of a topic's tree moves, by the side of the root it sits on.
+struct TreeArrows {
+    std::uint8_t to_parent;
+    std::uint8_t to_child;
+    std::uint8_t previous;  // toward the neighbour before it at its depth
+    std::uint8_t next;
+};
+
+std::optional<TreeArrows> tree_arrows(layout::Side side) {
+    switch (side) {
+        case layout::Side::Right:
+            return TreeArrows{kNavLeft, kNavRight, kNavUp, kNavDown};
+        case layout::Side::Left:
+            return TreeArrows{kNavRight, kNavLeft, kNavUp, kNavDown};
+        case layout::Side::Down:
+            return TreeArrows{kNavUp, kNavDown, kNavLeft, kNavRight};
+        case layout::Side::Tree:
+            // The indented tree grows rightwards by its indentation, as a file tree does.
+            return TreeArrows{kNavLeft, kNavRight, kNavUp, kNavDown};
+        case layout::Side::Center:
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// Where a box lies along the axis an arrow moves across: x for ← and →, y for ↑ and ↓.
+float across(const layout::Geom& g, std::uint8_t direction) {
+    const base::Vec2 c = g.rect.center();
+    return direction == kNavLeft || direction == kNavRight ? c.x : c.y;
+}
+bool backwards(std::uint8_t direction) { return direction == kNavLeft || direction == kNavUp; }
+
+// The child an arrow away from `parent` lands on: the one last left toward
+// the parent, else the middle one of those on that arrow's side.
+std::optional<TopicId> child_toward(const layout::MapLayout& laid, const layout::Geom& parent, std::uint8_t direction,
+                                    const std::unordered_map<TopicId, TopicId>& visited) {
+    std::vector<const layout::Geom*> kids;
+    for (std::uint32_t k = 0; k < parent.child_count; ++k) {
+        const layout::Geom& kid = laid.geoms[laid.kids[parent.first_child + k]];
+        const std::optional<TreeArrows> arrows = tree_arrows(kid.side);
+        if (arrows && arrows->to_child == direction) kids.push_back(&kid);
+    }
+    if (kids.empty()) return std::nullopt;
+    if (const auto it = visited.find(parent.id); it != visited.end()) {
+        for (const layout::Geom* kid : kids)
+            if (kid->id == it->second) return kid->id;
+    }
+    const std::uint8_t lined_up = tree_arrows(kids.front()->side)->next;
+    std::ranges::sort(kids, {}, [&](const layout::Geom* g) { return across(*g, lined_up); });
+    return kids[(kids.size() - 1) / 2]->id;
+}
+
+// The nearest topic at the same depth on the same side beyond `from` in
+// `direction`: its next or previous sibling, or past the end of its branch
+// the neighbouring branch's topic of that depth.
+std::optional<TopicId> neighbour_toward(const layout::MapLayout& laid, const layout::Geom& from, std::uint8_t direction) {
+    const float at = across(from, direction);
+    const float sign = backwards(direction) ? -1.0f : 1.0f;
+    float best = std::numeric_limits<float>::infinity();
+    std::optional<TopicId> winner;
+    for (const layout::Geom& g : laid.geoms) {
+        if (&g == &from || g.level != from.level || g.side != from.side) continue;
+        const float ahead = (across(g, direction) - at) * sign;
+        if (ahead > 0.5f && ahead < best) {
+            best = ahead;
+            winner = g.id;
+        }
+    }
+    return winner;
+}
+
+// The box nearest in `direction` on the screen, counting a step across the
+// arrow two and a half times a step along it.
+std::optional<TopicId> nearest_toward(const layout::MapLayout& laid, const layout::Geom& from, std::uint8_t direction) {
+    const base::Vec2 c = from.rect.center();
+    float best = std::numeric_limits<float>::infinity();
+    std::optional<TopicId> winner;
+    for (const layout::Geom& g : laid.geoms) {
+        if (&g == &from) continue;
+        const base::Vec2 d = g.rect.center() - c;
+        float along = 0.0f, aside = 0.0f;
+        switch (direction) {
+            case kNavDown:
+                along = d.y;
+                aside = d.x;
+                break;
+            case kNavLeft:
+                along = -d.x;
+                aside = d.y;
+                break;
+            case kNavRight:
+                along = d.x;
+                aside = d.y;
+                break;
+            case kNavUp:
+                along = -d.y;
+                aside = d.x;
+                break;
+            default:
+                return std::nullopt;
+        }
+        if (!(along > 1.0f)) continue;
+        const float score = along + 2.5f * std::abs(aside);
+        if (score < best) {  // an equal score keeps the earlier candidate
+            best = score;
+            winner = g.id;
+        }
+    }
+    return winner;
+}
+
+}  // namespace
 
 void App::run_navigate(const Act& act) {
     if (act.kind == ActKind::Select) {
@@ -16,6 +137,7 @@ void App::run_navigate(const Act& act) {
 }
 
 void App::navigate(std::uint8_t direction) {
+    if (direction > kNavUp) return;
     const layout::MapLayout& laid = view.map_layout;
     if (laid.order.empty()) return;
     const layout::Geom* from = sel.topic ? layout::find(laid, *sel.topic) : nullptr;
@@ -23,40 +145,17 @@ void App::navigate(std::uint8_t direction) {
         sel.topic = sheet().root;
         return;
     }
-    const base::Vec2 c = from->rect.center();
-    float best = std::numeric_limits<float>::infinity();
     std::optional<TopicId> winner;
-    for (const layout::Geom& g : laid.geoms) {
-        if (&g == from) continue;
-        const base::Vec2 d = g.rect.center() - c;
-        float along = 0.0f, across = 0.0f;
-        switch (direction) {
-            case kNavDown:
-                along = d.y;
-                across = d.x;
-                break;
-            case kNavLeft:
-                along = -d.x;
-                across = d.y;
-                break;
-            case kNavRight:
-                along = d.x;
-                across = d.y;
-                break;
-            case kNavUp:
-                along = -d.y;
-                across = d.x;
-                break;
-            default:
-                return;
-        }
-        if (!(along > 1.0f)) continue;
-        const float score = along + 2.5f * std::abs(across);
-        if (score < best) {  // an equal score keeps the earlier candidate
-            best = score;
-            winner = g.id;
-        }
+    const std::optional<TreeArrows> arrows = tree_arrows(from->side);
+    if (arrows && direction == arrows->to_parent && from->parent != layout::NO_POS) {
+        winner = laid.geoms[from->parent].id;
+        sel.visited_child[*winner] = from->id;
+    } else if (!arrows || direction == arrows->to_child) {
+        winner = child_toward(laid, *from, direction, sel.visited_child);
+    } else if (direction == arrows->previous || direction == arrows->next) {
+        winner = neighbour_toward(laid, *from, direction);
     }
+    if (!winner) winner = nearest_toward(laid, *from, direction);
     if (winner) {
         sel.topic = *winner;
         sel.reveal = *winner;

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -81,13 +82,14 @@ enum class DropMode : std::uint8_t { None, Into, Before, After };
 
 // What is selected on the map and what the pointer is doing with it.
 struct Selection {
-    std::optional<TopicId> topic;          // selected topic
-    std::optional<TopicId> relation;       // selected relation (its id)
-    std::optional<TopicId> reveal;         // topic to scroll into view on the next canvas frame
-    std::optional<TopicId> relation_from;  // relation drawing: the source; the next topic clicked is the target
-    std::optional<TopicId> dragging;       // topic being dragged on the canvas
-    TopicId drop_target = 0;               // topic under the pointer while dragging; meaningless while drop_mode is None
-    DropMode drop_mode = DropMode::None;   // how the drag would land on drop_target
+    std::optional<TopicId> topic;                        // selected topic
+    std::optional<TopicId> relation;                     // selected relation (its id)
+    std::optional<TopicId> reveal;                       // topic to scroll into view on the next canvas frame
+    std::optional<TopicId> relation_from;                // relation drawing: the source; the next topic clicked is the target
+    std::optional<TopicId> dragging;                     // topic being dragged on the canvas
+    TopicId drop_target = 0;                             // topic under the pointer while dragging; meaningless while drop_mode is None
+    DropMode drop_mode = DropMode::None;                 // how the drag would land on drop_target
+    std::unordered_map<TopicId, TopicId> visited_child;  // topic → its child last left by the arrow toward it
 };
 
 // The inline editor on the map and the sheet tab being renamed.

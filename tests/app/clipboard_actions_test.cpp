@@ -164,4 +164,60 @@ TEST_F(ClipboardActions, NavigateFollowsTheLaidOutMap) {
     EXPECT_EQ(a.sel.topic, before) << "nothing further right";
 }
 
+// The arrows follow the tree in every structure: toward the parent, back to
+// the child last left, the middle child otherwise, and past the end of a
+// branch on to the neighbouring branch's topic of the same depth.
+struct TreeMove {
+    model::LayoutKind layout;
+    std::uint8_t to_parent, to_child, next;  // 0: by the side the branch was laid out on
+    bool branches_in_line;                   // the main topics all on one side, so a3's next neighbour is b1
+};
+struct ArrowsFollowTheTree : support::AppFixture, ::testing::TestWithParam<TreeMove> {};
+
+TEST_P(ArrowsFollowTheTree, InEveryStructure) {
+    TreeMove c = GetParam();
+    sheet().layout = c.layout;
+    const TopicId a_ = add(root(), "A");
+    const TopicId b = add(root(), "B");
+    add(root(), "C");
+    add(root(), "D");
+    add(a_, "a1");
+    const TopicId a2 = add(a_, "a2");
+    const TopicId a3 = add(a_, "a3");
+    const TopicId b1 = add(b, "b1");
+    const TopicId b2 = add(b, "b2");
+    add(b, "b3");
+    h.frame([&](ui::Frame& f) { a.update(f); });
+    if (c.to_parent == 0) {
+        // Both sides of the root: the arrows of a branch follow the side it was laid out on.
+        const bool right = layout::find(a.view.map_layout, a_)->side == layout::Side::Right;
+        c.to_parent = right ? app::kNavLeft : app::kNavRight;
+        c.to_child = right ? app::kNavRight : app::kNavLeft;
+    }
+    const auto press = [&](std::uint8_t direction) {
+        run({Act::navigate(direction)});
+        return *a.sel.topic;
+    };
+    a.sel.topic = a2;
+    EXPECT_EQ(press(c.to_parent), a_) << "toward the parent";
+    EXPECT_EQ(press(c.to_child), a2) << "back to the child left";
+    a.sel.topic = b;
+    EXPECT_EQ(press(c.to_child), b2) << "the middle child";
+    if (c.branches_in_line) {
+        a.sel.topic = a3;
+        EXPECT_EQ(press(c.next), b1) << "on to the next branch at the same depth";
+        EXPECT_EQ(press(c.next), b2) << "the next sibling";
+        a.sel.topic = root();
+        EXPECT_EQ(press(c.to_child), b) << "from the root: the middle main topic";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Structures, ArrowsFollowTheTree,
+                         ::testing::Values(TreeMove{model::LayoutKind::Right, app::kNavLeft, app::kNavRight, app::kNavDown, true},
+                                           TreeMove{model::LayoutKind::Left, app::kNavRight, app::kNavLeft, app::kNavDown, true},
+                                           TreeMove{model::LayoutKind::Down, app::kNavUp, app::kNavDown, app::kNavRight, true},
+                                           TreeMove{model::LayoutKind::Tree, app::kNavLeft, app::kNavRight, app::kNavDown, true},
+                                           TreeMove{model::LayoutKind::Mindmap, 0, 0, app::kNavDown, false},
+                                           TreeMove{model::LayoutKind::Clockwise, 0, 0, app::kNavDown, false}));
+
 }  // namespace
