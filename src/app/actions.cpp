@@ -19,6 +19,7 @@
 #include <cctype>
 
 #include "app/app.h"
+#include "app/links.h"
 #include "io/markdown_text.h"
 #include "markers/catalog.h"
 #include "theme/themes.h"
@@ -42,7 +43,18 @@ std::string App::new_topic_text(TopicId parent) const {
 void App::set_status(std::string text, const ui::Frame& frame) { status = std::pair{std::move(text), frame.services.now()}; }
 
 void App::open_link(std::string_view link, ui::Frame& frame) {
-    if (!frame.services.open_url(normalize_url(link))) set_status("Link konnte nicht geöffnet werden", frame);
+    LinkDecision d = decide_link(link);
+    switch (d.kind) {
+        case LinkKind::Direct:
+            if (!frame.services.open_url(d.url)) set_status("Link konnte nicht geöffnet werden", frame);
+            break;
+        case LinkKind::Ask:
+            dialog.link = std::move(d.url);
+            break;
+        case LinkKind::Refused:
+            set_status(std::move(d.reason), frame);
+            break;
+    }
 }
 
 base::Rgba App::bg() const {
@@ -51,26 +63,6 @@ base::Rgba App::bg() const {
         return base::Rgba::rgb(c->r, c->g, c->b);
     }
     return theme::select(themes, sheet().theme).background;
-}
-
-std::string normalize_url(std::string_view text) {
-    std::string t(io::trim(text));
-    // A scheme starts with a letter; "-x://y" or "--help://x" has none and
-    // gets one, so the system's handler never reads the link as an option.
-    const std::size_t scheme_end = t.find("://");
-    const bool scheme = scheme_end != std::string::npos && scheme_end > 0 && std::isalpha(static_cast<unsigned char>(t[0])) &&
-                        std::all_of(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(scheme_end),
-                                    [](unsigned char c) { return std::isalnum(c) || c == '+' || c == '-' || c == '.'; });
-    if (scheme || (t.size() > 6 && t.starts_with("mailto:"))) return t;
-    if (t.find(":\\") != std::string::npos || t.starts_with("/")) {
-        std::string path = t;
-        std::replace(path.begin(), path.end(), '\\', '/');
-        const bool drive = path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
-        if (drive) return "file:///" + path;
-        if (path.starts_with("/")) return "file://" + path;
-        return path;
-    }
-    return "https://" + t;
 }
 
 void App::select_reveal_edit(TopicId id) {

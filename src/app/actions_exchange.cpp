@@ -10,15 +10,25 @@
 #include "io/markdown_text.h"
 #include "io/markdown_write.h"
 #include "io/opml.h"
+#include "io/out_of_memory.h"
 #include "io/outline_text.h"
 #include "io/xmind_export.h"
 
 namespace app {
 
-void App::copy_topic(TopicId topic, ui::Frame& frame) {
+bool App::copy_topic(TopicId topic, ui::Frame& frame) {
+    auto text = io::guard_memory([&] { return io::outline_text(sheet(), topic); });
+    if (!text) {
+        set_status("Kopieren fehlgeschlagen: " + text.error(), frame);
+        return false;
+    }
     clip.copy = sheet().extract(topic);
-    clip.text = io::outline_text(sheet(), topic);
-    frame.services.set_clipboard_text(clip.text);
+    clip.text = std::move(*text);
+    if (auto copied = frame.services.set_clipboard_text(clip.text); !copied) {
+        set_status(copied.error(), frame);
+        return false;
+    }
+    return true;
 }
 
 void App::paste_text(const std::string& text, ui::Frame& frame) {
@@ -57,8 +67,8 @@ void App::run_exchange(const Act& act, ui::Frame& frame) {
         case ActKind::Copy:
         case ActKind::Cut: {
             const TopicId topic = sel.topic && sheet().topics.contains(*sel.topic) ? *sel.topic : sheet().root;
-            copy_topic(topic, frame);
-            if (act.kind == ActKind::Cut && topic != sheet().root) {
+            // A cut whose copy failed keeps the branch.
+            if (copy_topic(topic, frame) && act.kind == ActKind::Cut && topic != sheet().root) {
                 sel.topic = topic;
                 delete_selection();
             }
@@ -102,8 +112,15 @@ void App::run_exchange(const Act& act, ui::Frame& frame) {
 void App::copy_markdown(ui::Frame& frame) {
     io::MdOptions options;  // three heading levels, the content flags on, one map
     options.heading_levels = 3;
-    frame.services.set_clipboard_text(io::sheet_to_markdown(sheet(), sel_or_root(), options));
-    set_status("Als Markdown in die Zwischenablage kopiert", frame);
+    const auto text = io::guard_memory([&] { return io::sheet_to_markdown(sheet(), sel_or_root(), options); });
+    if (!text) {
+        set_status("Kopieren fehlgeschlagen: " + text.error(), frame);
+        return;
+    }
+    if (auto copied = frame.services.set_clipboard_text(*text); !copied)
+        set_status(copied.error(), frame);
+    else
+        set_status("Als Markdown in die Zwischenablage kopiert", frame);
 }
 
 void App::open_markdown_dialog() {

@@ -46,6 +46,7 @@ App::App(ui::TextSystem& text, ui::Services& services, std::optional<std::filesy
     setup_colors();
     setup_style(text);
     config.folder = io::app_folder(services.folders().config);
+    io::remove_stale_temporaries(config.folder);  // left by editors killed while writing
     restore_state(services);
 }
 

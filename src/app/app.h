@@ -17,6 +17,7 @@
 #include "app/act.h"
 #include "app/autosave_writer.h"
 #include "app/bars/search_bar.h"
+#include "app/panels/modal.h"
 #include "app/picture_job.h"
 #include "app/view/outline_view.h"
 #include "app/view/overview.h"
@@ -41,6 +42,9 @@ inline constexpr base::Rgba kClearColor = base::Rgba::rgb(42, 44, 48);  // what 
 // The canvas zoom's range, for every rule that sets it: at 2 % fit shows a map of 100 000 topics whole.
 inline constexpr float kMinZoom = 0.02f;
 inline constexpr float kMaxZoom = 4.0f;
+// The document's name as the title bar and proposed file names show it: a
+// root topic's first line, cut to this many bytes (a file name has at most 255).
+inline constexpr std::size_t kMaxNameBytes = 120;
 
 // The picture export window: what it asks before the file dialog.
 struct PictureDialog {
@@ -68,6 +72,7 @@ struct MdPreview {
     std::uint64_t revision = 0;            // document revision it was built from
     std::size_t sheet = 0;                 // active sheet then
     std::string text;                      // the whole export: what is saved or copied
+    std::string error;                     // why there is no export (memory ran out); empty when there is
     std::string head;                      // its first lines
     bool cut = false;                      // `head` is not the whole text
     std::size_t columns = 0;               // width `shown` was wrapped to; 0: not yet
@@ -119,6 +124,7 @@ struct FileState {
     std::uint64_t autosaved_revision = 0;       // revision covered by the last autosave
     double autosave_time = 0.0;                 // input time of the last autosave
     bool autosave_failed = false;               // the last autosave failed and said so; the next failure stays quiet
+    io::AutosaveRecord record;                  // what the autosave's record says on disk, as last read or written
 };
 
 // The application folder and the settings kept in it.
@@ -154,14 +160,27 @@ struct Panes {
     bool overview = false;           // the overview of the whole sheet shows in the canvas's corner
 };
 
+// The picture the export window would write, recorded on this thread when
+// the window opens and again when the map or the notes option changed: the
+// window shows its size, and the export writes this very picture.
+struct PictureRecording {
+    std::optional<std::uint64_t> revision;  // document revision it was recorded from; none: nothing recorded
+    std::size_t sheet = 0;                  // active sheet then
+    bool notes = false;                     // notes shown under their topics
+    ui::Picture picture;
+};
+
 // The windows above the map and the questions that wait for an answer.
 struct Dialogs {
     std::optional<Pending> pending;         // what waits behind the unsaved-changes question
     bool save_conflict = false;             // the question before overwriting a file changed on disk is shown
     std::optional<PictureDialog> picture;   // the picture export window is shown while present
+    PictureRecording recording;             // what that window would write
     std::optional<io::MdOptions> markdown;  // the Markdown export dialog is shown while present
     MdPreview md_preview;                   // that dialog's text
     bool shortcuts = false;                 // the shortcuts window is shown
+    std::optional<std::string> link;        // a link that waits for "Öffnen" before it goes to the system
+    panels::ModalStack modal;               // which of these windows is in front
 };
 
 // Screenshot mode and the picture export running in the background.
@@ -263,11 +282,13 @@ struct App {
     // Stamped with the services' clock now, not the frame's start: a dialog
     // may have blocked the frame for seconds.
     void set_status(std::string text, const ui::Frame& frame);
-    // Hands a topic's link to the system; says so when that fails.
+    // Hands a topic's link to the system: web and mail links at once, any
+    // other after the question "Diesen Link öffnen?"; says so when it fails
+    // or is refused.
     void open_link(std::string_view link, ui::Frame& frame);
     [[nodiscard]] base::Rgba bg() const;
     // A window that takes the keyboard and the pointer from the map is up:
-    // a question, the export dialogs, a sheet being renamed.
+    // a question, the export dialogs, the shortcut overview, a sheet being renamed.
     [[nodiscard]] bool modal_open() const;
 
     //----- keyboard (keyboard.cpp)
@@ -288,7 +309,11 @@ struct App {
     void after_autosave(const AutosaveOutcome& outcome, const ui::Frame& frame);
     // Writes the settings, merged with what another editor wrote since.
     std::expected<void, std::string> store_settings();
-    // This editor's autosave file (autosave.mindmap, or autosave-N.mindmap for the N-th editor on the folder).
+    // Writes this editor's autosave record (in the settings for the first
+    // editor, in its own file for the others) and the settings.
+    std::expected<void, std::string> store_record(const io::AutosaveRecord& record);
+    // This editor's autosave file (autosave.mindmap, or autosave-N.mindmap for
+    // the N-th editor on the folder; empty when it holds no slot and so keeps no autosave).
     [[nodiscard]] std::filesystem::path autosave_target() const;
 
     //----- the map's text fields (view/inline_editor.cpp)
@@ -369,6 +394,10 @@ struct App {
     void open_picture_dialog(ui::PictureFormat format, ui::Frame& frame);
     // Records the active sheet on this thread and renders it on the export's own; false when it could not start.
     bool start_picture_export(const PictureDialog& d, const std::filesystem::path& path, ui::Frame& frame);
+    // The picture the window `d` would write, recorded again only when the map or the notes option changed.
+    const ui::Picture& recorded_picture(const PictureDialog& d, ui::Frame& frame);
+    // The size of the file the window `d` would write: pixels (PNG) or points (SVG, PDF).
+    [[nodiscard]] ui::PictureSize picture_file_size(const PictureDialog& d, ui::Frame& frame);
     // After the actions: reports a finished export and keeps frames coming while one runs.
     void poll_picture_export(ui::Frame& frame);
     // An export runs and has taken long enough to show its progress.
@@ -400,7 +429,7 @@ private:
     void select_reveal_edit(TopicId id);
     void delete_selection();
     void paste_clipboard();
-    void copy_topic(TopicId topic, ui::Frame& frame);
+    bool copy_topic(TopicId topic, ui::Frame& frame);
     void paste_text(const std::string& text, ui::Frame& frame);
     void copy_markdown(ui::Frame& frame);
     void open_markdown_dialog();
@@ -428,9 +457,6 @@ private:
     void map_tab(ui::Frame& frame);
     void markers_tab(ui::Frame& frame);
 };
-
-// Turns what the user typed as a link into something the system can open.
-[[nodiscard]] std::string normalize_url(std::string_view text);
 
 // Heights and widths of the frame around the map, points.
 inline constexpr float kTopBarHeight = 54.0f;

@@ -29,6 +29,7 @@ struct AutosaveTag {
     std::uint64_t revision = 0;                 // document revision of the snapshot
     std::optional<std::filesystem::path> path;  // the document's own file then
     bool dirty = false;                         // it had unsaved changes then
+    std::optional<std::uint64_t> base_hash;     // that file's content as the session knew it then
 };
 
 struct AutosaveOutcome {

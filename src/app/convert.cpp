@@ -2,8 +2,9 @@
 // needs no display: documents go through io, pictures through cairo.
 #include "app/convert.h"
 
+#include <algorithm>
 #include <charconv>
-#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "io/load_any.h"
 #include "io/markdown_write.h"
 #include "io/opml.h"
+#include "io/out_of_memory.h"
 #include "io/xmind_export.h"
 
 namespace app {
@@ -36,10 +38,13 @@ std::string_view usage() {
            "andere Endungen nach dem Dateiinhalt) und schreibt AUSGABE in der Art ihrer\n"
            "Endung: .mindmap, .xmind, .md, .mm (aktive Map) oder .opml (aktive Map),\n"
            "oder als Bild der ganzen Map: .png, .svg, .pdf.\n"
-           "  --levels N   Markdown: N Ebenen als Überschriften (1 bis 6, sonst 3)\n"
-           "  --all-maps   Markdown und OPML: alle Maps statt der aktiven\n"
-           "  --scale P    Bilder: Maßstab in Prozent (PNG sonst 200, SVG und PDF 100)\n"
-           "  --sheet K    Bilder: die K-te Map (ab 1) statt der, die die Datei zeigt\n"
+           "  --levels N   nur Markdown: N Ebenen als Überschriften (1 bis 6, sonst 3)\n"
+           "  --all-maps   nur Markdown und OPML: alle Maps statt der aktiven\n"
+           "  --scale P    nur Bilder: Maßstab in ganzen Prozent, 1 bis 1000 (PNG sonst 200,\n"
+           "               SVG und PDF 100)\n"
+           "  --sheet K    nur Bilder: die K-te Map (ab 1) statt der, die die Datei zeigt\n"
+           "Eine Option, die für die Art der AUSGABE nicht gilt, ist ein falscher Aufruf.\n"
+           "Lange Bild-Exporte melden ihren Fortschritt auf der Standardfehlerausgabe.\n"
            "Was der Import nicht übernehmen konnte, steht auf der Standardfehlerausgabe.\n"
            "Ende mit 0 bei Erfolg, 1 wenn Lesen oder Schreiben fehlschlägt, 2 bei falschem Aufruf.\n";
 }
@@ -57,40 +62,101 @@ std::optional<OutputKind> output_kind(const std::filesystem::path& out) {
     return std::nullopt;
 }
 
+namespace {
+
+// The options that take effect only for some kinds of output.
+enum class Option : std::uint8_t { Levels, AllMaps, Scale, Sheet };
+
+// An option's spelling, the outputs it is for and how the error names them.
+struct OptionRule {
+    std::string_view name;
+    unsigned kinds = 0;  // one bit per OutputKind
+    std::string_view kinds_text;
+};
+
+constexpr unsigned bit(OutputKind kind) { return 1u << static_cast<unsigned>(kind); }
+
+OptionRule rule_of(Option option) {
+    using enum OutputKind;
+    switch (option) {
+        case Option::Levels:
+            return {"--levels", bit(Markdown), ".md"};
+        case Option::AllMaps:
+            return {"--all-maps", bit(Markdown) | bit(Opml), ".md und .opml"};
+        case Option::Scale:
+            return {"--scale", bit(Png) | bit(Svg) | bit(Pdf), ".png, .svg und .pdf"};
+        case Option::Sheet:
+            return {"--sheet", bit(Png) | bit(Svg) | bit(Pdf), ".png, .svg und .pdf"};
+    }
+    return {};
+}
+
+// A whole decimal number from low to high: digits only, no sign, point,
+// exponent or anything after them.
+std::optional<std::uint64_t> whole_number(std::string_view text, std::uint64_t low, std::uint64_t high) {
+    if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || value < low || value > high) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
 std::expected<ConvertRequest, std::string> parse_convert(std::span<const std::string_view> args) {
     ConvertRequest request;
     std::vector<std::string_view> files;
+    std::vector<Option> given;
+    const auto take = [&](Option option) -> std::expected<void, std::string> {
+        if (std::ranges::find(given, option) != given.end())
+            return std::unexpected(std::string(rule_of(option).name) + " steht zweimal da");
+        given.push_back(option);
+        return {};
+    };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
-        if (arg == "--all-maps") {
-            request.all_maps = true;
-        } else if (arg == "--levels") {
-            if (i + 1 >= args.size()) return std::unexpected("--levels braucht eine Zahl");
-            const std::string_view value = args[++i];
-            unsigned levels = 0;
-            const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), levels);
-            if (error != std::errc{} || end != value.data() + value.size() || levels < 1 || levels > 6)
-                return std::unexpected("--levels erwartet 1 bis 6, nicht \"" + std::string(value) + "\"");
-            request.md.heading_levels = levels;
-        } else if (arg == "--scale" || arg == "--sheet") {
-            if (i + 1 >= args.size()) return std::unexpected(std::string(arg) + " braucht eine Zahl");
-            std::string_view value = args[++i];
-            if (arg == "--scale" && value.ends_with('%')) value.remove_suffix(1);
-            double v = 0.0;
-            const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), v);
-            const bool number = error == std::errc{} && end == value.data() + value.size() && std::isfinite(v);
-            if (arg == "--scale") {
-                // Per cent, as the export window offers them.
-                if (!number || v < 1.0 || v > 1000.0) return std::unexpected("--scale erwartet Prozent zwischen 1 und 1000, z. B. 200");
-                request.scale = static_cast<float>(v / 100.0);
-            } else {
-                if (!number || v < 1.0 || v != std::floor(v)) return std::unexpected("--sheet erwartet die Nummer einer Map ab 1");
-                request.sheet = static_cast<std::size_t>(v) - 1;
-            }
-        } else if (arg.starts_with("--")) {
-            return std::unexpected("unbekannte Option " + std::string(arg));
-        } else {
+        std::optional<Option> option;
+        if (arg == "--all-maps") option = Option::AllMaps;
+        if (arg == "--levels") option = Option::Levels;
+        if (arg == "--scale") option = Option::Scale;
+        if (arg == "--sheet") option = Option::Sheet;
+        if (!option) {
+            if (arg.starts_with("--")) return std::unexpected("unbekannte Option " + std::string(arg));
             files.push_back(arg);
+            continue;
+        }
+        if (auto once = take(*option); !once) return std::unexpected(once.error());
+        if (*option == Option::AllMaps) {
+            request.all_maps = true;
+            continue;
+        }
+        if (i + 1 >= args.size()) return std::unexpected(std::string(arg) + " braucht eine Zahl");
+        std::string_view value = args[++i];
+        const std::string quoted = "\"" + std::string(value) + "\"";
+        switch (*option) {
+            case Option::Levels: {
+                const auto levels = whole_number(value, 1, 6);
+                if (!levels) return std::unexpected("--levels erwartet eine ganze Zahl von 1 bis 6, nicht " + quoted);
+                request.md.heading_levels = static_cast<unsigned>(*levels);
+                break;
+            }
+            case Option::Scale: {
+                // Per cent, as the export window offers them; "150%" as well.
+                if (value.ends_with('%')) value.remove_suffix(1);
+                const auto percent = whole_number(value, 1, 1000);
+                if (!percent) return std::unexpected("--scale erwartet Prozent als ganze Zahl von 1 bis 1000, z. B. 200, nicht " + quoted);
+                request.scale = static_cast<float>(*percent) / 100.0f;
+                break;
+            }
+            case Option::Sheet: {
+                // Far more maps than any file holds; the file itself says which exist.
+                const auto number = whole_number(value, 1, 1'000'000'000);
+                if (!number) return std::unexpected("--sheet erwartet die Nummer einer Map als ganze Zahl ab 1, nicht " + quoted);
+                request.sheet = static_cast<std::size_t>(*number - 1);
+                break;
+            }
+            case Option::AllMaps:
+                break;
         }
     }
     if (files.size() != 2) return std::unexpected("--convert braucht genau eine Eingabe- und eine Ausgabedatei");
@@ -99,11 +165,21 @@ std::expected<ConvertRequest, std::string> parse_convert(std::span<const std::st
     const auto kind = output_kind(request.out);
     if (!kind) return std::unexpected("unbekannte Ausgabe-Endung: " + request.out.filename().string());
     request.kind = *kind;
+    // An option the output ignores would write something other than what
+    // was asked for without a word; a script learns of it by the exit code.
+    for (const Option option : given) {
+        const OptionRule rule = rule_of(option);
+        if ((rule.kinds & bit(request.kind)) == 0)
+            return std::unexpected(std::string(rule.name) + " gilt nur für " + std::string(rule.kinds_text) + ", nicht für " +
+                                   request.out.filename().string());
+    }
     request.md.all_maps = request.all_maps;
     return request;
 }
 
-std::expected<io::ImportReport, std::string> convert(const ConvertRequest& request) {
+namespace {
+
+std::expected<io::ImportReport, std::string> convert_unguarded(const ConvertRequest& request) {
     auto loaded = io::load_reported(request.in);
     if (!loaded) return std::unexpected("Öffnen fehlgeschlagen: " + loaded.error());
     const model::Document& doc = loaded->doc;
@@ -132,6 +208,13 @@ std::expected<io::ImportReport, std::string> convert(const ConvertRequest& reque
     }
     if (!written) return std::unexpected("Schreiben fehlgeschlagen: " + written.error());
     return loaded->report;
+}
+
+}  // namespace
+
+std::expected<io::ImportReport, std::string> convert(const ConvertRequest& request) {
+    // A map too large for the memory its output needs is an error like any other.
+    return io::guard_memory([&] { return convert_unguarded(request); });
 }
 
 std::optional<int> run_command_line(int argc, const char* const* argv) {

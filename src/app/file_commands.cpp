@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "app/app.h"
+#include "base/utf8.h"
 #include "io/file_access.h"
 #include "io/json_form.h"
 #include "io/load_any.h"
@@ -48,10 +49,10 @@ std::string App::file_name() const {
     if (file.path) return file.path->stem().string();
     const model::Topic* root = sheet().get(sheet().root);
     if (root) {
-        std::string first = root->text.substr(0, root->text.find('\n'));
-        if (!first.empty() && first.back() == '\r') first.pop_back();
-        const bool blank = std::all_of(root->text.begin(), root->text.end(), [](unsigned char c) { return std::isspace(c); });
-        if (!blank) return first;
+        const bool blank = root->text.find_first_not_of(" \t\n\v\f\r") == std::string::npos;
+        // The name goes into the title bar and into proposed file names: a
+        // topic's text may be megabytes long, a file name at most 255 bytes.
+        if (!blank) return base::first_line_cut(root->text, kMaxNameBytes);
     }
     return "Unbenannt";
 }
@@ -175,7 +176,30 @@ void App::answer_save_conflict(Answer answer, ui::Frame& frame) {
 
 bool App::save_to(std::filesystem::path target, ui::Frame& frame) {
     if (!target.has_extension()) target.replace_extension("mindmap");
-    if (auto saved = io::save_doc(doc, target); !saved) {
+    // An autosave still being written shows the document before this save:
+    // it lands, and records itself, first, so its record never follows ours.
+    file.autosave_writer.wait_idle();
+    if (auto earlier = file.autosave_writer.take_outcome()) after_autosave(*earlier, frame);
+    const auto bytes = io::write_doc_json(doc);
+    if (!bytes) {
+        set_status("Speichern fehlgeschlagen: " + bytes.error(), frame);
+        return false;
+    }
+    const std::uint64_t hash = io::content_hash(*bytes);
+    // The autosave's record hears first which version is about to reach the
+    // file: an editor killed after the file is written but before the record
+    // below leaves a record that names what the file now holds, and the next
+    // start opens the file instead of the older autosave over it.
+    const io::AutosaveRecord before = file.record;
+    const bool announce = !before.path || same_path(*before.path, target);
+    if (announce) {
+        io::AutosaveRecord ahead = before;
+        ahead.path = target;
+        ahead.saving_hash = hash;
+        (void)store_record(ahead);
+    }
+    if (auto saved = io::replace_file(target, *bytes); !saved) {
+        if (announce) (void)store_record(before);
         set_status("Speichern fehlgeschlagen: " + saved.error(), frame);
         return false;
     }
@@ -183,6 +207,10 @@ bool App::save_to(std::filesystem::path target, ui::Frame& frame) {
     file.disk_stamp = io::stamp_file(target);
     history.dirty = false;
     ++history.revision;
+    // Nothing the autosave holds is missing from the file now: the record
+    // says so before "Gespeichert" does, and the next autosave writes the
+    // saved version anew.
+    (void)store_record({target, false, hash, std::nullopt});
     add_recent(target);
     set_status("Gespeichert", frame);
     return true;
@@ -191,11 +219,18 @@ bool App::save_to(std::filesystem::path target, ui::Frame& frame) {
 void App::autosave(bool force, const ui::Frame& frame) {
     if (exports.screenshot_path) return;
     if (history.revision == file.autosaved_revision) return;
+    if (config.instance.slot < 1) {
+        // Without a slot of our own any autosave file might be another
+        // editor's: none is written (the start said so).
+        file.autosaved_revision = history.revision;
+        return;
+    }
     if (!force && frame.input.time - file.autosave_time <= 2.0) return;
     // A forced autosave (the window closes) must be on disk before we go;
     // the others are written by the writer thread from a snapshot. Either
     // way the settings name the autosave only once it is written.
-    AutosaveTag tag{history.revision, file.path, history.dirty};
+    AutosaveTag tag{history.revision, file.path, history.dirty,
+                    file.path && file.disk_stamp ? std::optional(file.disk_stamp->hash) : std::nullopt};
     if (force) {
         file.autosave_writer.wait_idle();
         if (auto earlier = file.autosave_writer.take_outcome()) after_autosave(*earlier, frame);
@@ -208,23 +243,28 @@ void App::autosave(bool force, const ui::Frame& frame) {
     file.autosave_time = frame.input.time;
 }
 
+std::expected<void, std::string> App::store_record(const io::AutosaveRecord& record) {
+    const int slot = config.instance.slot;
+    if (slot < 1) return {};
+    if (slot == 1) {
+        io::set_record(config.settings, record);
+    } else {
+        io::Settings form;
+        io::set_record(form, record);
+        const auto text = io::write_settings_json(form);
+        if (!text) return std::unexpected(text.error());
+        if (auto written = io::replace_file(io::autosave_record_file(config.folder, slot), *text); !written) return written;
+    }
+    auto stored = store_settings();
+    if (stored || slot >= 2) file.record = record;
+    return stored;
+}
+
 void App::after_autosave(const AutosaveOutcome& outcome, const ui::Frame& frame) {
     std::expected<void, std::string> recorded = outcome.written;
     if (recorded) {
         config.settings.show_panel = panes.panel;
-        if (config.instance.slot <= 1) {
-            config.settings.autosave_path = outcome.tag.path;
-            config.settings.autosave_dirty = outcome.tag.dirty;
-            recorded = store_settings();
-        } else {
-            io::Settings record;
-            record.autosave_path = outcome.tag.path;
-            record.autosave_dirty = outcome.tag.dirty;
-            const auto text = io::write_settings_json(record);
-            recorded = text ? io::replace_file(io::autosave_record_file(config.folder, config.instance.slot), *text)
-                            : std::expected<void, std::string>(std::unexpected(text.error()));
-            if (recorded) recorded = store_settings();
-        }
+        recorded = store_record({outcome.tag.path, outcome.tag.dirty, outcome.tag.base_hash, std::nullopt});
     }
     if (recorded) {
         file.autosave_failed = false;

@@ -94,12 +94,7 @@ void App::answer_question(Answer answer, ui::Frame& frame) {
                 std::filesystem::remove(autosave_target(), ec);
                 (void)file.autosave_writer.take_outcome();  // it named the file just removed
                 file.autosaved_revision = history.revision;
-                if (config.instance.slot <= 1) {
-                    config.settings.autosave_path.reset();
-                    (void)store_settings();
-                } else {
-                    std::filesystem::remove(io::autosave_record_file(config.folder, config.instance.slot), ec);
-                }
+                (void)store_record({});
             }
             history.dirty = false;
             do_pending(p, frame);
@@ -125,8 +120,8 @@ void App::release_stray_focus() {
 }
 
 bool App::modal_open() const {
-    return dialog.pending.has_value() || dialog.markdown.has_value() || dialog.picture.has_value() || edit.renaming_sheet.has_value() ||
-           dialog.save_conflict;
+    return dialog.pending.has_value() || dialog.markdown.has_value() || dialog.picture.has_value() || dialog.link.has_value() ||
+           edit.renaming_sheet.has_value() || dialog.save_conflict || dialog.shortcuts;
 }
 
 std::string App::window_title() const { return file_name() + (history.dirty ? " •" : "") + " – Zindrel:Mind"; }

@@ -65,9 +65,9 @@ std::expected<void, std::string> write_picture(const ui::Picture& picture, ui::P
     return io::replace_file(path, *bytes);
 }
 
-std::expected<void, std::string> export_picture(ui::TextSystem& text, const model::Document& doc, std::size_t sheet_index,
-                                                const std::filesystem::path& path, const PictureRequest& request,
-                                                const layout::Fonts& fonts, model::Date today) {
+std::expected<RecordedPicture, std::string> record_for_export(ui::TextSystem& text, const model::Document& doc, std::size_t sheet_index,
+                                                              const PictureRequest& request, const layout::Fonts& fonts,
+                                                              model::Date today) {
     if (sheet_index >= doc.sheets.size()) {
         return std::unexpected("Blatt " + std::to_string(sheet_index + 1) + " gibt es nicht (die Datei hat " +
                                std::to_string(doc.sheets.size()) + ")");
@@ -75,9 +75,18 @@ std::expected<void, std::string> export_picture(ui::TextSystem& text, const mode
     if (!(request.scale > 0.0f) || !std::isfinite(request.scale)) return std::unexpected(std::string("Maßstab ungültig"));
     const std::vector<theme::Theme> themes = theme::all_themes();
     const model::Sheet& sheet = doc.sheets[sheet_index];
-    const ui::PictureOptions options = picture_options(sheet, themes, request);
-    const ui::Picture picture = record_sheet(text, sheet, themes, fonts, today, request.notes);
-    return write_picture(picture, request.format, options, path);
+    RecordedPicture recorded{record_sheet(text, sheet, themes, fonts, today, request.notes), picture_options(sheet, themes, request)};
+    if (std::string too_big = ui::check_picture_size(recorded.picture, request.format, recorded.options); !too_big.empty())
+        return std::unexpected(std::move(too_big));
+    return recorded;
+}
+
+std::expected<void, std::string> export_picture(ui::TextSystem& text, const model::Document& doc, std::size_t sheet_index,
+                                                const std::filesystem::path& path, const PictureRequest& request,
+                                                const layout::Fonts& fonts, model::Date today) {
+    auto recorded = record_for_export(text, doc, sheet_index, request, fonts, today);
+    if (!recorded) return std::unexpected(recorded.error());
+    return write_picture(recorded->picture, request.format, recorded->options, path);
 }
 
 }  // namespace app

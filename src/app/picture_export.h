@@ -45,6 +45,18 @@ struct PictureRequest {
                                                              const ui::PictureOptions& options, const std::filesystem::path& path,
                                                              ui::PictureProgress* progress = nullptr);
 
+struct RecordedPicture {
+    ui::Picture picture;
+    ui::PictureOptions options;
+};
+
+// Sheet `sheet_index` recorded for a file of the request's format and scale,
+// or why it cannot be: no such sheet, an invalid scale, or a picture larger
+// than the format holds (known before the long part, the rendering).
+[[nodiscard]] std::expected<RecordedPicture, std::string> record_for_export(ui::TextSystem& text, const model::Document& doc,
+                                                                            std::size_t sheet_index, const PictureRequest& request,
+                                                                            const layout::Fonts& fonts, model::Date today);
+
 // Everything at once on this thread: sheet `sheet_index` of the document to the file.
 [[nodiscard]] std::expected<void, std::string> export_picture(ui::TextSystem& text, const model::Document& doc, std::size_t sheet_index,
                                                               const std::filesystem::path& path, const PictureRequest& request,

@@ -8,7 +8,9 @@
 //            least one) decode as U+FFFD, so a loop over any bytes ends and
 //            the text still shows where the damage is.
 #pragma once
+#include <algorithm>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace base {
@@ -58,6 +60,32 @@ struct CodePoint {
     if (length != 0 && good == length) return {value, length, true};
     if (mode == Utf8Mode::Strict) return {REPLACEMENT_CHARACTER, 0, false};
     return {REPLACEMENT_CHARACTER, good == 0 ? 1 : good, false};
+}
+
+// The longest beginning of `text` of at most `max_bytes` bytes that does not
+// end inside a character: it ends before a lead byte, never after one
+// without its continuation bytes (invalid bytes are left as they are).
+[[nodiscard]] constexpr std::string_view utf8_prefix(std::string_view text, std::size_t max_bytes) {
+    if (text.size() <= max_bytes) return text;
+    std::size_t n = max_bytes;
+    // A continuation byte is 10xxxxxx; a character has at most three of them.
+    for (int i = 0; i < 3 && n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80; ++i) --n;
+    return text.substr(0, n);
+}
+
+inline constexpr std::string_view ELLIPSIS = "\u2026";
+
+// The first line of `text` for a place that shows one short line (a window
+// title, a proposed file name), cut at a character boundary with "…" when
+// it is longer: at most `max_bytes` bytes.
+[[nodiscard]] inline std::string first_line_cut(std::string_view text, std::size_t max_bytes) {
+    // Only as far as the limit: the text may be megabytes in one line, and
+    // titles are asked for in every frame.
+    std::string_view line = text.substr(0, std::min(text.size(), max_bytes) + 1);
+    line = line.substr(0, line.find_first_of("\r\n"));
+    if (line.size() <= max_bytes) return std::string(line);
+    if (max_bytes < ELLIPSIS.size()) return std::string(utf8_prefix(line, max_bytes));
+    return std::string(utf8_prefix(line, max_bytes - ELLIPSIS.size())).append(ELLIPSIS);
 }
 
 }  // namespace base

@@ -1,5 +1,6 @@
 #pragma once
-// Whole-file reads and writes with the operating system's error texts.
+// Whole-file reads and writes with error texts that say in German what went
+// wrong, followed by the operating system's own words.
 
 #include <cstdint>
 #include <expected>
@@ -10,21 +11,57 @@
 
 namespace io {
 
-// The file's bytes, or the system's description of why they cannot be read.
-[[nodiscard]] std::expected<std::string, std::string> read_file(const std::filesystem::path& path);
+// The German description of a system error number with the system's own text
+// after it, e.g. "Kein Platz mehr auf dem Datenträger (No space left on device)".
+[[nodiscard]] std::string system_error_text(int error);
 
-// Creates or truncates the file and writes the bytes in place (no temporary
-// file). Only for files nobody else reads while they are written; documents,
-// exports and settings go through replace_file.
-[[nodiscard]] std::expected<void, std::string> write_file(const std::filesystem::path& path, std::string_view bytes);
+// How large a file read_file takes, and for which files, in the plural, the
+// message names the bound ("Markdown- und Textdateien").
+struct ReadLimit {
+    std::uintmax_t bytes = std::uintmax_t(64) << 20;
+    std::string_view files = "Dateien dieser Art";
+};
+
+// The file's bytes, or why they cannot be read. Only a regular file is read:
+// a folder, a named pipe or a device is refused after opening it without
+// waiting (a pipe without a writer would block forever, /dev/zero never ends).
+// A file larger than the limit is refused with a message that names the
+// limit; a file that grows past it while it is read is refused too.
+[[nodiscard]] std::expected<std::string, std::string> read_file(const std::filesystem::path& path, const ReadLimit& limit = {});
+
+// The first at most `count` bytes of a regular file, with the same checks.
+[[nodiscard]] std::expected<std::string, std::string> read_file_start(const std::filesystem::path& path, std::size_t count);
 
 // Replaces the file so that a reader sees the old or the new complete file,
 // never a mix: the bytes go to a temporary file with a fresh unique name in
-// the target's folder, created exclusively and never through a link, flushed
-// to the disk, renamed over `target`, then the folder is flushed. An existing
-// target keeps its permission bits. On failure the target is unchanged and
-// the temporary file is removed.
+// the target's folder, created exclusively and never through a link, locked
+// while it is written, flushed to the disk, renamed over `target`, then the
+// folder is flushed. An existing target keeps its permission bits. On failure
+// the target is unchanged and the temporary file is removed.
+//
+// A target that is a symbolic link (or a chain of them) is written through:
+// the file the last link names is replaced, in its own folder, and a link
+// whose file does not exist creates it. A hard link is not followed: the name
+// written gets the new file, the file's other names keep the old content.
+//
+// Temporary files of the same target left by a writer that died (nobody holds
+// their lock) are removed first.
 [[nodiscard]] std::expected<void, std::string> replace_file(const std::filesystem::path& target, std::string_view bytes);
+
+// Removes the temporary files of replace_file in `folder` whose writer is
+// gone, for any target: files named like ours, regular, and not locked by a
+// live writer. Anything else in the folder stays. Gives how many went.
+std::size_t remove_stale_temporaries(const std::filesystem::path& folder);
+
+// The name of the temporary file replace_file writes for a target called
+// `target_name`, with `letters` as its random part, in a folder whose names
+// may be `name_max` bytes long: ".NAME.XXXXXX.tmp~", or, when that would be
+// too long, a shortened form that still tells whose it is.
+[[nodiscard]] std::string temporary_name(std::string_view target_name, std::string_view letters, std::size_t name_max);
+
+// Whether `name` is a temporary file of replace_file for the target called
+// `target_name` (in either form); with an empty target name, for any target.
+[[nodiscard]] bool is_temporary_name(std::string_view name, std::string_view target_name = {});
 
 // What tells one version of a file from another: size, modification time
 // and a hash of the bytes (a sync tool may keep the time, an editor the size).
@@ -36,7 +73,12 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 
-// The stamp of the file as it is now; none when it cannot be read.
+// The hash a FileStamp carries, of these bytes: what a file holding them
+// would be stamped with.
+[[nodiscard]] std::uint64_t content_hash(std::string_view bytes);
+
+// The stamp of the file as it is now; none when it is no regular file or
+// cannot be read. The bytes are hashed as they stream by, never held whole.
 [[nodiscard]] std::optional<FileStamp> stamp_file(const std::filesystem::path& path);
 
 }  // namespace io

@@ -10,6 +10,7 @@
 #include "io/freemind_read.h"
 #include "io/markdown_text.h"
 #include "io/native_file.h"
+#include "io/out_of_memory.h"
 #include "io/xml_util.h"
 
 namespace io {
@@ -162,8 +163,9 @@ std::string freemind_text(const model::Sheet& sheet) {
 
 std::expected<void, std::string> export_freemind(const model::Document& doc, const std::filesystem::path& path) {
     const std::size_t active = doc.active < doc.sheets.size() ? std::size_t(doc.active) : 0;
-    const std::string text = doc.sheets.empty() ? freemind_text(model::Sheet{}) : freemind_text(doc.sheets[active]);
-    return replace_file(path, text);
+    const auto text = guard_memory([&] { return doc.sheets.empty() ? freemind_text(model::Sheet{}) : freemind_text(doc.sheets[active]); });
+    if (!text) return std::unexpected(text.error());
+    return replace_file(path, *text);
 }
 
 }  // namespace io

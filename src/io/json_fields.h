@@ -91,6 +91,8 @@ void visit_fields(R& settings, Fn&& fn) {
     fn("recent", settings.recent);
     fn("autosave_path", settings.autosave_path);
     fn("autosave_dirty", settings.autosave_dirty);
+    fn("autosave_base_hash", settings.autosave_base_hash);
+    fn("autosave_saving_hash", settings.autosave_saving_hash);
     fn("show_panel", settings.show_panel);
     fn("panel_tab", settings.panel_tab);
     fn("md", settings.md);

@@ -25,4 +25,11 @@ namespace io {
 [[nodiscard]] std::expected<std::string, std::string> write_settings_json(const Settings& settings);
 [[nodiscard]] std::expected<Settings, std::string> read_settings_json(std::string_view text);
 
+// A JSON library's or reader's error as the end of a German sentence about
+// the file, the detail kept after the colon: "ist kein gültiges JSON (Zeile 3,
+// Spalte 7): …" for broken syntax (and numbers past any range), "passt nicht
+// zum erwarteten Aufbau: …" for JSON of another form. The library's
+// "[json.exception.…]" tag is dropped.
+[[nodiscard]] std::string json_failure(std::string_view detail);
+
 }  // namespace io

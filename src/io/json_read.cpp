@@ -23,6 +23,7 @@
 
 #include "io/json_fields.h"
 #include "io/json_form.h"
+#include "io/out_of_memory.h"
 #include "io/utf8.h"
 
 namespace io {
@@ -635,15 +636,47 @@ std::expected<R, std::string> read_json(std::string_view text, R result) {
     try {
         const bool ok = nlohmann::json::sax_parse(CursorIterator{&at}, CursorIterator{&end}, &reader);
         if (!ok) return std::unexpected(reader.error.empty() ? std::string("unreadable JSON") : reader.error);
+    } catch (const std::bad_alloc& ex) {
+        // sax_parse reports through parse_error; running out of memory is
+        // thrown, and must still not leave io.
+        return std::unexpected(out_of_memory_text(ex));
     } catch (const std::exception& ex) {
-        // sax_parse reports through parse_error; anything thrown (allocation)
-        // must still not leave io.
         return std::unexpected(std::string(ex.what()));
     }
     return result;
 }
 
 }  // namespace
+
+std::string json_failure(std::string_view detail) {
+    if (detail.starts_with(OUT_OF_MEMORY)) return "lässt sich nicht lesen: " + std::string(detail);
+    std::string_view rest = detail;
+    bool syntax = false;
+    if (rest.starts_with("[json.exception.")) {
+        const std::size_t end = rest.find("] ");
+        if (end != std::string_view::npos) {
+            const std::string_view tag = rest.substr(0, end);
+            syntax = tag.find("parse_error") != std::string_view::npos || tag.ends_with("out_of_range.406");
+            rest.remove_prefix(end + 2);
+        }
+    }
+    syntax = syntax || rest.starts_with("parse error") || rest.starts_with("number overflow");
+    if (!syntax) return "passt nicht zum erwarteten Aufbau: " + std::string(rest);
+    // "parse error at line 3, column 7: syntax error …"
+    constexpr std::string_view AT = "parse error at line ";
+    if (rest.starts_with(AT)) {
+        const std::size_t comma = rest.find(", column ", AT.size());
+        const std::size_t colon = comma == std::string_view::npos ? comma : rest.find(": ", comma);
+        if (colon != std::string_view::npos) {
+            const std::string_view line = rest.substr(AT.size(), comma - AT.size());
+            const std::string_view column = rest.substr(comma + 9, colon - comma - 9);
+            return "ist kein gültiges JSON (Zeile " + std::string(line) + ", Spalte " + std::string(column) +
+                   "): " + std::string(rest.substr(colon + 2));
+        }
+    }
+    if (rest.starts_with("parse error: ")) rest.remove_prefix(13);
+    return "ist kein gültiges JSON: " + std::string(rest);
+}
 
 std::expected<model::Document, std::string> read_doc_json(std::string_view text) { return read_json(text, model::Document{}); }
 

@@ -15,6 +15,8 @@ namespace io {
 
 namespace {
 
+constexpr std::size_t kSniffBytes = 4096;  // what sniff_kind looks at
+
 bool names_a_kind(const std::string& ext) {
     return ext == "mindmap" || ext == "xmind" || ext == "md" || ext == "markdown" || ext == "txt" || ext == "mm" || ext == "opml";
 }
@@ -75,9 +77,26 @@ FileKind sniff_kind(std::string_view bytes) {
     }
 }
 
+ReadLimit read_limit(FileKind kind) {
+    constexpr std::uintmax_t mb = std::uintmax_t(1) << 20;
+    switch (kind) {
+        case FileKind::Native:
+            return {512 * mb, "Karten im eigenen Format"};
+        case FileKind::XMind:
+            return {512 * mb, "XMind-Dateien"};
+        case FileKind::FreeMind:
+            return {256 * mb, "FreeMind-Dateien"};
+        case FileKind::Opml:
+            return {256 * mb, "OPML-Dateien"};
+        case FileKind::Markdown:
+            return {256 * mb, "Markdown- und Textdateien"};
+    }
+    return {};
+}
+
 std::expected<Loaded, std::string> read_reported(std::string bytes, const std::filesystem::path& path) {
     const std::string ext = extension_of(path);
-    const FileKind kind = names_a_kind(ext) ? classify_path(path) : sniff_kind(std::string_view(bytes).substr(0, 4096));
+    const FileKind kind = names_a_kind(ext) ? classify_path(path) : sniff_kind(std::string_view(bytes).substr(0, kSniffBytes));
     const std::string title = markdown_title(path);
     switch (kind) {
         case FileKind::XMind:
@@ -95,7 +114,15 @@ std::expected<Loaded, std::string> read_reported(std::string bytes, const std::f
 }
 
 std::expected<Loaded, std::string> load_reported(const std::filesystem::path& path) {
-    auto bytes = read_file(path);
+    // The kind, and with it the bound on the size, comes from the extension
+    // or else from the first bytes, before the whole file is read.
+    FileKind kind = classify_path(path);
+    if (!names_a_kind(extension_of(path))) {
+        const auto start = read_file_start(path, kSniffBytes);
+        if (!start) return std::unexpected(start.error());
+        kind = sniff_kind(*start);
+    }
+    auto bytes = read_file(path, read_limit(kind));
     if (!bytes) return std::unexpected(bytes.error());
     return read_reported(std::move(*bytes), path);
 }

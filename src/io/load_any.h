@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "io/file_access.h"
 #include "io/import_report.h"
 #include "io/native_file.h"
 
@@ -19,6 +20,15 @@ namespace io {
 // archive is an XMind workbook, XML with a <map> or <opml> root a FreeMind
 // map or an OPML outline, anything else a native map.
 [[nodiscard]] FileKind sniff_kind(std::string_view first_bytes);
+
+// The largest file of each kind that is opened, with the words the message
+// that refuses a larger one names it by. Each bound is far above what a map
+// made by hand reaches (100 000 topics with notes are about 75 MB as a native
+// map, 5 MB as Markdown) and below what the reader of that kind would turn
+// into more memory than a desktop has to spare. An XMind archive may carry
+// pictures and attachments beside its content, which is inflated under a
+// bound of its own.
+[[nodiscard]] ReadLimit read_limit(FileKind kind);
 
 // load_any with the import report (empty for native and Markdown files).
 [[nodiscard]] std::expected<Loaded, std::string> load_reported(const std::filesystem::path& path);

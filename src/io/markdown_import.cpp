@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "io/file_access.h"
+#include "io/load_any.h"
 #include "io/markdown_read.h"
 #include "io/outline_read.h"
 #include "io/utf8.h"
@@ -44,7 +45,7 @@ std::expected<model::Document, std::string> read_markdown(std::string_view bytes
 }
 
 std::expected<model::Document, std::string> load_markdown(const std::filesystem::path& path) {
-    auto bytes = read_file(path);
+    auto bytes = read_file(path, read_limit(FileKind::Markdown));
     if (!bytes) return std::unexpected(bytes.error());
     return read_markdown(*bytes, markdown_title(path), text_kind(path));
 }

@@ -144,6 +144,7 @@ struct Item {
     model::TopicId topic = 0;  // 0 until the item's first content
     std::string_view task;     // marker of its check box, empty without one
     std::string mark;          // "1. " or "- " when the item opened straight into a list
+    std::size_t level = 0;     // list level of its topic (1 = a list's top items), once it has one
 };
 
 // Front matter: "---" on the first line up to a line "---" or "...". Returns
@@ -179,7 +180,12 @@ struct Reader {
     bool first_entry = true;                                       // no heading or list item read yet
     Headings mode = Headings::NameTheRoot;
     std::vector<Item> items;  // open list items, innermost last
-    std::size_t seen = 0;     // end of the furthest text reported so far
+    // The latest item topic of each list level (index 0 = level 1): our export
+    // writes items below MD_INDENT_LEVELS unindented, with their level in a
+    // depth mark, and such an item's parent is the latest one a level above.
+    std::vector<model::TopicId> level_topics;
+    std::optional<std::size_t> depth_mark;  // of the item head being read
+    std::size_t seen = 0;                   // end of the furthest text reported so far
 
     std::size_t quote_depth = 0;  // open block quotes: everything inside is note text
     model::TopicId quote_topic = 0;
@@ -233,10 +239,19 @@ struct Reader {
     }
 
     // Creates the topic of the item at index i (its parent's exists).
-    model::TopicId create_item(std::size_t i, std::string head, std::vector<std::string> markers) {
+    model::TopicId create_item(std::size_t i, std::string head, std::vector<std::string> markers, std::optional<std::size_t> mark) {
         Item& item = items[i];
-        const model::TopicId parent = i >= 1 ? items[i - 1].topic : section();
+        model::TopicId parent = i >= 1 ? items[i - 1].topic : section();
+        item.level = (i >= 1 ? items[i - 1].level : 0) + 1;
+        // A mark deeper than the list's own nesting, with a topic one level
+        // above it to hang from, places the item; any other mark is a comment.
+        if (mark && *mark > item.level && *mark - 1 <= level_topics.size()) {
+            item.level = *mark;
+            parent = level_topics[*mark - 2];
+        }
+        level_topics.resize(item.level - 1, parent);
         item.topic = sheet.add_child(parent, std::move(head));
+        level_topics.push_back(item.topic);
         model::Topic& topic = *sheet.get_mut(item.topic);
         if (!item.task.empty() && std::ranges::find(markers, item.task) == markers.end())
             markers.insert(markers.begin(), std::string(item.task));
@@ -257,8 +272,11 @@ struct Reader {
         std::string text;
         for (std::size_t k = top; k <= last; ++k) text += items[k].mark;
         text += head;
-        const model::TopicId id = create_item(top, std::move(text), std::move(markers));
-        for (std::size_t k = top + 1; k <= last; ++k) items[k].topic = id;
+        const model::TopicId id = create_item(top, std::move(text), std::move(markers), std::exchange(depth_mark, std::nullopt));
+        for (std::size_t k = top + 1; k <= last; ++k) {
+            items[k].topic = id;
+            items[k].level = items[top].level;
+        }
         return id;
     }
 
@@ -374,6 +392,12 @@ struct Reader {
             if (item_heading && trim_end(src.substr(start, at - start)).ends_with('#')) text.assign(heading_level, '#').push_back(' ');
         }
         if (badge_depth > 0) return;
+        if (type == MD_TEXT_HTML && leaf == Leaf::ItemHead) {
+            if (const auto level = read_depth_mark(piece)) {
+                if (!depth_mark) depth_mark = level;
+                return;
+            }
+        }
         if (at != NONE && meta_at != NONE && at < meta_end && at + piece.size() > meta_at) {
             if (at >= meta_at) return;              // the meta's own text; lines after it are text again
             piece = piece.substr(0, meta_at - at);  // "Termin — " ends where the meta begins
@@ -396,6 +420,7 @@ struct Reader {
         link.clear();
         link_depth = 0;
         badge_depth = 0;
+        depth_mark.reset();
     }
 
     // Paragraph or heading: the item's text when the item has none yet.
@@ -437,6 +462,7 @@ struct Reader {
             id = sheet.add_child(section(), std::string(head));
             sheet.get_mut(id)->markers = std::move(markers);
             headings.emplace_back(level, id);
+            level_topics.clear();
         }
         first_entry = false;
         model::Topic& topic = *sheet.get_mut(id);

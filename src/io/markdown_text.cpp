@@ -46,6 +46,37 @@ std::string_view trim_end(std::string_view text) {
 
 std::string_view trim(std::string_view text) { return trim_end(trim_start(text)); }
 
+namespace {
+constexpr std::string_view DEPTH_OPEN = "<!-- Ebene ";
+constexpr std::string_view DEPTH_CLOSE = " -->";
+}  // namespace
+
+void append_depth_mark(std::string& out, std::size_t level) {
+    out += ' ';
+    out += DEPTH_OPEN;
+    out += std::to_string(level);
+    out += DEPTH_CLOSE;
+}
+
+std::optional<std::size_t> read_depth_mark(std::string_view text) {
+    if (!text.starts_with(DEPTH_OPEN) || !text.ends_with(DEPTH_CLOSE)) return std::nullopt;
+    const std::string_view digits = text.substr(DEPTH_OPEN.size(), text.size() - DEPTH_OPEN.size() - DEPTH_CLOSE.size());
+    if (digits.empty() || digits.size() > 9 || digits[0] < '1' || digits[0] > '9') return std::nullopt;
+    std::size_t level = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), level);
+    if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+    return level;
+}
+
+std::optional<std::size_t> take_depth_mark(std::string_view& head) {
+    const std::string_view trimmed = trim_end(head);
+    const std::size_t open = trimmed.rfind(DEPTH_OPEN);
+    if (open == std::string_view::npos) return std::nullopt;
+    const auto level = read_depth_mark(trimmed.substr(open));
+    if (level) head = trim_end(trimmed.substr(0, open));
+    return level;
+}
+
 std::vector<std::string_view> split_lines(std::string_view text) {
     std::vector<std::string_view> lines;
     std::size_t start = 0;

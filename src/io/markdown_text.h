@@ -8,6 +8,7 @@
 // byte length, like any other.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,22 @@ inline constexpr std::string_view MD_META_SEPARATOR = " \xC2\xB7 ";           //
 inline constexpr std::string_view MD_ITEM_META = " \xE2\x80\x94 *";           // " — *"
 inline constexpr std::string_view MD_SHEET_SEPARATOR = "\n---\n\n";
 inline constexpr std::string_view MD_UNTITLED = "(ohne Titel)";
+
+// Lists are indented by two spaces a level, so a chain of n topics would take
+// n² bytes. Below this many levels of indentation the writers go on without
+// more of it, and every item deeper than that carries its level (1 = a list's
+// top items) in an HTML comment after its text, "<!-- Ebene 40 -->", which
+// Markdown renderers do not show and our readers place the item by.
+inline constexpr std::size_t MD_INDENT_LEVELS = 32;
+
+// Appends " <!-- Ebene N -->".
+void append_depth_mark(std::string& out, std::size_t level);
+// The level of a text that is exactly one such comment (without the leading
+// space), none for anything else.
+[[nodiscard]] std::optional<std::size_t> read_depth_mark(std::string_view text);
+// Cuts a depth mark off the end of a head (and the white space before it);
+// its level, or none when the head ends otherwise and stays as it was.
+[[nodiscard]] std::optional<std::size_t> take_depth_mark(std::string_view& head);
 
 // Byte length of the white-space character at text[at], 0 when there is none.
 [[nodiscard]] std::size_t white_space_at(std::string_view text, std::size_t at);

@@ -2,10 +2,12 @@
 // thousand levels deep is a valid document and must not exhaust the call stack.
 // Each topic is written at most once: repair keeps a child listed under two
 // parents (or a cycle such as 2→3→2), and following it again would write the
-// same branch without end.
+// same branch without end. Lists stop indenting at MD_INDENT_LEVELS and mark
+// each deeper item with its level, so the text stays linear in the map's size.
 
 #include "io/markdown_write.h"
 
+#include <algorithm>
 #include <unordered_set>
 #include <vector>
 
@@ -89,10 +91,12 @@ void write_topic_lines(const model::Topic& topic, unsigned depth, unsigned level
         }
         return;
     }
-    const std::size_t indent = 2 * std::size_t(depth - levels);
+    const std::size_t level = std::size_t(depth - levels);  // 0 for the list's top items
+    const std::size_t indent = 2 * std::min(level, MD_INDENT_LEVELS);
     out.append(indent, ' ');
     out += "- ";
     out += head;
+    if (level > MD_INDENT_LEVELS) append_depth_mark(out, level + 1);
     if (!meta.empty()) {
         out += MD_ITEM_META;
         out += meta;

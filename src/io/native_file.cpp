@@ -2,12 +2,13 @@
 
 #include "io/file_access.h"
 #include "io/json_form.h"
+#include "io/out_of_memory.h"
 
 namespace io {
 
 std::expected<model::Document, std::string> read_native(std::string text) {
     auto doc = read_doc_json(text);
-    if (!doc) return std::unexpected("Datei unlesbar: " + doc.error());
+    if (!doc) return std::unexpected("Die Datei " + json_failure(doc.error()));
     // The text can be large; it is not needed once the records are built.
     text.clear();
     text.shrink_to_fit();
@@ -16,8 +17,8 @@ std::expected<model::Document, std::string> read_native(std::string text) {
 }
 
 std::expected<void, std::string> save_doc(const model::Document& doc, const std::filesystem::path& path) {
-    const auto text = write_doc_json(doc);
-    if (!text) return std::unexpected(text.error());
+    const auto text = guard_memory([&] { return write_doc_json(doc); });
+    if (!text) return std::unexpected("Die Karte lässt sich nicht als JSON schreiben: " + text.error());
     return replace_file(path, *text);
 }
 

@@ -26,7 +26,7 @@ enum class FileKind : std::uint8_t { Native, XMind, Markdown, FreeMind, Opml };
 // Opens a native map, an XMind workbook, a FreeMind/Freeplane map, an OPML
 // outline or a Markdown/outline text (load_any.cpp). All but Markdown come
 // back repaired. The error text is the system's, or the reader's message
-// ("Datei unlesbar: " and the JSON reader's for native files).
+// (for native files "Die Datei " and io::json_failure of the JSON reader's).
 [[nodiscard]] std::expected<model::Document, std::string> load_any(const std::filesystem::path& path);
 
 // The native branch of load_any from the file's bytes, repaired.

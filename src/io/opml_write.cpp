@@ -7,6 +7,7 @@
 #include "io/markdown_text.h"
 #include "io/native_file.h"
 #include "io/opml.h"
+#include "io/out_of_memory.h"
 #include "io/xml_util.h"
 
 namespace io {
@@ -62,7 +63,9 @@ std::string opml_text(const model::Document& doc, bool all_sheets) {
 }
 
 std::expected<void, std::string> export_opml(const model::Document& doc, const std::filesystem::path& path, bool all_sheets) {
-    return replace_file(path, opml_text(doc, all_sheets));
+    const auto text = guard_memory([&] { return opml_text(doc, all_sheets); });
+    if (!text) return std::unexpected(text.error());
+    return replace_file(path, *text);
 }
 
 }  // namespace io

@@ -9,6 +9,9 @@
 // One rule beyond the plain lines: fenced code blocks. Shell examples are full
 // of "# comment" and "- option" lines; inside a fence they are note text of
 // the topic before the block, never headings or items.
+//
+// And one of our export: items deeper than MD_INDENT_LEVELS stand at that
+// indentation with their level in a trailing "<!-- Ebene N -->".
 
 #include "io/outline_read.h"
 
@@ -30,6 +33,7 @@ struct MdEntry {
     std::string head;                  // topic text
     std::vector<std::string> markers;  // identifiers of the leading emoji, each once
     std::optional<std::string> meta;   // text after " — *"
+    std::optional<std::size_t> level;  // from the depth mark of an item below the indented levels
 };
 
 // Splits off the meta, reads the leading marker emoji and drops check boxes
@@ -44,6 +48,7 @@ MdEntry read_outline_entry(std::string_view text) {
         entry.meta = std::string(meta);
     }
     head = trim(head);
+    entry.level = take_depth_mark(head);
     entry.markers = take_marker_glyphs(head);
     head = trim(head);
     while (starts_with(head, "[ ] ")) head.remove_prefix(4);
@@ -157,6 +162,9 @@ model::Sheet outline_to_sheet(std::string_view text, const std::string& title) {
         }
 
         MdEntry entry = read_outline_entry(*entry_text);
+        // An item deeper than the writer indents stands where its mark says.
+        if (entry.level && !c.starts_with('#') && *entry.level - 1 > width / 2)
+            level = std::max<std::size_t>(deepest_heading, 1) + *entry.level - 1;
         if (level == 0 && first_entry) {
             model::Topic& root = *sheet.get_mut(sheet.root);
             root.text = entry.head;

@@ -22,6 +22,7 @@
 #include "io/file_access.h"
 #include "io/markdown_text.h"
 #include "io/native_file.h"
+#include "io/out_of_memory.h"
 
 namespace io {
 
@@ -312,8 +313,9 @@ std::expected<std::string, std::string> xmind_archive(const model::Document& doc
 }
 
 std::expected<void, std::string> export_xmind(const model::Document& doc, const std::filesystem::path& path) {
-    auto bytes = xmind_archive(doc);
-    if (!bytes) return std::unexpected(bytes.error());
+    // libzip's texts are English: what failed comes first.
+    auto bytes = guard_memory([&] { return xmind_archive(doc); });
+    if (!bytes) return std::unexpected("Das XMind-Archiv lässt sich nicht anlegen: " + bytes.error());
     return replace_file(path, *bytes);
 }
 

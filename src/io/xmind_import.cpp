@@ -29,6 +29,8 @@
 #include <nlohmann/json.hpp>
 
 #include "io/file_access.h"
+#include "io/json_form.h"
+#include "io/load_any.h"
 #include "io/utf8.h"
 #include "markers/catalog.h"
 
@@ -460,7 +462,7 @@ std::expected<std::optional<std::string>, std::string> read_entry(zip_t* zip, co
     std::vector<char> chunk(std::size_t(1) << 16);
     for (;;) {
         const zip_int64_t n = zip_fread(entry.get(), chunk.data(), chunk.size());
-        if (n < 0) return std::unexpected(std::string(name) + ": " + zip_file_strerror(entry.get()));
+        if (n < 0) return std::unexpected(std::string(name) + " lässt sich nicht entpacken: " + zip_file_strerror(entry.get()));
         if (n == 0) break;
         if (text.size() + std::size_t(n) > limit) return std::unexpected(too_large);
         text.append(chunk.data(), std::size_t(n));
@@ -484,7 +486,7 @@ std::expected<model::Document, std::string> json_workbook(std::string text, Impo
     try {
         workbook = json::parse(text);
     } catch (const json::exception& e) {
-        return std::unexpected(std::string(e.what()));
+        return std::unexpected("content.json " + json_failure(e.what()));
     }
     text.clear();
     text.shrink_to_fit();
@@ -524,7 +526,9 @@ std::expected<Loaded, std::string> read_xmind_reported(std::string_view archive,
     }
     auto xml = read_entry(zip.get(), "content.xml", content_limit);
     if (!xml) return std::unexpected(xml.error());
-    if (!*xml) return std::unexpected("Diese XMind-Datei stammt aus einer alten Version (XMind 8) und wird nicht unterstützt.");
+    // XMind 8 keeps its map in content.xml, read above: an archive with
+    // neither file is no workbook of any version.
+    if (!*xml) return std::unexpected(std::string("Keine XMind-Datei: content.json und content.xml fehlen"));
     zip.reset();
     auto doc = xmind8_document(**xml, loaded.report);
     if (!doc) return std::unexpected(doc.error());
@@ -539,7 +543,7 @@ std::expected<model::Document, std::string> read_xmind(std::string_view archive,
 }
 
 std::expected<model::Document, std::string> load_xmind(const std::filesystem::path& path) {
-    auto bytes = read_file(path);
+    auto bytes = read_file(path, read_limit(FileKind::XMind));
     if (!bytes) return std::unexpected(bytes.error());
     return read_xmind(*bytes);
 }

@@ -95,8 +95,8 @@ std::expected<std::unique_ptr<pugi::xml_document>, std::string> parse_xml(std::s
     const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata;
     const pugi::xml_parse_result result = doc->load_buffer(bytes.data(), bytes.size(), options, encoding);
     if (!result)
-        return std::unexpected(std::string(what) + " ist kein gültiges XML: " + result.description() + " (Byte " +
-                               std::to_string(result.offset + 1) + ")");
+        return std::unexpected(std::string(what) + " ist kein gültiges XML (Byte " + std::to_string(result.offset + 1) +
+                               "): " + result.description());
     if (!doc->document_element()) return std::unexpected(std::string(what) + " ist kein gültiges XML: kein Wurzelelement");
     return doc;
 }

@@ -253,7 +253,8 @@ base::Vec2 origin_of(const Picture& pic, const PictureOptions& o) {
     return pic.bounds.min.x <= pic.bounds.max.x ? pic.bounds.min - base::Vec2{o.margin, o.margin} : base::Vec2{-o.margin, -o.margin};
 }
 
-std::string status_text(cairo_status_t s) { return cairo_status_to_string(s); }
+// cairo's own text is English; what failed is said first, in German.
+std::string status_text(cairo_status_t s) { return std::string("Zeichnen mit cairo fehlgeschlagen: ") + cairo_status_to_string(s); }
 
 //----- [SECTION] PNG in bands -----
 
@@ -274,7 +275,7 @@ struct PngWriter {
 };
 
 std::expected<std::string, std::string> render_png(const Picture& pic, const PictureOptions& o, PictureProgress* progress) {
-    if (std::string err = check_png_size(pic, o); !err.empty()) return std::unexpected(err);
+    if (std::string err = check_picture_size(pic, PictureFormat::Png, o); !err.empty()) return std::unexpected(err);
     const PictureSize size = picture_size(pic, o);
     const int w = size.width, h = size.height;
     const int band_h = static_cast<int>(std::clamp<std::size_t>(o.band_bytes / (std::size_t(w) * 4), 1, 4096));
@@ -431,13 +432,12 @@ std::string svg_text_layer(const Picture& pic, const PictureOptions& o) {
 
 std::expected<std::string, std::string> render_vector(const Picture& pic, PictureFormat format, const PictureOptions& o,
                                                       PictureProgress* progress) {
-    const PictureSize size = picture_size(pic, o);
+    if (std::string err = check_picture_size(pic, format, o); !err.empty()) return std::unexpected(err);
     const base::Vec2 origin = origin_of(pic, o);
     std::string bytes;
     cairo_surface_t* surface = nullptr;
     const double w = (pic.bounds.max.x >= pic.bounds.min.x ? pic.bounds.width() : 0.0f) * o.scale + 2.0 * o.margin * o.scale;
     const double h = (pic.bounds.max.y >= pic.bounds.min.y ? pic.bounds.height() : 0.0f) * o.scale + 2.0 * o.margin * o.scale;
-    (void)size;
     if (format == PictureFormat::Svg) {
         surface = cairo_svg_surface_create_for_stream(append_bytes, &bytes, w, h);
     } else {
@@ -498,23 +498,43 @@ PictureSize picture_size(const Picture& pic, const PictureOptions& o) {
     return {std::max(1, px(w)), std::max(1, px(h))};
 }
 
-std::string check_png_size(const Picture& pic, const PictureOptions& o) {
+std::string check_picture_size(const Picture& pic, PictureFormat format, const PictureOptions& o) {
     const PictureSize s = picture_size(pic, o);
-    if (s.width <= kMaxPictureSide && s.height <= kMaxPictureSide) return {};
-    // The largest whole ten per cent at which the longer side fits.
+    const bool png = format == PictureFormat::Png;
+    const int limit = png ? kMaxPictureSide : kMaxVectorSide;
+    if (s.width <= limit && s.height <= limit) return {};
+    // The largest scale at which the longer side fits: whole ten per cent for
+    // PNG as the export window offers them, whole per cent for vector files.
     const double longer = std::max(s.width, s.height) / std::max(o.scale, 0.001f);
-    const int fits = static_cast<int>(std::floor(kMaxPictureSide / longer * 10.0)) * 10;
-    char buf[320];
-    if (fits >= 10) {
+    const int step = png ? 10 : 1;
+    int fits = static_cast<int>(std::floor(limit / longer * 100.0 / step)) * step;
+    // The margin and the rounding up to whole units may still tip it over.
+    for (PictureOptions at = o; fits >= step; fits -= step) {
+        at.scale = static_cast<float>(fits) / 100.0f;
+        const PictureSize fitted = picture_size(pic, at);
+        if (fitted.width <= limit && fitted.height <= limit) break;
+    }
+    char buf[400];
+    if (png && fits >= step) {
         std::snprintf(buf, sizeof buf,
                       "Das Bild wäre %d × %d Pixel groß, erlaubt sind höchstens %d Pixel je Seite. "
                       "Bitte einen kleineren Maßstab wählen (höchstens %d %%) oder als SVG oder PDF exportieren.",
-                      s.width, s.height, kMaxPictureSide, fits);
-    } else {
+                      s.width, s.height, limit, fits);
+    } else if (png) {
         std::snprintf(buf, sizeof buf,
                       "Das Bild wäre %d × %d Pixel groß, erlaubt sind höchstens %d Pixel je Seite. "
                       "Die Map ist auch bei 10 %% zu groß: bitte als SVG oder PDF exportieren.",
-                      s.width, s.height, kMaxPictureSide);
+                      s.width, s.height, limit);
+    } else if (fits >= step) {
+        std::snprintf(buf, sizeof buf,
+                      "Die Seite wäre %d × %d Punkte groß, SVG und PDF fassen höchstens %d Punkte je Seite. "
+                      "Bitte einen kleineren Maßstab wählen (höchstens %d %%) oder Zweige einklappen.",
+                      s.width, s.height, limit, fits);
+    } else {
+        std::snprintf(buf, sizeof buf,
+                      "Die Seite wäre %d × %d Punkte groß, SVG und PDF fassen höchstens %d Punkte je Seite. "
+                      "Die Map ist auch bei 1 %% zu groß: bitte Zweige einklappen.",
+                      s.width, s.height, limit);
     }
     return buf;
 }

@@ -38,6 +38,10 @@ struct PictureProgress {
 inline constexpr std::string_view kPictureCancelled = "abgebrochen";
 // The largest side of a PNG, in pixels.
 inline constexpr int kMaxPictureSide = 65000;
+// The largest side of an SVG or PDF page, in points: cairo keeps device
+// coordinates in 24.8 fixed point and drops what lies beyond ±2^23 without
+// an error, so a larger page would be written with parts missing.
+inline constexpr int kMaxVectorSide = 8'000'000;
 
 struct PictureSize {
     int width = 0;
@@ -45,9 +49,13 @@ struct PictureSize {
 };
 // The size of the file's page or image: painted area plus margins, times the scale.
 [[nodiscard]] PictureSize picture_size(const Picture& picture, const PictureOptions& options);
-// An error text when the picture is too large to be written as PNG at that
-// scale, proposing a scale that fits; empty when it fits.
-[[nodiscard]] std::string check_png_size(const Picture& picture, const PictureOptions& options);
+// An error text when the picture is too large to be written in that format at
+// that scale, proposing a scale that fits; empty when it fits. Cheap: the
+// callers ask before rendering, which for a map that large takes minutes.
+[[nodiscard]] std::string check_picture_size(const Picture& picture, PictureFormat format, const PictureOptions& options);
+[[nodiscard]] inline std::string check_png_size(const Picture& picture, const PictureOptions& options) {
+    return check_picture_size(picture, PictureFormat::Png, options);
+}
 
 // The file's bytes. `progress` may be null.
 [[nodiscard]] std::expected<std::string, std::string> render_picture(const Picture& picture, PictureFormat format,

@@ -55,6 +55,20 @@ bool invisible_button_on_press(const char* id, base::Vec2 size) {
 
 void vertical_separator_line() { ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical); }
 
+bool text_cut_to(std::string_view text, float width) {
+    const char* end = text.data() + text.size();
+    const ImVec2 size = ImGui::CalcTextSize(text.data(), end);
+    if (size.x <= width) {
+        ImGui::TextUnformatted(text.data(), end);
+        return false;
+    }
+    width = std::max(0.0f, width);
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    ImGui::Dummy({width, size.y});
+    ImGui::RenderTextEllipsis(ImGui::GetWindowDrawList(), at, {at.x + width, at.y + size.y}, at.x + width, text.data(), end, &size);
+    return true;
+}
+
 void widen_content(float width) {
     ImGuiWindow* w = ImGui::GetCurrentWindow();
     w->DC.CursorMaxPos.x = std::max(w->DC.CursorMaxPos.x, w->DC.CursorStartPos.x + width);
@@ -108,6 +122,19 @@ ImGuiID hovered_id() { return ImGui::GetCurrentContext()->HoveredId; }
 ImGuiID hovered_window() {
     const ImGuiWindow* w = ImGui::GetCurrentContext()->HoveredWindow;
     return w ? w->RootWindow->ID : 0;
+}
+
+ImGuiID window_at(base::Vec2 p) {
+    // ImGui::FindHoveredWindowEx by the state after the last frame: it reads
+    // the frame before that (WasActive), as it runs when a frame begins.
+    const ImGuiContext& g = *ImGui::GetCurrentContext();
+    for (int i = g.Windows.Size - 1; i >= 0; --i) {
+        const ImGuiWindow* w = g.Windows[i];
+        if (!w->Active || w->Hidden || (w->Flags & ImGuiWindowFlags_NoMouseInputs)) continue;
+        if (!w->OuterRectClipped.ContainsWithPad({p.x, p.y}, g.Style.TouchExtraPadding)) continue;
+        return w->RootWindow->ID;
+    }
+    return 0;
 }
 
 ImGuiID label_id(std::string_view label, ImGuiID seed) { return ImHashStr(label.data(), label.size(), seed); }

@@ -67,6 +67,9 @@ bool invisible_button_on_press(const char* id, base::Vec2 size);
 
 // A vertical line between two items of the same row.
 void vertical_separator_line();
+// A line of text at most `width` wide: a longer one is cut with "…" (and
+// gives true, so that the caller can offer the whole text on hover).
+bool text_cut_to(std::string_view text, float width);
 // Widens the current window's content box to at least `width` (measured from
 // where its content starts) without adding a line: a pop-up that sizes itself
 // to its contents becomes that wide.
@@ -103,6 +106,9 @@ struct WindowInfo {
 [[nodiscard]] ImGuiID hovered_id();
 // The top-level window under the pointer in the last frame; 0: none.
 [[nodiscard]] ImGuiID hovered_window();
+// The top-level window a pointer at `p` would hover, by the toolkit's own
+// rule (front to back, with the windows that take no pointer left out); 0: none.
+[[nodiscard]] ImGuiID window_at(base::Vec2 p);
 // Identity of the label `label` under `seed` (a window's id, or a scope
 // identity), as ImGui::GetID would compute it there.
 [[nodiscard]] ImGuiID label_id(std::string_view label, ImGuiID seed = 0);

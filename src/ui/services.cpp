@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "base/utf8.h"
+
 extern char** environ;
 
 namespace ui {
@@ -33,9 +35,9 @@ void flush_gtk() {
 
 std::optional<std::filesystem::path> run_dialog(const DialogRequest& req, bool save) {
     if (!gtk_ready()) return std::nullopt;
-    GtkFileChooserNative* dlg =
-        gtk_file_chooser_native_new(req.title.c_str(), nullptr, save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN,
-                                    save ? "_Speichern" : "_Öffnen", "_Abbrechen");
+    GtkFileChooserNative* dlg = gtk_file_chooser_native_new(window_system_title(req.title).c_str(), nullptr,
+                                                            save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN,
+                                                            save ? "_Speichern" : "_Öffnen", "_Abbrechen");
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dlg);
     for (const FileFilter& f : req.filters) {
         GtkFileFilter* filter = gtk_file_filter_new();
@@ -60,7 +62,7 @@ std::optional<std::filesystem::path> run_dialog(const DialogRequest& req, bool s
     }
     if (save) {
         gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
-        if (!req.proposed_name.empty()) gtk_file_chooser_set_current_name(chooser, req.proposed_name.c_str());
+        if (!req.proposed_name.empty()) gtk_file_chooser_set_current_name(chooser, proposed_file_name(req.proposed_name).c_str());
     }
     std::optional<std::filesystem::path> result;
     if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(dlg)) == GTK_RESPONSE_ACCEPT) {
@@ -109,6 +111,18 @@ Environment read_environment() {
 
 bool safe_to_hand_over(const std::string& url) { return !url.empty() && url.front() != '-'; }
 
+std::string window_system_title(std::string_view text) { return base::first_line_cut(text, kMaxTitleBytes); }
+
+std::string proposed_file_name(std::string_view name) {
+    constexpr std::size_t kMaxFileName = 255;
+    std::string line = base::first_line_cut(name, std::string_view::npos);
+    if (line.size() <= kMaxFileName) return line;
+    // The extension after the last dot, when it is short enough to be one.
+    const std::size_t dot = line.rfind('.');
+    const std::string_view ext = dot != std::string::npos && line.size() - dot <= 16 ? std::string_view(line).substr(dot) : "";
+    return base::first_line_cut(std::string_view(line).substr(0, line.size() - ext.size()), kMaxFileName - ext.size()) + std::string(ext);
+}
+
 std::optional<std::filesystem::path> SystemServices::open_dialog(const DialogRequest& request) { return run_dialog(request, false); }
 std::optional<std::filesystem::path> SystemServices::save_dialog(const DialogRequest& request) { return run_dialog(request, true); }
 
@@ -119,7 +133,17 @@ std::string SystemServices::clipboard_text() {
     return s;
 }
 
-void SystemServices::set_clipboard_text(const std::string& text) { SDL_SetClipboardText(text.c_str()); }
+std::string clipboard_refusal(std::string_view text) {
+    if (text.size() <= kMaxClipboardBytes) return {};
+    const auto mb = [](std::size_t bytes) { return std::to_string((bytes + (1u << 19)) >> 20); };
+    return "Zu groß für die Zwischenablage (" + mb(text.size()) + " MB, höchstens " + mb(kMaxClipboardBytes) + " MB)";
+}
+
+std::expected<void, std::string> SystemServices::set_clipboard_text(const std::string& text) {
+    if (std::string refused = clipboard_refusal(text); !refused.empty()) return std::unexpected(std::move(refused));
+    SDL_SetClipboardText(text.c_str());
+    return {};
+}
 
 bool SystemServices::open_url(const std::string& url) {
     if (!safe_to_hand_over(url)) return false;
@@ -161,6 +185,8 @@ std::optional<std::string> SystemServices::demo_switch() {
     if (!v) return std::nullopt;
     return std::string(v);
 }
+
+bool stderr_is_terminal() { return isatty(STDERR_FILENO) == 1; }
 
 double SystemServices::now() { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count(); }
 

@@ -3,9 +3,11 @@
 // the clock.
 #pragma once
 #include <chrono>
+#include <expected>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ui {
@@ -45,7 +47,8 @@ public:
     [[nodiscard]] virtual std::optional<std::filesystem::path> open_dialog(const DialogRequest& request) = 0;
     [[nodiscard]] virtual std::optional<std::filesystem::path> save_dialog(const DialogRequest& request) = 0;
     [[nodiscard]] virtual std::string clipboard_text() = 0;
-    virtual void set_clipboard_text(const std::string& text) = 0;
+    // Fails, saying why in German, for a text the window system cannot take.
+    [[nodiscard]] virtual std::expected<void, std::string> set_clipboard_text(const std::string& text) = 0;
     // Hands a URL or a path to the system's default handler; false when it
     // could not be started or was refused (a link that reads as an option).
     virtual bool open_url(const std::string& url) = 0;
@@ -66,7 +69,7 @@ public:
     std::optional<std::filesystem::path> open_dialog(const DialogRequest& request) override;
     std::optional<std::filesystem::path> save_dialog(const DialogRequest& request) override;
     std::string clipboard_text() override;
-    void set_clipboard_text(const std::string& text) override;
+    std::expected<void, std::string> set_clipboard_text(const std::string& text) override;
     bool open_url(const std::string& url) override;
     UserFolders folders() override;
     std::chrono::year_month_day today() override;
@@ -86,5 +89,24 @@ private:
 // Whether the system's handler may be given `url` as one argument: never a
 // text that starts with "-" (it would read as an option).
 [[nodiscard]] bool safe_to_hand_over(const std::string& url);
+
+// Whether the standard error output is a terminal (progress may then be
+// rewritten in place) rather than a file or a pipe.
+[[nodiscard]] bool stderr_is_terminal();
+
+// What the window system is given of a text, however long the text is: X
+// refuses a property of more than a few megabytes with an error that ends
+// the program, and no title bar shows more than a line.
+inline constexpr std::size_t kMaxTitleBytes = 512;
+// The clipboard's text goes to the X server in one request, which may not
+// exceed 16 MB; a larger one ends the program with an X error.
+inline constexpr std::size_t kMaxClipboardBytes = std::size_t{8} << 20;
+// Why `text` cannot go to the clipboard; empty when it can.
+[[nodiscard]] std::string clipboard_refusal(std::string_view text);
+// A window or dialog title: the first line of `text`, cut with "…".
+[[nodiscard]] std::string window_system_title(std::string_view text);
+// A file name proposed to a save dialog: at most the 255 bytes a file name
+// may have, the extension kept and the name before it cut with "…".
+[[nodiscard]] std::string proposed_file_name(std::string_view name);
 
 }  // namespace ui

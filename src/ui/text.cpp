@@ -20,19 +20,11 @@ char32_t next_code_point(const char*& p, const char* end) {
     return c.value;
 }
 
-namespace {
-
-constexpr std::string_view ELLIPSIS = "\u2026";
-
-}  // namespace
+using base::ELLIPSIS;
 
 std::string_view shown_prefix(std::string_view text) {
-    if (text.size() <= MAX_SHOWN_BYTES) return text;
-    std::size_t n = MAX_SHOWN_BYTES;
-    // Back to the start of a character (a continuation byte is 10xxxxxx); at
-    // most three steps, and invalid bytes are shown as U+FFFD either way.
-    for (int i = 0; i < 3 && n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80; ++i) --n;
-    return text.substr(0, n);
+    // Invalid bytes are shown as U+FFFD either way.
+    return base::utf8_prefix(text, MAX_SHOWN_BYTES);
 }
 
 void assign_shown(std::string& out, std::string_view text) {

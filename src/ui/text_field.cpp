@@ -191,8 +191,12 @@ TextFieldResult text_field(const char* id, std::string& text, const TextFieldLoo
     const base::Rect box = base::Rect::from_min_size({cur.x, cur.y}, look.size);
     const ImGuiID iid = ImGui::GetID(id);
     ImGuiStorage* storage = ImGui::GetStateStorage();
-    float* scroll = storage->GetFloatRef(ImHashStr("scroll", 0, iid), 0.0f);
-    int* last_cursor = storage->GetIntRef(ImHashStr("cursor", 0, iid), -1);
+    // Adding a key to the storage moves its entries: both keys exist before
+    // either pointer is taken, or the first would point into freed memory.
+    const ImGuiID scroll_key = ImHashStr("scroll", 0, iid), cursor_key = ImHashStr("cursor", 0, iid);
+    (void)storage->GetFloatRef(scroll_key, 0.0f);
+    int* last_cursor = storage->GetIntRef(cursor_key, -1);
+    float* scroll = storage->GetFloatRef(scroll_key, 0.0f);
     if (!look.scrolls) *scroll = 0.0f;
 
     TextJob job = look.job;

@@ -13,6 +13,7 @@
 #include "imgui_internal.h"
 #include "ui/imgui_ext.h"
 #include "ui/painter.h"
+#include "ui/services.h"
 #include "ui/soft_render.h"
 
 // Sets the UTF-8 window title that window managers read (window_net_name.cpp,
@@ -369,8 +370,9 @@ void Window::finish_frame(Frame& frame) {
     }
 
     if (commands_.title) {
-        SDL_SetWindowTitle(sdl_, commands_.title->c_str());
-        set_net_wm_name(sdl_, *commands_.title);
+        const std::string title = window_system_title(*commands_.title);
+        SDL_SetWindowTitle(sdl_, title.c_str());
+        set_net_wm_name(sdl_, title);
     }
     if (commands_.exit_code) {
         exit_code_ = *commands_.exit_code;

@@ -275,21 +275,4 @@ TEST_F(Actions, BackgroundFromSheetOrTheme) {
     EXPECT_EQ(a.bg().a, 0);
 }
 
-TEST(NormalizeUrl, Cases) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"  example.org ", "https://example.org"},
-        {"http://x.y/z", "http://x.y/z"},
-        {"mailto:a@b.de", "mailto:a@b.de"},
-        {"C:\\Users\\me\\a.txt", "file:///C:/Users/me/a.txt"},
-        {" /home/me/a b.txt", "file:///home/me/a b.txt"},
-        // No scheme starts with "-": these get one and never reach the handler as an option.
-        {"-x://y", "https://-x://y"},
-        {"--help://x", "https://--help://x"},
-        {"-", "https://-"},
-        {"1a://b", "https://1a://b"},
-        {"svn+ssh://h/r", "svn+ssh://h/r"},
-    };
-    for (auto [in, out] : cases) EXPECT_EQ(app::normalize_url(in), out) << in;
-}
-
 }  // namespace

@@ -1,8 +1,14 @@
 // An App on the headless driver with a small document of our own.
 #pragma once
 
+#include <initializer_list>
+#include <optional>
+#include <span>
+
 #include "app/app.h"
+#include "imgui.h"
 #include "support/headless.h"
+#include "ui/imgui_ext.h"
 
 namespace support {
 
@@ -29,6 +35,29 @@ struct AppFixture {
         });
     }
     ui::WindowCommands& run(app::ActKind kind) { return run({app::Act::make(kind)}); }
+
+    // Where the widgets of a dialog sit after the last frame. Buttons form
+    // the last row of each window, left to right; labels size them.
+    [[nodiscard]] base::Vec2 button_in_last_row(const char* title, std::span<const char* const> labels, std::size_t index) const {
+        const std::optional<ui::WindowInfo> w = ui::find_window(title);
+        const ImGuiStyle& st = ImGui::GetStyle();
+        float x = w->content_start.x;
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            const float width = ImGui::CalcTextSize(labels[i]).x + st.FramePadding.x * 2.0f;
+            if (i == index) return {x + width * 0.5f, w->content_max.y - ImGui::GetFrameHeight() * 0.5f};
+            x += width + st.ItemSpacing.x;
+        }
+        return {};
+    }
+    [[nodiscard]] base::Vec2 button_in_last_row(const char* title, std::initializer_list<const char*> labels, std::size_t index) const {
+        return button_in_last_row(title, std::span<const char* const>(labels.begin(), labels.size()), index);
+    }
+    [[nodiscard]] base::Vec2 close_button(const char* title) const {
+        const std::optional<ui::WindowInfo> w = ui::find_window(title);
+        const base::Rect bar = w->title_bar;
+        const float size = ImGui::GetFontSize();
+        return {bar.max.x - ImGui::GetStyle().FramePadding.x - size * 0.5f, bar.min.y + ImGui::GetStyle().FramePadding.y + size * 0.5f};
+    }
 };
 
 }  // namespace support

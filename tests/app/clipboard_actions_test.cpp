@@ -33,6 +33,22 @@ TEST_F(ClipboardActions, CopyPutsTheOutlineOnTheClipboardAndPastingItBackKeepsEv
     EXPECT_EQ(topic(pasted_kid).fill, (model::Rgb{1, 2, 3}));
 }
 
+// A text larger than the window system takes is not handed over (X would end
+// the program): both copies say so, and the clipboard keeps what it had.
+TEST_F(ClipboardActions, CopiesTooLargeForTheClipboardAreRefusedWithAMessage) {
+    const TopicId big = add(root(), std::string(20u << 20, 'x'));
+    a.sel.topic = big;
+    h.services.clipboard = "vorher";
+    for (const ActKind kind : {ActKind::Copy, ActKind::CopyMarkdown}) {
+        a.status.reset();
+        run(kind);
+        EXPECT_EQ(h.services.clipboard, "vorher") << int(kind);
+        ASSERT_TRUE(a.status) << int(kind);
+        EXPECT_EQ(a.status->first, "Zu groß für die Zwischenablage (20 MB, höchstens 8 MB)") << int(kind);
+    }
+    EXPECT_TRUE(a.clip.copy) << "pasting inside the editor still works";
+}
+
 TEST_F(ClipboardActions, OtherTextBecomesTopicsUnderTheTarget) {
     const TopicId target = add(root(), "Ziel");
     a.sel.topic = target;
@@ -90,6 +106,31 @@ TEST_F(ClipboardActions, CopyMarkdownUsesThreeHeadingLevels) {
     EXPECT_EQ(a.dialog.markdown->heading_levels, 5u);
     EXPECT_TRUE(a.dialog.markdown->with_links);
     EXPECT_FALSE(a.dialog.markdown->all_maps);
+}
+
+// Two hundred thousand levels: both copies are a few megabytes (two spaces
+// of indentation a level made them 40 GB and aborted the editor), and the
+// Markdown pastes back as the same chain.
+TEST_F(ClipboardActions, CopiesOfADeepChainStayLinearAndPasteBack) {
+    constexpr std::size_t depth = 200000;
+    TopicId id = root();
+    for (std::size_t i = 0; i < depth; ++i) id = sheet().add_child(id, "t");
+    run(ActKind::CopyMarkdown);
+    EXPECT_EQ(a.status->first, "Als Markdown in die Zwischenablage kopiert");
+    EXPECT_LT(h.services.clipboard.size(), 100 * depth);
+    const std::string markdown = h.services.clipboard;
+    run(ActKind::Copy);
+    EXPECT_LT(h.services.clipboard.size(), 100 * depth);
+
+    const TopicId target = add(root(), "Ziel");
+    a.sel.topic = target;
+    run({Act::paste_text(markdown)});
+    std::size_t length = 0;
+    for (const model::Topic* t = sheet().get(target); t && !t->children.empty(); t = sheet().get(t->children.front())) {
+        EXPECT_EQ(t->children.size(), 1u);
+        ++length;
+    }
+    EXPECT_EQ(length, depth + 1);  // the copied root and its chain
 }
 
 TEST_F(ClipboardActions, XmindExportWritesTheFileOrSaysWhyNot) {

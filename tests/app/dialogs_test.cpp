@@ -1,15 +1,20 @@
-// The three windows above the map through whole frames: the Markdown export
-// dialog, the unsaved-changes question and the shortcut overview.
+// The windows above the map through whole frames, clicked where a user
+// clicks: the Markdown export dialog, the questions, the picture export
+// windows and the shortcut overview.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
+#include <span>
 #include <sstream>
 
 #include "app_fixture.h"
 #include "imgui.h"
 #include "io/markdown_write.h"
 #include "io/settings.h"
+#include "layout/map_layout.h"
+#include "ui/image.h"
 #include "ui/imgui_ext.h"
 
 namespace {
@@ -35,26 +40,6 @@ struct Dialogs : support::AppFixture, ::testing::Test {
     }
     [[nodiscard]] static std::optional<ui::WindowInfo> window(const char* title) { return ui::find_window(title); }
 
-    // Where the widgets of a dialog sit after the last frame. Buttons form
-    // the last row of each window, left to right; labels size them.
-    [[nodiscard]] base::Vec2 button_in_last_row(const char* title, std::initializer_list<const char*> labels, std::size_t index) const {
-        const std::optional<ui::WindowInfo> w = window(title);
-        const ImGuiStyle& st = ImGui::GetStyle();
-        float x = w->content_start.x;
-        std::size_t i = 0;
-        for (const char* label : labels) {
-            const float width = ImGui::CalcTextSize(label).x + st.FramePadding.x * 2.0f;
-            if (i++ == index) return {x + width * 0.5f, w->content_max.y - ImGui::GetFrameHeight() * 0.5f};
-            x += width + st.ItemSpacing.x;
-        }
-        return {};
-    }
-    [[nodiscard]] base::Vec2 close_button(const char* title) const {
-        const std::optional<ui::WindowInfo> w = window(title);
-        const base::Rect bar = w->title_bar;
-        const float size = ImGui::GetFontSize();
-        return {bar.max.x - ImGui::GetStyle().FramePadding.x - size * 0.5f, bar.min.y + ImGui::GetStyle().FramePadding.y + size * 0.5f};
-    }
     // The n-th check box of the option row (the row below the slider).
     [[nodiscard]] base::Vec2 option_box(std::size_t n) const {
         static constexpr const char* labels[] = {"Notizen", "Datum", "Symbole", "Labels", "Links", "Alle Maps"};
@@ -82,6 +67,12 @@ struct Dialogs : support::AppFixture, ::testing::Test {
         run(app::ActKind::ExportMarkdown);
         step();  // the first frame of the window takes no clicks
         ASSERT_TRUE(a.dialog.markdown);
+    }
+    // The centre of a topic as the canvas showed it last frame.
+    [[nodiscard]] base::Vec2 topic_centre(TopicId id) const {
+        layout::Geom g;
+        if (const layout::Geom* found = layout::find(a.view.map_layout, id)) layout::to_screen(*found, a.view.map_view, g);
+        return g.rect.center();
     }
     static constexpr std::initializer_list<const char*> kExportButtons = {"Speichern…", "In Zwischenablage kopieren", "Abbrechen"};
     static constexpr std::initializer_list<const char*> kQuestionButtons = {"Speichern", "Nicht speichern", "Abbrechen"};
@@ -146,17 +137,16 @@ TEST_F(Dialogs, PreviewIsBuiltWhenSomethingChangedAndShowsTheFirstLines) {
     EXPECT_EQ(read_all(h.dir.path / "gross.md"), a.dialog.md_preview.text) << "the file gets everything";
 }
 
-// The export replaces the chosen file; it never writes through a link
-// planted there or leaves a half-written file.
-TEST_F(Dialogs, ExportReplacesALinkInsteadOfWritingThroughIt) {
-    std::ofstream(h.dir.path / "fremd.txt") << "fremd";
-    std::filesystem::create_symlink(h.dir.path / "fremd.txt", h.dir.path / "export.md");
+// The export chosen onto a link replaces the file the link names, as other
+// editors do, and the link stays a link.
+TEST_F(Dialogs, ExportOntoALinkWritesThroughToItsFile) {
+    std::ofstream(h.dir.path / "ziel.md") << "alt";
+    std::filesystem::create_symlink(h.dir.path / "ziel.md", h.dir.path / "export.md");
     open_export();
     h.services.save_answers.push_back(h.dir.path / "export.md");
     click(button_in_last_row("Als Markdown exportieren", kExportButtons, 0));
-    EXPECT_EQ(read_all(h.dir.path / "fremd.txt"), "fremd");
-    EXPECT_FALSE(std::filesystem::is_symlink(h.dir.path / "export.md"));
-    EXPECT_EQ(read_all(h.dir.path / "export.md"), io::doc_to_markdown(a.doc, *a.dialog.md_preview.options));
+    EXPECT_TRUE(std::filesystem::is_symlink(h.dir.path / "export.md"));
+    EXPECT_EQ(read_all(h.dir.path / "ziel.md"), io::doc_to_markdown(a.doc, *a.dialog.md_preview.options));
 }
 
 TEST_F(Dialogs, CancelledOrFailedSavesKeepTheDialogOpen) {
@@ -244,10 +234,11 @@ TEST_F(Dialogs, TheDialogKeepsTheMapShortcutsOff) {
     a.sel.topic = topic(root()).children[0];
     const std::size_t topics = sheet().topics.size();
     press(ImGuiKey_Delete);
-    press(ImGuiKey_Escape);
     EXPECT_EQ(sheet().topics.size(), topics);
-    EXPECT_TRUE(a.sel.topic) << "Escape is off while the dialog is shown";
     EXPECT_TRUE(a.dialog.markdown);
+    press(ImGuiKey_Escape);
+    EXPECT_FALSE(a.dialog.markdown) << "Escape closes the dialog";
+    EXPECT_TRUE(a.sel.topic) << "and nothing else";
 }
 
 //----- unsaved-changes question
@@ -399,4 +390,224 @@ TEST_F(Dialogs, TheQuestionTakesAClickThatArrivesWithItsMove) {
             a.dialog.pending.reset();
         }
     }
+}
+
+namespace {
+
+// Every modal window, opened the way the editor opens it.
+struct ModalCase {
+    const char* title;
+    std::vector<const char*> buttons;
+    std::size_t cancel;
+    bool close_button;
+    std::function<void(app::App&)> open;
+    std::function<bool(const app::App&)> shown;
+};
+
+const std::vector<ModalCase>& modal_cases() {
+    using app::App;
+    static const std::vector<ModalCase> cases = {
+        {"Als Markdown exportieren",
+         {"Speichern…", "In Zwischenablage kopieren", "Abbrechen"},
+         2,
+         true,
+         [](App& a) { a.actions.push_back(app::Act::make(app::ActKind::ExportMarkdown)); },
+         [](const App& a) { return a.dialog.markdown.has_value(); }},
+        {"Ungespeicherte Änderungen",
+         {"Speichern", "Nicht speichern", "Abbrechen"},
+         2,
+         false,
+         [](App& a) {
+             a.dialog.pending = app::Pending{app::PendingKind::New, std::nullopt};
+         },
+         [](const App& a) { return a.dialog.pending.has_value(); }},
+        {"Datei geändert",
+         {"Überschreiben", "Speichern unter…", "Abbrechen"},
+         2,
+         false,
+         [](App& a) { a.dialog.save_conflict = true; },
+         [](const App& a) { return a.dialog.save_conflict; }},
+        {"Als Bild exportieren",
+         {"Speichern…", "Abbrechen"},
+         1,
+         true,
+         [](App& a) { a.actions.push_back(app::Act::make(app::ActKind::ExportPng)); },
+         [](const App& a) { return a.dialog.picture.has_value(); }},
+        {"Als SVG exportieren",
+         {"Speichern…", "Abbrechen"},
+         1,
+         true,
+         [](App& a) { a.actions.push_back(app::Act::make(app::ActKind::ExportSvg)); },
+         [](const App& a) { return a.dialog.picture.has_value(); }},
+        {"Als PDF exportieren",
+         {"Speichern…", "Abbrechen"},
+         1,
+         true,
+         [](App& a) { a.actions.push_back(app::Act::make(app::ActKind::ExportPdf)); },
+         [](const App& a) { return a.dialog.picture.has_value(); }},
+        {"Tastenkürzel",
+         {"Schließen"},
+         0,
+         true,
+         [](App& a) { a.actions.push_back(app::Act::make(app::ActKind::ToggleShortcuts)); },
+         [](const App& a) { return a.dialog.shortcuts; }},
+        {"Diesen Link öffnen?",
+         {"Öffnen", "Abbrechen"},
+         1,
+         false,
+         [](App& a) { a.dialog.link = "file:///etc/passwd"; },
+         [](const App& a) { return a.dialog.link.has_value(); }},
+    };
+    return cases;
+}
+
+}  // namespace
+
+// Each window lies above the backdrop, so its buttons take the pointer; it
+// closes by its cancelling button, by Escape and by its close button, and
+// then the map takes clicks and keys again.
+TEST_F(Dialogs, EveryModalWindowClosesEachWayAndGivesTheMapBack) {
+    enum class Way { Button, Escape, CloseButton };
+    for (const ModalCase& c : modal_cases()) {
+        for (const Way way : {Way::Button, Way::Escape, Way::CloseButton}) {
+            if (way == Way::CloseButton && !c.close_button) continue;
+            const std::string what = std::string(c.title) + " / " + std::to_string(static_cast<int>(way));
+            c.open(a);
+            step();
+            step();
+            step();  // the first frame of a window takes no clicks
+            ASSERT_TRUE(c.shown(a)) << what;
+            const std::optional<ui::WindowInfo> w = window(c.title);
+            ASSERT_TRUE(w && w->active) << what;
+            const base::Vec2 cancel = button_in_last_row(c.title, c.buttons, c.cancel);
+            EXPECT_EQ(ui::window_at(cancel), w->id) << what << ": the button is covered";
+            EXPECT_EQ(ui::window_at({20.0f, 400.0f}), window(panels::kBackdropName)->id) << what << ": the map is not";
+            switch (way) {
+                case Way::Button:
+                    click(cancel);
+                    break;
+                case Way::Escape:
+                    press(ImGuiKey_Escape);
+                    break;
+                case Way::CloseButton:
+                    click(close_button(c.title));
+                    break;
+            }
+            EXPECT_FALSE(c.shown(a)) << what;
+            EXPECT_TRUE(h.services.opened_urls.empty()) << what;
+            EXPECT_TRUE(h.services.dialogs.empty()) << what << ": cancelling asks for no file";
+            step();
+            EXPECT_FALSE(window(panels::kBackdropName)->active) << what;
+
+            // The map is usable again: a click selects, a key adds a topic.
+            a.sel.topic.reset();
+            const TopicId planning = topic(root()).children[0];
+            click(topic_centre(planning));
+            EXPECT_EQ(a.sel.topic, planning) << what;
+            const std::size_t children = topic(planning).children.size();
+            press(ImGuiKey_Tab);
+            EXPECT_EQ(topic(planning).children.size(), children + 1) << what;
+            a.edit.topic.reset();
+            step();
+        }
+    }
+}
+
+// Enter gives each window's default button: the file dialog of an export,
+// "Speichern unter…" for a changed file, "Öffnen" for a link.
+TEST_F(Dialogs, EnterGivesEachWindowsDefaultButton) {
+    struct Case {
+        const char* title;
+        const char* file_dialog;  // the file dialog Enter opens; none: the window closes
+    };
+    const Case cases[] = {
+        {"Als Markdown exportieren", "Markdown speichern"},
+        {"Als Bild exportieren", "Als Bild exportieren"},
+        {"Als SVG exportieren", "Als SVG exportieren"},
+        {"Als PDF exportieren", "Als PDF exportieren"},
+        {"Datei geändert", "Mindmap speichern"},
+        {"Tastenkürzel", nullptr},
+        {"Diesen Link öffnen?", nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto mc = std::ranges::find_if(modal_cases(), [&](const ModalCase& m) { return std::string_view(m.title) == c.title; });
+        ASSERT_NE(mc, modal_cases().end());
+        h.services.dialogs.clear();
+        mc->open(a);
+        step();
+        step();
+        ASSERT_TRUE(mc->shown(a)) << c.title;
+        press(ImGuiKey_Enter);
+        if (c.file_dialog) {
+            ASSERT_EQ(h.services.dialogs.size(), 1u) << c.title;
+            EXPECT_EQ(h.services.dialogs[0].title, c.file_dialog) << c.title;
+        }
+        if (std::string_view(c.title) != "Datei geändert") {
+            // A cancelled file dialog keeps an export window for another try.
+            EXPECT_EQ(mc->shown(a), c.file_dialog != nullptr) << c.title;
+        }
+        a.dialog = app::Dialogs{};
+        step();
+    }
+    EXPECT_EQ(h.services.opened_urls, std::vector<std::string>{"file:///etc/passwd"});
+}
+
+// The key that opens a window does not answer it too, and only the window in
+// front takes the keys when two are up.
+TEST_F(Dialogs, OnlyTheFrontWindowTakesTheKeys) {
+    a.dialog.link = "smb://nas/freigabe";
+    h.key(ImGuiKey_Enter);
+    step();
+    EXPECT_TRUE(a.dialog.link) << "the first frame of the window takes no key";
+    step();
+    a.dialog.shortcuts = true;  // above the question
+    step();
+    step();
+    press(ImGuiKey_Escape);
+    EXPECT_FALSE(a.dialog.shortcuts);
+    EXPECT_TRUE(a.dialog.link) << "the question behind stays";
+    step();
+    press(ImGuiKey_Escape);
+    EXPECT_FALSE(a.dialog.link);
+    EXPECT_TRUE(h.services.opened_urls.empty());
+}
+
+// A link of another scheme waits for "Öffnen" and shows whole; a web link
+// opens at once; a link a handler could read as an option is refused.
+TEST_F(Dialogs, LinksOpenAtOnceAfterTheQuestionOrNever) {
+    const auto open = [&](const std::string& link) {
+        h.frame([&](ui::Frame& f) {
+            ui::begin_gui(f);
+            a.open_link(link, f);
+        });
+        step();
+        step();
+    };
+    open("example.org");
+    EXPECT_EQ(h.services.opened_urls, std::vector<std::string>{"https://example.org"});
+    EXPECT_FALSE(a.dialog.link);
+
+    h.services.opened_urls.clear();
+    open("ssh://-oProxyCommand=touch /tmp/x");
+    EXPECT_TRUE(h.services.opened_urls.empty());
+    EXPECT_FALSE(a.dialog.link);
+    ASSERT_TRUE(a.status);
+    EXPECT_EQ(a.status->first, "Link nicht geöffnet: Rechnername oder Pfad beginnt mit „-“");
+
+    const std::string file = "/home/ich/Dokumente/" + std::string(120, 'x') + ".pdf";
+    open(file);
+    EXPECT_TRUE(h.services.opened_urls.empty()) << "not before the answer";
+    ASSERT_EQ(a.dialog.link, "file://" + file);
+    const std::optional<ui::WindowInfo> w = window("Diesen Link öffnen?");
+    ASSERT_TRUE(w);
+    std::filesystem::create_directories(std::filesystem::path(ZM_BINARY_DIR) / "review");
+    (void)ui::write_png(h.render(), (std::filesystem::path(ZM_BINARY_DIR) / "review" / "link-question.png").string());
+    click(button_in_last_row("Diesen Link öffnen?", {"Öffnen", "Abbrechen"}, 0));
+    EXPECT_EQ(h.services.opened_urls, std::vector<std::string>{"file://" + file});
+    EXPECT_FALSE(a.dialog.link);
+
+    h.services.open_url_works = false;
+    open("smb://nas/freigabe");
+    click(button_in_last_row("Diesen Link öffnen?", {"Öffnen", "Abbrechen"}, 0));
+    EXPECT_EQ(a.status->first, "Link konnte nicht geöffnet werden");
 }

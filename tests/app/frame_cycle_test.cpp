@@ -352,3 +352,46 @@ TEST_F(FrameCycle, ASecondEditorKeepsAnAutosaveOfItsOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+// Strg+S makes the autosave current in the same step: an editor that dies
+// right after "Gespeichert", before its next autosave, comes back with the
+// saved file, clean, not with the older autosave over it. An autosave still
+// being written when the save comes lands first and cannot record itself
+// over the save.
+TEST_F(FrameCycle, ASaveSupersedesTheAutosaveAtOnce) {
+    const auto target = h.dir.path / "Plan.mindmap";
+    h.services.save_answers.push_back(target);
+    act(Act::make(ActKind::SaveAs));
+    for (const bool under_way : {false, true}) {
+        add(root(), under_way ? "zweite Runde" : "erste Runde");
+        a.checkpoint();
+        h.time += 3.0;
+        frame();  // the autosave of the unsaved change goes to the writer
+        if (!under_way) {
+            a.file.autosave_writer.wait_idle();
+            frame();  // and is recorded
+            EXPECT_TRUE(stored().autosave_dirty);
+        }
+        add(root(), under_way ? "nach der zweiten" : "nach der ersten");
+        a.checkpoint();
+        run(ActKind::Save);  // within two seconds: no autosave of this state yet
+        EXPECT_EQ(a.status->first, "Gespeichert");
+        const io::AutosaveRecord record = io::record_of(stored());
+        EXPECT_EQ(record.path, target) << under_way;
+        EXPECT_FALSE(record.dirty) << under_way;
+        EXPECT_EQ(record.base_hash, io::stamp_file(target)->hash) << under_way;
+        EXPECT_FALSE(record.saving_hash) << under_way;
+    }
+    // Killed now: the next start shows the file as saved.
+    const std::size_t topics = sheet().topics.size();
+    io::release(a.config.instance);
+    app::App again(h.text, h.services, std::nullopt, ui::FontDefinitions{});
+    EXPECT_EQ(again.config.instance.slot, 1);
+    EXPECT_EQ(again.sheet().topics.size(), topics);
+    EXPECT_FALSE(again.history.dirty);
+    EXPECT_EQ(again.file.path, target);
+}
+
+}  // namespace

@@ -113,7 +113,7 @@ TEST_F(DetailsTab, OpenIsOnlyForANonBlankLink) {
         {"", {}},
         {"  \t ", {}},
         {"example.org/a", {"https://example.org/a"}},
-        {"/home/ich/plan.pdf", {"file:///home/ich/plan.pdf"}},
+        {"mailto:ich@example.org", {"mailto:ich@example.org"}},
     };
     for (const Case& c : cases) {
         h.services.opened_urls.clear();

@@ -151,9 +151,31 @@ TEST_F(PictureTest, TooLargeIsRefusedWithAScaleThatFits) {
     EXPECT_EQ(rendered.error(), err);
     o.scale = 1.5f;
     EXPECT_EQ(ui::check_png_size(pic, o), "");
-    // Vector files have no such limit.
+    // Vector files hold it.
     o.scale = 2.0f;
     EXPECT_TRUE(ui::render_picture(pic, ui::PictureFormat::Svg, o));
+}
+
+// cairo drops, without an error, everything past 2^23 points of a vector
+// page: a page larger than kMaxVectorSide is refused before any drawing, with
+// the whole per cent at which it fits.
+TEST_F(PictureTest, VectorPagesPastCairosRangeAreRefused) {
+    ui::Picture pic;
+    pic.add(ui::shape_of(ui::ShapeKind::RectFilled, {{0, 0}, {9'999'900, 100}}, base::Rgba::rgb(1, 2, 3), {0.0f, {}}));
+    ui::PictureOptions o;
+    for (const ui::PictureFormat format : {ui::PictureFormat::Svg, ui::PictureFormat::Pdf}) {
+        const std::string err = ui::check_picture_size(pic, format, o);
+        EXPECT_EQ(err.rfind("Die Seite wäre 10000000 × 200 Punkte groß", 0), 0u) << err;
+        EXPECT_NE(err.find("höchstens 79 %"), std::string::npos) << err;  // at 80 % the page is 8000001 points wide
+        auto rendered = ui::render_picture(pic, format, o);
+        ASSERT_FALSE(rendered);
+        EXPECT_EQ(rendered.error(), err);
+    }
+    o.scale = 0.79f;
+    EXPECT_EQ(ui::check_picture_size(pic, ui::PictureFormat::Pdf, o), "");
+    o.scale = 0.0001f;
+    pic.add(ui::shape_of(ui::ShapeKind::RectFilled, {{0, 0}, {1e12f, 100}}, base::Rgba::rgb(1, 2, 3), {0.0f, {}}));
+    EXPECT_NE(ui::check_picture_size(pic, ui::PictureFormat::Svg, o).find("auch bei 1 % zu groß"), std::string::npos);
 }
 
 TEST_F(PictureTest, VectorFilesHoldTheTextsAndShapes) {
@@ -293,12 +315,67 @@ TEST_F(MenuExport, ProgressShowsAfterHalfASecond) {
 TEST_F(MenuExport, TooLargeKeepsTheWindowOpen) {
     for (int i = 0; i < 3000; ++i) add(root(), "Thema " + std::to_string(i));
     sheet().layout = model::LayoutKind::Right;
-    a.dialog.picture = app::PictureDialog{ui::PictureFormat::Png, 300, false};
-    EXPECT_FALSE(start(ui::PictureFormat::Png, h.dir.path / "gross.png", 300));
-    EXPECT_FALSE(a.exports.picture_job);
-    ASSERT_TRUE(a.status);
-    EXPECT_EQ(a.status->first.rfind("Bild-Export fehlgeschlagen: Das Bild wäre", 0), 0u) << a.status->first;
-    EXPECT_FALSE(std::filesystem::exists(h.dir.path / "gross.png"));
+    struct Case {
+        ui::PictureFormat format;
+        int percent;
+        const char* file;
+        const char* says;
+    };
+    for (const Case& c : {Case{ui::PictureFormat::Png, 300, "gross.png", "Das Bild wäre"},
+                          Case{ui::PictureFormat::Svg, 20000, "gross.svg", "Die Seite wäre"},
+                          Case{ui::PictureFormat::Pdf, 20000, "gross.pdf", "Die Seite wäre"}}) {
+        a.dialog.picture = app::PictureDialog{c.format, c.percent, false};
+        a.status.reset();
+        EXPECT_FALSE(start(c.format, h.dir.path / c.file, c.percent)) << c.file;
+        EXPECT_FALSE(a.exports.picture_job);
+        ASSERT_TRUE(a.status);
+        EXPECT_EQ(a.status->first.rfind(std::string("Bild-Export fehlgeschlagen: ") + c.says, 0), 0u) << a.status->first;
+        EXPECT_FALSE(std::filesystem::exists(h.dir.path / c.file));
+    }
+}
+
+// The size the window shows is the size of the PNG written through it, at
+// each scale and whatever zoom the canvas shows the map at.
+TEST_F(MenuExport, TheWindowsSizeIsTheWrittenPicturesSize) {
+    for (int i = 0; i < 12; ++i) add(root(), "Thema " + std::to_string(i));
+    sheet().get_mut(topic(root()).children[0])->note = "Eine Notiz";
+    struct Case {
+        float zoom;
+        int percent;
+        bool notes;
+    };
+    int n = 0;
+    for (const Case& c : {Case{1.0f, 100, false}, Case{0.5f, 200, false}, Case{2.5f, 300, true}}) {
+        a.view.zoom = c.zoom;
+        a.view.fit = false;
+        a.actions.push_back(app::Act::make(app::ActKind::ExportPng));
+        frame();
+        frame();
+        frame();  // the first frame of a window takes no clicks
+        ASSERT_TRUE(a.dialog.picture);
+        a.dialog.picture->percent = c.percent;
+        a.dialog.picture->notes = c.notes;
+        ui::PictureSize shown;
+        h.frame([&](ui::Frame& f) {
+            a.update(f);
+            shown = a.picture_file_size(*a.dialog.picture, f);
+        });
+        const std::filesystem::path target = h.dir.path / ("gross-" + std::to_string(n++) + ".png");
+        h.services.save_answers.push_back(target);
+        h.click(button_in_last_row("Als Bild exportieren", {"Speichern…", "Abbrechen"}, 0));
+        frame();
+        frame();
+        ASSERT_TRUE(a.exports.picture_job) << "the click reached the window's button";
+        finish();
+        std::ifstream in(target, std::ios::binary);
+        unsigned char header[24] = {};
+        in.read(reinterpret_cast<char*>(header), sizeof header);
+        const auto be32 = [&](int at) {
+            return int(header[at]) << 24 | int(header[at + 1]) << 16 | int(header[at + 2]) << 8 | int(header[at + 3]);
+        };
+        EXPECT_EQ(be32(16), shown.width) << c.zoom << " " << c.percent;
+        EXPECT_EQ(be32(20), shown.height) << c.zoom << " " << c.percent;
+    }
 }
 
 }  // namespace

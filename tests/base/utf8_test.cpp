@@ -66,4 +66,38 @@ TEST(Utf8, LenientDecodingOfAnyBytesEndsAndKeepsTheValidParts) {
     EXPECT_EQ(decode_utf8(text, text.size(), Utf8Mode::Lenient).length, 0u) << "nothing past the end";
 }
 
+// Titles and file names take the first line, cut at a character boundary
+// with "…": never more bytes than asked for, never half a character.
+TEST(Utf8, FirstLineCutKeepsWholeCharactersWithinTheLimit) {
+    struct Cut {
+        std::string text;
+        std::size_t max;
+        std::string expected;
+    };
+    const Cut cases[] = {
+        {"Kurz", 10, "Kurz"},
+        {"Erste Zeile\r\nzweite", 40, "Erste Zeile"},
+        {"Erste\nzweite", 40, "Erste"},
+        {"", 5, ""},
+        {"abcdefghij", 10, "abcdefghij"},
+        {"abcdefghijk", 10, "abcdefg…"},
+        // "ä" is two bytes, "€" three, "😀" four: the cut never splits one.
+        {"ääääää", 10, "äää…"},
+        {"€€€€", 10, "€€…"},
+        {"a😀😀", 9, "a😀😀"},
+        {"a😀😀", 8, "a😀…"},
+        {"a😀😀", 7, "a…"},
+        {"abcdef", 2, "ab"},  // too short for "…"
+    };
+    for (const Cut& c : cases) {
+        const std::string out = base::first_line_cut(c.text, c.max);
+        EXPECT_EQ(out, c.expected) << c.text << " / " << c.max;
+        EXPECT_LE(out.size(), c.max) << c.text;
+    }
+    const std::string huge(20u << 20, 'x');
+    EXPECT_EQ(base::first_line_cut(huge, 512).size(), 512u);
+    EXPECT_EQ(base::utf8_prefix("\xC3\xA4\xC3\xA4", 3), "\xC3\xA4");
+    EXPECT_EQ(base::utf8_prefix("ab", 5), "ab");
+}
+
 }  // namespace

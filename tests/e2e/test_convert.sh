@@ -86,4 +86,32 @@ run 2 --convert map.mindmap x.md --levels 9
 run 2 --convert map.mindmap x.md --frobnicate
 run 2 map.mindmap --convert x.md
 grep -q "Aufruf:" stderr.txt || fail "no usage on stderr"
+# Numbers are whole and in range; options the output ignores are refused.
+run 2 --convert map.mindmap x.png --sheet 1e300
+grep -q -- '--sheet erwartet die Nummer einer Map als ganze Zahl ab 1, nicht "1e300"' stderr.txt || fail "message: $(head -1 stderr.txt)"
+run 2 --convert map.mindmap x.md --scale 200
+grep -q -- '--scale gilt nur für .png, .svg und .pdf, nicht für x.md' stderr.txt || fail "message: $(head -1 stderr.txt)"
+run 2 --convert map.mindmap x.mindmap --sheet 1
+run 1 --convert map.mindmap x.png --sheet 2
+grep -q 'Blatt 2 gibt es nicht (die Datei hat 1)' stderr.txt || fail "message: $(cat stderr.txt)"
+ls x.* 2>/dev/null && fail "a refused conversion left a file"
+
+# A chain 20 000 topics deep: the Markdown stays linear in size (two spaces
+# a level would be 400 MB) and reads back as the same chain.
+python3 -c 'import json
+n=20000
+topics={str(i+1): {"text": "t%d" % i, "children": [i+2] if i+1 < n else []} for i in range(n)}
+print(json.dumps({"sheets": [{"title": "Tief", "root": 1, "topics": topics}]}))' > deep.mindmap
+run 0 --convert deep.mindmap deep.md
+size=$(stat -c %s deep.md)
+[ "$size" -lt 3000000 ] || fail "deep.md has $size bytes"
+grep -q '^ *- t19999 <!-- Ebene 19997 -->$' deep.md || fail "the deepest item lacks its level: $(tail -1 deep.md)"
+run 0 --convert deep.md deep-back.mindmap
+python3 -c 'import json,sys
+s=json.load(open(sys.argv[1]))["sheets"][0]; t=s["topics"]; i=str(s["root"]); n=0
+while t[i]["children"]:
+  assert len(t[i]["children"]) == 1, i
+  i=str(t[i]["children"][0]); n+=1
+  assert t[i]["text"] == "t%d" % n, (i, t[i]["text"])
+assert n == 19999, n' deep-back.mindmap || fail "the chain did not come back"
 echo "convert: passed"

@@ -62,4 +62,21 @@ for args in "--convert $map $out/x.gif" "--convert $map $out/x.png --scale abc" 
   [ -n "$msg" ] || fail "'$args' failed without a message"
 done
 ls "$out"/x.* 2>/dev/null && fail "a refused conversion left a file"
+
+# A page past what SVG and PDF hold is refused before rendering, with the
+# scale at which it fits.
+rm -f "$out"/deep.*
+python3 -c 'import json
+n=10000
+topics={str(i+1): {"text": "Thema %d" % i, "children": [i+2] if i+1 < n else []} for i in range(n)}
+print(json.dumps({"sheets": [{"title": "Tief", "root": 1, "layout": "Right", "topics": topics}]}))' > "$out/deep.mindmap"
+for kind in svg pdf; do
+  set +e
+  msg=$(run --convert "$out/deep.mindmap" "$out/deep.$kind" --scale 1000 2>&1)
+  rc=$?
+  set -e
+  [ "$rc" -eq 1 ] || fail "a page too large exited with $rc: $msg"
+  grep -q "Die Seite wäre .* Punkte groß, SVG und PDF fassen höchstens 8000000 Punkte je Seite" <<<"$msg" || fail "message: $msg"
+  [ ! -e "$out/deep.$kind" ] || fail "a refused $kind was written"
+done
 echo "convert ok: PNG ${w2}x${h2}, SVG and PDF with their texts, kept in $out"

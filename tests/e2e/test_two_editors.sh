@@ -47,4 +47,21 @@ wait_until 20 holds "$appdir/autosave-2.mindmap" "Weiter in C" || fail "the next
 holds "$appdir/autosave-2.mindmap" "Arbeit von B" || fail "the killed editor's work did not come back"
 kill $third; wait $third 2>/dev/null || true
 kill $first; wait $first 2>/dev/null || true
-echo "two editors ok; the second editor's window kept at $out/second_editor.png"
+
+# A planted link where the first lock file belongs: with no other editor
+# running, the next one still keeps away from the first slot's autosave.
+rm -f "$appdir/instance.lock"
+ln -s "$SCRATCH/work/planted.lock" "$appdir/instance.lock"
+before=$(md5sum <"$appdir/autosave.mindmap")
+"$bin" & fourth=$!
+wid_d=$(window_of $fourth) || fail "no window for the editor beside the planted link"
+wait_first_frame "$wid_d"
+import -window "$wid_d" "$out/linked_lock.png"  # the status line says why the lock file is not used
+add_topic "$wid_d" "Neben dem Link"
+wait_until 20 holds "$appdir/autosave-2.mindmap" "Neben dem Link" || fail "the editor beside a linked lock file keeps no private autosave"
+[ "$(md5sum <"$appdir/autosave.mindmap")" = "$before" ] || fail "the editor beside a linked lock file wrote into the first slot's autosave"
+holds "$appdir/autosave-2.mindmap" "Arbeit von A" && fail "the editor beside a linked lock file opened the first slot's work"
+[ -e "$SCRATCH/work/planted.lock" ] && fail "a file was created through the planted link"
+[ -L "$appdir/instance.lock" ] || fail "the planted link was replaced"
+kill $fourth; wait $fourth 2>/dev/null || true
+echo "two editors ok; the second editor's window kept at $out/second_editor.png, the one beside a linked lock at $out/linked_lock.png"

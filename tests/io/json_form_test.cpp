@@ -281,6 +281,8 @@ TEST(SettingsJson, RoundTripAndFraming) {
     settings.recent = {"/home/ö/Karte.mindmap", "/tmp/b.mindmap"};
     settings.autosave_path = "/home/ö/Karte.mindmap";
     settings.autosave_dirty = true;
+    settings.autosave_base_hash = 0xfedcba9876543210ull;  // content hashes use all 64 bits
+    settings.autosave_saving_hash = 0;
     settings.show_panel = true;
     settings.panel_tab = "Stil";
     settings.md = io::MdSettings{5};
@@ -292,6 +294,7 @@ TEST(SettingsJson, RoundTripAndFraming) {
     const auto empty = io::write_settings_json(io::Settings{});
     EXPECT_EQ(*empty,
               "{\n  \"recent\": [],\n  \"autosave_path\": null,\n  \"autosave_dirty\": false,\n"
+              "  \"autosave_base_hash\": null,\n  \"autosave_saving_hash\": null,\n"
               "  \"show_panel\": false,\n  \"panel_tab\": \"\",\n  \"md\": null\n}");
 }
 

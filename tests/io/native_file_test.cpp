@@ -99,7 +99,7 @@ TEST_F(NativeFile, FullDiskLeavesTheTargetAndNoTemporaryFile) {
     ::setrlimit(RLIMIT_FSIZE, &old);
     ::signal(SIGXFSZ, old_handler);
     ASSERT_FALSE(result.has_value());
-    EXPECT_EQ(result.error(), "File too large");
+    EXPECT_EQ(result.error(), "Datei zu groß (File too large)");
     EXPECT_EQ(read_text(path), "alt");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "no temporary file left";
 }
@@ -139,19 +139,25 @@ TEST_F(NativeFile, OtherFormatsGoToTheirOwnReaders) {
     }
 }
 
+// What failed comes first, in German; the reader's detail after it.
 TEST_F(NativeFile, UnreadableContentIsReportedWithThePrefix) {
     struct Case {
         const char* text;
+        const char* starts;
         const char* contains;
     };
-    for (const Case& c : {Case{"", "unexpected end of input"}, Case{"{\"sheets\":[", "unexpected end of input"},
-                          Case{"{\"sheets\":[{\"layout\":\"Quer\"}]}", "sheets[0].layout: unknown variant"},
-                          Case{"{\"a\":\"\xc3\x28\"}", "ill-formed UTF-8"}}) {
+    for (const Case& c : {Case{"", "Die Datei ist kein gültiges JSON (Zeile 1, Spalte 1): ", "unexpected end of input"},
+                          Case{"{\"sheets\":[", "Die Datei ist kein gültiges JSON (Zeile 1, Spalte 12): ", "unexpected end of input"},
+                          Case{"{\n\"a\": 1e999}", "Die Datei ist kein gültiges JSON", "number overflow"},
+                          Case{"{\"sheets\":[{\"layout\":\"Quer\"}]}",
+                               "Die Datei passt nicht zum erwarteten Aufbau: ", "sheets[0].layout: unknown variant"},
+                          Case{"{\"a\":\"\xc3\x28\"}", "Die Datei ist kein gültiges JSON (Zeile 1, Spalte ", "ill-formed UTF-8"}}) {
         write_text(dir / "kaputt.mindmap", c.text);
         const auto doc = io::load_any(dir / "kaputt.mindmap");
         ASSERT_FALSE(doc.has_value()) << c.text;
-        EXPECT_TRUE(doc.error().starts_with("Datei unlesbar: ")) << doc.error();
+        EXPECT_TRUE(doc.error().starts_with(c.starts)) << doc.error();
         EXPECT_NE(doc.error().find(c.contains), std::string::npos) << doc.error();
+        EXPECT_EQ(doc.error().find("[json.exception"), std::string::npos) << doc.error();
     }
 }
 
@@ -175,12 +181,12 @@ TEST_F(NativeFile, InconsistentFilesAreRepairedOnLoad) {
 TEST_F(NativeFile, SystemErrorsAreReported) {
     const auto missing = io::load_any(dir / "fehlt.mindmap");
     ASSERT_FALSE(missing.has_value());
-    EXPECT_EQ(missing.error(), "No such file or directory");
+    EXPECT_EQ(missing.error(), "Datei oder Ordner nicht gefunden (No such file or directory)");
     EXPECT_FALSE(io::load_any(dir).has_value());
 
     const auto nowhere = io::save_doc(Document{}, dir / "gibt_es_nicht" / "Karte.mindmap");
     ASSERT_FALSE(nowhere.has_value());
-    EXPECT_EQ(nowhere.error(), "No such file or directory");
+    EXPECT_EQ(nowhere.error(), "Datei oder Ordner nicht gefunden (No such file or directory)");
     EXPECT_FALSE(std::filesystem::exists(dir / "gibt_es_nicht"));
 
     Document bad;
@@ -211,7 +217,7 @@ TEST_F(NativeFile, WriteFailureLeavesTheTargetUnchanged) {
     const auto result = io::save_doc(Document{}, locked / "Karte.mindmap");
     ::chmod(locked.c_str(), 0700);
     ASSERT_FALSE(result.has_value());
-    EXPECT_EQ(result.error(), "Permission denied");
+    EXPECT_EQ(result.error(), "Zugriff verweigert (Permission denied)");
     EXPECT_EQ(read_text(locked / "Karte.mindmap"), "alt");
 }
 

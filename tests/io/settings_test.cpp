@@ -4,6 +4,8 @@
 
 #include <csignal>
 #include <fstream>
+#include <functional>
+#include <set>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -167,4 +169,112 @@ TEST_F(SettingsFile, InstanceSlotsFollowTheLocks) {
     EXPECT_FALSE(io::slot_in_use(folder, 1));
     EXPECT_EQ(io::lock_instance(folder).slot, 1);
     EXPECT_EQ(io::autosave_file(folder, 1), folder / "autosave.mindmap");
+}
+
+// No last slot: a tenth, eleventh, twelfth editor each get a slot and an
+// autosave of their own instead of falling back to the first one's.
+TEST_F(SettingsFile, AnyNumberOfEditorsKeepSeparateAutosaves) {
+    std::vector<io::InstanceLock> editors;
+    std::set<std::filesystem::path> autosaves;
+    for (int n = 1; n <= 12; ++n) {
+        editors.push_back(io::lock_instance(folder));
+        EXPECT_EQ(editors.back().slot, n);
+        EXPECT_FALSE(editors.back().untrusted);
+        autosaves.insert(io::autosave_file(folder, editors.back().slot));
+    }
+    EXPECT_EQ(autosaves.size(), 12u);
+    editors[4] = io::InstanceLock{};  // the fifth one ends
+    EXPECT_EQ(io::lock_instance(folder).slot, 5) << "the lowest free slot is taken again";
+    EXPECT_EQ(io::autosave_file(folder, 0), std::filesystem::path()) << "no slot, no autosave file";
+}
+
+// A lock file that is a link or not a regular file tells nothing about who
+// holds the slot: it is passed over (never locked, followed or changed), the
+// editor takes the next slot and hears why.
+TEST_F(SettingsFile, LockFilesThatAreNoPlainFilesArePassedOver) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> plant;
+        io::LockTrouble trouble;
+    };
+    const std::filesystem::path elsewhere = dir / "fremd.txt";
+    const Case cases[] = {
+        {"link to a file", [&](const auto& p) { std::filesystem::create_symlink(elsewhere, p); }, io::LockTrouble::Link},
+        {"dangling link", [&](const auto& p) { std::filesystem::create_symlink(dir / "nirgends", p); }, io::LockTrouble::Link},
+        {"folder", [](const auto& p) { std::filesystem::create_directory(p); }, io::LockTrouble::NotAFile},
+        {"pipe", [](const auto& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, io::LockTrouble::NotAFile},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        std::ofstream(elsewhere) << "nicht anfassen";
+        c.plant(folder / "instance.lock");
+        io::InstanceLock lock = io::lock_instance(folder);
+        EXPECT_EQ(lock.slot, 2) << c.name;
+        ASSERT_TRUE(lock.untrusted) << c.name;
+        EXPECT_EQ(lock.untrusted->trouble, c.trouble) << c.name;
+        EXPECT_EQ(lock.untrusted->file, folder / "instance.lock") << c.name;
+        EXPECT_TRUE(io::slot_in_use(folder, 1)) << c.name << ": its autosave is nobody's to adopt";
+        EXPECT_FALSE(std::filesystem::exists(dir / "nirgends")) << c.name << ": nothing created through the link";
+        std::ifstream in(elsewhere);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "nicht anfassen") << c.name;
+        EXPECT_NE(io::lock_instance(folder).slot, 1) << c.name;
+    }
+    // A folder where no lock file can be made at all: no slot, and why.
+    const io::InstanceLock none = io::lock_instance(dir / "fehlt");
+    EXPECT_EQ(none.slot, 0);
+    ASSERT_TRUE(none.untrusted);
+    EXPECT_EQ(none.untrusted->trouble, io::LockTrouble::Unopenable);
+    EXPECT_FALSE(none.untrusted->detail.empty());
+}
+
+TEST_F(SettingsFile, AutosaveSlotsAreFoundByTheirExactNames) {
+    for (const char* name : {"autosave.mindmap", "autosave-2.mindmap", "autosave-11.mindmap", "autosave-02.mindmap", "autosave-x.mindmap",
+                             "autosave-3.mindmap.defekt", "autosave-4.json", "autosave-1.mindmap", "autosave-.mindmap"})
+        std::ofstream(folder / name) << "{}";
+    EXPECT_EQ(io::autosave_slots(folder), (std::vector<int>{2, 11}));
+}
+
+// Garbage or a folder where the settings belong: the start says so, the
+// broken file stays beside under a name of its own, and an older broken copy
+// is never overwritten by a newer one.
+TEST_F(SettingsFile, BrokenSettingsAreKeptAsideUnderFreshNames) {
+    EXPECT_FALSE(io::load_settings_at_start(folder).broken) << "no file yet: a first start, nothing broken";
+    struct Case {
+        const char* name;
+        std::function<void()> plant;
+        const char* kept_as;
+        std::vector<std::filesystem::path> recent;  // what survives of the recent list
+    };
+    const Case cases[] = {
+        {"garbage", [&] { write_settings("{\"recent\": [\"/a/1.mindmap\""); }, "settings.json.defekt", {}},
+        {"a folder", [&] { std::filesystem::create_directories(folder / "settings.json" / "innen"); }, "settings.json.defekt-2", {}},
+        {"recent of the wrong type", [&] { write_settings(R"({"recent":"/a/2.mindmap"})"); }, "settings.json.defekt-3", {}},
+        {"another member wrong",
+         [&] { write_settings(R"({"recent":["/a/3.mindmap", 4, "/a/5.mindmap"],"md":{}})"); },
+         "settings.json.defekt-4",
+         {"/a/3.mindmap", "/a/5.mindmap"}},
+    };
+    for (const Case& c : cases) {
+        c.plant();
+        const io::LoadedSettings loaded = io::load_settings_at_start(folder);
+        io::Settings expected = start_defaults();
+        expected.recent = c.recent;
+        EXPECT_EQ(loaded.settings, expected) << c.name;
+        ASSERT_TRUE(loaded.broken) << c.name;
+        EXPECT_FALSE(loaded.broken->reason.empty()) << c.name;
+        ASSERT_TRUE(loaded.broken->kept) << c.name;
+        EXPECT_EQ(*loaded.broken->kept, folder / c.kept_as) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(folder / "settings.json")) << c.name << ": moved, so the next write cannot replace it";
+    }
+    std::ifstream first(folder / "settings.json.defekt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(first), {}), "{\"recent\": [\"/a/1.mindmap\"");
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "settings.json.defekt-2" / "innen"));
+
+    // Broken while an editor ran: its next write keeps the broken file too.
+    write_settings("kaputt");
+    ASSERT_TRUE(save(start_defaults()));
+    std::ifstream fifth(folder / "settings.json.defekt-5");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(fifth), {}), "kaputt");
+    EXPECT_EQ(load(), start_defaults());
 }

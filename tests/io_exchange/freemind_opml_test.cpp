@@ -156,9 +156,9 @@ TEST(XmlReaders, ErrorTable) {
         std::size_t topics = 0;   // when it opens
     };
     const std::vector<Case> cases = {
-        {"mm not XML", false, "# Überschrift\n- Punkt", "Die Datei ist kein gültiges XML: "},
-        {"mm truncated", false, "<map><node TEXT=\"a\">", "Die Datei ist kein gültiges XML: "},
-        {"mm empty", false, "", "Die Datei ist kein gültiges XML: "},
+        {"mm not XML", false, "# Überschrift\n- Punkt", "Die Datei ist kein gültiges XML (Byte "},
+        {"mm truncated", false, "<map><node TEXT=\"a\">", "Die Datei ist kein gültiges XML (Byte "},
+        {"mm empty", false, "", "Die Datei ist kein gültiges XML (Byte "},
         {"mm Latin-1 undeclared", false,
          "<map><node TEXT=\"\xFC"
          "ber\"/></map>",
@@ -170,7 +170,7 @@ TEST(XmlReaders, ErrorTable) {
         {"mm without nodes", false, "<map version=\"1.0.1\"/>", "", 1},
         {"mm ids missing", false, "<map><node TEXT=\"r\"><node TEXT=\"a\"><arrowlink/></node><node/></node></map>", "", 3},
         {"mm deep", false, nested("<node TEXT=\"t\">", "</node>", "<map>", "</map>", 100000), "", 100000},
-        {"opml not XML", true, "{}", "Die Datei ist kein gültiges XML: "},
+        {"opml not XML", true, "{}", "Die Datei ist kein gültiges XML (Byte "},
         {"opml wrong root", true, "<map/>", "Keine OPML-Datei"},
         {"opml no body", true, "<opml version=\"2.0\"/>", "", 1},
         {"opml deep", true, nested("<outline text=\"t\">", "</outline>", "<opml><body>", "</body></opml>", 100000), "", 100000},

@@ -53,7 +53,7 @@ TEST(MarkdownFile, LoadAny) {
 
     const auto missing = io::load_any(dir / "fehlt.markdown");
     ASSERT_FALSE(missing);
-    EXPECT_EQ(missing.error(), "No such file or directory");
+    EXPECT_EQ(missing.error(), "Datei oder Ordner nicht gefunden (No such file or directory)");
 }
 
 }  // namespace

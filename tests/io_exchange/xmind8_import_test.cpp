@@ -139,9 +139,9 @@ TEST(Xmind8Import, ErrorTable) {
     for (int i = 1; i < 100000; ++i) deep += "</topic></topics></children>";
     deep += "</topic></sheet></xmap-content>";
     const std::vector<Case> cases = {
-        {"not XML", "{\"json\": true}", "content.xml ist kein gültiges XML: "},
-        {"truncated", "<xmap-content><sheet>", "content.xml ist kein gültiges XML: "},
-        {"empty", "", "content.xml ist kein gültiges XML: "},
+        {"not XML", "{\"json\": true}", "content.xml ist kein gültiges XML (Byte "},
+        {"truncated", "<xmap-content><sheet>", "content.xml ist kein gültiges XML (Byte "},
+        {"empty", "", "content.xml ist kein gültiges XML (Byte "},
         {"wrong root", "<map><node TEXT=\"x\"/></map>", "content.xml ist keine XMind-Arbeitsmappe"},
         {"not UTF-8", "<xmap-content><sheet><title>\xC3\x28</title></sheet></xmap-content>",
          "content.xml ist kein gültiger UTF-8-Text (Byte "},

@@ -22,7 +22,7 @@ using model::Topic;
 using model::TopicId;
 using Strings = std::vector<std::string>;
 
-const std::string OLD_FORMAT = "Diese XMind-Datei stammt aus einer alten Version (XMind 8) und wird nicht unterstützt.";
+const std::string NO_CONTENT = "Keine XMind-Datei: content.json und content.xml fehlen";
 
 Document import_content(const std::string& content) {
     auto doc = io::read_xmind(fixture::make_zip({{"content.json", content}}));
@@ -193,13 +193,15 @@ TEST(XmindImport, ArchiveErrors) {
         {"empty file", "", "Keine gültige XMind-Datei: "},
         {"not a zip", "PK\x03\x04 definitely not an archive", "Keine gültige XMind-Datei: "},
         {"text file", std::string(5000, 'x'), "Keine gültige XMind-Datei: "},
-        {"neither content file", fixture::make_zip({{"META-INF/manifest.xml", ""}}), OLD_FORMAT},
-        {"name differs in case", fixture::make_zip({{"Content.json", "[]"}}), OLD_FORMAT},
-        {"name in a folder", fixture::make_zip({{"x/content.json", "[]"}}), OLD_FORMAT},
+        {"neither content file", fixture::make_zip({{"META-INF/manifest.xml", ""}}), NO_CONTENT},
+        {"name differs in case", fixture::make_zip({{"Content.json", "[]"}}), NO_CONTENT},
+        {"name in a folder", fixture::make_zip({{"x/content.json", "[]"}}), NO_CONTENT},
         {"not utf-8", fixture::make_zip({{"content.json", "[{\"title\": \"\xC3\x28\"}]"}}),
          "content.json ist kein gültiger UTF-8-Text (Byte 13)"},
-        {"not json", fixture::make_zip({{"content.json", "[{\"title\": }]"}}), "[json.exception.parse_error.101]"},
-        {"empty entry", fixture::make_zip({{"content.json", ""}}), "[json.exception.parse_error.101]"},
+        {"not json", fixture::make_zip({{"content.json", "[{\"title\": }]"}}),
+         "content.json ist kein gültiges JSON (Zeile 1, Spalte 12): "},
+        {"empty entry", fixture::make_zip({{"content.json", ""}}), "content.json ist kein gültiges JSON (Zeile 1, Spalte 1): "},
+        {"number past any range", fixture::make_zip({{"content.json", "[{\"x\": 1e999}]"}}), "content.json ist kein gültiges JSON"},
     };
     for (const Case& c : cases) {
         const auto doc = io::read_xmind(c.archive);
@@ -254,7 +256,7 @@ TEST(XmindImport, LoadAnyDispatchesByExtension) {
     EXPECT_EQ(doc->sheets.at(0).title, "T");
     const auto missing = io::load_any(dir / "fehlt.xmind");
     ASSERT_FALSE(missing);
-    EXPECT_EQ(missing.error(), "No such file or directory");
+    EXPECT_EQ(missing.error(), "Datei oder Ordner nicht gefunden (No such file or directory)");
 }
 
 }  // namespace

@@ -51,7 +51,12 @@ public:
     std::optional<std::filesystem::path> open_dialog(const ui::DialogRequest& r) override { return answer(open_answers, r); }
     std::optional<std::filesystem::path> save_dialog(const ui::DialogRequest& r) override { return answer(save_answers, r); }
     std::string clipboard_text() override { return clipboard; }
-    void set_clipboard_text(const std::string& text) override { clipboard = text; }
+    std::expected<void, std::string> set_clipboard_text(const std::string& text) override {
+        // The real clipboard's limit, so the editor's answer to it is tested.
+        if (std::string refused = ui::clipboard_refusal(text); !refused.empty()) return std::unexpected(std::move(refused));
+        clipboard = text;
+        return {};
+    }
     bool open_url(const std::string& url) override {
         opened_urls.push_back(url);
         return open_url_works;

@@ -40,4 +40,30 @@ TEST(OpenUrl, OptionsAndOversizedLinksAreRefused) {
     EXPECT_FALSE(services.open_url("https://example.org/" + std::string(std::size_t{200} * 1024, 'a')));
 }
 
+// What the window system is given of a long text: titles a line, proposed
+// file names no longer than a file name may be, with their extension.
+TEST(WindowSystemTexts, TitlesAndProposedNamesAreCut) {
+    const std::string root(20u << 20, 'A');
+    const std::string title = ui::window_system_title(root + " – Zindrel:Mind");
+    EXPECT_EQ(title.size(), ui::kMaxTitleBytes);
+    EXPECT_TRUE(title.ends_with("…"));
+    EXPECT_EQ(ui::window_system_title("Plan\nzweite Zeile"), "Plan");
+
+    struct Name {
+        std::string in;
+        std::string out;
+    };
+    const Name names[] = {
+        {"Plan.mindmap", "Plan.mindmap"},
+        {std::string(300, 'x') + ".mindmap", std::string(244, 'x') + "….mindmap"},
+        {std::string(100, 'x') + "ä" + std::string(200, 'x') + ".md", std::string(100, 'x') + "ä" + std::string(147, 'x') + "….md"},
+        {std::string(300, 'x'), std::string(252, 'x') + "…"},
+    };
+    for (const Name& n : names) {
+        const std::string got = ui::proposed_file_name(n.in);
+        EXPECT_EQ(got, n.out) << n.in.size();
+        EXPECT_LE(got.size(), 255u);
+    }
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "app/app.h"
 #include "app/bars/icon_button.h"
 #include "app/panels/controls.h"
+#include "base/utf8.h"
 #include "icons/icons.h"
 #include "imgui.h"
 #include "ui/imgui_ext.h"
@@ -28,6 +29,7 @@ namespace app {
 namespace {
 
 constexpr float kTabMinWidth = 72.0f;
+constexpr std::size_t kMaxTabTitleBytes = 80;  // a tab shows a line of at most this
 constexpr float kTabHeight = 27.0f;
 constexpr float kRenameWidth = 110.0f;
 constexpr float kZoomWidth = 70.0f;
@@ -40,11 +42,13 @@ void centre_next(float row_top, float row_height, float h) {
 }
 
 // The title is drawn by hand: it may be empty or hold "##", which Dear
-// ImGui would read as part of the widget's identity.
+// ImGui would read as part of the widget's identity. A tab shows one line
+// of it, cut short: an imported map's sheet may be named by a root topic
+// of megabytes.
 void sheet_tab(App& a, std::size_t i, float row_top, float row_h) {
-    const model::Sheet& sh = a.doc.sheets[i];
-    const char* begin = sh.title.data();
-    const char* end = begin + sh.title.size();
+    const std::string title = base::first_line_cut(a.doc.sheets[i].title, kMaxTabTitleBytes);
+    const char* begin = title.data();
+    const char* end = begin + title.size();
     const ImVec2 text = ImGui::CalcTextSize(begin, end);
     const float w = std::max(kTabMinWidth, text.x + 2.0f * ImGui::GetStyle().FramePadding.x);
     centre_next(row_top, row_h, kTabHeight);
@@ -108,15 +112,13 @@ void App::bottom_bar(ui::Frame& frame) {
         centre_next(row_top, row_h, 32.0f);
         if (bars::icon_button(frame, icons::PLUS, "Neue Map (Blatt)", false).clicked) actions.push_back(Act::make(ActKind::AddSheet));
 
-        // A long picture export's progress, else the status message, for four seconds after it was set.
-        if (picture_progress_due(frame)) {
+        // A long picture export's progress, else (below, once the room on the
+        // right is known) the status message, for four seconds after it was set.
+        const bool progress = picture_progress_due(frame);
+        if (progress) {
             ImGui::SameLine(0.0f, 12.0f);
             centre_next(row_top, row_h, ImGui::GetFrameHeight());
             picture_progress(frame);
-        } else if (status && frame.input.time - status->second < kStatusSeconds) {
-            ImGui::SameLine(0.0f, 12.0f);
-            centre_next(row_top, row_h, ImGui::GetTextLineHeight());
-            ImGui::TextUnformatted(status->first.data(), status->first.data() + status->first.size());
         }
 
         // Right-aligned: counter, zoom and the view switch.
@@ -129,6 +131,14 @@ void App::bottom_bar(ui::Frame& frame) {
         const float sep = 1.0f + 2.0f * st.ItemSpacing.x;
         const float width =
             ImGui::CalcTextSize(count).x + sep + kZoomWidth + sep + ImGui::CalcTextSize(switch_label).x + 2.0f * st.FramePadding.x;
+        if (!progress && status && frame.input.time - status->second < kStatusSeconds) {
+            // A long message stops short of the counter, cut with "…"; the
+            // pointer on it shows the whole text.
+            ImGui::SameLine(0.0f, 12.0f);
+            centre_next(row_top, row_h, ImGui::GetTextLineHeight());
+            const float room = ImGui::GetWindowWidth() - st.WindowPadding.x - width - ImGui::GetCursorPosX() - st.ItemSpacing.x;
+            if (ui::text_cut_to(status->first, room) && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", status->first.c_str());
+        }
         ImGui::SameLine(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowWidth() - st.WindowPadding.x - width), 0.0f);
         centre_next(row_top, row_h, ImGui::GetTextLineHeight());
         ImGui::TextUnformatted(count);

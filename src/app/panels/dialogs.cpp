@@ -1,6 +1,7 @@
-// The windows above the map: the Markdown export dialog, the unsaved-changes
-// question and the shortcut overview, drawn in that order. Each is centred in
-// the application window, anchored there and cannot be collapsed.
+// The windows above the map: the Markdown export dialog, the questions (a
+// changed file, a link to open, unsaved changes) and the shortcut overview.
+// Each is a modal window (panels/modal.h): centred, above the dimmed map,
+// with Enter and Escape for its default and cancelling buttons.
 #include <algorithm>
 #include <array>
 #include <string>
@@ -8,9 +9,11 @@
 
 #include "app/app.h"
 #include "app/keyboard.h"
+#include "app/panels/modal.h"
 #include "imgui.h"
 #include "io/file_access.h"
 #include "io/markdown_write.h"
+#include "io/out_of_memory.h"
 #include "layout/font_list.h"
 #include "ui/imgui_ext.h"
 #include "ui/widgets.h"
@@ -23,45 +26,6 @@ constexpr float kPreviewMaxHeight = 330.0f;  // the preview scrolls beyond this
 constexpr std::size_t kPreviewLines = 2000;  // lines the preview shows at most; the file gets all
 constexpr unsigned kMinHeadingLevels = 1;
 constexpr unsigned kMaxHeadingLevels = 6;
-
-void center_next_window() {
-    const ImGuiViewport* vp = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(vp->GetCenter(), ImGuiCond_Always, {0.5f, 0.5f});
-}
-
-constexpr ImGuiWindowFlags kDialogFlags = ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
-
-// Dims everything behind a modal window: a window over the whole viewport,
-// shown just before the modal one, that takes the pointer so nothing behind
-// it reacts and that never comes to the front when clicked.
-void dim_backdrop() {
-    const ImGuiViewport* vp = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(vp->Pos);
-    ImGui::SetNextWindowSize(vp->Size);
-    ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(0, 0, 0, 110));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
-    ImGui::Begin("##modal_backdrop", nullptr,
-                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
-                     ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoFocusOnAppearing);
-    // Above whatever came to the front since it last showed; the modal window then goes above it.
-    ui::bring_current_window_to_front();
-    ImGui::End();
-    ImGui::PopStyleVar(2);
-    ImGui::PopStyleColor();
-}
-
-// The answer a dialog gives to Enter: drawn in the selection colour.
-bool default_button(const char* label) {
-    const ImVec4 sel = ImGui::GetStyleColorVec4(ImGuiCol_Header);
-    ImGui::PushStyleColor(ImGuiCol_Button, sel);
-    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImVec4{sel.x * 1.15f, sel.y * 1.15f, sel.z * 1.15f, 1.0f});
-    ImGui::PushStyleColor(ImGuiCol_ButtonActive, ImVec4{sel.x * 0.85f, sel.y * 0.85f, sel.z * 0.85f, 1.0f});
-    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4{1.0f, 1.0f, 1.0f, 1.0f});
-    const bool clicked = ImGui::Button(label);
-    ImGui::PopStyleColor(4);
-    return clicked;
-}
 
 // The preview's monospace face draws a keycap ("1" + U+FE0F + U+20E3) as
 // a digit over a box; the circled digit reads as the same mark.
@@ -141,14 +105,16 @@ const MdPreview& markdown_preview(App& a, const io::MdOptions& options) {
     p.options = options;
     p.revision = a.history.revision;
     p.sheet = a.doc.active;
-    p.text = io::doc_to_markdown(a.doc, options);
+    auto text = io::guard_memory([&] { return io::doc_to_markdown(a.doc, options); });
+    p.error = text ? std::string() : "Export fehlgeschlagen: " + text.error();
+    p.text = text ? std::move(*text) : std::string();
     std::size_t end = 0;
     for (std::size_t line = 0; line < kPreviewLines && end != std::string::npos; ++line) {
         end = p.text.find('\n', end);
         if (end != std::string::npos) ++end;
     }
     p.cut = end != std::string::npos && end < p.text.size();
-    p.head = p.cut ? p.text.substr(0, end) : p.text;
+    p.head = p.cut ? p.text.substr(0, end) : p.error.empty() ? p.text : p.error;
     p.columns = 0;
     return p;
 }
@@ -166,14 +132,15 @@ std::string& wrapped_preview(MdPreview& p, std::size_t columns) {
 
 void markdown_dialog(App& a, ui::Frame& frame) {
     io::MdOptions options = *a.dialog.markdown;
-    bool open = true;
-    bool close = false;
-
-    center_next_window();
-    ImGui::SetNextWindowSize({620.0f, 520.0f}, ImGuiCond_Appearing);
-    const bool shown = ImGui::Begin("Als Markdown exportieren", &open, kDialogFlags);
-    ui::bring_current_window_to_front();  // above the backdrop
-    if (shown) {
+    static constexpr const char* kButtons[] = {"Speichern…", "In Zwischenablage kopieren", "Abbrechen"};
+    const panels::ModalSpec spec{.title = "Als Markdown exportieren",
+                                 .buttons = kButtons,
+                                 .default_button = 0,
+                                 .cancel_button = 2,
+                                 .close_button = true,
+                                 .width = 620.0f,
+                                 .height = 520.0f};
+    const std::optional<std::size_t> chosen = panels::modal_window(a.dialog.modal, spec, [&] {
         // A depth from an old or edited settings file lands on the slider's
         // range, so the preview never uses a depth the slider does not show.
         int levels = static_cast<int>(std::clamp(options.heading_levels, kMinHeadingLevels, kMaxHeadingLevels));
@@ -197,7 +164,6 @@ void markdown_dialog(App& a, ui::Frame& frame) {
 
         // Every option and every change of the map shows at once.
         const MdPreview& preview_text = markdown_preview(a, options);
-        const std::string& preview = preview_text.text;
 
         ImGui::Separator();
         if (preview_text.cut)
@@ -219,34 +185,38 @@ void markdown_dialog(App& a, ui::Frame& frame) {
         ImGui::InputTextMultiline("##preview", shown.data(), shown.size() + 1, {-FLT_MIN, field_h}, ImGuiInputTextFlags_ReadOnly);
         if (ImGui::IsItemActive()) a.focused.text = true;
         ImGui::PopFont();
-
         ImGui::Separator();
-        if (ImGui::Button("Speichern…")) {
-            ui::DialogRequest req{"Markdown speichern", {{"Markdown", {"md"}}}, a.file_name() + ".md"};
-            if (std::optional<std::filesystem::path> chosen = frame.services.save_dialog(req)) {
-                if (auto written = io::replace_file(*chosen, preview)) {
-                    a.set_status("Markdown exportiert", frame);
-                    close = true;
-                } else {
-                    // The dialog stays for another try.
-                    a.set_status("Export fehlgeschlagen: " + written.error(), frame);
-                }
+    });
+
+    bool close = chosen == 2;
+    // Without an export (memory ran out) both buttons say so and keep the dialog.
+    const std::string failed = chosen && *chosen < 2 ? markdown_preview(a, options).error : std::string();
+    if (!failed.empty()) {
+        a.set_status(failed, frame);
+    } else if (chosen == 0) {
+        const std::string& preview = markdown_preview(a, options).text;
+        ui::DialogRequest req{"Markdown speichern", {{"Markdown", {"md"}}}, a.file_name() + ".md"};
+        if (std::optional<std::filesystem::path> path = frame.services.save_dialog(req)) {
+            if (auto written = io::replace_file(*path, preview)) {
+                a.set_status("Markdown exportiert", frame);
+                close = true;
+            } else {
+                // The dialog stays for another try.
+                a.set_status("Export fehlgeschlagen: " + written.error(), frame);
             }
         }
-        ImGui::SameLine();
-        if (ImGui::Button("In Zwischenablage kopieren")) {
-            frame.services.set_clipboard_text(preview);
+    } else if (chosen == 1) {
+        if (auto copied = frame.services.set_clipboard_text(markdown_preview(a, options).text); !copied) {
+            a.set_status(copied.error(), frame);  // the dialog stays: "Speichern…" still works
+        } else {
             a.set_status("Markdown in die Zwischenablage kopiert", frame);
             close = true;
         }
-        ImGui::SameLine();
-        if (ImGui::Button("Abbrechen")) close = true;
     }
-    ImGui::End();
 
     // Also in the frame the dialog closes: the close button keeps the depth too.
     a.config.settings.md = io::MdSettings{options.heading_levels};
-    if (!open || close)
+    if (close)
         a.dialog.markdown.reset();
     else
         a.dialog.markdown = options;
@@ -256,38 +226,50 @@ void markdown_dialog(App& a, ui::Frame& frame) {
 // changed on disk since it was read or saved ("Datei geändert")
 
 // A message and three answers, the last of them "Abbrechen"; the button
-// clicked (or `enter` for Enter), None for none.
-Answer question(const char* title, const std::string& message, const std::array<const char*, 3>& answers, Answer enter) {
-    Answer answer = Answer::None;
-    center_next_window();
-    const bool shown = ImGui::Begin(title, nullptr, kDialogFlags | ImGuiWindowFlags_AlwaysAutoResize);
-    ui::bring_current_window_to_front();  // above the backdrop
-    if (shown) {
+// chosen (`enter` for Enter, "Abbrechen" for Escape), None for none.
+Answer question(panels::ModalStack& stack, const char* title, const std::string& message, const std::array<const char*, 3>& answers,
+                Answer enter) {
+    const panels::ModalSpec spec{
+        .title = title, .buttons = answers, .default_button = static_cast<std::size_t>(enter) - 1, .cancel_button = 2};
+    const std::optional<std::size_t> chosen = panels::modal_window(stack, spec, [&] {
         ImGui::TextUnformatted(message.c_str(), message.c_str() + message.size());
         ImGui::Dummy({0.0f, 8.0f});
-        for (int i = 0; i < 3; ++i) {
-            if (i > 0) ImGui::SameLine();
-            const char* label = answers[static_cast<std::size_t>(i)];
-            const auto button = static_cast<Answer>(i + 1);
-            if (button == enter ? default_button(label) : ImGui::Button(label)) answer = button;
-        }
-        // Enter gives the default answer, Escape the last ("Abbrechen"), as in
-        // every desktop dialog of this kind.
-        if (answer == Answer::None && (ImGui::IsKeyPressed(ImGuiKey_Enter, false) || ImGui::IsKeyPressed(ImGuiKey_KeypadEnter, false)))
-            answer = enter;
-        if (answer == Answer::None && ImGui::IsKeyPressed(ImGuiKey_Escape, false)) answer = Answer::Cancel;
-    }
-    ImGui::End();
-    return answer;
+    });
+    return chosen ? static_cast<Answer>(*chosen + 1) : Answer::None;
+}
+
+//----- A link for a program other than the browser or mail ("Diesen Link öffnen?")
+
+// The link stands whole in the window, wrapped at this width: what is
+// handed to the system is what the user sees.
+constexpr float kLinkWrapWidth = 520.0f;
+
+void link_question(App& a, ui::Frame& frame) {
+    static constexpr const char* kButtons[] = {"Öffnen", "Abbrechen"};
+    const panels::ModalSpec spec{.title = "Diesen Link öffnen?", .buttons = kButtons, .default_button = 0, .cancel_button = 1};
+    const std::string& link = *a.dialog.link;
+    const std::optional<std::size_t> chosen = panels::modal_window(a.dialog.modal, spec, [&] {
+        ImGui::TextUnformatted("Das System öffnet ihn mit dem Programm, das es dafür vorsieht:");
+        ImGui::Dummy({0.0f, 4.0f});
+        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kLinkWrapWidth);
+        ImGui::PushFont(frame.text.font_for(ui::FontFamily::monospace()), 0.0f);
+        ImGui::TextUnformatted(link.data(), link.data() + link.size());
+        ImGui::PopFont();
+        ImGui::PopTextWrapPos();
+        ImGui::Dummy({0.0f, 8.0f});
+    });
+    if (!chosen) return;
+    const std::string url = link;
+    a.dialog.link.reset();
+    if (*chosen == 0 && !frame.services.open_url(url)) a.set_status("Link konnte nicht geöffnet werden", frame);
 }
 
 //----- Shortcut overview ("Tastenkürzel")
 
 void shortcuts_window(App& a, ui::Frame& frame) {
-    center_next_window();
-    ImGui::SetNextWindowSize({420.0f, 0.0f}, ImGuiCond_Appearing);
-    bool open = true;
-    if (ImGui::Begin("Tastenkürzel", &open, kDialogFlags)) {
+    static constexpr const char* kButtons[] = {"Schließen"};
+    const panels::ModalSpec spec{.title = "Tastenkürzel", .buttons = kButtons, .close_button = true, .width = 420.0f};
+    const std::optional<std::size_t> chosen = panels::modal_window(a.dialog.modal, spec, [&] {
         // The keys stand out: the bold face of the standard family, in the
         // brightest text colour.
         ImFont* strong = frame.text.font_for(layout::family(a.fonts, "Standard", true));
@@ -306,10 +288,10 @@ void shortcuts_window(App& a, ui::Frame& frame) {
             }
             ImGui::EndTable();
         }
-    }
-    ImGui::End();
-    // The close button hides the window; F1 and the menu toggle it.
-    a.dialog.shortcuts = open;
+        ImGui::Dummy({0.0f, 4.0f});
+    });
+    // Any answer hides the window; F1 and the menu toggle it.
+    if (chosen) a.dialog.shortcuts = false;
 }
 
 }  // namespace
@@ -317,15 +299,16 @@ void shortcuts_window(App& a, ui::Frame& frame) {
 std::string App::unsaved_message() const { return "Möchtest du die Änderungen an „" + file_name() + "“ speichern?"; }
 
 Answer App::dialogs(ui::Frame& frame) {
-    if (dialog.markdown || dialog.pending || dialog.save_conflict || dialog.picture) dim_backdrop();
+    // Drawn in this order: a window drawn later lies in front of those before it.
     if (dialog.markdown) markdown_dialog(*this, frame);
     if (dialog.save_conflict) {
-        answer_save_conflict(question("Datei geändert", "Die Datei wurde außerhalb von Zindrel:Mind geändert.",
+        answer_save_conflict(question(dialog.modal, "Datei geändert", "Die Datei wurde außerhalb von Zindrel:Mind geändert.",
                                       {"Überschreiben", "Speichern unter…", "Abbrechen"}, Answer::Second),
                              frame);
     }
     if (dialog.picture) picture_dialog_ui(frame);
-    const Answer answer = dialog.pending && !dialog.save_conflict ? question("Ungespeicherte Änderungen", unsaved_message(),
+    if (dialog.link) link_question(*this, frame);
+    const Answer answer = dialog.pending && !dialog.save_conflict ? question(dialog.modal, "Ungespeicherte Änderungen", unsaved_message(),
                                                                              {"Speichern", "Nicht speichern", "Abbrechen"}, Answer::First)
                                                                   : Answer::None;
     if (dialog.shortcuts) shortcuts_window(*this, frame);

@@ -50,20 +50,45 @@ void App::open_picture_dialog(ui::PictureFormat format, ui::Frame& frame) {
     dialog.picture = d;
 }
 
-bool App::start_picture_export(const PictureDialog& d, const std::filesystem::path& path, ui::Frame& frame) {
+namespace {
+
+PictureRequest request_of(const PictureDialog& d) {
     PictureRequest request;
     request.format = d.format;
     request.scale = static_cast<float>(d.percent) / 100.0f;
     request.notes = d.notes;
-    const ui::PictureOptions options = picture_options(sheet(), themes, request);
-    ui::Picture picture = record_sheet(frame.text, sheet(), themes, fonts, frame.services.today(), d.notes);
-    if (d.format == ui::PictureFormat::Png) {
-        if (std::string too_big = ui::check_png_size(picture, options); !too_big.empty()) {
-            set_status("Bild-Export fehlgeschlagen: " + too_big, frame);
-            return false;
-        }
+    return request;
+}
+
+}  // namespace
+
+const ui::Picture& App::recorded_picture(const PictureDialog& d, ui::Frame& frame) {
+    PictureRecording& r = dialog.recording;
+    if (r.revision != history.revision || r.sheet != doc.active || r.notes != d.notes) {
+        r.picture = record_sheet(frame.text, sheet(), themes, fonts, frame.services.today(), d.notes);
+        r.revision = history.revision;
+        r.sheet = doc.active;
+        r.notes = d.notes;
     }
-    exports.picture_job = std::make_unique<PictureJob>(std::move(picture), d.format, options, path, frame.input.time);
+    return r.picture;
+}
+
+ui::PictureSize App::picture_file_size(const PictureDialog& d, ui::Frame& frame) {
+    return ui::picture_size(recorded_picture(d, frame), picture_options(sheet(), themes, request_of(d)));
+}
+
+bool App::start_picture_export(const PictureDialog& d, const std::filesystem::path& path, ui::Frame& frame) {
+    const ui::PictureOptions options = picture_options(sheet(), themes, request_of(d));
+    const ui::Picture& picture = recorded_picture(d, frame);
+    // Refused here, before the thread starts: rendering a picture too large
+    // for its format would take minutes only to fail.
+    if (std::string too_big = ui::check_picture_size(picture, d.format, options); !too_big.empty()) {
+        set_status("Bild-Export fehlgeschlagen: " + too_big, frame);
+        return false;
+    }
+    // The recording goes to the export's thread whole; the next window records anew.
+    exports.picture_job = std::make_unique<PictureJob>(std::move(dialog.recording.picture), d.format, options, path, frame.input.time);
+    dialog.recording = PictureRecording{};
     frame.commands.request_repaint_after(0.05);
     return true;
 }
@@ -107,13 +132,9 @@ void App::picture_progress(ui::Frame& frame) {
 void App::picture_dialog_ui(ui::Frame& frame) {
     PictureDialog d = *dialog.picture;
     const FormatTexts t = texts_of(d.format);
-    bool open = true;
-    bool close = false;
-    const ImGuiViewport* vp = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(vp->GetCenter(), ImGuiCond_Always, {0.5f, 0.5f});
-    constexpr ImGuiWindowFlags flags =
-        ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize;
-    if (ImGui::Begin(t.title, &open, flags)) {
+    static constexpr const char* kButtons[] = {"Speichern…", "Abbrechen"};
+    const panels::ModalSpec spec{.title = t.title, .buttons = kButtons, .default_button = 0, .cancel_button = 1, .close_button = true};
+    const std::optional<std::size_t> chosen = panels::modal_window(dialog.modal, spec, [&] {
         if (d.format == ui::PictureFormat::Png) {
             ImGui::AlignTextToFramePadding();
             ImGui::TextUnformatted("Maßstab");
@@ -123,33 +144,33 @@ void App::picture_dialog_ui(ui::Frame& frame) {
                 std::snprintf(name, sizeof name, "%d %%", p);
                 if (ImGui::RadioButton(name, d.percent == p)) d.percent = p;
             }
-            // The map as laid out on screen, in map units: the picture's size before it is recorded.
-            const base::Rect b = view.map_layout.bounds;
-            if (b.max.x > b.min.x && view.zoom > 0.0f) {
-                const double s = d.percent / 100.0;
-                const long w = std::lround((b.width() / view.zoom + 100.0) * s), h = std::lround((b.height() / view.zoom + 100.0) * s);
-                ImGui::TextDisabled("Etwa %ld × %ld Pixel", w, h);
-            }
+        }
+        ImGui::Checkbox("Alle Notizen anzeigen", &d.notes);
+        // The size of the very picture the export writes, with the choices just made.
+        if (d.format == ui::PictureFormat::Png) {
+            const ui::PictureSize px = picture_file_size(d, frame);
+            ImGui::TextDisabled("Etwa %d × %d Pixel", px.width, px.height);
         } else {
             ImGui::TextDisabled("Vektorgrafik: scharf in jeder Größe");
         }
-        ImGui::Checkbox("Alle Notizen anzeigen", &d.notes);
         ImGui::Separator();
-        if (ImGui::Button("Speichern…")) {
-            ui::DialogRequest req{t.title, {{t.filter, {t.ext}}}, file_name() + "." + t.ext};
-            if (std::optional<std::filesystem::path> chosen = frame.services.save_dialog(req)) {
-                // A size that cannot be written keeps the window for a lower scale.
-                close = start_picture_export(d, *chosen, frame);
-            }
+    });
+    bool close = false;
+    if (chosen == 0) {
+        ui::DialogRequest req{t.title, {{t.filter, {t.ext}}}, file_name() + "." + t.ext};
+        if (std::optional<std::filesystem::path> chosen_path = frame.services.save_dialog(req)) {
+            // A size that cannot be written keeps the window for a lower scale.
+            close = start_picture_export(d, *chosen_path, frame);
         }
-        ImGui::SameLine();
-        if (ImGui::Button("Abbrechen")) close = true;
+    } else if (chosen == 1) {
+        close = true;
     }
-    ImGui::End();
-    if (!open || close)
+    if (close) {
         dialog.picture.reset();
-    else
+        dialog.recording = PictureRecording{};
+    } else {
         dialog.picture = d;
+    }
 }
 
 }  // namespace app
