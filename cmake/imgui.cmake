@@ -1,21 +1,33 @@
-# Dear ImGui 1.92.2b (what the code is tested with) or a newer 1.9x release,
-# built from source with our own config header. scripts/bootstrap unpacks
-# Debian's imgui source package into third_party/; -DIMGUI_DIR=... takes any
-# other checkout.
-if(NOT IMGUI_DIR AND EXISTS ${CMAKE_SOURCE_DIR}/third_party/imgui-1.92.2b/imgui.cpp)
-  set(IMGUI_DIR ${CMAKE_SOURCE_DIR}/third_party/imgui-1.92.2b CACHE PATH "Dear ImGui 1.9x source folder")
-elseif(NOT IMGUI_DIR)
-  file(GLOB _imgui_dirs LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/third_party/imgui-1.9*)
-  list(SORT _imgui_dirs COMPARE NATURAL ORDER DESCENDING)
-  list(GET _imgui_dirs 0 _imgui_first)
-  set(IMGUI_DIR ${_imgui_first} CACHE PATH "Dear ImGui 1.9x source folder")
+# Dear ImGui, built from source with our own config header. Exactly the
+# release the code is tested with: scripts/bootstrap unpacks it (pinned by
+# SHA-256) into third_party/; -DIMGUI_DIR=... (or the environment's IMGUI_DIR)
+# takes another copy of the same release. A different release stops here, so
+# no build uses an untested toolkit by accident; -DZM_IMGUI_ANY_VERSION=ON lets
+# one through, with a warning, for trying the next release before moving the pin.
+set(ZM_IMGUI_VERSION 1.92.2b)
+option(ZM_IMGUI_ANY_VERSION "Build with whatever Dear ImGui release IMGUI_DIR holds (untested)" OFF)
+if(NOT IMGUI_DIR)
+  if(DEFINED ENV{IMGUI_DIR} AND NOT "$ENV{IMGUI_DIR}" STREQUAL "")
+    set(_imgui_default $ENV{IMGUI_DIR})
+  else()
+    set(_imgui_default ${CMAKE_SOURCE_DIR}/third_party/imgui-${ZM_IMGUI_VERSION})
+  endif()
+  set(IMGUI_DIR ${_imgui_default} CACHE PATH "Dear ImGui ${ZM_IMGUI_VERSION} source folder" FORCE)
 endif()
-if(NOT IMGUI_DIR OR NOT EXISTS ${IMGUI_DIR}/imgui.cpp)
-  message(FATAL_ERROR "Dear ImGui 1.92.2b or newer not found: run scripts/bootstrap or pass -DIMGUI_DIR=/path/to/imgui")
+if(NOT EXISTS ${IMGUI_DIR}/imgui.cpp OR NOT EXISTS ${IMGUI_DIR}/imgui.h)
+  message(FATAL_ERROR "Dear ImGui ${ZM_IMGUI_VERSION} not found in ${IMGUI_DIR}: run scripts/bootstrap, "
+                      "or pass -DIMGUI_DIR=/path/to/imgui-${ZM_IMGUI_VERSION}")
 endif()
-file(STRINGS ${IMGUI_DIR}/imgui.h _imgui_version REGEX "^#define IMGUI_VERSION ")
-if(NOT _imgui_version MATCHES "\"1\\.9[2-9]")
-  message(FATAL_ERROR "${IMGUI_DIR} holds ${_imgui_version}; Zindrel:Mind needs Dear ImGui 1.92.2b or a newer 1.9x release")
+file(STRINGS ${IMGUI_DIR}/imgui.h _imgui_line REGEX "^#define IMGUI_VERSION +\"")
+string(REGEX REPLACE "^#define IMGUI_VERSION +\"([^\"]*)\".*$" "\\1" _imgui_found "${_imgui_line}")
+if(NOT _imgui_found STREQUAL ZM_IMGUI_VERSION)
+  if(ZM_IMGUI_ANY_VERSION)
+    message(WARNING "Building with Dear ImGui ${_imgui_found} from ${IMGUI_DIR}, not the tested ${ZM_IMGUI_VERSION} (ZM_IMGUI_ANY_VERSION)")
+  else()
+    message(FATAL_ERROR "${IMGUI_DIR} holds Dear ImGui ${_imgui_found}; Zindrel:Mind is built and tested with exactly "
+                        "${ZM_IMGUI_VERSION}. Run scripts/bootstrap for it (and -DIMGUI_DIR= to forget this folder), "
+                        "or add -DZM_IMGUI_ANY_VERSION=ON to try this release anyway.")
+  endif()
 endif()
 
 find_package(SDL2 REQUIRED)

@@ -46,7 +46,8 @@ if(ZM_GUI)
 endif()
 
 # XMind interoperability: the official XMind SDK (npm, installed from the lock
-# file by the script) against our import and export; skipped without Node.js.
+# file by the script, cached outside the tree) against our import and export;
+# skipped without Node.js or the registry, a failure instead under ZM_CI=1.
 add_executable(xmind_interop ${CMAKE_SOURCE_DIR}/tests/interop/xmind_interop.cpp)
 target_link_libraries(xmind_interop PRIVATE io)
 target_compile_options(xmind_interop PRIVATE ${ZM_WARNINGS})
@@ -61,3 +62,8 @@ if(ZM_GUI)
     COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/check_install.sh ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/install-check ${PROJECT_VERSION})
   set_tests_properties(install.desktop_files PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77 LABELS install)
 endif()
+
+# The layer check (scripts/check-layers, run by scripts/test over the tree)
+# must catch includes against the table: faults planted in a copy of src/.
+add_test(NAME layers.check_catches_faults
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tests/layers/check_layers.sh ${CMAKE_BINARY_DIR}/check-layers)

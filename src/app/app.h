@@ -138,13 +138,14 @@ struct Config {
 
 // Where the canvas shows the map, and the caches rebuilt from the document when it changes.
 struct ViewState {
-    float zoom = 1.0f;              // canvas zoom, 0.02 … 4.0
-    base::Vec2 pan;                 // canvas offset of the map origin from the canvas centre
-    bool fit = true;                // fit the map into the canvas on the next frame
-    float fit_limit = 1.0f;         // largest zoom the next fit may choose
-    layout::MapLayout map_layout;   // the active sheet as laid out and painted last frame, map units; empty order = none yet
-    layout::View map_view;          // where the canvas showed map_layout last frame: zoom and the root's screen position
-    layout::MapLayout kept_layout;  // the layout shown before map_layout's last new run, for a step back to it
+    float zoom = 1.0f;               // canvas zoom, 0.02 … 4.0
+    base::Vec2 pan;                  // canvas offset of the map origin from the canvas centre
+    bool fit = true;                 // fit the map into the canvas on the next frame
+    float fit_limit = 1.0f;          // largest zoom the next fit may choose
+    layout::MapLayout map_layout;    // the active sheet as laid out and painted last frame, map units; empty order = none yet
+    layout::View map_view;           // where the canvas showed map_layout last frame: zoom and the root's screen position
+    layout::MapLayout kept_layout;   // the layout shown before map_layout's last new run, for a step back to it
+    canvas::RouteCache kept_routes;  // the relations' routes on kept_layout
     base::Rect canvas_rect{{INFINITY, INFINITY}, {-INFINITY, -INFINITY}};  // canvas of the last frame; also the PNG crop
     OutlineRows outline_rows;          // the outline view's rows, kept while nothing they depend on changed
     OverviewPicture overview_picture;  // the overview's cells, kept while the layout and its place are unchanged
@@ -218,9 +219,8 @@ struct Clip {
 
 // Memory of widgets kept between frames.
 struct Scratch {
-    canvas::PaintScratch paint;      // reused by painting from frame to frame
-    canvas::RouteCache kept_routes;  // the relations' routes on view.kept_layout
-    std::string new_label;           // text typed into "Neues Label"
+    canvas::PaintScratch paint;  // reused by painting from frame to frame
+    std::string new_label;       // text typed into "Neues Label"
 };
 
 // Which text field holds Dear ImGui's keyboard focus, as the frames before saw it.

@@ -1,23 +1,19 @@
 // Small monochrome vector icons for the toolbar, the bars and the note editor,
 // drawn from painter primitives instead of images so they stay sharp at any
-// scale, plus the 32 × 32 toolbar button that shows one and the compact row
-// that holds a run of them.
+// scale. The buttons that show them are the app's (app/bars/icon_button.h).
 //
 // Index of this file:
 //   [SECTION] Icon numbers
 //   [SECTION] Painting
-//   [SECTION] Buttons and groups
 #pragma once
 #include <array>
 #include <cstdint>
-#include <string_view>
 
 #include "base/geometry.h"
-#include "ui/widgets.h"
-#include "ui/window.h"
 
 namespace ui {
 class Painter;
+class TextSystem;
 }  // namespace ui
 
 namespace icons {
@@ -59,39 +55,5 @@ inline constexpr std::array<std::uint8_t, 20> ALL = {ADD_CHILD, ADD_SIBLING, REL
 // instead of turning bold. Letters and digits are laid out through `text`.
 // Numbers without an icon paint nothing.
 void paint(ui::Painter& painter, ui::TextSystem& text, base::Rect rect, std::uint8_t icon, base::Rgba color);
-
-//----- [SECTION] Buttons and groups -----
-
-// A row of items laid out left to right, 2 points apart, each centred on the
-// row's height. Filled by `group`; items join it through `place_in_row`.
-struct Row {
-    ui::Frame* ui = nullptr;  // the frame the row is built in
-    float height = 32.0f;     // line the items are centred on; an icon button's height
-    float top = 0.0f;         // screen y of the row's top
-    int items = 0;            // items placed so far
-};
-
-// A 32 × 32 icon button in the current window: selected buttons are tinted
-// (also while hovered), hovered ones get the hover background, and the
-// tooltip shows while the pointer rests on it. An empty tooltip shows none.
-// Its identity comes from the icon and the tooltip; push an id when one
-// window holds two buttons with both the same.
-ui::IconButtonState button(ui::Frame& ui, std::uint8_t icon, std::string_view tooltip, bool selected);
-// The same as an item of a row.
-ui::IconButtonState button(Row& row, std::uint8_t icon, std::string_view tooltip, bool selected);
-
-// Moves the cursor to the place of the row's next item of the given height.
-void place_in_row(Row& row, float item_height);
-[[nodiscard]] Row begin_group(ui::Frame& ui);
-void end_group(const Row& row);
-
-// Runs `contents(Row&)` as one compact row; the row is a single item to the
-// surrounding layout.
-template <class Contents>
-void group(ui::Frame& ui, Contents&& contents) {
-    Row row = begin_group(ui);
-    contents(row);
-    end_group(row);
-}
 
 }  // namespace icons

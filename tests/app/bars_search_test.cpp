@@ -26,28 +26,6 @@ struct Search : support::BarsFixture, ::testing::Test {
     }
 };
 
-TEST(LowerCase, CoversAllOfUnicode) {
-    struct Case {
-        const char* in;
-        const char* out;
-    };
-    const Case cases[] = {
-        {"ÄPFEL", "äpfel"},
-        {"Straße", "straße"},
-        {"ΣΟΦΊΑ", "σοφία"},
-        {"МОСКВА", "москва"},
-        {"İ", "i̇"},  // one letter becomes two code points: the result is longer
-        {"ABC def 123", "abc def 123"},
-        {"", ""},
-        {"😀 OK", "😀 ok"},
-    };
-    std::string out = "left over";
-    for (const Case& c : cases) {
-        bars::lower_case(c.in, out);
-        EXPECT_EQ(out, c.out) << c.in;
-    }
-}
-
 // Hits are kept while neither the query nor the topics change; any edit,
 // undo or new topic is found at once, and a query never spans two texts.
 TEST_F(Search, KeptHitsFollowEveryChangeOfTheTopics) {

@@ -9,6 +9,7 @@
 #include "app/bars/bottom_bar.h"
 
 #include "app/app.h"
+#include "app/bars/icon_button.h"
 #include "app/panels/controls.h"
 #include "base/utf8.h"
 #include "icons/icons.h"
@@ -109,7 +110,7 @@ void App::bottom_bar(ui::Frame& frame) {
 
         // A new sheet.
         centre_next(row_top, row_h, 32.0f);
-        if (icons::button(frame, icons::PLUS, "Neue Map (Blatt)", false).clicked) actions.push_back(Act::make(ActKind::AddSheet));
+        if (bars::icon_button(frame, icons::PLUS, "Neue Map (Blatt)", false).clicked) actions.push_back(Act::make(ActKind::AddSheet));
 
         // A long picture export's progress, else (below, once the room on the
         // right is known) the status message, for four seconds after it was set.

@@ -2,11 +2,8 @@
 // active sheet and steps the selection through the hits.
 #include "app/bars/search_bar.h"
 
-#include <unicode/casemap.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <limits>
 #include <unordered_map>
 
 #include "app/app.h"
@@ -14,6 +11,7 @@
 #include "icons/icons.h"
 #include "imgui.h"
 #include "ui/imgui_ext.h"
+#include "ui/lower_case.h"
 #include "ui/painter.h"
 
 namespace bars {
@@ -32,26 +30,20 @@ constexpr char kQueryId[] = "##search_query";
     return s;
 }
 
-void lower_ascii(std::string_view text, std::string& out) {
-    out.resize(text.size());
-    std::transform(text.begin(), text.end(), out.begin(),
-                   [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
-}
-
 // Separates the texts of one topic in its folded form, so that a query never
 // matches across two of them.
 constexpr char kSeparator = '\x1f';
 
 void fold_topic(const model::Topic& t, SearchScratch& s, std::string& out) {
     out.clear();
-    lower_case(t.text, s.folded);
+    ui::lower_case(t.text, s.folded);
     out += s.folded;
     out += kSeparator;
-    lower_case(t.note, s.folded);
+    ui::lower_case(t.note, s.folded);
     out += s.folded;
     for (const std::string& label : t.labels) {
         out += kSeparator;
-        lower_case(label, s.folded);
+        ui::lower_case(label, s.folded);
         out += s.folded;
     }
 }
@@ -123,31 +115,6 @@ void jump_to(app::App& a, model::TopicId hit) {
 
 }  // namespace
 
-void lower_case(std::string_view text, std::string& out) {
-    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii || text.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() / 4)) {
-        lower_ascii(text, out);
-        return;
-    }
-    // Lower-casing may lengthen the text (İ becomes i and a combining dot), so
-    // ICU reports the room it needs and we ask a second time.
-    out.resize(std::max(out.capacity(), text.size()));
-    const auto src_len = static_cast<std::int32_t>(text.size());
-    UErrorCode err = U_ZERO_ERROR;
-    std::int32_t n =
-        icu::CaseMap::utf8ToLower("", 0, text.data(), src_len, out.data(), static_cast<std::int32_t>(out.size()), nullptr, err);
-    if (err == U_BUFFER_OVERFLOW_ERROR) {
-        err = U_ZERO_ERROR;
-        out.resize(static_cast<std::size_t>(n));
-        n = icu::CaseMap::utf8ToLower("", 0, text.data(), src_len, out.data(), n, nullptr, err);
-    }
-    if (U_FAILURE(err)) {
-        lower_ascii(text, out);
-        return;
-    }
-    out.resize(static_cast<std::size_t>(n));
-}
-
 float search_bar_height() { return std::max(20.0f, ImGui::GetFrameHeight()) + 2 * 6.0f; }
 
 }  // namespace bars
@@ -162,7 +129,7 @@ const std::vector<TopicId>& App::search_hits() {
         s.hits_query.clear();
         return s.hits;
     }
-    bars::lower_case(bars::trim(finder.query), s.query);
+    ui::lower_case(bars::trim(finder.query), s.query);
     const model::Sheet& sh = sheet();
     const bool current = s.built && s.root == sh.root && s.source.shares_with(sh.topics);
     if (current && s.query == s.hits_query) return s.hits;

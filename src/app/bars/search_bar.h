@@ -1,8 +1,7 @@
 // The search bar below the top bar: the query field, the hit counter and the
-// stepping buttons, plus the Unicode lower-casing the search compares with.
+// stepping buttons. Texts are compared lower-cased (ui::lower_case).
 #pragma once
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "model/document.h"
@@ -32,10 +31,6 @@ struct SearchScratch {
     std::string query;                   // the query, trimmed and lower-cased
     std::string folded;                  // one text, lower-cased
 };
-
-// Full Unicode lower-casing ("ÄPFEL" → "äpfel", "ΣΟΦΊΑ" → "σοφία") into `out`,
-// which keeps its capacity. ASCII text takes a fast path without ICU.
-void lower_case(std::string_view text, std::string& out);
 
 // Height of the search bar: one text field with its margins of 6 above and below.
 [[nodiscard]] float search_bar_height();

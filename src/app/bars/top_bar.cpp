@@ -8,6 +8,7 @@
 #include <span>
 
 #include "app/app.h"
+#include "app/bars/icon_button.h"
 #include "app/commands.h"
 #include "app/panels/controls.h"
 #include "app/startup.h"
@@ -62,7 +63,7 @@ constexpr std::array<Tool, 2> kPanelTools = {{
 }};
 
 constexpr float kButton = 32.0f;      // an icon button, both ways
-constexpr float kButtonGap = 2.0f;    // between the buttons of a group (icons::group)
+constexpr float kButtonGap = 2.0f;    // between the buttons of a group (bars::group)
 constexpr float kGroupMargin = 3.0f;  // inside a group's frame
 constexpr float kGroupRadius = 8.0f;
 constexpr float kGroupGap = 8.0f;  // between two groups
@@ -103,10 +104,10 @@ void tool_group(App& a, ui::Frame& frame, ImVec2 at, std::span<const Tool> tools
     painter.rect_filled({{at.x, at.y}, {at.x + w, at.y + h}}, base::CornerRadius::same(kGroupRadius),
                         panels::toolkit_color(ImGuiCol_WindowBg));
     ImGui::SetCursorScreenPos({at.x + kGroupMargin, at.y + kGroupMargin});
-    icons::group(frame, [&](icons::Row& row) {
+    bars::group(frame, [&](bars::Row& row) {
         for (const Tool& t : tools) {
             const std::string tooltip = t.cmd ? tooltip_text(command(*t.cmd)) : std::string("Einfügen");
-            const ui::IconButtonState b = icons::button(row, t.icon, tooltip, tool_active(a, t.icon));
+            const ui::IconButtonState b = bars::icon_button(row, t.icon, tooltip, tool_active(a, t.icon));
             if (!b.clicked) continue;
             if (t.cmd)
                 a.actions.push_back(act_of(command(*t.cmd), frame.services.today()));

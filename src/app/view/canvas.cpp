@@ -276,11 +276,11 @@ void App::canvas(ui::Frame& frame) {
     switch (layout::refresh(view.map_layout, view.kept_layout, frame.text, sheet(), theme, fonts)) {
         case layout::Refreshed::Recalled:
             // The routes go with their layouts.
-            std::swap(scratch.paint.routes, scratch.kept_routes);
+            std::swap(scratch.paint.routes, view.kept_routes);
             break;
         case layout::Refreshed::Anew:
             // The new layout's routes follow from the kept one's, which stay with it.
-            scratch.kept_routes = scratch.paint.routes;
+            view.kept_routes = scratch.paint.routes;
             break;
         default:
             break;

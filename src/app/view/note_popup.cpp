@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/bars/icon_button.h"
 #include "app/view/note_format.h"
 #include "app/view/note_popup.h"
 #include "icons/icons.h"
@@ -135,9 +136,9 @@ base::Rect App::note_popup_ui(ui::Frame& frame, ui::Painter& painter, base::Rect
         const float lead = std::round(std::max((avail - 204.0f) * 0.5f, 0.0f) * 32.0f) / 32.0f;
         ImGui::SetCursorPosX(ImGui::GetCursorPosX() + lead);
         const char* command = nullptr;
-        icons::group(frame, [&](icons::Row& row) {
+        bars::group(frame, [&](bars::Row& row) {
             for (const FormatButton& b : kButtons)
-                if (icons::button(row, b.icon, b.hover, false).clicked) command = b.command;
+                if (bars::icon_button(row, b.icon, b.hover, false).clicked) command = b.command;
         });
 
         //----- the note, formatted when a button was clicked

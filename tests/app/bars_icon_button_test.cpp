@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "app/bars/icon_button.h"
 #include "icons/icons.h"
 #include "imgui.h"
 #include "support/headless.h"
@@ -53,7 +54,7 @@ protected:
     // Runs `frames` frames of one button, keeps the last state and counts the clicks.
     void run(bool selected, int frames = 1) {
         for (int i = 0; i < frames; ++i) {
-            in_window(h, [&](ui::Frame& f) { state = icons::button(f, icons::SEARCH, "Suchen (Strg+F)", selected); });
+            in_window(h, [&](ui::Frame& f) { state = bars::icon_button(f, icons::SEARCH, "Suchen (Strg+F)", selected); });
             clicks += state.clicked;
         }
     }
@@ -119,8 +120,8 @@ TEST(IconGroup, LaysButtonsOutInARowTwoPointsApart) {
     std::vector<base::Rect> rects;
     ImVec2 group_size;
     in_window(h, [&](ui::Frame& f) {
-        icons::group(f, [&](icons::Row& row) {
-            for (std::uint8_t icon : {icons::UNDO, icons::REDO, icons::PLUS}) rects.push_back(icons::button(row, icon, "", false).rect);
+        bars::group(f, [&](bars::Row& row) {
+            for (std::uint8_t icon : {icons::UNDO, icons::REDO, icons::PLUS}) rects.push_back(bars::icon_button(row, icon, "", false).rect);
         });
         group_size = ImGui::GetItemRectSize();
     });
@@ -138,9 +139,9 @@ TEST(IconGroup, CentresSmallerItemsOnTheRow) {
     support::Headless h{{400, 200}};
     ImVec2 label_min;
     in_window(h, [&](ui::Frame& f) {
-        icons::group(f, [&](icons::Row& row) {
-            (void)icons::button(row, icons::BOLD, "Fett", false);
-            icons::place_in_row(row, 12.0f);
+        bars::group(f, [&](bars::Row& row) {
+            (void)bars::icon_button(row, icons::BOLD, "Fett", false);
+            bars::place_in_row(row, 12.0f);
             ImGui::Dummy({20, 12});
             label_min = ImGui::GetItemRectMin();
         });
