@@ -107,8 +107,8 @@ private:
     WindowCommands commands_;
     std::optional<Image> pending_screenshot_;
     std::vector<std::filesystem::path> dropping_;  // files of a drop still arriving; handed over whole at its end
-    bool x11_keys_ = false;      // key presses come from the X events (window_x11_keys.cpp), not from SDL's
-    std::bitset<256> x11_down_;  // X key codes held down, to tell repeats
+    bool x11_keys_ = false;                        // key presses come from the X events (window_x11_keys.cpp), not from SDL's
+    std::bitset<256> x11_down_;                    // X key codes held down, to tell repeats
 
     std::optional<std::chrono::steady_clock::time_point> repaint_at_;
     std::chrono::steady_clock::time_point last_input_ = std::chrono::steady_clock::now();
