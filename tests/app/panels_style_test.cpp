@@ -1,6 +1,8 @@
 // The style tab and its shared controls: bold, fills, reset, sheet settings.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "app/panels/controls.h"
 #include "panels_fixture.h"
 
@@ -81,6 +83,50 @@ TEST_F(StyleTab, StructureIsItsOwnUndoStep) {
     EXPECT_EQ(a.history.coalesce_key, "") << "sheet settings never coalesce";
     run(app::ActKind::Undo);
     EXPECT_EQ(sheet().layout, model::LayoutKind::Mindmap);
+}
+
+// A new structure that pushes the map out of the canvas fits it again, never
+// closer than before; one that keeps it inside leaves the view where it was.
+TEST_F(StyleTab, AStructureThatOverflowsRefitsOneThatFitsKeepsTheView) {
+    struct Case {
+        int mains;  // main topics besides "Haupt"
+        int structure;
+        const char* name;
+        bool refits;
+    };
+    for (const Case c : {Case{0, 2, "Logikdiagramm rechts", false}, Case{12, 4, "Organigramm", true}}) {
+        for (int i = 0; i < c.mains; ++i) add(root(), "Hauptthema " + std::to_string(i));
+        a.view.zoom = 1.0f;
+        a.view.pan = {12.0f, -8.0f};
+        show(0, main);
+        const base::Rect canvas = a.view.canvas_rect;
+        const auto inside = [&] {
+            const base::Rect b = a.view.map_view.to_screen(a.view.map_layout.bounds);
+            return canvas.contains(b.min) && canvas.contains(b.max);
+        };
+        ASSERT_TRUE(inside()) << c.name << ": the map fits before";
+        press(item({"##struct"}));
+        press(path(combo_list(), {c.structure, c.name}));
+        ASSERT_EQ(sheet().layout, static_cast<model::LayoutKind>(c.structure));
+        frames(2);
+        EXPECT_TRUE(inside()) << c.name;
+        if (c.refits) {
+            EXPECT_LT(a.view.zoom, 1.0f) << c.name;
+            const base::Rect b = a.view.map_view.to_screen(a.view.map_layout.bounds);
+            EXPECT_NEAR(b.center().x, canvas.center().x, 1.0f) << c.name << ": centred";
+        } else {
+            EXPECT_EQ(a.view.zoom, 1.0f) << c.name;
+            EXPECT_EQ(a.view.pan, (base::Vec2{12.0f, -8.0f})) << c.name;
+        }
+        // Back to the structure before: it fits the view as it is now, which stays.
+        const float zoom = a.view.zoom;
+        const base::Vec2 pan = a.view.pan;
+        run(app::ActKind::Undo);
+        frames(2);
+        EXPECT_EQ(sheet().layout, model::LayoutKind::Mindmap);
+        EXPECT_EQ(a.view.zoom, zoom) << c.name;
+        EXPECT_EQ(a.view.pan, pan) << c.name;
+    }
 }
 
 TEST_F(StyleTab, WidthAndBranchColourOverrides) {

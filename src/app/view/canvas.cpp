@@ -27,12 +27,15 @@
 #include "canvas/relations.h"
 #include "imgui.h"
 #include "layout/map_layout.h"
+#include "layout/style.h"
 #include "ui/imgui_ext.h"
 #include "ui/painter.h"
 
 namespace app {
 
 namespace {
+
+constexpr const char* kStartHint = "Tab: Unterthema · Enter: Thema daneben · Doppelklick: bearbeiten";
 
 //----- [SECTION] View transform: zoom, pan, fit, reveal -----
 
@@ -84,6 +87,17 @@ bool fit_map(App& app, base::Rect rect) {
     return true;
 }
 
+// A new structure moves every box. When the map then no longer lies within
+// the canvas at the zoom and pan the user chose, it is fitted again, never
+// closer than that zoom; while it still does, the view stays as it was.
+void refit_when_outside(App& app, base::Rect rect) {
+    if (app.view.fit) return;
+    const base::Rect b = canvas_view(app).to_screen(app.view.map_layout.bounds);
+    if (rect.contains(b.min) && rect.contains(b.max)) return;
+    app.view.fit = true;
+    app.view.fit_limit = app.view.zoom;
+}
+
 // How far to move a span [lo, hi] so it lies within [l, r]; a span longer
 // than the room keeps its start in view.
 float reveal_shift(float lo, float hi, float l, float r) {
@@ -131,6 +145,26 @@ void paint(App& app, ui::Frame& frame, ui::Painter& painter, const theme::Theme&
     marks.highlighted = hits;
     canvas::paint_map(painter, frame.text, app.sheet(), theme, app.view.map_layout, app.view.map_view, frame.services.today(), marks,
                       app.scratch.paint);
+}
+
+// A map of its root alone says how to go on, in a faint line under the root
+// that is gone with the first child. Only the canvas shows it, never a picture.
+void paint_start_hint(const App& app, ui::Frame& frame, ui::Painter& painter, const theme::Theme& theme) {
+    const model::Sheet& sheet = app.sheet();
+    if (sheet.topics.size() > 1 || !sheet.relations.empty()) return;
+    const layout::Geom* g = layout::find(app.view.map_layout, sheet.root);
+    if (!g) return;
+    const base::Rect root = app.view.map_view.to_screen(g->rect);
+    const base::Rgba ground = layout::background(sheet, theme);
+    ui::TextJob job;
+    job.text = kStartHint;
+    job.size = 14.0f;
+    // Faint, yet a text: the theme's text colour as far towards the
+    // background as it may go and still read at the text contrast.
+    job.color =
+        layout::placeholder_color(layout::readable_on(theme.sub_text, ground, layout::TEXT_CONTRAST), ground, layout::TEXT_CONTRAST);
+    const ui::Galley& hint = frame.text.layout(job);
+    painter.text({root.center().x - hint.size.x * 0.5f, root.max.y + 24.0f}, hint);
 }
 
 // Where a "before" or "after" drop would insert.
@@ -271,8 +305,11 @@ void App::canvas(ui::Frame& frame) {
         view.pan += {io.MouseDelta.x, io.MouseDelta.y};
     }
 
-    // Theme, layout (only after a change), fit, the view
+    // Theme, layout (only after a change), fit (also when a new structure
+    // pushed the map out of the canvas), the view
     const theme::Theme& theme = theme::select(themes, sheet().theme);
+    const bool same_map = view.map_layout.source.valid && view.map_layout.source.root_id == sheet().root;
+    const model::LayoutKind shown_structure = view.map_layout.source.settings.layout;
     switch (layout::refresh(view.map_layout, view.kept_layout, frame.text, sheet(), theme, fonts)) {
         case layout::Refreshed::Recalled:
             // The routes go with their layouts.
@@ -285,6 +322,7 @@ void App::canvas(ui::Frame& frame) {
         default:
             break;
     }
+    if (same_map && shown_structure != sheet().layout) refit_when_outside(*this, view.canvas_rect);
     if (fit_map(*this, view.canvas_rect)) frame.commands.repaint_now = true;
     view.map_view = canvas_view(*this);
 
@@ -323,6 +361,7 @@ void App::canvas(ui::Frame& frame) {
     // changes after painting (editor write-back, drop, clicks), so the sheet
     // is borrowed instead of copied.
     paint(*this, frame, painter, theme, cf, hits);
+    paint_start_hint(*this, frame, painter, theme);
     ui::Painter above = painter.on_layer(ui::Layer::Above);
     paint_overview(*this, above, theme);
     paint_drop_line(*this, above, theme);
