@@ -41,7 +41,8 @@ TEST_F(StartHint, ReadsOnEveryThemeUnderARootAlone) {
         const std::vector<base::Rgba> hint = under_root();
         EXPECT_GT(hint.size(), 200u) << th.name << ": a line of text under the root";
         const base::Rgba ground = layout::background(sheet(), th);
-        const float full = std::max(layout::contrast_ratio(base::Rgba::rgb(0, 0, 0), ground), layout::contrast_ratio(base::Rgba::rgb(255, 255, 255), ground));
+        const float full = std::max(layout::contrast_ratio(base::Rgba::rgb(0, 0, 0), ground),
+                                    layout::contrast_ratio(base::Rgba::rgb(255, 255, 255), ground));
         for (const base::Rgba c : hint) {
             ASSERT_GE(layout::contrast_ratio(c, ground), layout::TEXT_CONTRAST) << th.name;
             ASSERT_LT(layout::contrast_ratio(c, ground), full) << th.name << ": faint";
