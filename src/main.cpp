@@ -10,6 +10,7 @@
 #include "app/command_line.h"
 #include "app/startup.h"
 #include "ui/window.h"
+#include "ui/window_defaults.h"
 
 namespace {
 
@@ -61,16 +62,13 @@ int main(int argc, char** argv) {
     const ui::UserFolders folders = ui::resolve_folders(ui::read_environment());
     ui::WindowOptions options;
     options.title = "Zindrel:Mind";
-    options.width = 1440;
-    options.height = 900;
     options.min_width = 800;
     options.min_height = 500;
     options.icon = app::window_icon(app::builtin_icon_png());
-    options.clear_color = app::kClearColor;
+    options.clear_color = ui::kPanelFill;
     // Dear ImGui keeps its own interface memory (window and widget state)
     // under the application identifier; the program's own state lives elsewhere.
     if (!folders.data.empty()) options.ini_path = folders.data / "ZindrelMind" / "imgui.ini";
-    options.ini_save_interval = 30.0f;
     FrameLog log;
     if (const char* path = std::getenv("ZM_FRAME_LOG"); path && *path) {
         log.file.reset(std::fopen(path, "w"));

@@ -37,9 +37,9 @@
 
 namespace app {
 
-// Colours of the frame around the map.
-inline constexpr base::Rgba kPanelFill = base::Rgba::rgb(42, 44, 48);   // bars and side panel
-inline constexpr base::Rgba kClearColor = base::Rgba::rgb(42, 44, 48);  // what the window shows before the first frame
+// Seconds an unsaved change waits before it is autosaved, so a run of edits
+// is written once instead of after every keystroke.
+inline constexpr double kAutosaveDelay = 2.0;
 // The canvas zoom's range, for every rule that sets it: at 2 % fit shows a map of 100 000 topics whole.
 inline constexpr float kMinZoom = 0.02f;
 inline constexpr float kMaxZoom = 4.0f;

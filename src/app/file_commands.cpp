@@ -233,7 +233,7 @@ void App::autosave(bool force, const ui::Frame& frame) {
         file.autosaved_revision = history.revision;
         return;
     }
-    if (!force && frame.input.time - file.autosave_time <= 2.0) return;
+    if (!force && frame.input.time - file.autosave_time <= kAutosaveDelay) return;
     // A forced autosave (the window closes) must be on disk before we go;
     // the others are written by the writer thread from a snapshot. Either
     // way the settings name the autosave only once it is written.

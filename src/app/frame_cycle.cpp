@@ -175,7 +175,7 @@ void App::update(ui::Frame& frame) {
     // An idle editor draws no frames, so the last change before a pause would
     // wait for the next input to be autosaved; wake up when it falls due.
     if (history.revision != file.autosaved_revision && !exports.screenshot_path) {
-        frame.commands.request_repaint_after(std::max(0.0, file.autosave_time + 2.0 - frame.input.time) + 0.05);
+        frame.commands.request_repaint_after(std::max(0.0, file.autosave_time + kAutosaveDelay - frame.input.time) + 0.05);
     }
 }
 

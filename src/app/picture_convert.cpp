@@ -13,6 +13,7 @@
 #include "ui/fonts.h"
 #include "ui/services.h"
 #include "ui/soft_render.h"
+#include "ui/window_defaults.h"
 
 namespace app {
 
@@ -42,7 +43,7 @@ std::expected<void, std::string> write_picture_file(const model::Document& doc, 
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
     io.BackendFlags |= ImGuiBackendFlags_RendererHasTextures;
-    io.DisplaySize = {1440.0f, 900.0f};
+    io.DisplaySize = {ui::kWindowSize.x, ui::kWindowSize.y};
     std::expected<void, std::string> result;
     {
         ui::TextSystem text;

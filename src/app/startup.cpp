@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "imgui.h"
+#include "ui/window_defaults.h"
 
 namespace app {
 
@@ -220,9 +221,9 @@ void setup_colors() {
     s.WindowRounding = 10.0f;
     c[ImGuiCol_WindowBg] = rgb(47, 50, 54);
     c[ImGuiCol_PopupBg] = rgb(47, 50, 54);
-    c[ImGuiCol_TitleBg] = rgb(42, 44, 48);
+    c[ImGuiCol_TitleBg] = rgb(ui::kPanelFill.r, ui::kPanelFill.g, ui::kPanelFill.b);
     c[ImGuiCol_TitleBgActive] = rgb(47, 50, 54);
-    c[ImGuiCol_MenuBarBg] = rgb(42, 44, 48);
+    c[ImGuiCol_MenuBarBg] = rgb(ui::kPanelFill.r, ui::kPanelFill.g, ui::kPanelFill.b);
     s.PopupRounding = 8.0f;
     // The resize corner of the windows the user may resize shows only under the pointer.
     c[ImGuiCol_ResizeGrip] = ImVec4{0.0f, 0.0f, 0.0f, 0.0f};

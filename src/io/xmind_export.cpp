@@ -1,7 +1,6 @@
 // Writing an XMind workbook.
 //
 // Index
-//   [SECTION] Markers ........ catalogue identifier → XMind markerId
 //   [SECTION] Topics ......... topic_json, sheet objects, content.json
 //   [SECTION] Compact JSON ... an iterative writer
 //   [SECTION] Archive ........ the ZIP in memory, then an atomic replace
@@ -23,52 +22,11 @@
 #include "io/markdown_text.h"
 #include "io/native_file.h"
 #include "io/out_of_memory.h"
+#include "io/xmind_markers.h"
 
 namespace io {
 
 using nlohmann::json;
-
-//----- [SECTION] Markers -----
-
-std::string_view marker_to_xmind(std::string_view id) {
-    struct Pair {
-        std::string_view ours;
-        std::string_view xmind;
-    };
-    static constexpr Pair TABLE[] = {
-        {"prio-1", "priority-1"},
-        {"prio-2", "priority-2"},
-        {"prio-3", "priority-3"},
-        {"prio-4", "priority-4"},
-        {"prio-5", "priority-5"},
-        {"prio-6", "priority-6"},
-        {"task-0", "task-start"},
-        {"task-25", "task-quarter"},
-        {"task-50", "task-half"},
-        {"task-75", "task-3quar"},
-        {"task-100", "task-done"},
-        {"sym-check", "symbol-right"},
-        {"sym-cross", "symbol-wrong"},
-        {"sym-question", "symbol-question"},
-        {"sym-exclam", "symbol-exclam"},
-        {"sym-info", "symbol-info"},
-        {"sym-plus", "symbol-plus"},
-        {"sym-minus", "symbol-minus"},
-        {"sym-pause", "symbol-pause"},
-        {"emo-smile", "smiley-smile"},
-        {"emo-laugh", "smiley-laugh"},
-        {"emo-neutral", "smiley-boring"},
-        {"emo-sad", "smiley-cry"},
-        {"emo-angry", "smiley-angry"},
-        {"emo-surprise", "smiley-surprise"},
-    };
-    for (const Pair& pair : TABLE) {
-        if (pair.ours == id) return pair.xmind;
-    }
-    // Flags and stars carry XMind's own names already.
-    if (id.starts_with("flag-") || id.starts_with("star-")) return id;
-    return {};
-}
 
 //----- [SECTION] Topics -----
 

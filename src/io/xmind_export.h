@@ -35,9 +35,6 @@ namespace io {
 // "mm" + s + "t" + the id with at least eight digits, e.g. mm0t00000001.
 [[nodiscard]] std::string xmind_topic_id(std::size_t s, model::TopicId id);
 
-// The XMind markerId of a catalogue identifier, or empty when XMind has none.
-[[nodiscard]] std::string_view marker_to_xmind(std::string_view marker_id);
-
 // Compact JSON (no spaces, members in the object's own order, which for
 // nlohmann::json is ascending byte order) without recursion, for trees of any
 // depth. Invalid UTF-8 in texts is written as U+FFFD.

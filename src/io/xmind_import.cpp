@@ -1,7 +1,6 @@
 // Reading an XMind workbook.
 //
 // Index
-//   [SECTION] Markers ........ XMind markerId → catalogue identifier
 //   [SECTION] Shared rules ... markers, structures, boundaries, relationships
 //                              and sheets for both forms (xmind8_import.cpp)
 //   [SECTION] Topics ......... xmind_topic, collect_xmind_ids
@@ -32,6 +31,7 @@
 #include "io/json_form.h"
 #include "io/load_any.h"
 #include "io/utf8.h"
+#include "io/xmind_markers.h"
 #include "markers/catalog.h"
 
 namespace io {
@@ -73,66 +73,6 @@ std::size_t child_count(const json& value) {
 }
 
 }  // namespace
-
-//----- [SECTION] Markers -----
-
-std::string_view marker_from_xmind(std::string_view id) {
-    struct Pair {
-        std::string_view xmind;
-        std::string_view ours;
-    };
-    static constexpr Pair TABLE[] = {
-        {"priority-1", "prio-1"},
-        {"priority-2", "prio-2"},
-        {"priority-3", "prio-3"},
-        {"priority-4", "prio-4"},
-        {"priority-5", "prio-5"},
-        {"priority-6", "prio-6"},
-        {"priority-7", "prio-6"},
-        {"priority-8", "prio-6"},
-        {"priority-9", "prio-6"},
-        {"task-start", "task-0"},
-        {"task-oct", "task-25"},
-        {"task-quarter", "task-25"},
-        {"task-3oct", "task-25"},
-        {"task-half", "task-50"},
-        {"task-5oct", "task-75"},
-        {"task-3quar", "task-75"},
-        {"task-7oct", "task-75"},
-        {"task-done", "task-100"},
-        {"symbol-right", "sym-check"},
-        {"symbol-wrong", "sym-cross"},
-        {"symbol-question", "sym-question"},
-        {"symbol-exclam", "sym-exclam"},
-        {"symbol-attention", "sym-exclam"},
-        {"symbol-info", "sym-info"},
-        {"symbol-plus", "sym-plus"},
-        {"symbol-minus", "sym-minus"},
-        {"symbol-pause", "sym-pause"},
-        {"smiley-smile", "emo-smile"},
-        {"smiley-laugh", "emo-laugh"},
-        {"smiley-boring", "emo-neutral"},
-        {"smiley-embarrass", "emo-neutral"},
-        {"smiley-cry", "emo-sad"},
-        {"smiley-angry", "emo-angry"},
-        {"smiley-surprise", "emo-surprise"},
-    };
-    for (const Pair& pair : TABLE) {
-        if (pair.xmind == id) return pair.ours;
-    }
-    // Flags and stars share XMind's names, for the six colours we have.
-    static constexpr std::string_view COLOURS[] = {"red", "orange", "yellow", "green", "blue", "purple"};
-    for (std::string_view family : {std::string_view("flag-"), std::string_view("star-")}) {
-        if (!id.starts_with(family)) continue;
-        for (std::string_view colour : COLOURS) {
-            if (id.substr(family.size()) == colour) {
-                const markers::MarkerDef* def = markers::find(id);
-                return def != nullptr ? def->marker_id : std::string_view{};
-            }
-        }
-    }
-    return {};
-}
 
 //----- [SECTION] Shared rules -----
 

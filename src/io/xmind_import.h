@@ -52,9 +52,6 @@ model::TopicId xmind_topic(model::Sheet& sheet, const nlohmann::json& value, boo
 // position, the order in which xmind_topic created them.
 void collect_xmind_ids(const nlohmann::json& value, const model::Sheet& sheet, model::TopicId id, XmindIds& ids);
 
-// The catalogue identifier of an XMind markerId, or empty when it has none.
-[[nodiscard]] std::string_view marker_from_xmind(std::string_view marker_id);
-
 //----- Shared by the JSON and the XMind 8 reader -----
 
 // Applies an XMind markerId to the topic: through the catalogue table, or

@@ -14,6 +14,7 @@
 #include "base/geometry.h"
 #include "imgui.h"
 #include "ui/image.h"
+#include "ui/window_defaults.h"
 
 namespace ui {
 
@@ -58,7 +59,7 @@ struct FrameInput {
     std::vector<InputEvent> events;
     double time = 0.0;  // input time in seconds since start
     float pixels_per_point = 1.0f;
-    base::Vec2 screen_size{1440, 900};           // points
+    base::Vec2 screen_size = kWindowSize;        // points
     base::Vec2 pointer{-1, -1};                  // last known pointer position, points
     Modifiers mods;                              // modifiers held now
     bool close_requested = false;                // the window system asked to close

@@ -18,6 +18,7 @@
 #include "ui/input.h"
 #include "ui/services.h"
 #include "ui/text.h"
+#include "ui/window_defaults.h"
 
 struct SDL_Window;
 
@@ -27,8 +28,8 @@ class Window;
 
 struct WindowOptions {
     std::string title = "Window";
-    int width = 1440;  // inner size, points
-    int height = 900;
+    int width = kWindowWidth;  // inner size, points
+    int height = kWindowHeight;
     int min_width = 800;
     int min_height = 500;
     Image icon;  // RGBA; empty = none

@@ -119,7 +119,7 @@ int paint(const char* out, std::string_view change) {
         if (change == "moved" && i == 60) a.view.pan.x += 2.0f;
         h.frame([&](ui::Frame& f) { a.update(f); });
     }
-    if (auto saved = app::save_png(h.render(app::kClearColor), out); !saved) {
+    if (auto saved = app::save_png(h.render(ui::kPanelFill), out); !saved) {
         std::fprintf(stderr, "headless_picture: %s\n", saved.error().c_str());
         return 1;
     }

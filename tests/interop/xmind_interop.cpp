@@ -11,6 +11,7 @@
 #include "io/json_form.h"
 #include "io/native_file.h"
 #include "io/xmind_export.h"
+#include "io/xmind_markers.h"
 #include "markers/catalog.h"
 
 namespace {

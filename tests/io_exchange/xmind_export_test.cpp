@@ -15,6 +15,7 @@
 #include "io/file_access.h"
 #include "io/xmind_export.h"
 #include "io/xmind_import.h"
+#include "io/xmind_markers.h"
 #include "markers/catalog.h"
 #include "zip_fixture.h"
 

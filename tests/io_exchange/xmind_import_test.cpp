@@ -5,13 +5,17 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "io/native_file.h"
 #include "io/xmind_import.h"
+#include "io/xmind_markers.h"
+#include "markers/catalog.h"
 #include "zip_fixture.h"
 
 namespace {
@@ -158,6 +162,28 @@ TEST(XmindImport, MarkerTable) {
         {"people-red", ""},
     };
     for (const auto& [xmind, ours] : cases) EXPECT_EQ(io::marker_from_xmind(xmind), ours) << xmind;
+}
+
+// Reading and writing share one table: every XMind name reads as a catalogue
+// marker, every catalogue marker in it writes a name that reads back as
+// itself, and no XMind name is claimed by two of ours.
+TEST(XmindMarkers, TableMapsBothWays) {
+    std::set<std::string_view> xmind_names;
+    for (const io::XmindMarkerPair& pair : io::xmind_marker_pairs()) {
+        SCOPED_TRACE(std::string(pair.ours) + " / " + std::string(pair.xmind));
+        EXPECT_NE(markers::find(pair.ours), nullptr);
+        EXPECT_TRUE(xmind_names.insert(pair.xmind).second) << "XMind name listed twice";
+        EXPECT_EQ(io::marker_from_xmind(pair.xmind), pair.ours);
+        const std::string_view written = io::marker_to_xmind(pair.ours);
+        EXPECT_FALSE(written.empty());
+        EXPECT_EQ(io::marker_from_xmind(written), pair.ours);
+    }
+    for (const markers::MarkerDef& def : markers::CATALOG) {
+        const std::string_view written = io::marker_to_xmind(def.marker_id);
+        if (!written.empty()) {
+            EXPECT_EQ(io::marker_from_xmind(written), def.marker_id) << def.marker_id;
+        }
+    }
 }
 
 TEST(XmindImport, DuplicateIdsLaterWins) {

@@ -84,7 +84,7 @@ private:
 
 class Headless {
 public:
-    explicit Headless(base::Vec2 screen = {1440, 900});
+    explicit Headless(base::Vec2 screen = ui::kWindowSize);
     ~Headless();
     Headless(const Headless&) = delete;
     Headless& operator=(const Headless&) = delete;
@@ -123,7 +123,7 @@ public:
     void deliver_screenshot(ui::Image image) { screenshot_next_ = std::move(image); }
 
     // The last frame, rasterised on the CPU.
-    [[nodiscard]] ui::Image render(base::Rgba clear = base::Rgba::rgb(42, 44, 48)) const;
+    [[nodiscard]] ui::Image render(base::Rgba clear = ui::kPanelFill) const;
 
     TempDir dir;  // the fake services' home, XDG folders and application folder live in here
     ui::TextSystem text;

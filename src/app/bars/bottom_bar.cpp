@@ -92,7 +92,7 @@ void vertical_separator() {
 
 void App::bottom_bar(ui::Frame& frame) {
     const base::Vec2 screen = frame.input.screen_size;
-    if (begin_panel("##bottom_bar", {{0, screen.y - kBottomBarHeight}, screen}, {8, 5}, kPanelFill)) {
+    if (begin_panel("##bottom_bar", {{0, screen.y - kBottomBarHeight}, screen}, {8, 5}, ui::kPanelFill)) {
         const float row_top = ImGui::GetCursorScreenPos().y;
         const float row_h = kBottomBarHeight - 2.0f * 5.0f;
         if (edit.renaming_sheet && *edit.renaming_sheet >= doc.sheets.size()) edit.renaming_sheet.reset();

@@ -1,7 +1,5 @@
 #include "app/bars/icon_button.h"
 
-#include <cmath>
-
 #include "app/panels/controls.h"
 #include "icons/icons.h"
 #include "imgui.h"
@@ -16,8 +14,6 @@ constexpr float ICON = 20.0f;
 constexpr float ROUNDING = 6.0f;
 constexpr float GAP = 2.0f;  // between the items of a row
 
-std::uint8_t scaled(std::uint8_t v, float f) { return static_cast<std::uint8_t>(std::lround(float(v) * f)); }
-
 }  // namespace
 
 ui::IconButtonState icon_button(ui::Frame& ui, std::uint8_t icon, std::string_view tooltip, bool selected) {
@@ -29,11 +25,7 @@ ui::IconButtonState icon_button(ui::Frame& ui, std::uint8_t icon, std::string_vi
 
     ui::Painter p = panels::window_painter();
     if (selected) {
-        // The selection tint at 60 % of every channel, alpha included: quieter than a
-        // selected list row, so a pressed-in toggle does not shout in the toolbar.
-        const base::Rgba c = panels::toolkit_color(ImGuiCol_Header);
-        p.rect_filled(res.rect, base::CornerRadius::same(ROUNDING),
-                      {scaled(c.r, 0.6f), scaled(c.g, 0.6f), scaled(c.b, 0.6f), scaled(c.a, 0.6f)});
+        p.rect_filled(res.rect, base::CornerRadius::same(ROUNDING), panels::selected_tint());
     } else if (res.hovered) {
         p.rect_filled(res.rect, base::CornerRadius::same(ROUNDING), panels::toolkit_color(ImGuiCol_ButtonHovered));
     }

@@ -153,7 +153,7 @@ const std::vector<TopicId>& App::sorted_search_hits() {
 }
 
 void App::search_bar(ui::Frame& frame, base::Rect area) {
-    if (begin_panel("##search_bar", area, {12, 6}, kPanelFill)) {
+    if (begin_panel("##search_bar", area, {12, 6}, ui::kPanelFill)) {
         const float row = ImGui::GetFrameHeight();
         const ImVec2 at = ImGui::GetCursorScreenPos();
         ui::Painter painter(ImGui::GetWindowDrawList(), area);

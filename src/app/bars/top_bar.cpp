@@ -140,7 +140,7 @@ std::vector<Cmd> toolbar_commands() {
 
 void App::top_bar(ui::Frame& frame) {
     const base::Vec2 screen = frame.input.screen_size;
-    if (begin_panel("##top_bar", {{0, 0}, {screen.x, kTopBarHeight}}, {10, 8}, kPanelFill)) {
+    if (begin_panel("##top_bar", {{0, 0}, {screen.x, kTopBarHeight}}, {10, 8}, ui::kPanelFill)) {
         const ImVec2 origin = ImGui::GetWindowPos();
         const float mid_y = origin.y + kTopBarHeight * 0.5f;
         const float left = ImGui::GetCursorScreenPos().x;

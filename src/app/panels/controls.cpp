@@ -24,9 +24,6 @@ base::Vec2 vec(ImVec2 v) { return {v.x, v.y}; }
 
 base::Rect last_item_rect() { return {vec(ImGui::GetItemRectMin()), vec(ImGui::GetItemRectMax())}; }
 
-// The selection tint of toggles: the selection colour at 60 % opacity.
-base::Rgba selected_tint() { return toolkit_color(ImGuiCol_Header).faded(0.6f); }
-
 // Dear ImGui writes into a growing std::string through the resize callback.
 int resize_string(ImGuiInputTextCallbackData* data) {
     if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
@@ -54,6 +51,8 @@ base::Rgba toolkit_color(int imgui_col) {
     return {std::uint8_t(c >> IM_COL32_R_SHIFT), std::uint8_t(c >> IM_COL32_G_SHIFT), std::uint8_t(c >> IM_COL32_B_SHIFT),
             std::uint8_t(c >> IM_COL32_A_SHIFT)};
 }
+
+base::Rgba selected_tint() { return layout::scaled(toolkit_color(ImGuiCol_Header), 0.6f); }
 
 ui::Painter window_painter() {
     ImDrawList* list = ImGui::GetWindowDrawList();

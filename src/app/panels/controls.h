@@ -74,6 +74,11 @@ inline constexpr std::array<model::Rgb, 16> SWATCHES = {{
 
 // A colour of the toolkit's style (an ImGuiCol value) as paint.
 [[nodiscard]] base::Rgba toolkit_color(int imgui_col);
+// The background of a selected toggle (icon buttons, text toggles, alignment
+// buttons): the toolkit's selection colour with all four channels at 60 %,
+// darker and fainter than a selected list row so a pressed-in toggle does not
+// shout in a bar full of them.
+[[nodiscard]] base::Rgba selected_tint();
 // A painter on the current window's draw list, clipped like the window.
 [[nodiscard]] ui::Painter window_painter();
 

@@ -18,7 +18,7 @@ constexpr float kScrollRoom = 14.0f;  // the body leaves this much for the scrol
 }  // namespace
 
 void App::side_panel(ui::Frame& frame, base::Rect area) {
-    if (begin_panel("##side_panel", area, {12, 10}, kPanelFill)) {
+    if (begin_panel("##side_panel", area, {12, 10}, ui::kPanelFill)) {
         // The line between map and panel lies on the window's edge, outside its inner clip.
         ImDrawList* list = ImGui::GetWindowDrawList();
         list->PushClipRect({area.min.x, area.min.y}, {area.max.x, area.max.y}, false);
