@@ -46,7 +46,8 @@ std::filesystem::path lock_file(const std::filesystem::path& folder, int slot) {
     return folder / (slot <= 1 ? std::string("instance.lock") : "instance-" + std::to_string(slot) + ".lock");
 }
 
-std::string system_text(int error) { return std::generic_category().message(error); }
+// In German first, the system's own words after it, as every file error says.
+std::string system_text(int error) { return system_error_text(error); }
 
 // Opens an instance lock file as a regular file of its own, never through a
 // link and never blocking on a pipe; `create` makes a missing one.

@@ -95,6 +95,7 @@ TEST_F(CommandMenus, QuittingAsksAsClosingTheWindowDoes) {
     frame();
     ASSERT_TRUE(a.dialog.pending) << "Strg+Q asks the same";
     EXPECT_EQ(a.dialog.pending->kind, app::PendingKind::Quit);
+    frame();                // the question is in front: the frame it opened in takes no answer
     h.key(ImGuiKey_Enter);  // "Speichern"
     EXPECT_TRUE(closes());
     EXPECT_TRUE(std::filesystem::exists(*a.file.path));

@@ -163,10 +163,10 @@ TEST_F(OpenAtStart, AFurtherEditorPassesOverEverySlotWithUnsavedWork) {
 TEST_F(OpenAtStart, WithoutAFreeSlotTheSessionIsKeptUnderItsOwnName) {
     leave_session("Ungespeichert", true);
     const std::string session = read_all(dir / "autosave.mindmap");
-    std::vector<io::InstanceLock> others;
-    for (io::InstanceLock l = io::lock_instance(dir); l.slot != 0; l = io::lock_instance(dir)) others.push_back(std::move(l));
-    ASSERT_EQ(others.size(), 9u);
-    others.erase(others.begin());  // slot 1, the session's, is free
+    // No further slot can be had: the lock files after the first are links,
+    // which are never trusted, more of them in a row than the search passes over.
+    for (int slot = 2; slot <= 40; ++slot)
+        std::filesystem::create_symlink("/nonexistent", dir / ("instance-" + std::to_string(slot) + ".lock"));
     app::App a = start(map);
     EXPECT_EQ(a.config.instance.slot, 1);
     EXPECT_EQ(root_text(a), "Umzug");

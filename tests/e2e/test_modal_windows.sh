@@ -78,10 +78,10 @@ shoot shortcuts
 closes xdotool key Escape
 map_usable "Escape on the shortcuts"
 opens xdotool key F1
-closes click 558 792  # "Schließen"
+closes click 325 757  # "Schließen"
 map_usable "Schließen in the shortcuts"
 opens xdotool key F1
-closes click 911 100  # ×
+closes click 1142 134  # ×
 map_usable "the shortcuts' close button"
 
 #----- the unsaved-changes question (Strg+N on the changed map)
