@@ -186,4 +186,109 @@ std::string aligned_table(const std::vector<std::vector<std::string>>& rows, con
     return out;
 }
 
+namespace {
+
+bool is_ascii_punctuation(char c) {
+    return (c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') || (c >= '{' && c <= '~');
+}
+
+bool is_ascii_alnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// "&amp;", "&#228;", "&#x1F4C5;" and anything shaped like them: a reader
+// decodes such a sequence, known name or not, so its '&' must not start one.
+bool starts_entity(std::string_view text) {
+    std::size_t at = 1;
+    if (at < text.size() && text[at] == '#') ++at;
+    if (at < text.size() && at == 2 && (text[at] == 'x' || text[at] == 'X')) ++at;
+    const std::size_t digits = at;
+    while (at < text.size() && is_ascii_alnum(text[at])) ++at;
+    return at > digits && at < text.size() && text[at] == ';';
+}
+
+// Where a list item's text begins, these open a block instead: "- ", "+ ",
+// "* ", "1. ", "1) ", "# ", "> ", or a rule "---". The index of the character
+// to escape, none when the start is harmless.
+std::optional<std::size_t> block_mark(std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    const auto ends_mark = [&](std::size_t at) { return at >= text.size() || white_space_at(text, at) > 0; };
+    switch (text[0]) {
+        case '>':
+            return 0;
+        case '-':
+        case '+':
+        case '*':
+            if (ends_mark(1) || text.find_first_not_of("- \t") == std::string_view::npos) return 0;
+            return std::nullopt;
+        case '#': {
+            const std::size_t run = std::min(text.find_first_not_of('#'), text.size());
+            if (run <= 6 && ends_mark(run)) return 0;
+            return std::nullopt;
+        }
+        default: {
+            const std::size_t run = std::min(text.find_first_not_of("0123456789"), text.size());
+            if (run >= 1 && run <= 9 && run < text.size() && (text[run] == '.' || text[run] == ')') && ends_mark(run + 1)) return run;
+            return std::nullopt;
+        }
+    }
+}
+
+// The first '#' of a heading's trailing run of them: "Nummer #" would lose
+// its "#" as the heading's closing sequence.
+std::optional<std::size_t> closing_hashes(std::string_view text) {
+    if (!text.ends_with('#')) return std::nullopt;
+    const std::size_t last = text.find_last_not_of('#');
+    const std::size_t start = last == std::string_view::npos ? 0 : last + 1;
+    if (start == 0 || white_space_before(text, start) > 0) return start;
+    return std::nullopt;
+}
+
+bool needs_escape(std::string_view text, std::size_t i) {
+    const char c = text[i];
+    const bool space_before = i == 0 || white_space_before(text, i) > 0;
+    const bool space_after = i + 1 >= text.size() || white_space_at(text, i + 1) > 0;
+    switch (c) {
+        case '\\':
+            return i + 1 >= text.size() || is_ascii_punctuation(text[i + 1]);
+        case '`':
+        case '[':
+        case ']':
+            return true;
+        case '*':
+            // " — *" is where our reader finds an item's meta.
+            return !(space_before && space_after) || text.substr(0, i).ends_with("\xE2\x80\x94 ");
+        case '~':
+            return !(space_before && space_after);
+        case '_':
+            return i == 0 || i + 1 >= text.size() || !is_ascii_alnum(text[i - 1]) || !is_ascii_alnum(text[i + 1]);
+        case '<':
+            return !space_after;
+        case '&':
+            return starts_entity(text.substr(i));
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+std::string escape_markdown(std::string_view text, MdPlace place) {
+    std::optional<std::size_t> special;
+    std::optional<std::size_t> special_end;
+    switch (place) {
+        case MdPlace::Item:
+            special = block_mark(text);
+            break;
+        case MdPlace::Heading:
+            special_end = closing_hashes(text);
+            break;
+    }
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (i == special || i == special_end || needs_escape(text, i)) out += '\\';
+        out += text[i];
+    }
+    return out;
+}
+
 }  // namespace io

@@ -52,6 +52,17 @@ void append_depth_mark(std::string& out, std::size_t level);
 // The text cut at every line feed; n line feeds give n + 1 pieces.
 [[nodiscard]] std::vector<std::string_view> split_lines(std::string_view text);
 
+//----- Topic texts as Markdown -------------------------------------------------
+
+enum class MdPlace : unsigned char { Heading, Item };
+
+// A topic's one-line text with a backslash before each character that would
+// start markup where it stands (emphasis, code, links, HTML, entities, list
+// marks, headings, quotes, strike-through, our item meta), so renderers show
+// the text as it is and our reader gives it back. Other characters stay as
+// they are: "Kosten: 5 €" or "Soll-Ist" come out unchanged.
+[[nodiscard]] std::string escape_markdown(std::string_view text, MdPlace place);
+
 //----- Inline Markdown as plain text ------------------------------------------
 
 // The character an HTML entity stands for ("&amp;", "&#228;", "&#x1F4C5;",

@@ -18,8 +18,9 @@ namespace io {
 
 namespace {
 
-// The head of a topic line: marker emoji, then the text on one line.
-std::string topic_head(const model::Topic& topic, const MdOptions& options) {
+// The head of a topic line: marker emoji, then the text on one line with
+// whatever would read as markup escaped.
+std::string topic_head(const model::Topic& topic, MdPlace place, const MdOptions& options) {
     std::string head;
     if (options.with_markers) {
         for (const std::string& marker : topic.markers) {
@@ -33,7 +34,7 @@ std::string topic_head(const model::Topic& topic, const MdOptions& options) {
     for (char& c : text) {
         if (c == '\n') c = ' ';
     }
-    head += text.empty() ? std::string(MD_UNTITLED) : text;
+    head += text.empty() ? std::string(MD_UNTITLED) : escape_markdown(text, place);
     return head;
 }
 
@@ -64,14 +65,15 @@ std::string topic_meta(const model::Topic& topic, const MdOptions& options) {
 
 // One topic's own lines, without its children.
 void write_topic_lines(const model::Topic& topic, unsigned depth, unsigned levels, const MdOptions& options, std::string& out) {
-    const std::string head = topic_head(topic, options);
+    const bool heading = depth < levels;
+    const std::string head = topic_head(topic, heading ? MdPlace::Heading : MdPlace::Item, options);
     const std::string meta = topic_meta(topic, options);
     std::vector<std::string_view> note_lines;
     if (options.with_notes) {
         const std::string_view note = trim(topic.note);
         if (!note.empty()) note_lines = split_lines(note);
     }
-    if (depth < levels) {
+    if (heading) {
         out.append(depth + 1, '#');
         out += ' ';
         out += head;

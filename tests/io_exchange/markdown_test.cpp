@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "io/markdown_read.h"
+#include "io/markdown_text.h"
 #include "io/markdown_write.h"
 #include "io/md_options.h"
 #include "io/outline_read.h"
@@ -283,6 +284,128 @@ TEST(MarkdownRoundTrip, LabelWithBacktickDoesNotSurvive) {
     s.get_mut(1)->labels = {"a`b"};
     const Sheet back = io::markdown_to_sheet(io::sheet_to_markdown(s, 1, {}), "M");
     EXPECT_NE(back.get(1)->labels, s.get(1)->labels);
+}
+
+// Texts that look like Markdown: each stands as the root (a first-level
+// heading), a deeper heading, a list item and an item below that, every one
+// with a date and a link after it, and must come back exactly.
+constexpr std::string_view TRICKY_TEXTS[] = {
+    "filehandle[Symbol.asyncDispose]()",
+    "__wasm32__",
+    "Vec<T>",
+    "nmap -sP -p <ip>",
+    "- Strich",
+    "1. Platz",
+    "2) zwei",
+    "a*b*c",
+    "#hashtag",
+    "# Titel",
+    "###",
+    "Nummer #",
+    "C#",
+    "[x]",
+    "[ ] offen",
+    "<b>",
+    "\\pfad",
+    "C:\\Programme\\",
+    "a\\*b",
+    "`code`",
+    "_privat_",
+    "snake_case",
+    "50 % & mehr",
+    "&amp;",
+    "&#228;",
+    "🦄 Einhorn",
+    "---",
+    "***",
+    "- - -",
+    "* Stern",
+    "+ plus",
+    "> Zitat",
+    "~~weg~~",
+    "a * b",
+    "x — * y",
+    "Termin — *📅 01.02.2026*",
+    "<!-- Ebene 3 -->",
+    "<https://example.org>",
+    "![Bild](x.png)",
+    "[Text](https://example.org)",
+    "a|b",
+    "1\\. schon escaped",
+    "Ende\\",
+};
+
+TEST(MarkdownRoundTrip, MarkupCharactersInTextsComeBack) {
+    for (const std::string_view text : TRICKY_TEXTS) {
+        Sheet s = Sheet::make(std::string(text), std::string(text));
+        TopicId id = 1;
+        for (int depth = 0; depth < 3; ++depth) {
+            id = s.add_child(id, std::string(text));
+            s.get_mut(id)->date = ymd(2026, 2, 1);
+            s.get_mut(id)->link = "https://example.org/x";
+        }
+        s.add_child(1, "Danach");
+        for (const unsigned levels : {1u, 2u, 4u}) {
+            io::MdOptions options;
+            options.heading_levels = levels;
+            const std::string md = io::sheet_to_markdown(s, 1, options);
+            const Sheet back = io::markdown_to_sheet(md, "egal");
+            EXPECT_EQ(shape(back), shape(s)) << text << ", levels " << levels << ":\n" << md;
+            if (back.topics.size() != s.topics.size()) continue;
+            const model::Topic& deepest = *back.get(back.get(back.get(back.get(1)->children[0])->children[0])->children[0]);
+            EXPECT_EQ(deepest.date, ymd(2026, 2, 1)) << text << ", levels " << levels;
+            EXPECT_EQ(deepest.link, "https://example.org/x") << text << ", levels " << levels;
+        }
+    }
+}
+
+TEST(MarkdownRoundTrip, MarkupCharactersBelowTheIndentedLevels) {
+    // Items past the indented levels carry their level in a trailing comment.
+    Sheet s = Sheet::make("M", "M");
+    TopicId id = 1;
+    for (std::size_t i = 0; i < io::MD_INDENT_LEVELS + 4; ++i) id = s.add_child(id, std::string(TRICKY_TEXTS[i % std::size(TRICKY_TEXTS)]));
+    s.add_child(1, "<!-- Ebene 2 -->");
+    const Sheet back = io::markdown_to_sheet(io::sheet_to_markdown(s, 1, {}), "M");
+    EXPECT_EQ(shape(back), shape(s));
+}
+
+TEST(MarkdownWrite, OrdinaryTextsStayAsTheyAre) {
+    io::MdOptions one_heading;
+    one_heading.heading_levels = 1;
+    for (const std::string_view text :
+         {"Budget festlegen", "Kosten: 5 €", "Soll-Ist-Vergleich", "snake_case", "a * b", "C#", "Größe < 5", "50 % & mehr", "Frage? Ja!",
+          "E-Mail (privat)", "Version 1.2", "3.5 Sterne", "1 Tag", "a|b", "Pfad\\datei", "Ziel -> Weg"}) {
+        Sheet s = Sheet::make(std::string(text), std::string(text));
+        s.add_child(1, std::string(text));
+        EXPECT_EQ(io::sheet_to_markdown(s, 1, one_heading), "# " + std::string(text) + "\n\n- " + std::string(text) + "\n") << text;
+    }
+}
+
+TEST(MarkdownWrite, EscapesWhereMarkupWouldStart) {
+    io::MdOptions one_heading;
+    one_heading.heading_levels = 1;
+    struct Case {
+        std::string_view text, heading, item;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"1. Platz", "1. Platz", "1\\. Platz"},
+             {"- Strich", "- Strich", "\\- Strich"},
+             {"#hashtag", "#hashtag", "#hashtag"},
+             {"# Titel", "# Titel", "\\# Titel"},
+             {"Nummer #", "Nummer \\#", "Nummer #"},
+             {"__wasm32__", "\\_\\_wasm32\\_\\_", "\\_\\_wasm32\\_\\_"},
+             {"a*b*c", "a\\*b\\*c", "a\\*b\\*c"},
+             {"Vec<T>", "Vec\\<T>", "Vec\\<T>"},
+             {"f[i]()", "f\\[i\\]()", "f\\[i\\]()"},
+             {"&amp; & mehr", "\\&amp; & mehr", "\\&amp; & mehr"},
+             {"\\pfad\\*", "\\pfad\\\\\\*", "\\pfad\\\\\\*"},
+             {"---", "---", "\\---"},
+         }) {
+        Sheet s = Sheet::make(std::string(c.text), std::string(c.text));
+        s.add_child(1, std::string(c.text));
+        EXPECT_EQ(io::sheet_to_markdown(s, 1, one_heading), "# " + std::string(c.heading) + "\n\n- " + std::string(c.item) + "\n")
+            << c.text;
+    }
 }
 
 TEST(MarkdownDeep, LongChainWithoutRecursion) {
