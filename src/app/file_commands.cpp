@@ -212,7 +212,8 @@ bool App::save_to(std::filesystem::path target, ui::Frame& frame) {
         return false;
     }
     file.path = target;
-    file.disk_stamp = io::stamp_file(target);
+    // Stamped from the bytes just written, not by reading them back.
+    file.disk_stamp = io::stamp_written(target, bytes->size(), hash);
     history.dirty = false;
     ++history.revision;
     // Nothing the autosave holds is missing from the file now: the record

@@ -489,6 +489,12 @@ std::optional<FileStamp> stamp_file(const std::filesystem::path& path) {
     return FileStamp{size, std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec, fnv.hash};
 }
 
+std::optional<FileStamp> stamp_written(const std::filesystem::path& path, std::uintmax_t size, std::uint64_t hash) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || std::uintmax_t(info.st_size) != size) return std::nullopt;
+    return FileStamp{size, std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec, hash};
+}
+
 std::uint64_t content_hash(std::string_view bytes) {
     Fnv fnv;
     fnv.add(bytes);

@@ -80,5 +80,10 @@ struct FileStamp {
 // The stamp of the file as it is now; none when it is no regular file or
 // cannot be read. The bytes are hashed as they stream by, never held whole.
 [[nodiscard]] std::optional<FileStamp> stamp_file(const std::filesystem::path& path);
+// The stamp of a file this program has just written, `size` bytes whose
+// content_hash is `hash`: only its time comes from the disk, the bytes are
+// not read back. None when it is no regular file (any more) or holds another
+// size than what was written.
+[[nodiscard]] std::optional<FileStamp> stamp_written(const std::filesystem::path& path, std::uintmax_t size, std::uint64_t hash);
 
 }  // namespace io

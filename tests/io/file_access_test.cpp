@@ -161,6 +161,10 @@ TEST_F(FileAccess, StampsFollowTheBytesWithoutHoldingThem) {
     const auto second = io::stamp_file(path);
     ASSERT_TRUE(second);
     EXPECT_NE(second->hash, first->hash);
+    // A file just written is stamped without reading it back, and the same:
+    // the changed-file check before the next save must find it unchanged.
+    EXPECT_EQ(io::stamp_written(path, 4, io::content_hash("zwei")), second);
+    EXPECT_FALSE(io::stamp_written(path, 5, io::content_hash("zwei"))) << "another size: changed meanwhile";
     // A file far larger than any map is stamped from the disk, not from memory.
     const auto huge = io::stamp_file(sparse("gross", std::uintmax_t(600) << 20));
     ASSERT_TRUE(huge);
