@@ -96,6 +96,8 @@ UserFolders resolve_folders(const Environment& env) {
     if (f.config.empty() && !f.home.empty()) f.config = f.home / ".config";
     f.data = absolute(env.xdg_data_home);
     if (f.data.empty() && !f.home.empty()) f.data = f.home / ".local" / "share";
+    f.state = absolute(env.xdg_state_home);
+    if (f.state.empty() && !f.home.empty()) f.state = f.home / ".local" / "state";
 #endif
     if (f.config.empty()) f.config = f.temp;
     return f;
@@ -106,7 +108,7 @@ Environment read_environment() {
         const char* v = std::getenv(name);
         return std::string(v ? v : "");
     };
-    Environment env{var("HOME"), {}, var("XDG_CONFIG_HOME"), var("XDG_DATA_HOME"), var("TMPDIR")};
+    Environment env{var("HOME"), {}, var("XDG_CONFIG_HOME"), var("XDG_DATA_HOME"), var("XDG_STATE_HOME"), var("TMPDIR")};
     if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir) env.account_home = user->pw_dir;
     return env;
 }
@@ -199,6 +201,28 @@ bool start_editor_process(const std::filesystem::path& file) {
 }
 
 bool SystemServices::start_editor(const std::filesystem::path& file) { return start_editor_process(file); }
+
+void SystemServices::add_desktop_recent(const std::filesystem::path& file) {
+    // The manager reads its limits from the display's GTK settings.
+    if (!gtk_ready()) return;
+    gchar* uri = g_filename_to_uri(file.c_str(), nullptr, nullptr);
+    if (!uri) return;
+    GtkRecentManager* manager = gtk_recent_manager_get_default();
+    // The full form: the plain one asks the file system for the MIME type
+    // asynchronously and adds the entry only when GLib's main loop runs,
+    // which this program never does.
+    GtkRecentData data{};
+    data.mime_type = const_cast<gchar*>("application/x-zindrel-mindmap");
+    data.app_name = const_cast<gchar*>("Zindrel:Mind");
+    data.app_exec = const_cast<gchar*>("zindrel-mind %f");
+    if (gtk_recent_manager_add_full(manager, uri, &data)) {
+        // The manager writes its file in its "changed" handler, otherwise
+        // only from a timeout of the main loop: emitted here, the entry is on
+        // disk before this returns.
+        g_signal_emit_by_name(manager, "changed");
+    }
+    g_free(uri);
+}
 
 UserFolders SystemServices::folders() { return resolve_folders(read_environment()); }
 

@@ -26,6 +26,7 @@ struct DialogRequest {
 struct UserFolders {
     std::filesystem::path config;  // per-user configuration folder; never empty (falls back to home, then temp)
     std::filesystem::path data;    // per-user data folder; empty when there is no home folder
+    std::filesystem::path state;   // per-user state folder (logs, crash reports); empty when there is no home folder
     std::filesystem::path home;
     std::filesystem::path temp;
 };
@@ -37,6 +38,7 @@ struct Environment {
     std::string account_home;     // the passwd entry's home folder
     std::string xdg_config_home;  // XDG_CONFIG_HOME
     std::string xdg_data_home;    // XDG_DATA_HOME
+    std::string xdg_state_home;   // XDG_STATE_HOME
     std::string tmpdir;           // TMPDIR
 };
 
@@ -55,6 +57,9 @@ public:
     // Starts another editor of this program on `file`, on its own from this
     // one; false when it could not be started.
     virtual bool start_editor(const std::filesystem::path& file) = 0;
+    // Adds a map file to the desktop's list of recently used files, which
+    // file managers and other programs show; failures are silent.
+    virtual void add_desktop_recent(const std::filesystem::path& file) = 0;
     [[nodiscard]] virtual UserFolders folders() = 0;
     [[nodiscard]] virtual std::chrono::year_month_day today() = 0;
     // Seconds on the clock of FrameInput::time, read now: a message set after
@@ -66,7 +71,8 @@ public:
 };
 
 // The real services of a desktop session (GTK file dialogs, SDL clipboard,
-// xdg-open started without a shell, XDG folders, the local calendar date).
+// xdg-open started without a shell, GTK's recent files, XDG folders, the
+// local calendar date).
 class SystemServices final : public Services {
 public:
     std::optional<std::filesystem::path> open_dialog(const DialogRequest& request) override;
@@ -75,6 +81,7 @@ public:
     std::expected<void, std::string> set_clipboard_text(const std::string& text) override;
     bool open_url(const std::string& url) override;
     bool start_editor(const std::filesystem::path& file) override;
+    void add_desktop_recent(const std::filesystem::path& file) override;
     UserFolders folders() override;
     std::chrono::year_month_day today() override;
     double now() override;

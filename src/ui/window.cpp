@@ -11,6 +11,7 @@
 #include "imgui_impl_opengl3.h"
 #include "imgui_impl_sdl2.h"
 #include "imgui_internal.h"
+#include "ui/file_watch.h"
 #include "ui/imgui_ext.h"
 #include "ui/painter.h"
 #include "ui/services.h"
@@ -72,6 +73,14 @@ void begin_gui(Frame& frame) {
     if (g.OpenPopupStack.Size < popups && ImGui::IsKeyPressed(ImGuiKey_Escape, false)) {
         ImGui::GetCurrentContext()->NavHighlightItemUnderNav = true;
     }
+}
+
+void wake_window() {
+    // SDL's queue takes events from any thread and wakes SDL_WaitEvent.
+    if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return;
+    SDL_Event ev{};
+    ev.type = SDL_USEREVENT;
+    (void)SDL_PushEvent(&ev);
 }
 
 void configure_imgui_io() { ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard; }
@@ -302,6 +311,9 @@ Frame Window::wait_frame() {
             case SDL_DROPCOMPLETE:
                 input_.dropped.insert(input_.dropped.end(), dropping_.begin(), dropping_.end());
                 dropping_.clear();
+                break;
+            case SDL_USEREVENT:  // wake_window: a frame runs, nothing is input
+                input_event = false;
                 break;
             case SDL_MULTIGESTURE:
                 if (std::abs(ev.mgesture.dDist) > 1e-4f) {

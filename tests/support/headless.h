@@ -25,6 +25,9 @@ namespace support {
 // as the program sets it up, for pictures that show bold topics.
 [[nodiscard]] const ui::FontDefinitions& fonts_with_bold();
 
+// A file's bytes; empty when it cannot be read.
+[[nodiscard]] std::string read_all(const std::filesystem::path& p);
+
 // A folder under the build tree that is removed again with the object.
 struct TempDir {
     std::filesystem::path path;
@@ -42,6 +45,7 @@ public:
     std::string clipboard;
     std::vector<std::string> opened_urls;
     std::vector<std::filesystem::path> started_editors;  // files handed to editors of their own
+    std::vector<std::filesystem::path> desktop_recent;   // files added to the desktop's recent list, in order
     ui::UserFolders user_folders;
     std::chrono::year_month_day fixed_today{std::chrono::year{2026}, std::chrono::month{12}, std::chrono::day{18}};
     double clock = 0.0;               // now(); the driver sets it to the input time at each frame's start
@@ -66,6 +70,7 @@ public:
         started_editors.push_back(file);
         return true;
     }
+    void add_desktop_recent(const std::filesystem::path& file) override { desktop_recent.push_back(file); }
     ui::UserFolders folders() override { return user_folders; }
     std::chrono::year_month_day today() override { return fixed_today; }
     double now() override { return clock; }
