@@ -50,6 +50,7 @@ enum class ActKind : std::uint8_t {
     ExportPng,
     ExportSvg,
     ExportPdf,
+    Print,
     ExportXmind,
     ExportFreemind,
     ExportOpml,

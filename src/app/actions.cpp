@@ -103,6 +103,7 @@ void App::run(const Act& act, ui::Frame& frame) {
         case ActKind::ExportPng:
         case ActKind::ExportSvg:
         case ActKind::ExportPdf:
+        case ActKind::Print:
         case ActKind::ExportXmind:
         case ActKind::ExportFreemind:
         case ActKind::ExportOpml:

@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "app/outline_paste.h"
+#include "app/picture_export.h"
 #include "io/freemind/freemind.h"
 #include "io/markdown/markdown.h"
 #include "io/markdown/markdown_text.h"
@@ -94,6 +95,9 @@ void App::run_exchange(const Act& act, ui::Frame& frame) {
         case ActKind::ExportPdf:
             open_picture_dialog(ui::PictureFormat::Pdf, frame);
             break;
+        case ActKind::Print:
+            print_map(frame);
+            break;
         case ActKind::ExportXmind:
             export_xmind(frame);
             break;
@@ -120,6 +124,24 @@ void App::copy_markdown(ui::Frame& frame) {
         set_status(copied.error(), frame);
     else
         set_status("Als Markdown in die Zwischenablage kopiert", frame);
+}
+
+void App::print_map(ui::Frame& frame) {
+    // Recorded as for a PDF at 100 %: the print scales the picture itself.
+    const ui::Picture picture = record_sheet(frame.text, sheet(), themes, fonts, frame.services.today(), std::nullopt);
+    PictureRequest as_pdf;
+    as_pdf.format = ui::PictureFormat::Pdf;
+    as_pdf.scale = 1.0f;
+    ui::PictureOptions options = picture_options(sheet(), themes, as_pdf);
+    options.margin = kPrintMargin;
+    exports.print.title = file_name();
+    const std::expected<ui::PrintResult, std::string> printed = frame.services.print(picture, options, exports.print);
+    if (!printed)
+        set_status("Drucken fehlgeschlagen: " + printed.error(), frame);
+    else if (*printed == ui::PrintResult::Cancelled)
+        set_status("Drucken abgebrochen", frame);
+    else
+        set_status("Gedruckt", frame);
 }
 
 void App::open_markdown_dialog() {

@@ -205,7 +205,11 @@ struct Exports {
     std::uint32_t screenshot_frames = 0;                   // frames counted in screenshot mode
     bool screenshot_requested = false;                     // the picture was asked for
     std::unique_ptr<PictureJob> picture_job;               // a picture export running on its own thread; none when idle
+    ui::PrintRequest print;                                // how the last print filled the paper, for the next one
 };
+
+// Map units kept free around the map in a print, inside the page's margins.
+inline constexpr float kPrintMargin = 5.0f;
 
 // The note popup under a topic.
 struct NotePopup {
@@ -483,6 +487,8 @@ private:
     void paste_text(const std::string& text, ui::Frame& frame);
     void copy_markdown(ui::Frame& frame);
     void open_markdown_dialog();
+    // "Drucken…": the active sheet through the system's print dialog.
+    void print_map(ui::Frame& frame);
     void export_xmind(ui::Frame& frame);
     void export_freemind(ui::Frame& frame);
     void export_opml(ui::Frame& frame);

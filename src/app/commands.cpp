@@ -25,6 +25,7 @@ constexpr std::array<Command, kCmdCount> kCommands = {{
     {Open, Always, {cmd(ImGuiKey_O)}, "Öffnen", "Öffnen… (auch XMind, Markdown)", "", "", ActKind::Open},
     {Save, Always, {cmd(ImGuiKey_S)}, "Speichern", "Speichern", "", "", ActKind::Save},
     {SaveAs, Always, {cmd_shift(ImGuiKey_S)}, "Speichern unter", "Speichern unter…", "", "", ActKind::SaveAs},
+    {Print, Always, {cmd(ImGuiKey_P)}, "Drucken", "Drucken…", "", "", ActKind::Print},
     {ExportMarkdown, Always, {cmd(ImGuiKey_E)}, "Als Markdown exportieren", "Als Markdown…", "", "", ActKind::ExportMarkdown},
     {ExportPng, Menu, {}, "", "Als Bild (PNG)…", "", "", ActKind::ExportPng},
     {ExportSvg, Menu, {}, "", "Als SVG…", "", "", ActKind::ExportSvg},

@@ -41,6 +41,7 @@ enum class Cmd : std::uint8_t {
     Open,
     Save,
     SaveAs,
+    Print,
     ExportMarkdown,
     ExportPng,
     ExportSvg,

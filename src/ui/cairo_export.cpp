@@ -490,6 +490,12 @@ std::expected<std::string, std::string> render_vector(const Picture& pic, Pictur
 
 }  // namespace
 
+void draw_picture(cairo_t* cr, const Picture& pic, base::Rect area, bool text_clusters) {
+    Player pl = make_player(cr, pic, text_clusters);
+    for (const Shape& s : pic.shapes)
+        if (reach_of(pic, s).intersects(area)) play_shape(pl, pic, s);
+}
+
 PictureSize picture_size(const Picture& pic, const PictureOptions& o) {
     const bool empty = !(pic.bounds.max.x >= pic.bounds.min.x && pic.bounds.max.y >= pic.bounds.min.y);
     const double w = (empty ? 0.0 : double(pic.bounds.width())) + 2.0 * o.margin;

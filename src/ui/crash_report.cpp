@@ -23,7 +23,7 @@ constexpr std::size_t kSignalCount = std::size(kCrashSignals);
 char g_prefix[4096];  // "FOLDER/crash-"
 char g_version[256];  // the report's first line, with its line feed
 struct sigaction g_previous[kSignalCount];
-std::atomic<bool> g_reporting{false};  // a second fault while reporting goes straight on
+std::atomic<bool> g_reporting{false};     // a second fault while reporting goes straight on
 alignas(16) char g_alt_stack[64 * 1024];  // a stack overflow leaves no stack to report on
 
 const char* signal_name(int sig) {

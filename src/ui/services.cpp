@@ -14,12 +14,11 @@
 #include <vector>
 
 #include "base/utf8.h"
+#include "ui/gtk_session.h"
 
 extern char** environ;
 
 namespace ui {
-
-namespace {
 
 bool gtk_ready() {
     static bool tried = false, ok = false;  // GTK is initialised once per process
@@ -34,6 +33,8 @@ void flush_gtk() {
     // Let GTK finish its pending work so the dialog window really disappears.
     while (gtk_events_pending()) gtk_main_iteration();
 }
+
+namespace {
 
 std::optional<std::filesystem::path> run_dialog(const DialogRequest& req, bool save) {
     if (!gtk_ready()) return std::nullopt;
@@ -222,6 +223,11 @@ void SystemServices::add_desktop_recent(const std::filesystem::path& file) {
         g_signal_emit_by_name(manager, "changed");
     }
     g_free(uri);
+}
+
+std::expected<PrintResult, std::string> SystemServices::print(const Picture& picture, const PictureOptions& options,
+                                                              PrintRequest& request) {
+    return print_picture(picture, options, request);
 }
 
 UserFolders SystemServices::folders() { return resolve_folders(read_environment()); }

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/print.h"
+
 namespace ui {
 
 struct FileFilter {
@@ -60,6 +62,10 @@ public:
     // Adds a map file to the desktop's list of recently used files, which
     // file managers and other programs show; failures are silent.
     virtual void add_desktop_recent(const std::filesystem::path& file) = 0;
+    // Prints the picture through the system's print dialog (print_picture);
+    // the request comes back with the choices made in it.
+    [[nodiscard]] virtual std::expected<PrintResult, std::string> print(const Picture& picture, const PictureOptions& options,
+                                                                        PrintRequest& request) = 0;
     [[nodiscard]] virtual UserFolders folders() = 0;
     [[nodiscard]] virtual std::chrono::year_month_day today() = 0;
     // Seconds on the clock of FrameInput::time, read now: a message set after
@@ -82,6 +88,7 @@ public:
     bool open_url(const std::string& url) override;
     bool start_editor(const std::filesystem::path& file) override;
     void add_desktop_recent(const std::filesystem::path& file) override;
+    std::expected<PrintResult, std::string> print(const Picture& picture, const PictureOptions& options, PrintRequest& request) override;
     UserFolders folders() override;
     std::chrono::year_month_day today() override;
     double now() override;

@@ -46,6 +46,8 @@ public:
     std::vector<std::string> opened_urls;
     std::vector<std::filesystem::path> started_editors;  // files handed to editors of their own
     std::vector<std::filesystem::path> desktop_recent;   // files added to the desktop's recent list, in order
+    std::vector<ui::PrintRequest> prints;                // every print asked for, as asked
+    std::optional<std::filesystem::path> print_to;       // prints go to this PDF through GTK's own export; none: cancelled
     ui::UserFolders user_folders;
     std::chrono::year_month_day fixed_today{std::chrono::year{2026}, std::chrono::month{12}, std::chrono::day{18}};
     double clock = 0.0;               // now(); the driver sets it to the input time at each frame's start
@@ -71,6 +73,14 @@ public:
         return true;
     }
     void add_desktop_recent(const std::filesystem::path& file) override { desktop_recent.push_back(file); }
+    std::expected<ui::PrintResult, std::string> print(const ui::Picture& picture, const ui::PictureOptions& options,
+                                                      ui::PrintRequest& request) override {
+        prints.push_back(request);
+        if (!print_to) return ui::PrintResult::Cancelled;
+        ui::PrintRequest to_file = request;
+        to_file.pdf_file = print_to;
+        return ui::print_picture(picture, options, to_file);
+    }
     ui::UserFolders folders() override { return user_folders; }
     std::chrono::year_month_day today() override { return fixed_today; }
     double now() override { return clock; }

@@ -2,8 +2,8 @@
 // fatal signal; its report names the signal and the version and holds a
 // backtrace, and the child still dies (of the signal, or through the
 // sanitizer's own handler, which runs after ours).
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
