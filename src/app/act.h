@@ -39,6 +39,7 @@ enum class ActKind : std::uint8_t {
     Paste,
     PasteText,
     CopyMarkdown,
+    CopyImage,
     Undo,
     Redo,
     NewDocument,

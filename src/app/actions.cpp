@@ -99,6 +99,7 @@ void App::run(const Act& act, ui::Frame& frame) {
         case ActKind::Paste:
         case ActKind::PasteText:
         case ActKind::CopyMarkdown:
+        case ActKind::CopyImage:
         case ActKind::ExportMarkdown:
         case ActKind::ExportPng:
         case ActKind::ExportSvg:

@@ -487,6 +487,8 @@ private:
     void paste_text(const std::string& text, ui::Frame& frame);
     void copy_markdown(ui::Frame& frame);
     void open_markdown_dialog();
+    // "Als Bild kopieren": the selected branch, or the whole map, as a PNG on the clipboard.
+    void copy_image(ui::Frame& frame);
     // "Drucken…": the active sheet through the system's print dialog.
     void print_map(ui::Frame& frame);
     void export_xmind(ui::Frame& frame);

@@ -91,6 +91,7 @@ constexpr std::array<Command, kCmdCount> kCommands = {{
     {Cut, Map, {cmd(ImGuiKey_X)}, "Ausschneiden", "Ausschneiden", "", "", ActKind::Cut},
     {Paste, Map, {cmd(ImGuiKey_V)}, "Einfügen", "Einfügen", "", "", ActKind::Paste},
     {CopyMarkdown, Map, {cmd_shift(ImGuiKey_C)}, "Zweig als Markdown kopieren", "Als Markdown kopieren", "", "", ActKind::CopyMarkdown},
+    {CopyImage, Menu, {}, "", "Als Bild kopieren", "", "", ActKind::CopyImage},
     {Undo, Map, {cmd(ImGuiKey_Z)}, "Rückgängig", "Rückgängig", "Rückgängig", "", ActKind::Undo},
     {Redo, Map, {cmd(ImGuiKey_Y), cmd_shift(ImGuiKey_Z)}, "Wiederholen", "Wiederholen", "Wiederholen", "", ActKind::Redo},
     {ExpandAll, Menu, {}, "", "Alle Zweige ausklappen", "", "", ActKind::ExpandAll},

@@ -85,6 +85,7 @@ enum class Cmd : std::uint8_t {
     Cut,
     Paste,
     CopyMarkdown,
+    CopyImage,
     Undo,
     Redo,
     ExpandAll,

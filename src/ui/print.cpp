@@ -66,11 +66,11 @@ struct PrintJob {
     const Picture* picture = nullptr;
     const PictureOptions* options = nullptr;
     PrintRequest* request = nullptr;
-    base::Rect area;         // the map's area that prints, map units
-    PrintPages pages;        // as cut for the printer's page
-    base::Vec2 page;         // the printable part of the page, points
+    base::Rect area;                        // the map's area that prints, map units
+    PrintPages pages;                       // as cut for the printer's page
+    base::Vec2 page;                        // the printable part of the page, points
     base::Vec2 shown_page{595.0f, 842.0f};  // the same for the paper the dialog shows now (A4 until it says)
-    GtkWidget* one_page = nullptr;  // the tab's widgets, alive while the dialog is
+    GtkWidget* one_page = nullptr;          // the tab's widgets, alive while the dialog is
     GtkWidget* spread = nullptr;
     GtkWidget* percent = nullptr;
     GtkWidget* margin = nullptr;

@@ -37,8 +37,8 @@ enum class PrintResult : std::uint8_t { Printed, Cancelled };
 struct PrintPages {
     int columns = 1;
     int rows = 1;
-    float scale = 1.0f;                   // points per map unit
-    base::Vec2 offset;                    // where the map's area starts on each page's printable part (centring)
+    float scale = 1.0f;  // points per map unit
+    base::Vec2 offset;   // where the map's area starts on each page's printable part (centring)
     [[nodiscard]] int count() const { return columns * rows; }
 };
 
@@ -55,6 +55,6 @@ struct PrintPages {
 // job is handed to the printer system (GTK shows its progress with a cancel
 // button while pages are drawn). The error text says what failed, in German.
 [[nodiscard]] std::expected<PrintResult, std::string> print_picture(const Picture& picture, const PictureOptions& options,
-                                                                   PrintRequest& request);
+                                                                    PrintRequest& request);
 
 }  // namespace ui

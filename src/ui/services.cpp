@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/utf8.h"
+#include "ui/clipboard_x11.h"
 #include "ui/gtk_session.h"
 
 extern char** environ;
@@ -132,6 +133,10 @@ std::optional<std::filesystem::path> SystemServices::open_dialog(const DialogReq
 std::optional<std::filesystem::path> SystemServices::save_dialog(const DialogRequest& request) { return run_dialog(request, true); }
 
 std::string SystemServices::clipboard_text() {
+    // Our own copy comes from memory: SDL would ask the server, which asks us,
+    // and we answer only between frames.
+    if (x11_clipboard_)
+        if (std::optional<std::string> own = x11_clipboard_->own_text()) return std::move(*own);
     char* t = SDL_GetClipboardText();
     std::string s = t ? t : "";
     SDL_free(t);
@@ -144,9 +149,18 @@ std::string clipboard_refusal(std::string_view text) {
     return "Zu groß für die Zwischenablage (" + mb(text.size()) + " MB, höchstens " + mb(kMaxClipboardBytes) + " MB)";
 }
 
-std::expected<void, std::string> SystemServices::set_clipboard_text(const std::string& text) {
-    if (std::string refused = clipboard_refusal(text); !refused.empty()) return std::unexpected(std::move(refused));
-    SDL_SetClipboardText(text.c_str());
+std::string clipboard_refusal(const ClipboardOffer& offer) {
+    for (const std::string* form : {&offer.text, &offer.html, &offer.png})
+        if (std::string refused = clipboard_refusal(*form); !refused.empty()) return refused;
+    return {};
+}
+
+std::expected<void, std::string> SystemServices::set_clipboard_text(const std::string& text) { return set_clipboard({text, {}, {}}); }
+
+std::expected<void, std::string> SystemServices::set_clipboard(const ClipboardOffer& offer) {
+    if (std::string refused = clipboard_refusal(offer); !refused.empty()) return std::unexpected(std::move(refused));
+    if (x11_clipboard_ && x11_clipboard_->offer(offer)) return {};
+    SDL_SetClipboardText(offer.text.c_str());
     return {};
 }
 

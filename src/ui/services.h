@@ -14,6 +14,8 @@
 
 namespace ui {
 
+class X11Clipboard;
+
 struct FileFilter {
     std::string name;                     // e.g. "Zindrel:Mind"
     std::vector<std::string> extensions;  // without dot, e.g. {"mindmap"}
@@ -23,6 +25,14 @@ struct DialogRequest {
     std::string title;
     std::vector<FileFilter> filters;
     std::string proposed_name;  // save dialogs only
+};
+
+// One copy in the forms the clipboard offers it: a paste takes the richest
+// form it understands (an office program the HTML, an image editor the PNG).
+struct ClipboardOffer {
+    std::string text;  // plain text; empty: not offered
+    std::string html;  // text/html; empty: not offered
+    std::string png;   // image/png bytes; empty: not offered
 };
 
 struct UserFolders {
@@ -53,6 +63,8 @@ public:
     [[nodiscard]] virtual std::string clipboard_text() = 0;
     // Fails, saying why in German, for a text the window system cannot take.
     [[nodiscard]] virtual std::expected<void, std::string> set_clipboard_text(const std::string& text) = 0;
+    // The same with every form of the offer; fails, saying why, for a form too large for the window system.
+    [[nodiscard]] virtual std::expected<void, std::string> set_clipboard(const ClipboardOffer& offer) = 0;
     // Hands a URL or a path to the system's default handler; false when it
     // could not be started or was refused (a link that reads as an option).
     virtual bool open_url(const std::string& url) = 0;
@@ -85,6 +97,7 @@ public:
     std::optional<std::filesystem::path> save_dialog(const DialogRequest& request) override;
     std::string clipboard_text() override;
     std::expected<void, std::string> set_clipboard_text(const std::string& text) override;
+    std::expected<void, std::string> set_clipboard(const ClipboardOffer& offer) override;
     bool open_url(const std::string& url) override;
     bool start_editor(const std::filesystem::path& file) override;
     void add_desktop_recent(const std::filesystem::path& file) override;
@@ -94,8 +107,12 @@ public:
     double now() override;
     std::optional<std::string> demo_switch() override;
 
+    // The window's own clipboard with several forms (X11); none: SDL's text clipboard.
+    void use_clipboard(X11Clipboard* clipboard) { x11_clipboard_ = clipboard; }
+
 private:
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    X11Clipboard* x11_clipboard_ = nullptr;  // owned by the window
 };
 
 // The per-user folders by the XDG rules (a relative XDG variable is ignored),
@@ -123,6 +140,8 @@ inline constexpr std::size_t kMaxTitleBytes = 512;
 inline constexpr std::size_t kMaxClipboardBytes = std::size_t{8} << 20;
 // Why `text` cannot go to the clipboard; empty when it can.
 [[nodiscard]] std::string clipboard_refusal(std::string_view text);
+// The same for every form of an offer.
+[[nodiscard]] std::string clipboard_refusal(const ClipboardOffer& offer);
 // A window or dialog title: the first line of `text`, cut with "…".
 [[nodiscard]] std::string window_system_title(std::string_view text);
 // A file name proposed to a save dialog: at most the 255 bytes a file name

@@ -11,6 +11,7 @@
 #include "imgui_impl_opengl3.h"
 #include "imgui_impl_sdl2.h"
 #include "imgui_internal.h"
+#include "ui/clipboard_x11.h"
 #include "ui/file_watch.h"
 #include "ui/imgui_ext.h"
 #include "ui/painter.h"
@@ -156,10 +157,15 @@ std::expected<std::unique_ptr<Window>, std::string> Window::open(const WindowOpt
     ImGui_ImplOpenGL3_Init("#version 150");
     SDL_StartTextInput();
     w->x11_keys_ = x11_enable_key_events(w->sdl_);
+    w->clipboard_ = X11Clipboard::open(w->sdl_);
+    w->services_.use_clipboard(w->clipboard_.get());
     return w;
 }
 
 Window::~Window() {
+    // Its window lives on SDL's display connection, which goes below.
+    services_.use_clipboard(nullptr);
+    clipboard_.reset();
     for (void* c : pointer_cursors_)
         if (c) SDL_FreeCursor(static_cast<SDL_Cursor*>(c));
     if (ImGui::GetCurrentContext()) {
@@ -234,6 +240,10 @@ Frame Window::wait_frame() {
                 input_event = false;
                 break;
             case SDL_SYSWMEVENT:
+                if (clipboard_ && clipboard_->handle(ev)) {
+                    input_event = false;
+                    break;
+                }
                 input_event = x11_key_event(ev, x11_down_, input_.mods, e);
                 if (input_event) push_key(std::move(e));
                 break;

@@ -42,7 +42,9 @@ public:
     std::deque<std::optional<std::filesystem::path>> open_answers;  // answers for the next open dialogs (none = cancel)
     std::deque<std::optional<std::filesystem::path>> save_answers;
     std::vector<ui::DialogRequest> dialogs;  // every dialog shown
-    std::string clipboard;
+    std::string clipboard;                   // the clipboard's text
+    std::string clipboard_html;              // and its other forms; empty: not offered
+    std::string clipboard_png;
     std::vector<std::string> opened_urls;
     std::vector<std::filesystem::path> started_editors;  // files handed to editors of their own
     std::vector<std::filesystem::path> desktop_recent;   // files added to the desktop's recent list, in order
@@ -62,6 +64,15 @@ public:
         // The real clipboard's limit, so the editor's answer to it is tested.
         if (std::string refused = ui::clipboard_refusal(text); !refused.empty()) return std::unexpected(std::move(refused));
         clipboard = text;
+        clipboard_html.clear();
+        clipboard_png.clear();
+        return {};
+    }
+    std::expected<void, std::string> set_clipboard(const ui::ClipboardOffer& offer) override {
+        if (std::string refused = ui::clipboard_refusal(offer); !refused.empty()) return std::unexpected(std::move(refused));
+        clipboard = offer.text;
+        clipboard_html = offer.html;
+        clipboard_png = offer.png;
         return {};
     }
     bool open_url(const std::string& url) override {

@@ -20,7 +20,7 @@ struct MenuLine {
     const char* heading = "";
 };
 
-constexpr std::array<MenuLine, 37> kMainMenu = {{
+constexpr std::array<MenuLine, 38> kMainMenu = {{
     {Line::Heading, Cmd::New, "Datei"},
     {Line::Entry, Cmd::New},
     {Line::Entry, Cmd::Open},
@@ -45,6 +45,7 @@ constexpr std::array<MenuLine, 37> kMainMenu = {{
     {Line::Entry, Cmd::Cut},
     {Line::Entry, Cmd::Paste},
     {Line::Entry, Cmd::CopyMarkdown},
+    {Line::Entry, Cmd::CopyImage},
     {Line::Entry, Cmd::Search},
     {Line::Separator},
     {Line::Heading, Cmd::New, "Ansicht"},

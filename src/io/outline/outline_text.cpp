@@ -33,4 +33,80 @@ std::string outline_text(const model::Sheet& sheet, model::TopicId id) {
     return out;
 }
 
+namespace {
+
+void append_escaped(std::string& out, std::string_view text, bool breaks) {
+    for (char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            case '\n':
+                out += breaks ? "<br>" : " ";
+                break;
+            case '\r':
+                break;
+            default:
+                out += c;
+        }
+    }
+}
+
+}  // namespace
+
+std::string outline_html(const model::Sheet& sheet, model::TopicId id) {
+    if (sheet.get(id) == nullptr) return {};
+    // The charset first: office programs read clipboard HTML without one as Latin-1.
+    std::string out = "<meta charset=\"utf-8\"><ul>";
+    // Preorder with an explicit stack, as outline_text: an entry either opens
+    // a topic's item or closes it after its children (`close`).
+    struct Step {
+        model::TopicId id;
+        bool close;
+    };
+    std::vector<Step> stack{{id, false}};
+    std::unordered_set<model::TopicId> written;
+    while (!stack.empty()) {
+        const Step step = stack.back();
+        stack.pop_back();
+        const model::Topic* topic = sheet.get(step.id);
+        if (step.close) {
+            if (topic != nullptr && !topic->children.empty()) out += "</ul>";
+            out += "</li>";
+            continue;
+        }
+        if (topic == nullptr || !written.insert(step.id).second) continue;
+        out += "<li>";
+        const bool bold = topic->bold.value_or(false);
+        if (!topic->link.empty()) {
+            out += "<a href=\"";
+            append_escaped(out, topic->link, false);
+            out += "\">";
+        }
+        if (bold) out += "<b>";
+        if (topic->italic) out += "<i>";
+        append_escaped(out, topic->text, true);
+        if (topic->italic) out += "</i>";
+        if (bold) out += "</b>";
+        if (!topic->link.empty()) out += "</a>";
+        stack.push_back({step.id, true});
+        if (topic->children.empty()) continue;
+        out += "<ul>";
+        for (auto child = topic->children.rbegin(); child != topic->children.rend(); ++child) stack.push_back({*child, false});
+    }
+    return out + "</ul>";
+}
+
 }  // namespace io
