@@ -21,8 +21,7 @@ TEST(OutlineHtml, NestedListsWithBoldItalicLinksAndEscapes) {
         std::string html;
     };
     const Case cases[] = {
-        {"the whole map",
-         s.root,
+        {"the whole map", s.root,
          "<meta charset=\"utf-8\"><ul><li>Plan &amp; &lt;Ziele&gt;<ul>"
          "<li><b>Erstens</b><ul><li><i>Zeile 1<br>Zeile 2</i></li></ul></li>"
          "<li><a href=\"https://example.org/?a=1&amp;b=&quot;2&quot;\">&quot;Zitat&quot; &amp; &#39;so&#39;</a></li>"

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/markup.h"
 #include "io/markdown/markdown_text.h"
 
 namespace io {
@@ -33,39 +34,6 @@ std::string outline_text(const model::Sheet& sheet, model::TopicId id) {
     return out;
 }
 
-namespace {
-
-void append_escaped(std::string& out, std::string_view text, bool breaks) {
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            case '\n':
-                out += breaks ? "<br>" : " ";
-                break;
-            case '\r':
-                break;
-            default:
-                out += c;
-        }
-    }
-}
-
-}  // namespace
-
 std::string outline_html(const model::Sheet& sheet, model::TopicId id) {
     if (sheet.get(id) == nullptr) return {};
     // The charset first: office programs read clipboard HTML without one as Latin-1.
@@ -92,12 +60,12 @@ std::string outline_html(const model::Sheet& sheet, model::TopicId id) {
         const bool bold = topic->bold.value_or(false);
         if (!topic->link.empty()) {
             out += "<a href=\"";
-            append_escaped(out, topic->link, false);
+            base::append_escaped_markup(out, topic->link, base::LineFeed::Space);
             out += "\">";
         }
         if (bold) out += "<b>";
         if (topic->italic) out += "<i>";
-        append_escaped(out, topic->text, true);
+        base::append_escaped_markup(out, topic->text, base::LineFeed::Break);
         if (topic->italic) out += "</i>";
         if (bold) out += "</b>";
         if (!topic->link.empty()) out += "</a>";
