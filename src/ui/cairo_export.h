@@ -13,7 +13,8 @@
 
 #include "ui/picture.h"
 
-struct _cairo;  // cairo_t, without cairo's header
+// cairo_t, without cairo's header: the name is cairo's own.
+struct _cairo;  // NOLINT(bugprone-reserved-identifier)
 
 namespace ui {
 

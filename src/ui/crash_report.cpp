@@ -162,6 +162,7 @@ std::vector<std::filesystem::path> take_new_crash_reports(const std::filesystem:
     if (const int fd = ::open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600); fd >= 0) ::close(fd);
     std::filesystem::last_write_time(said, found.front().first, ec);
     std::vector<std::filesystem::path> paths;
+    paths.reserve(found.size());
     for (auto& [time, path] : found) paths.push_back(std::move(path));
     return paths;
 }
