@@ -55,7 +55,7 @@ TEST(CrashReport, OnlyReportsWrittenSinceTheLastLookAreNew) {
     support::TempDir dir;
     EXPECT_TRUE(ui::take_new_crash_reports(dir.path / "fehlt").empty());
     const auto write = [&](const char* name, int seconds_ago) {
-        const std::filesystem::path p = dir.path / name;
+        std::filesystem::path p = dir.path / name;
         std::ofstream(p) << "Bericht\n";
         std::filesystem::last_write_time(p, std::filesystem::file_time_type::clock::now() - std::chrono::seconds(seconds_ago));
         return p;
