@@ -62,6 +62,7 @@ enum class ActKind : std::uint8_t {
     ZoomBy,
     ZoomTo,
     ToggleSearch,
+    ToggleReplace,
     ToggleOutline,
     ShowPanel,
     AddSheet,
@@ -70,6 +71,10 @@ enum class ActKind : std::uint8_t {
     SwitchSheet,
     Select,
     Navigate,
+    ExtendSelection,
+    SelectAll,
+    CopyStyle,
+    PasteStyle,
     ToggleFocusMode,
     ToggleOverview,
     ToggleShortcuts,
@@ -81,7 +86,7 @@ enum class ActKind : std::uint8_t {
 struct Act {
     ActKind kind = ActKind::AddChild;
     std::optional<TopicId> id;        // ToggleCollapse, Select
-    std::int64_t number = 0;          // MoveBy delta, ShowPanel tab, sheet index, Navigate direction
+    std::int64_t number = 0;          // MoveBy delta, ShowPanel tab, sheet index, Navigate and ExtendSelection direction
     float factor = 0.0f;              // ZoomBy factor, ZoomTo zoom
     std::string text;                 // PasteText text, ToggleMarker marker id
     std::filesystem::path path;       // OpenPath
@@ -167,6 +172,12 @@ struct Act {
     }
     [[nodiscard]] static Act navigate(std::uint8_t direction) {
         Act a = make(ActKind::Navigate);
+        a.number = direction;
+        return a;
+    }
+    // Umschalt+arrow: the topic the arrow leads to joins the selection as its primary topic.
+    [[nodiscard]] static Act extend_selection(std::uint8_t direction) {
+        Act a = make(ActKind::ExtendSelection);
         a.number = direction;
         return a;
     }

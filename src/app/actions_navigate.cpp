@@ -128,21 +128,35 @@ std::optional<TopicId> nearest_toward(const layout::MapLayout& laid, const layou
 }  // namespace
 
 void App::run_navigate(const Act& act) {
-    if (act.kind == ActKind::Select) {
-        sel.topic = act.id;
-        sel.relation.reset();
-    } else if (act.kind == ActKind::Navigate) {
-        navigate(static_cast<std::uint8_t>(act.number));
+    switch (act.kind) {
+        case ActKind::Select:
+            // A secondary click on one of several selected topics keeps them
+            // all, so its menu acts on all of them.
+            if (act.id && selection_group(sel).size() > 1 && is_selected(sel, *act.id))
+                extend_selection(sel, *act.id);
+            else
+                select_only(sel, act.id);
+            sel.relation.reset();
+            break;
+        case ActKind::Navigate:
+        case ActKind::ExtendSelection:
+            navigate(static_cast<std::uint8_t>(act.number), act.kind == ActKind::ExtendSelection);
+            break;
+        case ActKind::SelectAll:
+            select_all();
+            break;
+        default:
+            break;
     }
 }
 
-void App::navigate(std::uint8_t direction) {
+void App::navigate(std::uint8_t direction, bool extend) {
     if (direction > kNavUp) return;
     const layout::MapLayout& laid = view.map_layout;
     if (laid.order.empty()) return;
     const layout::Geom* from = sel.topic ? layout::find(laid, *sel.topic) : nullptr;
     if (!from) {
-        sel.topic = sheet().root;
+        select_only(sel, sheet().root);
         return;
     }
     std::optional<TopicId> winner;
@@ -157,7 +171,10 @@ void App::navigate(std::uint8_t direction) {
     }
     if (!winner) winner = nearest_toward(laid, *from, direction);
     if (winner) {
-        sel.topic = *winner;
+        if (extend)
+            extend_selection(sel, *winner);
+        else
+            select_only(sel, *winner);
         sel.reveal = *winner;
     }
 }

@@ -49,6 +49,7 @@ enum class Cmd : std::uint8_t {
     ExportFreemind,
     ExportOpml,
     Search,
+    Replace,
     Shortcuts,
     FocusMode,
     Quit,
@@ -65,6 +66,11 @@ enum class Cmd : std::uint8_t {
     NavigateDown,
     NavigateLeft,
     NavigateRight,
+    ExtendUp,
+    ExtendDown,
+    ExtendLeft,
+    ExtendRight,
+    SelectAll,
     MoveUp,
     MoveDown,
     Collapse,
@@ -84,6 +90,8 @@ enum class Cmd : std::uint8_t {
     Cut,
     Paste,
     CopyMarkdown,
+    CopyStyle,
+    PasteStyle,
     Undo,
     Redo,
     ExpandAll,
@@ -97,6 +105,9 @@ enum class Cmd : std::uint8_t {
     Outline,
     SidePanel,
     Escape,
+    AddToSelection,
+    SelectRange,
+    SelectBand,
     PanMap,
     DragTopic,
     Count_,
@@ -112,7 +123,7 @@ struct Command {
     std::string_view tooltip;                    // the toolbar button's tooltip, without keys; empty: no button
     std::string_view gesture;                    // Gesture: how it is done, as the shortcut window shows it
     std::optional<ActKind> kind = std::nullopt;  // what it runs; none for gestures
-    std::int64_t number = 0;                     // MoveBy delta, Navigate direction, ShowPanel tab, priority
+    std::int64_t number = 0;                     // MoveBy delta, Navigate or ExtendSelection direction, ShowPanel tab, priority
     float factor = 0.0f;                         // ZoomBy and ZoomTo
 };
 

@@ -64,7 +64,7 @@ void App::panels(ui::Frame& frame) {
         top += kTopBarHeight;
     }
     if (finder.shown) {
-        const float h = bars::search_bar_height();
+        const float h = bars::search_bar_height(finder.replacing);
         search_bar(frame, {{0.0f, top}, {screen.x, top + h}});
         top += h;
     }
@@ -155,7 +155,14 @@ void App::update(ui::Frame& frame) {
     for (const Act& act : queue) run(act, frame);
     poll_picture_export(frame);
 
-    if (sel.topic && !sheet().topics.contains(*sel.topic)) sel.topic.reset();
+    // Selected topics an undo, a delete or a sheet switch took away are
+    // unselected; the whole set is looked at only after a change.
+    if (sel.pruned_revision != history.revision) {
+        prune_selection();
+        sel.pruned_revision = history.revision;
+    } else if (sel.topic && !sheet().topics.contains(*sel.topic)) {
+        sel.topic.reset();
+    }
     if (!note.topic) note.reselect.reset();
     release_stray_focus();
 

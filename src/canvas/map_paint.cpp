@@ -70,7 +70,10 @@ void paint_map(ui::Painter& painter, ui::TextSystem& text, const model::Sheet& s
         if (!topic) continue;
         layout::to_screen(at, view, g);
         NodeFlags flags;
-        flags.selected = !marks.exporting && marks.selected == g.id;
+        flags.selected = !marks.exporting &&
+                         (marks.selected == g.id || (!marks.selected_group.empty() &&
+                                                     std::binary_search(marks.selected_group.begin(), marks.selected_group.end(), g.id)));
+        flags.primary = flags.selected && !marks.selected_group.empty() && marks.selected == g.id;
         flags.hovered = !marks.exporting && marks.hovered == g.id;
         flags.target = marks.target == g.id;
         flags.editing = marks.editing == g.id;

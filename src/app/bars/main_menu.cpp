@@ -20,7 +20,7 @@ struct MenuLine {
     const char* heading = "";
 };
 
-constexpr std::array<MenuLine, 36> kMainMenu = {{
+constexpr std::array<MenuLine, 37> kMainMenu = {{
     {Line::Heading, Cmd::New, "Datei"},
     {Line::Entry, Cmd::New},
     {Line::Entry, Cmd::Open},
@@ -45,6 +45,7 @@ constexpr std::array<MenuLine, 36> kMainMenu = {{
     {Line::Entry, Cmd::Paste},
     {Line::Entry, Cmd::CopyMarkdown},
     {Line::Entry, Cmd::Search},
+    {Line::Entry, Cmd::Replace},
     {Line::Separator},
     {Line::Heading, Cmd::New, "Ansicht"},
     {Line::Entry, Cmd::ExpandAll},
