@@ -247,11 +247,19 @@ void App::run_edit(const Act& act, ui::Frame& frame) {
         case ActKind::ToggleCollapse: {
             // A fold knob folds its own topic; the keys fold every selected
             // one with children the way the primary one goes.
-            const TopicId id = act.id.value_or(sel_or_root());
-            const model::Topic* t = sheet().get(id);
-            if (!t || t->children.empty() || !t->parent) break;
-            const bool fold = !t->collapsed;
-            const std::vector<TopicId> targets = act.id ? std::vector<TopicId>{id} : selected_or_root();
+            const std::vector<TopicId> targets = act.id ? std::vector<TopicId>{*act.id} : selected_or_root();
+            const auto foldable = [&](TopicId id) {
+                const model::Topic* t = sheet().get(id);
+                return t && !t->children.empty() && t->parent;
+            };
+            // The primary topic decides, or the first selected one that can fold.
+            TopicId leader = act.id.value_or(sel_or_root());
+            if (!foldable(leader)) {
+                const auto it = std::ranges::find_if(targets, foldable);
+                if (it == targets.end()) break;
+                leader = *it;
+            }
+            const bool fold = !sheet().get(leader)->collapsed;
             change_document([&](model::Sheet& s) {
                 for (const TopicId target : targets) {
                     const model::Topic* c = s.get(target);

@@ -146,6 +146,11 @@ void App::update(ui::Frame& frame) {
     for (Act& a : fresh) actions.push_back(std::move(a));
     focused.text = false;
 
+    // What Strg and Umschalt said when the primary button went down: a click
+    // is resolved on release, a selection rectangle is drawn from the press.
+    for (const ui::InputEvent& e : frame.input.events)
+        if (e.kind == ui::EventKind::PointerButton && e.button == 0 && e.pressed) sel.press_mods = e.mods;
+
     ui::begin_gui(frame);
     panels(frame);
     answer_question(dialogs(frame), frame);

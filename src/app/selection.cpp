@@ -114,7 +114,7 @@ void App::select_range(TopicId to) {
         return;
     }
     const TopicId from = *sel.topic;
-    std::vector<TopicId> ids(selection_group(sel).begin(), selection_group(sel).end());
+    std::vector<TopicId> ids;
     const auto a = sh.index_in_parent(from), b = sh.index_in_parent(to);
     if (a && b && a->first == b->first) {
         const std::vector<TopicId>& kids = sh.get(a->first)->children;

@@ -342,11 +342,6 @@ void App::canvas(ui::Frame& frame) {
     ImDrawList* list = ImGui::GetWindowDrawList();
     ui::Painter painter(list, view.canvas_rect, nullptr, list);
 
-    // What Strg and Umschalt said when the primary button went down: a
-    // click is resolved on release, a rectangle is drawn from the press.
-    for (const ui::InputEvent& e : frame.input.events)
-        if (e.kind == ui::EventKind::PointerButton && e.button == 0 && e.pressed) sel.press_mods = e.mods;
-
     // Zoom and pan; Umschalt+drag on the empty canvas draws the selection rectangle instead
     zoom_and_scroll(*this, frame.input, cf);
     if (io.MouseDown[ImGuiMouseButton_Middle] && cf.hover && cf.rect.contains(*cf.hover)) view.pan += {io.MouseDelta.x, io.MouseDelta.y};
@@ -460,7 +455,8 @@ void App::canvas(ui::Frame& frame) {
 
     // Clicks, then a double click
     resolve_clicks(*this, cf);
-    if (cf.double_clicked && edit.topic != cf.double_clicked) {
+    // A double click with Strg or Umschalt only builds the selection.
+    if (cf.double_clicked && edit.topic != cf.double_clicked && !sel.press_mods.command && !sel.press_mods.shift) {
         edit.topic = cf.double_clicked;
         edit.select_all = true;
         edit.caret_end = false;
