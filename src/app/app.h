@@ -231,14 +231,16 @@ struct Clip {
 };
 
 // Which style fields the selected topics do not share, found once per change
-// of the document or the selection (a selection of 100 000 topics is too many to look at every frame).
+// of the document or the selection, a share a frame (a selection of 100 000
+// topics is too many to look at in one).
 struct MixedStyle {
     std::uint64_t revision = 0;
     std::uint64_t version = 0;
     std::optional<TopicId> primary;
     std::size_t sheet = 0;
     model::TopicMap laid;      // the topics of the layout it compared (shares their storage)
-    std::uint16_t fields = 0;  // StyleField bits (app/topic_style.h)
+    std::uint16_t fields = 0;  // StyleField bits (app/topic_style.h) found so far
+    std::size_t done = 0;      // how many of the selected topics were compared
 };
 
 // Memory of widgets kept between frames.
@@ -522,7 +524,7 @@ private:
     void no_selection(ui::Frame& frame);
     void details_tab(ui::Frame& frame);
     void style_tab(ui::Frame& frame);
-    [[nodiscard]] std::uint16_t mixed_style_fields();
+    [[nodiscard]] std::uint16_t mixed_style_fields(ui::Frame& frame);
     void map_tab(ui::Frame& frame);
     void markers_tab(ui::Frame& frame);
 };

@@ -29,10 +29,11 @@ void select_only(Selection& s, std::optional<model::TopicId> id) {
 }
 
 void select_set(Selection& s, model::TopicId primary, std::vector<model::TopicId> ids) {
-    ids.push_back(primary);
+    // Most callers hand over sorted ids (a table's keys, a set of before): they are not sorted again.
     if (!std::ranges::is_sorted(ids)) std::ranges::sort(ids);
     const auto [first, last] = std::ranges::unique(ids);
     ids.erase(first, last);
+    if (const auto at = std::ranges::lower_bound(ids, primary); at == ids.end() || *at != primary) ids.insert(at, primary);
     s.topic = primary;
     s.relation.reset();
     if (ids.size() < 2) ids.clear();

@@ -83,7 +83,8 @@ void paint_map(ui::Painter& painter, ui::TextSystem& text, const model::Sheet& s
         painter.set_opacity(i >= drag_begin && i < drag_end ? 0.35f : 1.0f);
         draw_node(painter, text, g, theme, bg, flags, today, *topic, z);
         if (g.has_children && g.parent != layout::NO_POS && !marks.exporting) {
-            const bool lit = flags.hovered || flags.selected || marks.hovered_knob == g.id;
+            // Of several selected topics only the primary one shows its knob beyond the usual detail.
+            const bool lit = flags.hovered || marks.selected == g.id || marks.hovered_knob == g.id;
             // Knobs of topics too small to read are left out, unless the pointer or the selection is on one.
             if (flags.detail <= 0.0f && !lit) continue;
             draw_knob(painter, text, g, g.collapsed, g.collapsed ? g.hidden : 0, bg, lit, z);

@@ -185,29 +185,34 @@ std::uint16_t shown_difference(const model::Topic& a, const layout::Geom* ga, co
 
 }  // namespace
 
-std::uint16_t App::mixed_style_fields() {
+std::uint16_t App::mixed_style_fields(ui::Frame& frame) {
     const std::span<const TopicId> group = selection_group(sel);
     if (group.empty()) return 0;
     MixedStyle& m = scratch.mixed;
     // The layout counts too: the canvas lays out a changed sheet after the panel has drawn.
-    if (m.revision == history.revision && m.version == sel.version && m.primary == sel.topic && m.sheet == doc.active &&
-        m.laid.shares_with(view.map_layout.source.topics))
-        return m.fields;
+    const bool same = m.revision == history.revision && m.version == sel.version && m.primary == sel.topic && m.sheet == doc.active &&
+                      m.laid.shares_with(view.map_layout.source.topics);
+    if (!same) m = {history.revision, sel.version, sel.topic, doc.active, view.map_layout.source.topics, 0, 0};
+    if (m.done >= group.size()) return m.fields;
+    // A bounded share of the set each frame, so selecting a hundred thousand
+    // topics never holds a frame up; the rest follows in the next frames.
+    constexpr std::size_t kPerFrame = 8192;
     const model::Sheet& sh = sheet();
     const model::Topic& primary = *sh.get(*sel.topic);
     const layout::Geom* pg = layout::find(view.map_layout, *sel.topic);
-    std::uint16_t mixed = 0;
-    for (const TopicId id : group) {
-        if (const model::Topic* t = sh.get(id)) mixed |= shown_difference(primary, pg, *t, layout::find(view.map_layout, id));
-        if (mixed == kAllStyleFields) break;
+    const std::size_t end = std::min(group.size(), m.done + kPerFrame);
+    for (; m.done < end && m.fields != kAllStyleFields; ++m.done) {
+        if (const model::Topic* t = sh.get(group[m.done]))
+            m.fields |= shown_difference(primary, pg, *t, layout::find(view.map_layout, group[m.done]));
     }
-    m = {history.revision, sel.version, sel.topic, doc.active, view.map_layout.source.topics, mixed};
-    return mixed;
+    if (m.fields == kAllStyleFields) m.done = group.size();
+    if (m.done < group.size()) frame.commands.repaint_now = true;
+    return m.fields;
 }
 
 void App::style_tab(ui::Frame& frame) {
     const TopicId id = *sel.topic;
-    const std::uint16_t mixed = mixed_style_fields();
+    const std::uint16_t mixed = mixed_style_fields(frame);
     const model::Sheet& sh = sheet();
     const model::Topic before = *sh.get(id);
     model::Topic t = before;
