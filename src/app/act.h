@@ -58,6 +58,7 @@ enum class ActKind : std::uint8_t {
     StartRelation,
     ToggleBoundary,
     ToggleNote,
+    RemoveNote,
     FitMap,
     ZoomBy,
     ZoomTo,

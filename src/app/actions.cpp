@@ -93,6 +93,7 @@ void App::run(const Act& act, ui::Frame& frame) {
         case ActKind::StartRelation:
         case ActKind::ToggleBoundary:
         case ActKind::ToggleNote:
+        case ActKind::RemoveNote:
         case ActKind::CopyStyle:
         case ActKind::PasteStyle:
             run_edit(act, frame);
@@ -331,6 +332,21 @@ void App::run_edit(const Act& act, ui::Frame& frame) {
                     if (c && c->boundary != on) s.get_mut(target)->boundary = on;
                 }
             });
+            break;
+        }
+        case ActKind::RemoveNote: {
+            const std::vector<TopicId> targets = selected_or_root();
+            (void)change_document_if([&](model::Sheet& s) {
+                bool removed = false;
+                for (const TopicId target : targets) {
+                    const model::Topic* c = s.get(target);
+                    if (!c || c->note.empty()) continue;
+                    s.get_mut(target)->note.clear();
+                    removed = true;
+                }
+                return removed;
+            });
+            if (note.topic && std::ranges::binary_search(targets, *note.topic)) note.topic.reset();
             break;
         }
         case ActKind::CopyStyle:

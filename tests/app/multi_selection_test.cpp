@@ -121,9 +121,11 @@ TEST_F(MultiSelection, EveryActionForSeveralTopicsIsOneUndoStepOnAll) {
          [&](const model::Sheet& s, TopicId id) { return get(s, id)->children.empty() || get(s, id)->collapsed; }},
         {"style painter", Act::make(ActKind::PasteStyle),
          [&](const model::Sheet& s, TopicId id) { return get(s, id)->shape == model::Shape::Rect && get(s, id)->italic; }},
+        {"note removal", Act::make(ActKind::RemoveNote), [&](const model::Sheet& s, TopicId id) { return get(s, id)->note.empty(); }},
         {"delete", Act::make(ActKind::Delete), [&](const model::Sheet& s, TopicId id) { return !s.topics.contains(id); }},
         {"cut", Act::make(ActKind::Cut), [&](const model::Sheet& s, TopicId id) { return !s.topics.contains(id); }},
     };
+    for (const TopicId id : {m1, m2, m3, s1}) sheet().get_mut(id)->note = "Notiz";
     for (const Case& c : cases) {
         const model::Document before = a.doc;
         select(m2, {m2, m3, s1});
