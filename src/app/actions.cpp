@@ -21,7 +21,7 @@
 #include "app/app.h"
 #include "app/links.h"
 #include "app/topic_style.h"
-#include "io/markdown_text.h"
+#include "io/markdown/markdown_text.h"
 #include "markers/catalog.h"
 #include "theme/themes.h"
 
@@ -248,13 +248,14 @@ void App::run_edit(const Act& act, ui::Frame& frame) {
         case ActKind::ToggleCollapse: {
             // A fold knob folds its own topic; the keys fold every selected
             // one with children the way the primary one goes.
-            const std::vector<TopicId> targets = act.id ? std::vector<TopicId>{*act.id} : selected_or_root();
+            const std::optional<TopicId> knob = act.arg<OnTopic>().id;
+            const std::vector<TopicId> targets = knob ? std::vector<TopicId>{*knob} : selected_or_root();
             const auto foldable = [&](TopicId id) {
                 const model::Topic* t = sheet().get(id);
                 return t && !t->children.empty() && t->parent;
             };
             // The primary topic decides, or the first selected one that can fold.
-            TopicId leader = act.id.value_or(sel_or_root());
+            TopicId leader = knob.value_or(sel_or_root());
             if (!foldable(leader)) {
                 const auto it = std::ranges::find_if(targets, foldable);
                 if (it == targets.end()) break;
@@ -289,7 +290,7 @@ void App::run_edit(const Act& act, ui::Frame& frame) {
         }
         case ActKind::MoveBy: {
             const TopicId target = sel_or_root();
-            const auto by = static_cast<std::int32_t>(act.number);
+            const std::int32_t by = act.arg<MoveSteps>().delta;
             (void)change_document_if([&](model::Sheet& s) { return s.move_by(target, by); });
             break;
         }
@@ -299,12 +300,13 @@ void App::run_edit(const Act& act, ui::Frame& frame) {
             // all lose it; each keeps its own exclusive groups.
             const std::vector<TopicId> targets = selected_or_root();
             const model::Topic* primary = sheet().get(sel_or_root());
-            const bool had = primary && std::ranges::find(primary->markers, act.text) != primary->markers.end();
+            const std::string& marker = act.arg<MarkerId>().id;
+            const bool had = primary && std::ranges::find(primary->markers, marker) != primary->markers.end();
             change_document([&](model::Sheet& s) {
                 for (const TopicId target : targets) {
                     const model::Topic* c = s.get(target);
-                    if (!c || (std::ranges::find(c->markers, act.text) != c->markers.end()) != had) continue;
-                    markers::toggle(s.get_mut(target)->markers, act.text);
+                    if (!c || (std::ranges::find(c->markers, marker) != c->markers.end()) != had) continue;
+                    markers::toggle(s.get_mut(target)->markers, marker);
                 }
             });
             break;
@@ -313,7 +315,7 @@ void App::run_edit(const Act& act, ui::Frame& frame) {
             const std::vector<TopicId> targets = selected_or_root();
             change_document([&](model::Sheet& s) {
                 for (const TopicId target : targets)
-                    if (model::Topic* t = s.get_mut(target)) t->date = act.date;
+                    if (model::Topic* t = s.get_mut(target)) t->date = act.arg<DueDate>().date;
             });
             break;
         }
@@ -399,7 +401,7 @@ void App::run_view(const Act& act, ui::Frame& frame) {
             break;
         case ActKind::ZoomBy:
         case ActKind::ZoomTo: {
-            const float wanted = act.kind == ActKind::ZoomBy ? view.zoom * act.factor : act.factor;
+            const float wanted = act.kind == ActKind::ZoomBy ? view.zoom * act.arg<ZoomFactor>().factor : act.arg<ZoomLevel>().zoom;
             const float z = std::clamp(wanted, kMinZoom, kMaxZoom);
             // Scaling the pan with the zoom keeps the map point under the canvas centre in place.
             if (view.zoom > 0.0f) view.pan = view.pan * (z / view.zoom);
@@ -426,11 +428,12 @@ void App::run_view(const Act& act, ui::Frame& frame) {
             break;
         }
         case ActKind::ShowPanel: {
-            if (act.number < 0) {
+            const std::optional<PanelTab> chosen = act.arg<PanelChoice>().tab;
+            if (!chosen) {
                 panes.panel = !panes.panel;
                 break;
             }
-            const auto tab = static_cast<PanelTab>(act.number);
+            const PanelTab tab = *chosen;
             if (panes.panel && panes.tab == tab)
                 panes.panel = false;
             else {
@@ -459,7 +462,8 @@ void App::run_view(const Act& act, ui::Frame& frame) {
 //----- [SECTION] Sheets -----
 
 void App::run_sheets(const Act& act) {
-    const auto i = static_cast<std::size_t>(act.number);
+    const auto* on_sheet = std::get_if<SheetIndex>(&act.payload);
+    const std::size_t i = on_sheet ? on_sheet->index : 0;
     switch (act.kind) {
         case ActKind::AddSheet: {
             model::Sheet fresh = model::Sheet::make("Map " + std::to_string(doc.sheets.size() + 1), "Zentrales Thema");
@@ -474,7 +478,7 @@ void App::run_sheets(const Act& act) {
             break;
         }
         case ActKind::DeleteSheet: {
-            if (doc.sheets.size() <= 1 || act.number < 0 || i >= doc.sheets.size()) break;
+            if (doc.sheets.size() <= 1 || i >= doc.sheets.size()) break;
             change_document([i](model::Document& d) {
                 d.sheets.erase(d.sheets.begin() + static_cast<std::ptrdiff_t>(i));
                 d.active = std::min<std::uint64_t>(d.active, d.sheets.size() - 1);
@@ -484,7 +488,7 @@ void App::run_sheets(const Act& act) {
             break;
         }
         case ActKind::DuplicateSheet: {
-            if (act.number < 0 || i >= doc.sheets.size()) break;
+            if (i >= doc.sheets.size()) break;
             change_document([i](model::Document& d) {
                 model::Sheet copy = d.sheets[i];
                 copy.title = d.sheets[i].title + " (Kopie)";
@@ -495,7 +499,7 @@ void App::run_sheets(const Act& act) {
             break;
         }
         case ActKind::SwitchSheet: {
-            if (act.number < 0 || i >= doc.sheets.size() || i == doc.active) break;
+            if (i >= doc.sheets.size() || i == doc.active) break;
             doc.active = i;
             sel.topic.reset();
             edit.topic.reset();

@@ -214,7 +214,7 @@ std::size_t App::replace_in(const std::vector<TopicId>& topics) {
     const std::string with = finder.replacement;
     const bool everywhere = finder.notes_and_labels;
     std::size_t count = 0;
-    std::string scratch;
+    std::string lowered;
     (void)change_document_if([&](model::Sheet& sh) {
         model::Topic edited;
         for (const TopicId id : topics) {
@@ -222,12 +222,12 @@ std::size_t App::replace_in(const std::vector<TopicId>& topics) {
             if (!t) continue;
             // Worked on a copy, so a topic without a hit is not written (and keeps sharing its storage).
             edited.text = t->text;
-            std::size_t here = bars::replace_folded(edited.text, query, with, scratch);
+            std::size_t here = bars::replace_folded(edited.text, query, with, lowered);
             if (everywhere) {
                 edited.note = t->note;
                 edited.labels = t->labels;
-                here += bars::replace_folded(edited.note, query, with, scratch);
-                for (std::string& label : edited.labels) here += bars::replace_folded(label, query, with, scratch);
+                here += bars::replace_folded(edited.note, query, with, lowered);
+                for (std::string& label : edited.labels) here += bars::replace_folded(label, query, with, lowered);
             }
             if (here == 0) continue;
             model::Topic* m = sh.get_mut(id);
@@ -276,7 +276,7 @@ void App::search_bar(ui::Frame& frame, base::Rect area) {
         ui::Painter painter(ImGui::GetWindowDrawList(), area);
         icons::paint(painter, frame.text,
                      {{at.x, at.y + (row - bars::kIconSize) * 0.5f}, {at.x + bars::kIconSize, at.y + (row + bars::kIconSize) * 0.5f}},
-                     icons::SEARCH, panels::toolkit_color(ImGuiCol_Text));
+                     icons::Icon::Search, panels::toolkit_color(ImGuiCol_Text));
         ImGui::Dummy({bars::kIconSize, row});
         ImGui::SameLine();
 
