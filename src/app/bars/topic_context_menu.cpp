@@ -90,7 +90,6 @@ void topic_context_menu(app::App& a, ui::Frame& frame, model::TopicId topic) {
     ImGui::Separator();
     entry(a, "Text bearbeiten", "F2", Act::make(ActKind::EditTopic));
     entry(a, is_blank(t.note) ? "Notiz hinzufügen" : "Notiz bearbeiten", "Strg+Umschalt+N", Act::make(ActKind::ToggleNote));
-    if (!is_blank(t.note)) entry(a, "Notiz entfernen", nullptr, Act::make(ActKind::RemoveNote));
     date_menu(a, frame, t);
     symbol_menu(a, frame, t);
     entry(a, "Beziehung erstellen", "Strg+Umschalt+R", Act::make(ActKind::StartRelation));
