@@ -61,10 +61,12 @@ enum class ActKind : std::uint8_t {
     StartRelation,
     ToggleBoundary,
     ToggleNote,
+    RemoveNote,
     FitMap,
     ZoomBy,
     ZoomTo,
     ToggleSearch,
+    ToggleReplace,
     ToggleOutline,
     ShowPanel,
     AddSheet,
@@ -73,6 +75,10 @@ enum class ActKind : std::uint8_t {
     SwitchSheet,
     Select,
     Navigate,
+    ExtendSelection,
+    SelectAll,
+    CopyStyle,
+    PasteStyle,
     ToggleFocusMode,
     ToggleOverview,
     ToggleShortcuts,
@@ -159,6 +165,8 @@ struct Act {
     [[nodiscard]] static Act switch_sheet(std::size_t i) { return make(ActKind::SwitchSheet, SheetIndex{i}); }
     [[nodiscard]] static Act select(std::optional<TopicId> id) { return make(ActKind::Select, OnTopic{id}); }
     [[nodiscard]] static Act navigate(NavDir direction) { return make(ActKind::Navigate, direction); }
+    // Umschalt+arrow: the topic the arrow leads to joins the selection as its primary topic.
+    [[nodiscard]] static Act extend_selection(NavDir direction) { return make(ActKind::ExtendSelection, direction); }
 };
 
 // What waits behind the unsaved-changes question.

@@ -20,6 +20,7 @@
 
 #include "app/app.h"
 #include "app/links.h"
+#include "app/topic_style.h"
 #include "io/markdown/markdown_text.h"
 #include "markers/catalog.h"
 #include "theme/themes.h"
@@ -92,6 +93,9 @@ void App::run(const Act& act, ui::Frame& frame) {
         case ActKind::StartRelation:
         case ActKind::ToggleBoundary:
         case ActKind::ToggleNote:
+        case ActKind::RemoveNote:
+        case ActKind::CopyStyle:
+        case ActKind::PasteStyle:
             run_edit(act, frame);
             break;
         case ActKind::Copy:
@@ -125,6 +129,7 @@ void App::run(const Act& act, ui::Frame& frame) {
         case ActKind::ZoomBy:
         case ActKind::ZoomTo:
         case ActKind::ToggleSearch:
+        case ActKind::ToggleReplace:
         case ActKind::ToggleOutline:
         case ActKind::ShowPanel:
         case ActKind::ToggleFocusMode:
@@ -141,6 +146,8 @@ void App::run(const Act& act, ui::Frame& frame) {
             break;
         case ActKind::Select:
         case ActKind::Navigate:
+        case ActKind::ExtendSelection:
+        case ActKind::SelectAll:
             run_navigate(act);
             break;
     }
@@ -156,34 +163,42 @@ void App::delete_selection() {
         return;
     }
     if (!sel.topic) return;
-    const model::Topic* t = sheet().get(*sel.topic);
+    // The root stays; what lies inside another deleted subtree goes with it.
+    std::vector<TopicId> doomed = selected_tops();
+    std::erase(doomed, sheet().root);
+    if (doomed.empty()) return;
+    const model::Topic* t = sheet().get(doomed.front());
     if (!t || !t->parent) return;
-    const TopicId deleted = *sel.topic;
     const TopicId parent = *t->parent;
-    const auto place = sheet().index_in_parent(deleted);
+    const auto place = sheet().index_in_parent(doomed.front());
     const std::size_t i = place ? place->second : 0;
-    change_document([deleted](model::Sheet& s) { s.delete_topic(deleted); });
+    change_document([&doomed](model::Sheet& s) {
+        for (const TopicId id : doomed) s.delete_topic(id);
+    });
+    // The topic that took the first deleted one's place, else the one before it, else their parent.
     const model::Topic* p = sheet().get(parent);
     if (p && i < p->children.size())
-        sel.topic = p->children[i];
+        select_only(sel, p->children[i]);
     else if (p && i > 0 && i - 1 < p->children.size())
-        sel.topic = p->children[i - 1];
+        select_only(sel, p->children[i - 1]);
     else
-        sel.topic = parent;
-    if (note.topic == deleted) note.topic.reset();
+        select_only(sel, parent);
+    if (note.topic && !sheet().topics.contains(*note.topic)) note.topic.reset();
 }
 
 void App::paste_clipboard() {
     if (!clip.copy) return;
     const TopicId target = sel_or_root();
-    std::optional<TopicId> pasted;
+    std::vector<TopicId> pasted;
     change_document([&](model::Sheet& s) {
         const model::SubtreeCopy copy = *clip.copy;
-        pasted = s.paste_rec(copy, copy.top, target);
+        const std::vector<TopicId> tops = clip.tops.empty() ? std::vector<TopicId>{copy.top} : clip.tops;
+        for (const TopicId top : tops)
+            if (const std::optional<TopicId> fresh = s.paste_rec(copy, top, target)) pasted.push_back(*fresh);
     });
-    if (pasted) {
-        sel.topic = *pasted;
-        sel.reveal = *pasted;
+    if (!pasted.empty()) {
+        select_set(sel, pasted.back(), pasted);
+        sel.reveal = pasted.back();
     }
 }
 
@@ -233,12 +248,27 @@ void App::run_edit(const Act& act, ui::Frame& frame) {
             break;
         }
         case ActKind::ToggleCollapse: {
-            const TopicId id = act.arg<OnTopic>().id.value_or(sel_or_root());
-            const model::Topic* t = sheet().get(id);
-            if (!t || t->children.empty() || !t->parent) break;
-            change_document([id](model::Sheet& s) {
-                model::Topic* m = s.get_mut(id);
-                m->collapsed = !m->collapsed;
+            // A fold knob folds its own topic; the keys fold every selected
+            // one with children the way the primary one goes.
+            const std::optional<TopicId> knob = act.arg<OnTopic>().id;
+            const std::vector<TopicId> targets = knob ? std::vector<TopicId>{*knob} : selected_or_root();
+            const auto foldable = [&](TopicId id) {
+                const model::Topic* t = sheet().get(id);
+                return t && !t->children.empty() && t->parent;
+            };
+            // The primary topic decides, or the first selected one that can fold.
+            TopicId leader = knob.value_or(sel_or_root());
+            if (!foldable(leader)) {
+                const auto it = std::ranges::find_if(targets, foldable);
+                if (it == targets.end()) break;
+                leader = *it;
+            }
+            const bool fold = !sheet().get(leader)->collapsed;
+            change_document([&](model::Sheet& s) {
+                for (const TopicId target : targets) {
+                    const model::Topic* c = s.get(target);
+                    if (c && !c->children.empty() && c->parent && c->collapsed != fold) s.get_mut(target)->collapsed = fold;
+                }
             });
             break;
         }
@@ -268,16 +298,26 @@ void App::run_edit(const Act& act, ui::Frame& frame) {
         }
         case ActKind::ToggleMarker: {
             // The step is taken also when the topic turns out to be gone.
-            const TopicId target = sel_or_root();
+            // Several topics follow the primary one: all get the marker, or
+            // all lose it; each keeps its own exclusive groups.
+            const std::vector<TopicId> targets = selected_or_root();
+            const model::Topic* primary = sheet().get(sel_or_root());
+            const std::string& marker = act.arg<MarkerId>().id;
+            const bool had = primary && std::ranges::find(primary->markers, marker) != primary->markers.end();
             change_document([&](model::Sheet& s) {
-                if (model::Topic* t = s.get_mut(target)) markers::toggle(t->markers, act.arg<MarkerId>().id);
+                for (const TopicId target : targets) {
+                    const model::Topic* c = s.get(target);
+                    if (!c || (std::ranges::find(c->markers, marker) != c->markers.end()) != had) continue;
+                    markers::toggle(s.get_mut(target)->markers, marker);
+                }
             });
             break;
         }
         case ActKind::SetDate: {
-            const TopicId target = sel_or_root();
+            const std::vector<TopicId> targets = selected_or_root();
             change_document([&](model::Sheet& s) {
-                if (model::Topic* t = s.get_mut(target)) t->date = act.arg<DueDate>().date;
+                for (const TopicId target : targets)
+                    if (model::Topic* t = s.get_mut(target)) t->date = act.arg<DueDate>().date;
             });
             break;
         }
@@ -287,9 +327,51 @@ void App::run_edit(const Act& act, ui::Frame& frame) {
             set_status("Beziehung: Klicke auf das Zielthema (Esc bricht ab)", frame);
             break;
         case ActKind::ToggleBoundary: {
-            const TopicId target = sel_or_root();
-            change_document([target](model::Sheet& s) {
-                if (model::Topic* t = s.get_mut(target)) t->boundary = !t->boundary;
+            const std::vector<TopicId> targets = selected_or_root();
+            const model::Topic* primary = sheet().get(sel_or_root());
+            const bool on = !(primary && primary->boundary);
+            change_document([&](model::Sheet& s) {
+                for (const TopicId target : targets) {
+                    const model::Topic* c = s.get(target);
+                    if (c && c->boundary != on) s.get_mut(target)->boundary = on;
+                }
+            });
+            break;
+        }
+        case ActKind::RemoveNote: {
+            const std::vector<TopicId> targets = selected_or_root();
+            (void)change_document_if([&](model::Sheet& s) {
+                bool removed = false;
+                for (const TopicId target : targets) {
+                    const model::Topic* c = s.get(target);
+                    if (!c || c->note.empty()) continue;
+                    s.get_mut(target)->note.clear();
+                    removed = true;
+                }
+                return removed;
+            });
+            if (note.topic && std::ranges::binary_search(targets, *note.topic)) note.topic.reset();
+            break;
+        }
+        case ActKind::CopyStyle:
+            if (const model::Topic* t = sheet().get(sel_or_root())) {
+                clip.style = *t;
+                set_status("Stil kopiert", frame);
+            }
+            break;
+        case ActKind::PasteStyle: {
+            if (!clip.style) break;
+            const std::vector<TopicId> targets = selected_or_root();
+            const model::Topic style = *clip.style;
+            (void)change_document_if([&](model::Sheet& s) {
+                bool changed = false;
+                for (const TopicId target : targets) {
+                    const model::Topic* c = s.get(target);
+                    if (!c || style_difference(style, *c) == 0) continue;
+                    copy_style(style, *s.get_mut(target));
+                    changed = true;
+                }
+                return changed;
             });
             break;
         }
@@ -330,6 +412,13 @@ void App::run_view(const Act& act, ui::Frame& frame) {
         }
         case ActKind::ToggleSearch:
             finder.shown = !finder.shown;
+            finder.replacing = false;
+            finder.focus = finder.shown;
+            break;
+        case ActKind::ToggleReplace:
+            // Strg+H on the bar without its second row adds the row instead of closing the bar.
+            finder.shown = !(finder.shown && finder.replacing);
+            finder.replacing = finder.shown;
             finder.focus = finder.shown;
             break;
         case ActKind::ToggleOutline: {

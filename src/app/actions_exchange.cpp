@@ -16,14 +16,32 @@
 
 namespace app {
 
-bool App::copy_topic(TopicId topic, ui::Frame& frame) {
-    auto text = io::guard_memory([&] { return io::outline_text(sheet(), topic); });
+bool App::copy_topics(const std::vector<TopicId>& tops, ui::Frame& frame) {
+    // The subtrees one after the other, in document order, as one outline and one copy.
+    auto text = io::guard_memory([&] {
+        std::string all;
+        for (const TopicId top : tops) {
+            if (!all.empty() && all.back() != '\n') all += '\n';
+            all += io::outline_text(sheet(), top);
+        }
+        return all;
+    });
     if (!text) {
         set_status("Kopieren fehlgeschlagen: " + text.error(), frame);
         return false;
     }
-    auto html = io::guard_memory([&] { return io::outline_html(sheet(), topic); });
-    clip.copy = sheet().extract(topic);
+    auto html = io::guard_memory([&] {
+        std::string all;
+        for (const TopicId top : tops) all += io::outline_html(sheet(), top);
+        return all;
+    });
+    model::SubtreeCopy copy = sheet().extract(tops.front());
+    for (std::size_t k = 1; k < tops.size(); ++k) {
+        const model::SubtreeCopy more = sheet().extract(tops[k]);
+        for (const auto& [id, topic] : more.topics) copy.topics.insert(id, topic);
+    }
+    clip.copy = std::move(copy);
+    clip.tops = tops.size() > 1 ? tops : std::vector<TopicId>{};
     clip.text = std::move(*text);
     // Office programs and mail take the HTML and keep the structure; a
     // text field takes the outline.
@@ -69,10 +87,10 @@ void App::run_exchange(const Act& act, ui::Frame& frame) {
     switch (act.kind) {
         case ActKind::Copy:
         case ActKind::Cut: {
-            const TopicId topic = sel.topic && sheet().topics.contains(*sel.topic) ? *sel.topic : sheet().root;
-            // A cut whose copy failed keeps the branch.
-            if (copy_topic(topic, frame) && act.kind == ActKind::Cut && topic != sheet().root) {
-                sel.topic = topic;
+            const std::vector<TopicId> tops = selected_tops();
+            // A cut whose copy failed keeps the branches.
+            if (copy_topics(tops, frame) && act.kind == ActKind::Cut) {
+                if (selection_size(sel) <= 1) select_only(sel, tops.front());
                 delete_selection();
             }
             break;

@@ -126,20 +126,36 @@ std::optional<TopicId> nearest_toward(const layout::MapLayout& laid, const layou
 }  // namespace
 
 void App::run_navigate(const Act& act) {
-    if (act.kind == ActKind::Select) {
-        sel.topic = act.arg<OnTopic>().id;
-        sel.relation.reset();
-    } else if (act.kind == ActKind::Navigate) {
-        navigate(act.arg<NavDir>());
+    switch (act.kind) {
+        case ActKind::Select: {
+            // A secondary click on one of several selected topics keeps them
+            // all, so its menu acts on all of them.
+            const std::optional<TopicId> id = act.arg<OnTopic>().id;
+            if (id && selection_group(sel).size() > 1 && is_selected(sel, *id))
+                extend_selection(sel, *id);
+            else
+                select_only(sel, id);
+            sel.relation.reset();
+            break;
+        }
+        case ActKind::Navigate:
+        case ActKind::ExtendSelection:
+            navigate(act.arg<NavDir>(), act.kind == ActKind::ExtendSelection);
+            break;
+        case ActKind::SelectAll:
+            select_all();
+            break;
+        default:
+            break;
     }
 }
 
-void App::navigate(NavDir direction) {
+void App::navigate(NavDir direction, bool extend) {
     const layout::MapLayout& laid = view.map_layout;
     if (laid.order.empty()) return;
     const layout::Geom* from = sel.topic ? layout::find(laid, *sel.topic) : nullptr;
     if (!from) {
-        sel.topic = sheet().root;
+        select_only(sel, sheet().root);
         return;
     }
     std::optional<TopicId> winner;
@@ -154,7 +170,10 @@ void App::navigate(NavDir direction) {
     }
     if (!winner) winner = nearest_toward(laid, *from, direction);
     if (winner) {
-        sel.topic = *winner;
+        if (extend)
+            extend_selection(sel, *winner);
+        else
+            select_only(sel, *winner);
         sel.reveal = *winner;
     }
 }

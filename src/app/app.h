@@ -19,6 +19,7 @@
 #include "app/bars/search_bar.h"
 #include "app/panels/modal.h"
 #include "app/picture_job.h"
+#include "app/selection.h"
 #include "app/view/outline_view.h"
 #include "app/view/overview.h"
 #include "base/geometry.h"
@@ -100,9 +101,16 @@ enum class ChangedFileAnswer : std::uint8_t {
 // Where a dragged topic would land on the one under the pointer.
 enum class DropMode : std::uint8_t { None, Into, Before, After };
 
-// What is selected on the map and what the pointer is doing with it.
+// What is selected on the map and what the pointer is doing with it
+// (the set's rules: app/selection.h).
 struct Selection {
-    std::optional<TopicId> topic;                        // selected topic
+    std::optional<TopicId> topic;                        // the selected topic; the primary one of several
+    std::vector<TopicId> group;                          // all selected topics, sorted, while several are and `topic` is group_primary
+    TopicId group_primary = 0;                           // the primary topic `group` was made with
+    std::uint64_t version = 0;                           // grows with every change of the set
+    std::uint64_t pruned_revision = 0;                   // document revision the set was last checked against
+    std::optional<base::Vec2> band_start;                // Umschalt+drag on the empty canvas: the selection rectangle's first corner
+    ui::Modifiers press_mods;                            // modifiers held at the last press of the primary button on the canvas
     std::optional<TopicId> relation;                     // selected relation (its id)
     std::optional<TopicId> reveal;                       // topic to scroll into view on the next canvas frame
     std::optional<TopicId> relation_from;                // relation drawing: the source; the next topic clicked is the target
@@ -225,21 +233,40 @@ struct NotePopup {
 
 // The search bar.
 struct Finder {
-    bool shown = false;           // the search bar is shown
-    std::string query;            // search field contents
-    std::size_t index = 0;        // current search hit
-    bool focus = false;           // the search field takes the keyboard focus
-    bars::SearchScratch scratch;  // reused by search_hits from frame to frame
+    bool shown = false;            // the search bar is shown
+    bool replacing = false;        // its second row, the replacement, is shown
+    bool notes_and_labels = true;  // notes and labels are searched (and replaced in) besides the topic texts
+    std::string query;             // search field contents
+    std::string replacement;       // replacement field contents
+    std::size_t index = 0;         // current search hit
+    bool focus = false;            // the search field takes the keyboard focus
+    bars::SearchScratch scratch;   // reused by search_hits from frame to frame
 };
 
 // The internal clipboard.
 struct Clip {
-    std::optional<model::SubtreeCopy> copy;  // internal copy of a subtree
+    std::optional<model::SubtreeCopy> copy;  // internal copy of one or more subtrees
+    std::vector<TopicId> tops;               // the copied subtrees' top topics in document order; empty: copy->top alone
     std::string text;                        // its outline text as last put on the system clipboard
+    std::optional<model::Topic> style;       // "Stil kopieren": the topic whose style "Stil einfügen" sets
+};
+
+// Which style fields the selected topics do not share, found once per change
+// of the document or the selection, a share a frame (a selection of 100 000
+// topics is too many to look at in one).
+struct MixedStyle {
+    std::uint64_t revision = 0;
+    std::uint64_t version = 0;
+    std::optional<TopicId> primary;
+    std::size_t sheet = 0;
+    model::TopicMap laid;      // the topics of the layout it compared (shares their storage)
+    std::uint16_t fields = 0;  // StyleField bits (app/topic_style.h) found so far
+    std::size_t done = 0;      // how many of the selected topics were compared
 };
 
 // Memory of widgets kept between frames.
 struct Scratch {
+    MixedStyle mixed;            // the style tab's mixed fields
     canvas::PaintScratch paint;  // reused by painting from frame to frame
     std::string new_label;       // text typed into "Neues Label"
 };
@@ -303,6 +330,18 @@ struct App {
     [[nodiscard]] model::Sheet& sheet() { return doc.sheets[doc.active]; }
     [[nodiscard]] const model::Sheet& sheet() const { return doc.sheets[doc.active]; }
     [[nodiscard]] TopicId sel_or_root() const;
+    //----- the selection as a set (selection.cpp)
+    // Every selected topic the sheet holds, sorted by id; the root when none is.
+    [[nodiscard]] std::vector<TopicId> selected_or_root() const;
+    // The selected topics that lie in no other selected topic's subtree, in document order.
+    [[nodiscard]] std::vector<TopicId> selected_tops() const;
+    // Umschalt+click: the primary topic and `to` with what lies between them
+    // (siblings: the run between them; else the topics shown between them in reading order).
+    void select_range(TopicId to);
+    // Strg+A: every topic of the sheet.
+    void select_all();
+    // Drops selected topics the sheet no longer holds.
+    void prune_selection();
     [[nodiscard]] std::string new_topic_text(TopicId parent) const;
     // Stamped with the services' clock now, not the frame's start: a dialog
     // may have blocked the frame for seconds.
@@ -441,12 +480,18 @@ struct App {
     void main_menu(ui::Frame& frame);    // the drop-down of the "☰" button (main_menu.cpp)
     void insert_menu(ui::Frame& frame);  // the pop-up of the toolbar's "Einfügen" (main_menu.cpp)
     void search_bar(ui::Frame& frame, base::Rect area);
+    // The search bar's second row: the replacement and its buttons.
+    void replace_row(ui::Frame& frame, std::size_t hit_count);
     // Topics of the active sheet whose text, note or a label holds the query, in
     // full pre-order (folded branches too); empty while the bar is hidden or the
     // query is blank. Valid until the next call.
     [[nodiscard]] const std::vector<TopicId>& search_hits();
     // The same sorted by id.
     [[nodiscard]] const std::vector<TopicId>& sorted_search_hits();
+    // Replaces the query by the replacement in the topics' texts (and notes
+    // and labels, when the search looks there) as one undo step; returns how
+    // many occurrences it replaced.
+    std::size_t replace_in(const std::vector<TopicId>& topics);
 
     //----- dialogs (panels/dialogs.cpp)
     // The unsaved-changes question, naming the document as the title bar does.
@@ -491,7 +536,8 @@ private:
     void select_reveal_edit(TopicId id);
     void delete_selection();
     void paste_clipboard();
-    bool copy_topic(TopicId topic, ui::Frame& frame);
+    // Puts the subtrees of `tops` (document order) on both clipboards.
+    bool copy_topics(const std::vector<TopicId>& tops, ui::Frame& frame);
     void paste_text(const std::string& text, ui::Frame& frame);
     void copy_markdown(ui::Frame& frame);
     void open_markdown_dialog();
@@ -502,7 +548,8 @@ private:
     void export_xmind(ui::Frame& frame);
     void export_freemind(ui::Frame& frame);
     void export_opml(ui::Frame& frame);
-    void navigate(NavDir direction);
+    // The arrow's move from the primary topic; with `extend` the topic reached joins the selection.
+    void navigate(NavDir direction, bool extend);
     void take_screenshots(ui::Frame& frame);
     void count_frames_for_pictures(ui::Frame& frame);
     void handle_close_request(ui::Frame& frame);
@@ -522,6 +569,7 @@ private:
     void no_selection(ui::Frame& frame);
     void details_tab(ui::Frame& frame);
     void style_tab(ui::Frame& frame);
+    [[nodiscard]] std::uint16_t mixed_style_fields(ui::Frame& frame);
     void map_tab(ui::Frame& frame);
     void markers_tab(ui::Frame& frame);
 };

@@ -15,6 +15,7 @@ constexpr Chord cmd_only(ImGuiKey k) { return {k, kCmdKey, false, false, true}; 
 constexpr Chord plain(ImGuiKey k) { return {k}; }
 constexpr Chord with_shift(ImGuiKey k) { return {k, false, true}; }
 constexpr Chord with_alt(ImGuiKey k) { return {k, false, false, true}; }
+constexpr Chord cmd_alt(ImGuiKey k) { return {k, kCmdKey, false, true}; }
 
 using enum Cmd;
 using enum Scope;
@@ -34,6 +35,7 @@ constexpr std::array<Command, kCmdCount> kCommands = {{
     {ExportFreemind, Menu, {}, "", "Als FreeMind/Freeplane (.mm)…", "", "", ActKind::ExportFreemind},
     {ExportOpml, Menu, {}, "", "Als OPML…", "", "", ActKind::ExportOpml},
     {Search, Always, {cmd_only(ImGuiKey_F)}, "Suchen", "Suchen", "Suchen", "", ActKind::ToggleSearch},
+    {Replace, Always, {cmd(ImGuiKey_H)}, "Suchen und ersetzen", "Suchen und ersetzen", "", "", ActKind::ToggleReplace},
     {Shortcuts, Always, {plain(ImGuiKey_F1)}, "Tastenkürzel", "Tastenkürzel", "", "", ActKind::ToggleShortcuts},
     {FocusMode, Always, {plain(ImGuiKey_F11)}, "Ablenkungsfreier Modus", "Ablenkungsfreier Modus", "", "", ActKind::ToggleFocusMode},
     {Quit, Always, {cmd(ImGuiKey_Q)}, "Beenden", "Beenden", "", "", ActKind::Quit},
@@ -64,6 +66,11 @@ constexpr std::array<Command, kCmdCount> kCommands = {{
     {NavigateDown, Map, {plain(ImGuiKey_DownArrow)}, "Zum Thema darunter", "", "", "", ActKind::Navigate, NavDir::Down},
     {NavigateLeft, Map, {plain(ImGuiKey_LeftArrow)}, "Zum Thema links", "", "", "", ActKind::Navigate, NavDir::Left},
     {NavigateRight, Map, {plain(ImGuiKey_RightArrow)}, "Zum Thema rechts", "", "", "", ActKind::Navigate, NavDir::Right},
+    {ExtendUp, Map, {with_shift(ImGuiKey_UpArrow)}, "Auswahl nach oben", "", "", "", ActKind::ExtendSelection, NavDir::Up},
+    {ExtendDown, Map, {with_shift(ImGuiKey_DownArrow)}, "Auswahl nach unten", "", "", "", ActKind::ExtendSelection, NavDir::Down},
+    {ExtendLeft, Map, {with_shift(ImGuiKey_LeftArrow)}, "Auswahl nach links", "", "", "", ActKind::ExtendSelection, NavDir::Left},
+    {ExtendRight, Map, {with_shift(ImGuiKey_RightArrow)}, "Auswahl nach rechts", "", "", "", ActKind::ExtendSelection, NavDir::Right},
+    {SelectAll, Map, {cmd(ImGuiKey_A)}, "Alle auswählen", "", "", "", ActKind::SelectAll},
     {MoveUp,
      Map,
      {cmd(ImGuiKey_UpArrow), with_alt(ImGuiKey_UpArrow)},
@@ -100,6 +107,8 @@ constexpr std::array<Command, kCmdCount> kCommands = {{
     {Paste, Map, {cmd(ImGuiKey_V)}, "Einfügen", "Einfügen", "", "", ActKind::Paste},
     {CopyMarkdown, Map, {cmd_shift(ImGuiKey_C)}, "Zweig als Markdown kopieren", "Als Markdown kopieren", "", "", ActKind::CopyMarkdown},
     {CopyImage, Menu, {}, "", "Als Bild kopieren", "", "", ActKind::CopyImage},
+    {CopyStyle, Map, {cmd_alt(ImGuiKey_C)}, "Stil kopieren", "Stil kopieren", "", "", ActKind::CopyStyle},
+    {PasteStyle, Map, {cmd_alt(ImGuiKey_V)}, "Stil einfügen", "Stil einfügen", "", "", ActKind::PasteStyle},
     {Undo, Map, {cmd(ImGuiKey_Z)}, "Rückgängig", "Rückgängig", "Rückgängig", "", ActKind::Undo},
     {Redo, Map, {cmd(ImGuiKey_Y), cmd_shift(ImGuiKey_Z)}, "Wiederholen", "Wiederholen", "Wiederholen", "", ActKind::Redo},
     {ExpandAll, Menu, {}, "", "Alle Zweige ausklappen", "", "", ActKind::ExpandAll},
@@ -113,6 +122,9 @@ constexpr std::array<Command, kCmdCount> kCommands = {{
     {Outline, Menu, {}, "", "Gliederung", "Gliederung", "", ActKind::ToggleOutline},
     {SidePanel, Menu, {}, "", "", "Format-Seitenleiste", "", ActKind::ShowPanel, PanelChoice{}},
     {Escape, Gesture, {}, "Auswahl aufheben, schließen", "", "", "Esc"},
+    {AddToSelection, Gesture, {}, "Zur Auswahl / aus ihr", "", "", "Strg+Klick"},
+    {SelectRange, Gesture, {}, "Auswahl bis hierher", "", "", "Umschalt+Klick"},
+    {SelectBand, Gesture, {}, "Auswahl im Rechteck", "", "", "Umschalt+Ziehen auf freier Fläche"},
     {PanMap, Gesture, {}, "Map verschieben", "", "", "Ziehen auf freier Fläche"},
     {DragTopic, Gesture, {}, "Thema umhängen / umsortieren", "", "", "Thema ziehen"},
 }};

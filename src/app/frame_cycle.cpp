@@ -64,7 +64,7 @@ void App::panels(ui::Frame& frame) {
         top += kTopBarHeight;
     }
     if (finder.shown) {
-        const float h = bars::search_bar_height();
+        const float h = bars::search_bar_height(finder.replacing);
         search_bar(frame, {{0.0f, top}, {screen.x, top + h}});
         top += h;
     }
@@ -147,6 +147,11 @@ void App::update(ui::Frame& frame) {
     for (Act& a : fresh) actions.push_back(std::move(a));
     focused.text = false;
 
+    // What Strg and Umschalt said when the primary button went down: a click
+    // is resolved on release, a selection rectangle is drawn from the press.
+    for (const ui::InputEvent& e : frame.input.events)
+        if (e.kind == ui::EventKind::PointerButton && e.button == 0 && e.pressed) sel.press_mods = e.mods;
+
     ui::begin_gui(frame);
     panels(frame);
     if (const auto answer = dialogs(frame)) answer_question(*answer, frame);
@@ -158,7 +163,14 @@ void App::update(ui::Frame& frame) {
     notice_disk_change(frame);
     share_recent(frame);
 
-    if (sel.topic && !sheet().topics.contains(*sel.topic)) sel.topic.reset();
+    // Selected topics an undo, a delete or a sheet switch took away are
+    // unselected; the whole set is looked at only after a change.
+    if (sel.pruned_revision != history.revision) {
+        prune_selection();
+        sel.pruned_revision = history.revision;
+    } else if (sel.topic && !sheet().topics.contains(*sel.topic)) {
+        sel.topic.reset();
+    }
     if (!note.topic) note.reselect.reset();
     release_stray_focus();
 

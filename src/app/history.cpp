@@ -62,7 +62,7 @@ void App::after_history() {
     doc.repair();
     edit.topic.reset();
     mark_changed();
-    if (sel.topic && !sheet().topics.contains(*sel.topic)) sel.topic.reset();
+    prune_selection();
     if (note.topic && !sheet().topics.contains(*note.topic)) note.topic.reset();
 }
 

@@ -114,7 +114,7 @@ void App::typing_and_escape(ui::Frame& frame, std::vector<Act>& out, bool typing
                 note.topic.reset();
                 finder.shown = false;
             } else {
-                sel.topic.reset();
+                select_only(sel, std::nullopt);
                 sel.relation.reset();
             }
         }

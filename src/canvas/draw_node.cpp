@@ -106,6 +106,12 @@ void draw_node(ui::Painter& p, ui::TextSystem& text, const layout::Geom& g, cons
                                     : flags.highlighted ? base::Stroke{2.0f, HIGHLIGHT}
                                                         : base::Stroke{1.0f, layout::scaled(theme.accent, 0.6f)};
         p.rect_stroke(r.expand(3.0f), mark, stroke, base::StrokeKind::Outside);
+        // The primary topic of several wears a second, thinner ring, so the
+        // topic the side panel shows stands out among the selected ones.
+        if (flags.primary) {
+            const base::CornerRadius outer = base::CornerRadius::same(std::max(radius, 4.0f) + 7.0f);
+            p.rect_stroke(r.expand(8.0f), outer, {1.5f, theme.accent}, base::StrokeKind::Outside);
+        }
     }
 
     // Too small to read: each line of the text is a bar in its colour, and

@@ -16,6 +16,7 @@ namespace canvas {
 // What the canvas knows about a topic this frame.
 struct NodeFlags {
     bool selected = false;     // the selection (not during a picture export)
+    bool primary = false;      // the primary topic of several selected: marked besides the ring
     bool hovered = false;      // under the pointer, nothing dragged (not during export)
     bool highlighted = false;  // among the search hits
     bool target = false;       // a dragged topic would land in it

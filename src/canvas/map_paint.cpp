@@ -70,7 +70,10 @@ void paint_map(ui::Painter& painter, ui::TextSystem& text, const model::Sheet& s
         if (!topic) continue;
         layout::to_screen(at, view, g);
         NodeFlags flags;
-        flags.selected = !marks.exporting && marks.selected == g.id;
+        flags.selected = !marks.exporting &&
+                         (marks.selected == g.id || (!marks.selected_group.empty() &&
+                                                     std::binary_search(marks.selected_group.begin(), marks.selected_group.end(), g.id)));
+        flags.primary = flags.selected && !marks.selected_group.empty() && marks.selected == g.id;
         flags.hovered = !marks.exporting && marks.hovered == g.id;
         flags.target = marks.target == g.id;
         flags.editing = marks.editing == g.id;
@@ -80,7 +83,8 @@ void paint_map(ui::Painter& painter, ui::TextSystem& text, const model::Sheet& s
         painter.set_opacity(i >= drag_begin && i < drag_end ? 0.35f : 1.0f);
         draw_node(painter, text, g, theme, bg, flags, today, *topic, z);
         if (g.has_children && g.parent != layout::NO_POS && !marks.exporting) {
-            const bool lit = flags.hovered || flags.selected || marks.hovered_knob == g.id;
+            // Of several selected topics only the primary one shows its knob beyond the usual detail.
+            const bool lit = flags.hovered || marks.selected == g.id || marks.hovered_knob == g.id;
             // Knobs of topics too small to read are left out, unless the pointer or the selection is on one.
             if (flags.detail <= 0.0f && !lit) continue;
             draw_knob(painter, text, g, g.collapsed, g.collapsed ? g.hidden : 0, bg, lit, z);

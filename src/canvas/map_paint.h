@@ -21,7 +21,8 @@ namespace canvas {
 
 // What the canvas marks on the map this frame.
 struct MapMarks {
-    std::optional<model::TopicId> selected;           // selected topic
+    std::optional<model::TopicId> selected;           // selected topic; the primary one of several
+    std::span<const model::TopicId> selected_group;   // while several topics are selected: all of them, sorted
     std::optional<model::TopicId> hovered;            // topic under the pointer
     std::optional<model::TopicId> hovered_knob;       // fold knob under the pointer
     std::optional<model::TopicId> target;             // drop target of a drag ("into")

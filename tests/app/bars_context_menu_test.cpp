@@ -47,6 +47,7 @@ TEST_F(ContextMenu, EntriesFollowTheTopic) {
         {"branch: delete", &ContextMenu::branch, "Löschen", "Umrandung entfernen"},
         {"leaf: no fold entry", &ContextMenu::leaf, "Umrandung", "Einklappen"},
         {"blank note", &ContextMenu::leaf, "Notiz hinzufügen", "Notiz bearbeiten"},
+        {"blank note: nothing to remove", &ContextMenu::leaf, "Stil kopieren", "Notiz entfernen"},
     };
     sheet().get_mut(leaf)->note = "  \n ";
     for (const Case& c : cases) {
@@ -60,6 +61,7 @@ TEST_F(ContextMenu, EntriesFollowTheTopic) {
     sheet().get_mut(leaf)->boundary = true;
     std::optional<ui::WindowInfo> menu = open_for(leaf);
     EXPECT_TRUE(has(menu, "Notiz bearbeiten"));
+    EXPECT_TRUE(has(menu, "Notiz entfernen"));
     EXPECT_TRUE(has(menu, "Umrandung entfernen"));
 }
 

@@ -133,4 +133,80 @@ TEST_F(Search, EscapeInTheFieldClosesTheBarAndKeepsTheQuery) {
     EXPECT_EQ(a.finder.query, "Obst");
 }
 
+//----- find and replace
+
+TEST(Replace, ReplacesWhatTheSearchFindsInAnyCase) {
+    struct Case {
+        const char* text;
+        const char* query;  // lower-cased, as the search keeps it
+        const char* with;
+        const char* result;
+        std::size_t count;
+    };
+    const Case cases[] = {
+        {"Äpfel und ÄPFEL", "äpfel", "Birnen", "Birnen und Birnen", 2},
+        {"Kaufen", "kauf", "Verkauf", "Verkaufen", 1},
+        {"aaaa", "aa", "b", "bb", 2},  // occurrences do not overlap
+        {"Straße", "x", "y", "Straße", 0},
+        {"Grüße aus Köln", "köln", "Bonn", "Grüße aus Bonn", 1},
+        {"Ab", "ab", "", "", 1},
+        {"İstanbul", "i", "I", "İstanbul", 0},  // "İ" lower-cases to two characters; half of it is no hit
+        {"Σοφία", "σοφία", "Weisheit", "Weisheit", 1},
+    };
+    std::string scratch;
+    for (const Case& c : cases) {
+        std::string text = c.text;
+        EXPECT_EQ(bars::replace_folded(text, c.query, c.with, scratch), c.count) << c.text;
+        EXPECT_EQ(text, c.result) << c.text;
+    }
+}
+
+TEST_F(Search, AlleErsetzenIsOneUndoStepSaysHowManyAndKeepsToTheTextsChosen) {
+    a.actions.push_back(app::Act::make(app::ActKind::ToggleReplace));
+    frames(3);
+    ASSERT_TRUE(a.finder.shown);
+    ASSERT_TRUE(a.finder.replacing);
+    type("ÄPFEL");
+    a.finder.replacement = "Kirschen";
+    frames(2);
+    std::optional<ui::WindowInfo> bar = ui::find_window("##search_bar");
+    ASSERT_TRUE(bar);
+    const float second_row = bar->rect.max.y - 6.0f - ImGui::GetFrameHeight() * 0.5f;
+    const auto button = locate_in_row(bar, id_in(bar, "Alle ersetzen"), second_row);
+    ASSERT_TRUE(button);
+    const model::Document before = a.doc;
+    click(*button);
+    EXPECT_EQ(topic(apples).text, "Kirschen kaufen");
+    EXPECT_EQ(topic(noted).note, "Sorte: GRAVENSTEINER Kirschen");
+    EXPECT_EQ(topic(labelled).labels, (std::vector<std::string>{"samstag", "Kirschen-stand"}));
+    ASSERT_TRUE(a.status);
+    EXPECT_EQ(a.status->first, "3 Ersetzungen");
+    EXPECT_EQ(a.history.undo.size(), 1u);
+    a.actions.push_back(app::Act::make(app::ActKind::Undo));
+    frames(2);
+    EXPECT_EQ(a.doc, before);
+
+    // Without notes and labels only topic texts are found and replaced.
+    a.finder.notes_and_labels = false;
+    frames(2);
+    EXPECT_EQ(a.search_hits(), (std::vector<TopicId>{apples}));
+    click(*button);
+    EXPECT_EQ(topic(apples).text, "Kirschen kaufen");
+    EXPECT_EQ(topic(noted).note, "Sorte: GRAVENSTEINER ÄPFEL");
+    EXPECT_EQ(a.status->first, "1 Ersetzung");
+}
+
+TEST_F(Search, AlleAuswaehlenMakesTheHitsTheSelection) {
+    a.actions.push_back(app::Act::make(app::ActKind::ToggleSearch));
+    frames(3);
+    type("äpfel");
+    std::optional<ui::WindowInfo> bar = ui::find_window("##search_bar");
+    ASSERT_TRUE(bar);
+    const auto button = locate_in_row(bar, id_in(bar, "Alle auswählen"), bar->rect.min.y + bar->rect.height() * 0.5f);
+    ASSERT_TRUE(button);
+    click(*button);
+    const std::span<const TopicId> group = app::selection_group(a.sel);
+    EXPECT_EQ(std::vector<TopicId>(group.begin(), group.end()), (std::vector<TopicId>{apples, noted, labelled}));
+}
+
 }  // namespace

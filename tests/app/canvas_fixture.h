@@ -38,10 +38,10 @@ struct CanvasFixture : AppFixture {
     }
 
     // The pointer arrives, then a click (press and release), then a frame to settle.
-    void click(base::Vec2 p, int button = 0) {
+    void click(base::Vec2 p, int button = 0, ui::Modifiers mods = {}) {
         h.move(p);
         frame();
-        h.click(p, button);
+        h.click(p, button, 1, mods);
         frames(3);
     }
     void double_click(base::Vec2 p) {
@@ -50,10 +50,10 @@ struct CanvasFixture : AppFixture {
         frames(3);
     }
     // Press at `from`, move there in steps, release: a drag the toolkit sees as one.
-    void drag(base::Vec2 from, base::Vec2 to, int steps = 6) {
+    void drag(base::Vec2 from, base::Vec2 to, int steps = 6, ui::Modifiers mods = {}) {
         h.move(from);
         frame();
-        h.press(from);
+        h.press(from, 0, 1, mods);
         frame();
         for (int i = 1; i <= steps; ++i) {
             const float t = static_cast<float>(i) / static_cast<float>(steps);

@@ -208,7 +208,7 @@ TEST_F(Layouts, KeysWhereSymbolAndPlaceDiffer) {
             EXPECT_TRUE(got.empty()) << c.what;
     }
     // The "a" of AZERTY sits where a US keyboard has Q: Strg+A is no Strg+Q.
-    EXPECT_TRUE(press(key_event(Fr, row_of(24), kCmd)).empty());
+    EXPECT_EQ(press(key_event(Fr, row_of(24), kCmd)), std::vector<Act>{Act::make(app::ActKind::SelectAll)});
 }
 
 // What the translation gives for single presses, without the app.

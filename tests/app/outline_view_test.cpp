@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "app/selection.h"
 #include "app_fixture.h"
 #include "imgui.h"
 
@@ -41,8 +42,8 @@ struct Outline : support::AppFixture, ::testing::Test {
         step();  // the focus request of the key lands
     }
     // Dear ImGui takes a press and its release in separate frames.
-    void click(base::Vec2 p) {
-        h.click(p);
+    void click(base::Vec2 p, ui::Modifiers mods = {}) {
+        h.click(p, 0, 1, mods);
         step();
         step();
     }
@@ -209,6 +210,35 @@ TEST_F(Outline, ClickingAFieldFocusesItAndTypingWritesBack) {
     step();
     EXPECT_EQ(topic(m).text, "Hauptthema");
     EXPECT_TRUE(a.history.dirty);
+}
+
+// The outline shares the map's selection: a click selects a row's topic,
+// Strg+click and Umschalt+click build a set, Umschalt+↑/↓ extend it.
+TEST_F(Outline, ClicksAndUmschaltArrowsBuildTheSharedSelection) {
+    const TopicId m1 = add(root(), "Eins"), m2 = add(root(), "Zwei"), m3 = add(root(), "Drei");
+    const float margin = (a.view.canvas_rect.width() - 860.0f) * 0.5f;
+    const float x = a.view.canvas_rect.min.x + margin + 26.0f + kFieldStart + 30.0f;
+    step();
+    const auto selected = [&] {
+        const std::span<const TopicId> g = app::selection_group(a.sel);
+        return g.empty() && a.sel.topic ? std::vector<TopicId>{*a.sel.topic} : std::vector<TopicId>(g.begin(), g.end());
+    };
+    click({x, row_centre_y(1)});
+    EXPECT_EQ(selected(), (std::vector<TopicId>{m1}));
+    for (int i = 0; i < 30; ++i) step();  // no double click
+    click({x, row_centre_y(3)}, {.shift = true});
+    EXPECT_EQ(selected(), (std::vector<TopicId>{m1, m2, m3}));
+    for (int i = 0; i < 30; ++i) step();
+    click({x, row_centre_y(2)}, {.command = true});
+    EXPECT_EQ(selected(), (std::vector<TopicId>{m1, m3}));
+    for (int i = 0; i < 30; ++i) step();
+    click({x, row_centre_y(1)});
+    EXPECT_EQ(selected(), (std::vector<TopicId>{m1}));
+    ASSERT_EQ(a.focused.outline, m1);
+    press(ImGuiKey_DownArrow, {.shift = true});
+    EXPECT_EQ(selected(), (std::vector<TopicId>{m1, m2}));
+    EXPECT_EQ(a.sel.topic, m2);
+    EXPECT_EQ(a.focused.outline, m2) << "the row reached takes the keyboard";
 }
 
 // The list is at most 860 wide and centred; a narrow window keeps a 16-point

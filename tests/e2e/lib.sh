@@ -298,3 +298,46 @@ while time.time() < end:
 sys.exit('the window did not finish the drop')
 PY
 }
+
+#----- Topics on the map and the autosave's view of them (the editor started with start_editor)
+
+# Waits until the autosave says what the Python expression asks about it is True.
+saved() { wait_for 30 "the autosave to show: $1" asks_true "$1"; }
+asks_true() { [ -f "$AUTOSAVE" ] && [ "$(ask "$1" 2>/dev/null)" = "True" ]; }
+# The centre "X Y" of the selected topic: accent pixels of the picture with the selection, not in the one without,
+# left of the side panel (whose tab shows the selected topic's style in its own accents).
+# Leaves the selection cleared (Escape; the arrow keys or a click bring one back).
+centre_of_selection() {
+  local work="$SCRATCH/work" w
+  import -window "$WID" "$work/with.png"
+  visibly xdotool key Escape
+  import -window "$WID" "$work/without.png"
+  convert "$work/with.png" -depth 8 rgb:"$work/with.rgb"
+  convert "$work/without.png" -depth 8 rgb:"$work/without.rgb"
+  w=$(identify -format '%w' "$work/with.png")
+  /usr/bin/python3 - "$work/with.rgb" "$work/without.rgb" "$w" <<'PY'
+import sys
+a = open(sys.argv[1], 'rb').read(); b = open(sys.argv[2], 'rb').read(); w = int(sys.argv[3])
+accent = (0x2E, 0xA8, 0xFF)
+xs, ys = [], []
+for i in range(0, min(len(a), len(b)), 3):
+    if tuple(a[i:i + 3]) == accent and tuple(b[i:i + 3]) != accent and (i // 3) % w < w - 300:
+        p = i // 3
+        xs.append(p % w); ys.append(p // w)
+if len(xs) < 20:
+    sys.exit("no selection mark found (%d pixels)" % len(xs))
+print((min(xs) + max(xs)) // 2, (min(ys) + max(ys)) // 2)
+PY
+}
+# Reads the autosave: prints what the Python expression says about it ("sheet" and "topics" by text).
+ask() {
+  /usr/bin/python3 - "$AUTOSAVE" "$1" <<'PY'
+import json, sys
+doc = json.load(open(sys.argv[1]))
+sheet = doc["sheets"][doc.get("active", 0)]
+ts = sheet["topics"]
+ts = list(ts.values()) if isinstance(ts, dict) else ts
+by_text = {t.get("text", ""): t for t in ts}
+print(eval(sys.argv[2]))
+PY
+}

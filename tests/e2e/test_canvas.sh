@@ -22,46 +22,6 @@ type_text() { visibly xdotool type --delay 40 "$1"; }
 move() { xdotool mousemove --window "$wid" "$1" "$2"; }
 click() { visibly xdotool mousemove --window "$wid" "$1" "$2" click 1; }
 double_click() { move "$1" "$2"; visibly xdotool click --repeat 2 --delay 80 1; }
-# Waits until the autosave says what the Python expression asks about it is True.
-saved() { wait_for 30 "the autosave to show: $1" asks_true "$1"; }
-asks_true() { [ -f "$AUTOSAVE" ] && [ "$(ask "$1" 2>/dev/null)" = "True" ]; }
-# The centre "X Y" of the selected topic: accent pixels of the picture with the selection, not in the one without.
-# Leaves the selection as it was (Escape clears it, the arrow keys or a click bring it back).
-centre_of_selection() {
-  shot "$work/with.png"
-  key Escape
-  shot "$work/without.png"
-  convert "$work/with.png" -depth 8 rgb:"$work/with.rgb"
-  convert "$work/without.png" -depth 8 rgb:"$work/without.rgb"
-  local w
-  w=$(identify -format '%w' "$work/with.png")
-  $py - "$work/with.rgb" "$work/without.rgb" "$w" <<'EOF'
-import sys
-a = open(sys.argv[1], 'rb').read(); b = open(sys.argv[2], 'rb').read(); w = int(sys.argv[3])
-accent = (0x2E, 0xA8, 0xFF)
-xs, ys = [], []
-for i in range(0, min(len(a), len(b)), 3):
-    if tuple(a[i:i + 3]) == accent and tuple(b[i:i + 3]) != accent:
-        p = i // 3
-        xs.append(p % w); ys.append(p // w)
-if len(xs) < 20:
-    sys.exit("no selection mark found (%d pixels)" % len(xs))
-print((min(xs) + max(xs)) // 2, (min(ys) + max(ys)) // 2)
-EOF
-}
-# Reads the autosave: prints what the Python expression says about it ("sheet" and "topics" by text).
-ask() {
-  $py - "$AUTOSAVE" "$1" <<'EOF'
-import json, sys
-doc = json.load(open(sys.argv[1]))
-sheet = doc["sheets"][doc.get("active", 0)]
-ts = sheet["topics"]
-ts = list(ts.values()) if isinstance(ts, dict) else ts
-by_text = {t.get("text", ""): t for t in ts}
-print(eval(sys.argv[2]))
-EOF
-}
-
 #----- a double click edits the text; Enter ends editing
 # A first start has the root selected already.
 read -r rx ry <<<"$(centre_of_selection)" || fail "root not found"

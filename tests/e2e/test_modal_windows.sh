@@ -78,7 +78,7 @@ shoot shortcuts
 closes xdotool key Escape
 map_usable "Escape on the shortcuts"
 opens xdotool key F1
-closes click 325 757  # "Schließen"
+closes click 294 826  # "Schließen"
 map_usable "Schließen in the shortcuts"
 opens xdotool key F1
 closes click 1142 134  # ×

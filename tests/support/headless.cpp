@@ -138,13 +138,14 @@ void Headless::move(base::Vec2 pos) {
     queued_.push_back(e);
 }
 
-void Headless::click(base::Vec2 pos, int button, int clicks) {
+void Headless::click(base::Vec2 pos, int button, int clicks, ui::Modifiers mods) {
     move(pos);
     ui::InputEvent e;
     e.kind = ui::EventKind::PointerButton;
     e.pos = pos;
     e.button = button;
     e.clicks = clicks;
+    e.mods = mods;
     e.pressed = true;
     queued_.push_back(e);
     e.pressed = false;
@@ -158,13 +159,14 @@ void Headless::wheel(base::Vec2 delta) {
     queued_.push_back(e);
 }
 
-void Headless::press(base::Vec2 pos, int button, int clicks) {
+void Headless::press(base::Vec2 pos, int button, int clicks, ui::Modifiers mods) {
     move(pos);
     ui::InputEvent e;
     e.kind = ui::EventKind::PointerButton;
     e.pos = pos;
     e.button = button;
     e.clicks = clicks;
+    e.mods = mods;
     e.pressed = true;
     queued_.push_back(e);
 }

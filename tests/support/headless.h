@@ -136,10 +136,11 @@ public:
     void event(ui::InputEvent e) { queued_.push_back(std::move(e)); }
     void paste(std::string text);
     void move(base::Vec2 pos);
-    void click(base::Vec2 pos, int button = 0, int clicks = 1);
+    // `mods`: the modifiers held with the button (Strg+click, Umschalt+drag).
+    void click(base::Vec2 pos, int button = 0, int clicks = 1, ui::Modifiers mods = {});
     void wheel(base::Vec2 delta);
     // A button going down or up alone, for drags over several frames.
-    void press(base::Vec2 pos, int button = 0, int clicks = 1);
+    void press(base::Vec2 pos, int button = 0, int clicks = 1, ui::Modifiers mods = {});
     void release(base::Vec2 pos, int button = 0);
     // A zoom factor as from Ctrl+wheel or a pinch, with the pointer at `pos`.
     void zoom(float factor, base::Vec2 pos);

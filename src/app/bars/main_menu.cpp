@@ -20,7 +20,7 @@ struct MenuLine {
     const char* heading = "";
 };
 
-constexpr std::array<MenuLine, 38> kMainMenu = {{
+constexpr std::array<MenuLine, 39> kMainMenu = {{
     {Line::Heading, Cmd::New, "Datei"},
     {Line::Entry, Cmd::New},
     {Line::Entry, Cmd::Open},
@@ -47,6 +47,7 @@ constexpr std::array<MenuLine, 38> kMainMenu = {{
     {Line::Entry, Cmd::CopyMarkdown},
     {Line::Entry, Cmd::CopyImage},
     {Line::Entry, Cmd::Search},
+    {Line::Entry, Cmd::Replace},
     {Line::Separator},
     {Line::Heading, Cmd::New, "Ansicht"},
     {Line::Entry, Cmd::ExpandAll},

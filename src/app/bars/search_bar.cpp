@@ -8,6 +8,7 @@
 
 #include "app/app.h"
 #include "app/panels/controls.h"
+#include "base/utf8.h"
 #include "icons/icons.h"
 #include "imgui.h"
 #include "ui/imgui_ext.h"
@@ -115,7 +116,58 @@ void jump_to(app::App& a, model::TopicId hit) {
 
 }  // namespace
 
-float search_bar_height() { return std::max(20.0f, ImGui::GetFrameHeight()) + 2 * 6.0f; }
+float search_bar_height(bool replacing) {
+    const float row = std::max(20.0f, ImGui::GetFrameHeight());
+    return row + 2 * 6.0f + (replacing ? row + ImGui::GetStyle().ItemSpacing.y : 0.0f);
+}
+
+std::size_t replace_folded(std::string& text, std::string_view folded_query, std::string_view with, std::string& scratch) {
+    if (folded_query.empty()) return 0;
+    // The text lower-cased one character at a time, with where each lower-cased
+    // byte's character starts in the text: lower-casing may change a
+    // character's length ("İ"), so a hit's place is mapped back through it.
+    // ASCII keeps every length, and most texts are ASCII.
+    const bool ascii = std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    std::string folded;
+    std::vector<std::uint32_t> origin;  // for each byte of `folded` (and one past the end): its character's start in `text`
+    if (ascii) {
+        folded.resize(text.size());
+        std::ranges::transform(text, folded.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    } else {
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t len = base::decode_utf8(text, at, base::Utf8Mode::Lenient).length;
+            ui::lower_case(std::string_view(text).substr(at, len), scratch);
+            folded += scratch;
+            origin.insert(origin.end(), scratch.size(), static_cast<std::uint32_t>(at));
+            at += len;
+        }
+        origin.push_back(static_cast<std::uint32_t>(text.size()));
+    }
+    const auto start_of = [&](std::size_t f) -> std::optional<std::size_t> {
+        if (ascii) return f;
+        // A hit must begin and end on whole characters of the text.
+        if (f > 0 && f < origin.size() - 1 && origin[f] == origin[f - 1]) return std::nullopt;
+        return origin[f];
+    };
+    std::string out;
+    std::size_t count = 0, copied = 0;
+    for (std::size_t f = folded.find(folded_query); f != std::string::npos; f = folded.find(folded_query, f)) {
+        const std::optional<std::size_t> begin = start_of(f), end = start_of(f + folded_query.size());
+        if (!begin || !end || *begin < copied) {
+            ++f;
+            continue;
+        }
+        out.append(text, copied, *begin - copied);
+        out += with;
+        copied = *end;
+        ++count;
+        f += folded_query.size();
+    }
+    if (count == 0) return 0;
+    out.append(text, copied);
+    text = std::move(out);
+    return count;
+}
 
 }  // namespace bars
 
@@ -132,15 +184,19 @@ const std::vector<TopicId>& App::search_hits() {
     ui::lower_case(bars::trim(finder.query), s.query);
     const model::Sheet& sh = sheet();
     const bool current = s.built && s.root == sh.root && s.source.shares_with(sh.topics);
-    if (current && s.query == s.hits_query) return s.hits;
+    if (current && s.query == s.hits_query && s.hits_notes == finder.notes_and_labels) return s.hits;
     s.hits.clear();
     s.sorted.clear();
     s.hits_query = s.query;
+    s.hits_notes = finder.notes_and_labels;
     // A query holding the separator would match across two texts of a topic.
     if (s.query.empty() || s.query.find(bars::kSeparator) != std::string::npos) return s.hits;
     if (!current) bars::build_entries(sh, s);
     for (const bars::SearchScratch::Entry& e : s.entries) {
-        if (e.folded.find(s.query) != std::string::npos) s.hits.push_back(e.id);
+        // The topic text comes first, before the first separator.
+        const std::string_view searched =
+            finder.notes_and_labels ? std::string_view(e.folded) : std::string_view(e.folded).substr(0, e.folded.find(bars::kSeparator));
+        if (searched.find(s.query) != std::string_view::npos) s.hits.push_back(e.id);
     }
     s.sorted = s.hits;
     std::sort(s.sorted.begin(), s.sorted.end());
@@ -150,6 +206,67 @@ const std::vector<TopicId>& App::search_hits() {
 const std::vector<TopicId>& App::sorted_search_hits() {
     (void)search_hits();
     return finder.scratch.sorted;
+}
+
+std::size_t App::replace_in(const std::vector<TopicId>& topics) {
+    bars::SearchScratch& s = finder.scratch;
+    const std::string query = s.hits_query;
+    const std::string with = finder.replacement;
+    const bool everywhere = finder.notes_and_labels;
+    std::size_t count = 0;
+    std::string lowered;
+    (void)change_document_if([&](model::Sheet& sh) {
+        model::Topic edited;
+        for (const TopicId id : topics) {
+            const model::Topic* t = sh.get(id);
+            if (!t) continue;
+            // Worked on a copy, so a topic without a hit is not written (and keeps sharing its storage).
+            edited.text = t->text;
+            std::size_t here = bars::replace_folded(edited.text, query, with, lowered);
+            if (everywhere) {
+                edited.note = t->note;
+                edited.labels = t->labels;
+                here += bars::replace_folded(edited.note, query, with, lowered);
+                for (std::string& label : edited.labels) here += bars::replace_folded(label, query, with, lowered);
+            }
+            if (here == 0) continue;
+            model::Topic* m = sh.get_mut(id);
+            m->text = std::move(edited.text);
+            if (everywhere) {
+                m->note = std::move(edited.note);
+                m->labels = std::move(edited.labels);
+            }
+            count += here;
+        }
+        return count > 0;
+    });
+    return count;
+}
+
+void App::replace_row(ui::Frame& frame, std::size_t hit_count) {
+    ImGui::Dummy({bars::kIconSize, ImGui::GetFrameHeight()});
+    ImGui::SameLine();
+    bool has_keyboard = false;
+    panels::text_field("##search_replacement", finder.replacement, "Ersetzen durch…", bars::kFieldWidth, has_keyboard);
+    if (has_keyboard) focused.text = true;
+    ImGui::SameLine();
+    ImGui::BeginDisabled(hit_count == 0);
+    const bool one = ImGui::Button("Ersetzen") && hit_count > 0;
+    ImGui::SameLine();
+    const bool all = ImGui::Button("Alle ersetzen") && hit_count > 0;
+    ImGui::EndDisabled();
+    if (one) {
+        // The current hit, then on to the one after it (which now sits at its place in the list).
+        const std::vector<TopicId> current{search_hits()[finder.index % hit_count]};
+        (void)replace_in(current);
+        const std::vector<TopicId>& left = search_hits();
+        if (!left.empty()) bars::jump_to(*this, left[finder.index % left.size()]);
+    } else if (all) {
+        const std::vector<TopicId> hits = search_hits();
+        const std::size_t count = replace_in(hits);
+        set_status(count == 1 ? std::string("1 Ersetzung") : std::to_string(count) + " Ersetzungen", frame);
+        finder.index = 0;
+    }
 }
 
 void App::search_bar(ui::Frame& frame, base::Rect area) {
@@ -205,7 +322,15 @@ void App::search_bar(ui::Frame& frame, base::Rect area) {
         ImGui::SameLine(0.0f, 4.0f);
         const bool next = ImGui::Button("▶");
         ImGui::SameLine();
+        ImGui::BeginDisabled(n == 0);
+        if (ImGui::Button("Alle auswählen") && n > 0) select_set(sel, hits[finder.index % n], hits);
+        ImGui::EndDisabled();
+        ImGui::SameLine();
+        ImGui::Checkbox("Notizen und Labels", &finder.notes_and_labels);
+        ImGui::SetItemTooltip("Auch in Notizen und Labels suchen und ersetzen");
+        ImGui::SameLine();
         if (ImGui::Button("Schließen")) finder.shown = false;
+        if (finder.replacing) replace_row(frame, n);
 
         bool jump = false;
         if (back && n > 0) {

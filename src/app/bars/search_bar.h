@@ -2,6 +2,7 @@
 // stepping buttons. Texts are compared lower-cased (ui::lower_case).
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/document.h"
@@ -28,11 +29,18 @@ struct SearchScratch {
     std::vector<model::TopicId> hits;    // what App::search_hits returned last, in tree order
     std::vector<model::TopicId> sorted;  // the same sorted by id, for look-ups while painting
     std::string hits_query;              // the query `hits` answer
+    bool hits_notes = true;              // whether `hits` looked into notes and labels
     std::string query;                   // the query, trimmed and lower-cased
     std::string folded;                  // one text, lower-cased
 };
 
-// Height of the search bar: one text field with its margins of 6 above and below.
-[[nodiscard]] float search_bar_height();
+// Height of the search bar: one text field with its margins of 6 above and
+// below, and a second row for the replacement while `replacing`.
+[[nodiscard]] float search_bar_height(bool replacing);
+
+// Replaces every occurrence of the lower-cased `folded_query` in `text`,
+// compared lower-cased as the search compares, by `with`; returns how many
+// it replaced. `scratch` keeps its capacity from call to call.
+std::size_t replace_folded(std::string& text, std::string_view folded_query, std::string_view with, std::string& scratch);
 
 }  // namespace bars

@@ -155,6 +155,9 @@ void App::top_bar(ui::Frame& frame) {
         ImGui::SetItemTooltip("Menü");
         const ImVec2 menu_min = ImGui::GetItemRectMin(), menu_max = ImGui::GetItemRectMax();
         ImGui::SetNextWindowPos({menu_min.x, menu_max.y + 2.0f}, ImGuiCond_Appearing);
+        // Below the button, whatever the window's height: a menu taller than
+        // the room there scrolls instead of being pushed up over the button.
+        ImGui::SetNextWindowSizeConstraints({0.0f, 0.0f}, {FLT_MAX, std::max(120.0f, ImGui::GetIO().DisplaySize.y - menu_max.y - 6.0f)});
         // The menu's columns are spaced by the item spacing when its window
         // begins: wide enough that the longest entry stands clear of its keys.
         ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, {kMenuColumnGap, ImGui::GetStyle().ItemSpacing.y});

@@ -102,6 +102,10 @@ void topic_context_menu(app::App& a, ui::Frame& frame, model::TopicId topic) {
     entry(a, "Ausschneiden", "Strg+X", Act::make(ActKind::Cut));
     entry(a, "Einfügen", "Strg+V", Act::make(ActKind::Paste));
     entry(a, "Als Markdown kopieren", "Strg+Umschalt+C", Act::make(ActKind::CopyMarkdown));
+    ImGui::Separator();
+    entry(a, "Stil kopieren", "Strg+Alt+C", Act::make(ActKind::CopyStyle));
+    if (ImGui::MenuItem("Stil einfügen", "Strg+Alt+V", false, a.clip.style.has_value()))
+        a.actions.push_back(Act::make(ActKind::PasteStyle));
     if (t.parent) {
         ImGui::Separator();
         entry(a, "Löschen", "Entf", Act::make(ActKind::Delete));

@@ -33,6 +33,20 @@ struct DetailsFrame {
     std::vector<RelationEdit> relation_edits;
 };
 
+// What an edit of the primary topic's copy changed, on another selected topic.
+void carry_details(const model::Topic& before, const model::Topic& after, model::Topic& to) {
+    if (after.date != before.date) to.date = after.date;
+    if (after.note != before.note) to.note = after.note;
+    if (after.boundary != before.boundary) to.boundary = after.boundary;
+    if (after.boundary_label != before.boundary_label) to.boundary_label = after.boundary_label;
+    for (const std::string& label : before.labels)
+        if (std::ranges::find(after.labels, label) == after.labels.end()) std::erase(to.labels, label);
+    for (const std::string& label : after.labels) {
+        const bool added = std::ranges::find(before.labels, label) == before.labels.end();
+        if (added && std::ranges::find(to.labels, label) == to.labels.end()) to.labels.push_back(label);
+    }
+}
+
 void quick_date_buttons(DetailsFrame& d) {
     struct Quick {
         const char* text;
@@ -163,7 +177,14 @@ void App::details_tab(ui::Frame& frame) {
     if (d.start_relation) actions.push_back(Act::make(ActKind::StartRelation));
     if (d.focus) focused.text = true;
     if (d.topic != before) {
+        // Text and link belong to the primary topic alone; a due date, the
+        // note, labels added or removed and the boundary go to every selected one.
+        const std::vector<TopicId> others = selection_size(sel) > 1 ? selected_or_root() : std::vector<TopicId>{};
         change_document(Coalesce{"details" + std::to_string(id), frame.input.time}, [&](model::Sheet& s) {
+            for (const TopicId other : others) {
+                if (other == id || !s.get(other)) continue;
+                carry_details(before, d.topic, *s.get_mut(other));
+            }
             if (model::Topic* t = s.get_mut(id)) *t = std::move(d.topic);
         });
     }

@@ -58,9 +58,13 @@ void App::markers_tab(ui::Frame& frame) {
         ImGui::PopID();
     }
     ImGui::Dummy({0.0f, 10.0f});
-    if ((!current.empty() || !unknown.empty()) && ImGui::Button("Alle Symbole entfernen")) {
+    if ((!current.empty() || !unknown.empty() || selection_size(sel) > 1) && ImGui::Button("Alle Symbole entfernen")) {
+        const std::vector<TopicId> targets = selected_or_root();
         change_document([&](model::Sheet& s) {
-            if (model::Topic* t = s.get_mut(id)) {
+            for (const TopicId target : targets) {
+                const model::Topic* c = s.get(target);
+                if (!c || (c->markers.empty() && c->unknown_markers.empty())) continue;
+                model::Topic* t = s.get_mut(target);
                 t->markers.clear();
                 t->unknown_markers.clear();
             }

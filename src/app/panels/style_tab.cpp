@@ -8,7 +8,9 @@
 
 #include "app/app.h"
 #include "app/bars/icon_button.h"
+#include "app/commands.h"
 #include "app/panels/controls.h"
+#include "app/topic_style.h"
 #include "icons/icons.h"
 #include "imgui.h"
 #include "layout/style.h"
@@ -54,6 +56,25 @@ bool enum_combo(const char* id, float width, std::span<const char* const> names,
     value = static_cast<Enum>(index);
     return true;
 }
+
+// Under a section: which of its fields the selected topics do not share.
+// What the panel shows is the primary topic's; an edit sets it on all.
+void mixed_line(std::uint16_t mixed, std::span<const std::pair<StyleField, const char*>> fields) {
+    std::string line;
+    for (const auto& [field, name] : fields) {
+        if (!(mixed & field)) continue;
+        line += line.empty() ? "Verschieden: " : ", ";
+        line += name;
+    }
+    if (!line.empty()) panels::weak_text(line);
+}
+
+constexpr std::pair<StyleField, const char*> kFormFields[] = {
+    {kStyleShape, "Form"}, {kStyleFill, "Füllen"}, {kStyleBorder, "Rand"}, {kStyleWidth, "Breite"}};
+constexpr std::pair<StyleField, const char*> kTextFields[] = {
+    {kStyleFontSize, "Größe"},         {kStyleTextColor, "Farbe"},         {kStyleBold, "Fett"},        {kStyleItalic, "Kursiv"},
+    {kStyleStrike, "Durchgestrichen"}, {kStyleUnderline, "Unterstrichen"}, {kStyleAlign, "Ausrichtung"}};
+constexpr std::pair<StyleField, const char*> kBranchFields[] = {{kStyleBranchColor, "Zweigfarbe"}};
 
 void form_section(ui::Frame& frame, model::Topic& t, const layout::TopicStyle& st, std::size_t level) {
     if (!begin_grid("##form")) return;
@@ -142,26 +163,56 @@ void branch_section(ui::Frame& frame, model::Topic& t, const layout::TopicStyle&
     }
 }
 
-// Every override back to automatic; content, markers and the tree stay.
-void reset_style(model::Topic& t) {
-    t.shape = model::Shape::Auto;
-    t.fill.reset();
-    t.border.reset();
-    t.text_color.reset();
-    t.branch_color.reset();
-    t.font_size.reset();
-    t.width.reset();
-    t.bold.reset();
-    t.italic = false;
-    t.strike = false;
-    t.underline_text = false;
-    t.align = model::Align::Center;
+// The fields whose shown values differ: as the map shows them where both
+// topics are laid out (two main topics without overrides share their size, a
+// main topic and the root do not), else as the topics store them.
+std::uint16_t shown_difference(const model::Topic& a, const layout::Geom* ga, const model::Topic& b, const layout::Geom* gb) {
+    std::uint16_t d = style_difference(a, b);
+    if (!ga || !gb) return d;
+    constexpr std::uint16_t kResolved =
+        kStyleShape | kStyleFill | kStyleBorder | kStyleFontSize | kStyleTextColor | kStyleBold | kStyleBranchColor;
+    d &= static_cast<std::uint16_t>(~kResolved);
+    const layout::TopicStyle &x = ga->style, &y = gb->style;
+    if (x.shape != y.shape) d |= kStyleShape;
+    if (x.fill != y.fill) d |= kStyleFill;
+    if (x.border != y.border) d |= kStyleBorder;
+    if (x.font_size != y.font_size) d |= kStyleFontSize;
+    if (x.text_color != y.text_color) d |= kStyleTextColor;
+    if (x.bold != y.bold) d |= kStyleBold;
+    if (x.branch_color != y.branch_color) d |= kStyleBranchColor;
+    return d;
 }
 
 }  // namespace
 
+std::uint16_t App::mixed_style_fields(ui::Frame& frame) {
+    const std::span<const TopicId> group = selection_group(sel);
+    if (group.empty()) return 0;
+    MixedStyle& m = scratch.mixed;
+    // The layout counts too: the canvas lays out a changed sheet after the panel has drawn.
+    const bool same = m.revision == history.revision && m.version == sel.version && m.primary == sel.topic && m.sheet == doc.active &&
+                      m.laid.shares_with(view.map_layout.source.topics);
+    if (!same) m = {history.revision, sel.version, sel.topic, doc.active, view.map_layout.source.topics, 0, 0};
+    if (m.done >= group.size()) return m.fields;
+    // A bounded share of the set each frame, so selecting a hundred thousand
+    // topics never holds a frame up; the rest follows in the next frames.
+    constexpr std::size_t kPerFrame = 8192;
+    const model::Sheet& sh = sheet();
+    const model::Topic& primary = *sh.get(*sel.topic);
+    const layout::Geom* pg = layout::find(view.map_layout, *sel.topic);
+    const std::size_t end = std::min(group.size(), m.done + kPerFrame);
+    for (; m.done < end && m.fields != kAllStyleFields; ++m.done) {
+        if (const model::Topic* t = sh.get(group[m.done]))
+            m.fields |= shown_difference(primary, pg, *t, layout::find(view.map_layout, group[m.done]));
+    }
+    if (m.fields == kAllStyleFields) m.done = group.size();
+    if (m.done < group.size()) frame.commands.repaint_now = true;
+    return m.fields;
+}
+
 void App::style_tab(ui::Frame& frame) {
     const TopicId id = *sel.topic;
+    const std::uint16_t mixed = mixed_style_fields(frame);
     const model::Sheet& sh = sheet();
     const model::Topic before = *sh.get(id);
     model::Topic t = before;
@@ -172,21 +223,53 @@ void App::style_tab(ui::Frame& frame) {
     SheetStyle s = sheet_before;
 
     panels::separator(6.0f);
-    if (panels::section("Form")) form_section(frame, t, st, level);
+    if (selection_size(sel) > 1) {
+        const std::string many = std::to_string(selection_size(sel)) + " Themen ausgewählt";
+        panels::weak_text(many);
+    }
+    if (panels::section("Form")) {
+        form_section(frame, t, st, level);
+        mixed_line(mixed, kFormFields);
+    }
     panels::separator(6.0f);
-    if (panels::section("Text")) text_section(frame, t, st, level);
+    if (panels::section("Text")) {
+        text_section(frame, t, st, level);
+        mixed_line(mixed, kTextFields);
+    }
     panels::separator(6.0f);
     if (panels::section("Struktur")) enum_combo("##struct", ImGui::GetContentRegionAvail().x, panels::LAYOUT_NAMES, s.layout);
     panels::separator(6.0f);
-    if (panels::section("Zweig")) branch_section(frame, t, st, s);
+    if (panels::section("Zweig")) {
+        branch_section(frame, t, st, s);
+        mixed_line(mixed, kBranchFields);
+    }
     panels::separator(6.0f);
 
     ImGui::Dummy({0.0f, 4.0f});
-    if (ImGui::Button("Stil zurücksetzen", {ImGui::GetContentRegionAvail().x, 30.0f})) reset_style(t);
+    const float half = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) / 2.0f;
+    if (ImGui::Button(command(Cmd::CopyStyle).menu.data(), {half, 0.0f})) actions.push_back(Act::make(ActKind::CopyStyle));
+    ImGui::SetItemTooltip("%s", menu_keys(command(Cmd::CopyStyle)).c_str());
+    ImGui::SameLine();
+    ImGui::BeginDisabled(!clip.style);
+    if (ImGui::Button(command(Cmd::PasteStyle).menu.data(), {half, 0.0f})) actions.push_back(Act::make(ActKind::PasteStyle));
+    ImGui::EndDisabled();
+    ImGui::SetItemTooltip("%s", menu_keys(command(Cmd::PasteStyle)).c_str());
+    bool reset = false;
+    if (ImGui::Button("Stil zurücksetzen", {ImGui::GetContentRegionAvail().x, 30.0f})) {
+        reset_style(t);
+        reset = true;
+    }
 
-    if (t != before) {
+    // What changed on the primary topic's copy goes to every selected topic;
+    // "Stil zurücksetzen" resets them all, also where the primary was automatic already.
+    const std::uint16_t changed = reset ? kAllStyleFields : style_difference(before, t);
+    if (changed != 0) {
+        const std::vector<TopicId> targets = selected_or_root();
         change_document(Coalesce{"style" + std::to_string(id), frame.input.time}, [&](model::Sheet& edited) {
-            if (model::Topic* target = edited.get_mut(id)) *target = std::move(t);
+            for (const TopicId target : targets) {
+                const model::Topic* c = edited.get(target);
+                if (c && (style_difference(t, *c) & changed) != 0) copy_style(t, *edited.get_mut(target), changed);
+            }
         });
     }
     if (s != sheet_before) {

@@ -136,6 +136,7 @@ void paint(App& app, ui::Frame& frame, ui::Painter& painter, const theme::Theme&
            std::span<const TopicId> hits) {
     canvas::MapMarks marks;
     marks.selected = app.sel.topic;
+    marks.selected_group = selection_group(app.sel);
     if (!app.sel.dragging) marks.hovered = cf.hovered_topic;
     marks.hovered_knob = cf.hovered_knob;
     if (app.sel.drop_mode == DropMode::Into) marks.target = app.sel.drop_target;
@@ -199,6 +200,43 @@ void paint_drag_label(App& app, ui::Frame& frame, ui::Painter& painter, const th
     if (!t->text.empty()) painter.text(box.min + base::Vec2{8.0f, 5.0f}, label);
 }
 
+// Umschalt+drag on the empty canvas: the topics whose boxes the rectangle
+// touches are the selection, as long as the button is held.
+base::Rect band_rect(const App& app, base::Vec2 pointer) {
+    const base::Vec2 a = *app.sel.band_start;
+    return {{std::min(a.x, pointer.x), std::min(a.y, pointer.y)}, {std::max(a.x, pointer.x), std::max(a.y, pointer.y)}};
+}
+
+void select_in_band(App& app, base::Rect band) {
+    const layout::MapLayout& ml = app.view.map_layout;
+    std::vector<std::uint32_t>& found = app.scratch.paint.topics;
+    found.clear();
+    layout::query(ml.boxes, app.view.map_view.to_map(band), found);
+    std::vector<TopicId> ids;
+    ids.reserve(found.size());
+    std::uint32_t first = layout::NO_POS;
+    bool primary_inside = false;
+    for (const std::uint32_t i : found) {
+        const layout::Geom& g = ml.geoms[i];
+        if (!app.view.map_view.to_screen(g.rect).intersects(band)) continue;
+        ids.push_back(g.id);
+        first = std::min(first, i);
+        primary_inside = primary_inside || app.sel.topic == g.id;
+    }
+    if (ids.empty()) {
+        if (app.sel.topic || !selection_group(app.sel).empty()) select_only(app.sel, std::nullopt);
+        return;
+    }
+    // The primary topic stays while the rectangle holds it; else the first one in reading order leads.
+    const TopicId primary = primary_inside ? *app.sel.topic : ml.geoms[first].id;
+    select_set(app.sel, primary, std::move(ids));
+}
+
+void paint_band(ui::Painter& painter, const theme::Theme& theme, base::Rect band) {
+    painter.rect_filled(band, base::CornerRadius::same(0.0f), theme.accent.faded(0.12f));
+    painter.rect_stroke(band, base::CornerRadius::same(0.0f), {1.0f, theme.accent}, base::StrokeKind::Inside);
+}
+
 //----- [SECTION] Click resolution -----
 
 // The first thing the pointer did that applies is carried out.
@@ -218,16 +256,22 @@ void resolve_clicks(App& app, const CanvasFrame& cf) {
             app.status.reset();
         } else {
             if (app.edit.topic && app.edit.topic != t) app.edit.topic.reset();
-            app.sel.topic = t;
+            const ui::Modifiers m = app.sel.press_mods;
+            if (m.command)
+                toggle_selected(app.sel, t);
+            else if (m.shift)
+                app.select_range(t);
+            else
+                select_only(app.sel, t);
             app.sel.relation.reset();
-            if (app.note.topic && app.note.topic != t) app.note.topic.reset();
+            if (app.note.topic && app.note.topic != app.sel.topic) app.note.topic.reset();
         }
     } else if (cf.relation_click) {
         app.sel.relation = *cf.relation_click;
-        app.sel.topic.reset();
+        select_only(app.sel, std::nullopt);
     } else if (cf.bg_clicked) {
         // The note popup stays: it closes by its own rule (a press outside it).
-        app.sel.topic.reset();
+        select_only(app.sel, std::nullopt);
         app.sel.relation.reset();
         app.edit.topic.reset();
         app.sel.relation_from.reset();
@@ -298,11 +342,14 @@ void App::canvas(ui::Frame& frame) {
     ImDrawList* list = ImGui::GetWindowDrawList();
     ui::Painter painter(list, view.canvas_rect, nullptr, list);
 
-    // Zoom and pan
+    // Zoom and pan; Umschalt+drag on the empty canvas draws the selection rectangle instead
     zoom_and_scroll(*this, frame.input, cf);
     if (io.MouseDown[ImGuiMouseButton_Middle] && cf.hover && cf.rect.contains(*cf.hover)) view.pan += {io.MouseDelta.x, io.MouseDelta.y};
+    if (!io.MouseDown[ImGuiMouseButton_Left]) sel.band_start.reset();
     if (ui::is_active(canvas_id) && io.MouseDown[ImGuiMouseButton_Left] && ImGui::IsMouseDragging(ImGuiMouseButton_Left) && !sel.dragging) {
-        view.pan += {io.MouseDelta.x, io.MouseDelta.y};
+        if (!sel.band_start && sel.press_mods.shift)
+            sel.band_start = base::Vec2{io.MouseClickedPos[ImGuiMouseButton_Left].x, io.MouseClickedPos[ImGuiMouseButton_Left].y};
+        if (!sel.band_start) view.pan += {io.MouseDelta.x, io.MouseDelta.y};
     }
 
     // Theme, layout (only after a change), fit (also when a new structure
@@ -329,6 +376,13 @@ void App::canvas(ui::Frame& frame) {
     // Reveal
     reveal_topic(*this, view.canvas_rect);
 
+    // The selection rectangle, over the map as this frame shows it
+    std::optional<base::Rect> band;
+    if (sel.band_start && cf.hover) {
+        band = band_rect(*this, *cf.hover);
+        select_in_band(*this, *band);
+    }
+
     // Search highlights, sorted for look-up (found once per query and change of the topics)
     const std::vector<TopicId>& hits = sorted_search_hits();
 
@@ -346,7 +400,11 @@ void App::canvas(ui::Frame& frame) {
     // Drag start and drop target
     if (cf.drag_candidate) {
         sel.dragging = cf.drag_candidate;
-        sel.topic = cf.drag_candidate;
+        // A selected topic of several takes the others along.
+        if (selection_group(sel).size() > 1 && is_selected(sel, *cf.drag_candidate))
+            extend_selection(sel, *cf.drag_candidate);
+        else
+            select_only(sel, *cf.drag_candidate);
     }
     sel.drop_mode = DropMode::None;
     if (sel.dragging && cf.hover) {
@@ -365,6 +423,7 @@ void App::canvas(ui::Frame& frame) {
     ui::Painter above = painter.on_layer(ui::Layer::Above);
     paint_overview(*this, above, theme);
     paint_drop_line(*this, above, theme);
+    if (band) paint_band(above, theme, *band);
     if (sel.dragging && cf.hover) paint_drag_label(*this, frame, above, theme, *cf.hover);
     if (sel.relation_from && cf.hover) {
         if (const layout::Geom* g = layout::find(view.map_layout, *sel.relation_from)) {
@@ -388,18 +447,20 @@ void App::canvas(ui::Frame& frame) {
 
     // Drop on release
     if (sel.dragging && !io.MouseDown[ImGuiMouseButton_Left]) {
-        (void)drop_topic(*this, *sel.dragging, sel.drop_target, sel.drop_mode);
+        (void)drop_topics(*this, selection_group(sel).empty() ? std::vector<TopicId>{*sel.dragging} : selected_tops(), sel.drop_target,
+                          sel.drop_mode);
         sel.dragging.reset();
         sel.drop_mode = DropMode::None;
     }
 
     // Clicks, then a double click
     resolve_clicks(*this, cf);
-    if (cf.double_clicked && edit.topic != cf.double_clicked) {
+    // A double click with Strg or Umschalt only builds the selection.
+    if (cf.double_clicked && edit.topic != cf.double_clicked && !sel.press_mods.command && !sel.press_mods.shift) {
         edit.topic = cf.double_clicked;
         edit.select_all = true;
         edit.caret_end = false;
-        sel.topic = cf.double_clicked;
+        select_only(sel, cf.double_clicked);
         checkpoint();
     }
 

@@ -2,6 +2,8 @@
 // is dragged, and the move when it is let go.
 #include "app/view/canvas_parts.h"
 
+#include <algorithm>
+
 namespace app {
 
 std::optional<DropTarget> drop_target_at(const model::Sheet& sheet, const layout::MapLayout& layout, const layout::View& view,
@@ -33,22 +35,40 @@ std::optional<DropTarget> drop_target_at(const model::Sheet& sheet, const layout
     return found;
 }
 
-bool drop_topic(App& app, TopicId dragged, TopicId target, DropMode mode) {
-    if (mode == DropMode::None || target == dragged) return false;
-    // As for MoveBy: no undo entry when move_to refuses.
+bool drop_topics(App& app, const std::vector<TopicId>& dragged, TopicId target, DropMode mode) {
+    if (mode == DropMode::None || dragged.empty()) return false;
+    const model::Sheet& sheet = app.sheet();
+    // Bounded by the topic count, so a damaged parent chain ends.
+    std::optional<TopicId> up = target;
+    for (std::size_t steps = sheet.topics.size() + 1; up && steps > 0; --steps) {
+        if (std::ranges::find(dragged, *up) != dragged.end()) return false;
+        const model::Topic* t = sheet.get(*up);
+        up = t ? t->parent : std::nullopt;
+    }
+    // As for MoveBy: no undo entry when move_to refuses every one.
     return app.change_document_if([&](model::Sheet& sh) {
-        if (mode == DropMode::Before || mode == DropMode::After) {
-            const auto place = sh.index_in_parent(target);
-            if (!place) return false;
-            const auto [parent, i] = *place;
-            std::size_t at = mode == DropMode::After ? i + 1 : i;
-            // move_to counts positions without the moved topic: a topic that
-            // sits above the place under the same parent makes the place one smaller.
-            if (const auto own = sh.index_in_parent(dragged); own && own->first == parent && own->second < at) --at;
-            return sh.move_to(dragged, parent, at);
+        bool moved = false;
+        TopicId anchor = target;  // "after": each one goes behind the one moved before it
+        for (const TopicId id : dragged) {
+            bool done = false;
+            if (mode == DropMode::Before || mode == DropMode::After) {
+                const TopicId at_topic = mode == DropMode::After ? anchor : target;
+                const auto place = sh.index_in_parent(at_topic);
+                if (!place) continue;
+                const auto [parent, i] = *place;
+                std::size_t at = mode == DropMode::After ? i + 1 : i;
+                // move_to counts positions without the moved topic: a topic that
+                // sits above the place under the same parent makes the place one smaller.
+                if (const auto own = sh.index_in_parent(id); own && own->first == parent && own->second < at) --at;
+                done = sh.move_to(id, parent, at);
+            } else {
+                const model::Topic* t = sh.get(target);
+                done = t && sh.move_to(id, target, t->children.size());
+            }
+            if (done) anchor = id;
+            moved = moved || done;
         }
-        const model::Topic* t = sh.get(target);
-        return t && sh.move_to(dragged, target, t->children.size());
+        return moved;
     });
 }
 

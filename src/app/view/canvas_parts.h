@@ -81,8 +81,9 @@ struct DropTarget {
 bool overview_input(App& app, const CanvasFrame& cf);
 void paint_overview(App& app, ui::Painter& painter, const theme::Theme& theme);
 
-// On release: moves the dragged topic to the drop place with its own undo
-// snapshot; true when the document changed.
-bool drop_topic(App& app, TopicId dragged, TopicId target, DropMode mode);
+// On release: moves the dragged subtrees (their tops in document order) to
+// the drop place, keeping their order, as one undo step; true when the
+// document changed. A place inside one of them takes none.
+bool drop_topics(App& app, const std::vector<TopicId>& dragged, TopicId target, DropMode mode);
 
 }  // namespace app

@@ -62,6 +62,7 @@ constexpr float kPillGap = 4.0f;         // between two pills
 //----- [SECTION] Keys -----
 
 struct OutlineKeys {
+    int extend = 0;  // Umschalt+↑ −1, Umschalt+↓ +1: the row above or below joins the selection
     bool enter = false;
     bool outdent = false;  // Umschalt+Tab
     bool indent = false;   // Tab
@@ -90,6 +91,13 @@ struct OutlineKeys {
     for (const ui::InputEvent& e : in.events) {
         if (e.kind == ui::EventKind::Key && e.pressed && !e.consumed && !e.mods.command && e.key == ImGuiKey_Backspace) k.backspace = true;
     }
+    for (ui::InputEvent& e : in.events) {
+        if (e.kind != ui::EventKind::Key || !e.pressed || e.consumed || e.mods.command || !e.mods.shift) continue;
+        if (e.key == ImGuiKey_UpArrow || e.key == ImGuiKey_DownArrow) {
+            k.extend += e.key == ImGuiKey_UpArrow ? -1 : 1;
+            e.consumed = true;
+        }
+    }
     return k;
 }
 
@@ -110,7 +118,16 @@ void run_outline_keys(App& a, ui::Frame& frame) {
     if (!p) return;
     const TopicId id = *focus;
 
-    if (keys.enter) {
+    if (keys.extend != 0) {
+        const std::vector<OutlineRow>& rows = a.view.outline_rows.rows;
+        const auto at = std::ranges::find(rows, id, &OutlineRow::id);
+        if (at == rows.end()) return;
+        const std::ptrdiff_t to = std::clamp<std::ptrdiff_t>(at - rows.begin() + keys.extend, 0, std::ssize(rows) - 1);
+        const TopicId next = rows[static_cast<std::size_t>(to)].id;
+        if (!is_selected(a.sel, id)) select_only(a.sel, id);
+        extend_selection(a.sel, next);
+        a.focused.outline_request = next;
+    } else if (keys.enter) {
         const bool is_root = id == sh.root;
         TopicId fresh = id;
         a.change_document([&](model::Sheet& s) {
@@ -260,6 +277,16 @@ float draw_field(App& a, const ListFrame& lf, TopicId id, std::uint32_t depth, s
         a.focused.outline = id;
         a.focused.text = true;
     }
+    // A click into a row selects its topic, with Strg and Umschalt as on the map.
+    if (ImGui::IsItemActivated() && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
+        const ui::Modifiers m = a.sel.press_mods;
+        if (m.command)
+            toggle_selected(a.sel, id);
+        else if (m.shift)
+            a.select_range(id);
+        else if (!is_selected(a.sel, id) || selection_size(a.sel) > 1)
+            select_only(a.sel, id);
+    }
     ImGui::PopStyleColor(5);
     ImGui::PopStyleVar(2);
     ImGui::PopFont();
@@ -304,12 +331,15 @@ void draw_row(App& a, const ListFrame& lf, const Row& row) {
     const float indent = std::round((lf.margin + kIndentStep * static_cast<float>(row.depth)) * 32.0f) / 32.0f;
     const float window_x = ImGui::GetCursorScreenPos().x - ImGui::GetCursorPos().x;
     const float window_y = ImGui::GetCursorScreenPos().y - ImGui::GetCursorPos().y;
-    // The selected topic's row is marked across the list.
-    if (a.sel.topic == row.id) {
+    // The selected topics' rows are marked across the list; the primary one of several has the stronger outline.
+    if (is_selected(a.sel, row.id)) {
         const base::Rect band{{window_x + indent - 4.0f, window_y + row.y - kRowGap / 2.0f},
                               {window_x + lf.margin + lf.width, window_y + row.y + row.height + kRowGap / 2.0f}};
+        const bool primary = a.sel.topic == row.id && selection_size(a.sel) > 1;
         lf.painter->rect_filled(band, base::CornerRadius::same(5.0f), lf.accent.faded(0.22f));
-        lf.painter->rect_stroke(band, base::CornerRadius::same(5.0f), {1.0f, lf.accent.faded(0.6f)}, base::StrokeKind::Inside);
+        lf.painter->rect_stroke(band, base::CornerRadius::same(5.0f),
+                                primary ? base::Stroke{2.0f, lf.accent} : base::Stroke{1.0f, lf.accent.faded(0.6f)},
+                                base::StrokeKind::Inside);
     }
     float x = indent;
     draw_fold_mark(a, lf, *t, row.depth, {x, centred(row.y, row.height, kFoldHeight)});
