@@ -112,7 +112,7 @@ const Relation* find_relation(const std::vector<Relation>& relations, TopicId id
     return it == relations.end() ? nullptr : &*it;
 }
 
-std::string sheet_name(const Sheet& sheet) { return "„" + sheet.title + "“"; }
+std::string sheet_name(const Sheet& sheet) { return "Map „" + sheet.title + "“"; }
 
 //----- One sheet
 
@@ -158,7 +158,7 @@ struct SheetMerge {
     }
     std::string name(TopicId id) { return topic_name(any_version(id)); }
     void conflict(Row& x, const std::string& what, std::string note) {
-        conflicts.push_back(sheet_name(o) + ", " + topic_name(&x.topic) + ": " + what);
+        conflicts.push_back(sheet_name(o) + ", Thema " + topic_name(&x.topic) + ": " + what);
         x.notes.push_back(std::move(note));
     }
 
@@ -387,7 +387,7 @@ void SheetMerge::break_cycles() {
                     const std::string there = undone->parent ? name(*undone->parent) : "„?“";
                     const bool ours_there = undone->o->parent && present(*undone->o->parent);
                     undone->parent = ours_there ? undone->o->parent : std::optional<TopicId>(o.root);
-                    conflicts.push_back(sheet_name(o) + ", " + topic_name(&undone->topic) + ": Verschiebung unter " + there +
+                    conflicts.push_back(sheet_name(o) + ", Thema " + topic_name(&undone->topic) + ": Verschiebung unter " + there +
                                         " ausgelassen, sie hätte einen Kreis ergeben");
                     undone->notes.push_back("Verschiebung unter " + there + " ausgelassen (Kreis).");
                 } else {
