@@ -81,7 +81,8 @@ struct MdPreview {
 };
 
 // The answer to a question with three buttons, the last of them "Abbrechen".
-enum class Answer : std::uint8_t { None, First, Second, Cancel };
+// Third is the fourth button of a question with four (the first is First).
+enum class Answer : std::uint8_t { None, First, Second, Cancel, Third };
 
 // Where a dragged topic would land on the one under the pointer.
 enum class DropMode : std::uint8_t { None, Into, Before, After };
@@ -126,6 +127,10 @@ struct FileState {
     double autosave_time = 0.0;                 // input time of the last autosave
     bool autosave_failed = false;               // the last autosave failed and said so; the next failure stays quiet
     io::AutosaveRecord record;                  // what the autosave's record says on disk, as last read or written
+    // The file's document as last read or saved: the version both this
+    // editor's changes and someone else's on disk start from, for merging
+    // them. None: not known (a new, imported or restored-over document).
+    std::optional<model::Document> base;
 };
 
 // The application folder and the settings kept in it.
@@ -134,6 +139,14 @@ struct Config {
     io::Settings settings_base;    // the settings as last read or written; another editor's changes since are merged in
     std::filesystem::path folder;  // the application folder (settings, autosave), from the services' folders
     io::InstanceLock instance;     // this editor's claim on the application folder; slot 2 and up: another editor was first
+};
+
+// What a merge with the file on disk brought from the other side: the map
+// points it out, fading to a quieter mark, until the next click.
+struct MergeMarks {
+    std::vector<TopicId> topics;  // sorted; empty: nothing marked
+    std::size_t sheet = 0;        // the sheet they are on
+    double since = 0.0;           // input time of the merge
 };
 
 // Where the canvas shows the map, and the caches rebuilt from the document when it changes.
@@ -149,6 +162,7 @@ struct ViewState {
     base::Rect canvas_rect{{INFINITY, INFINITY}, {-INFINITY, -INFINITY}};  // canvas of the last frame; also the PNG crop
     OutlineRows outline_rows;          // the outline view's rows, kept while nothing they depend on changed
     OverviewPicture overview_picture;  // the overview's cells, kept while the layout and its place are unchanged
+    MergeMarks merge_marks;            // the other side's changes after "Zusammenführen"
 };
 
 // Which parts of the window are shown.
@@ -301,8 +315,16 @@ struct App {
 
     //----- files (file_commands.cpp)
     void do_pending(const Pending& p, ui::Frame& frame);
-    // Acts on the changed-file question: 0 "Überschreiben", 1 "Speichern unter…", 2 "Abbrechen", -1 none.
+    // Acts on the changed-file question: First "Überschreiben", Second
+    // "Speichern unter…", Third "Zusammenführen" (then saves), Cancel "Abbrechen".
     void answer_save_conflict(Answer answer, ui::Frame& frame);
+    // Merges the file on disk (someone else's version) into the document:
+    // base is file.base, ours the document. One undo step returns to the
+    // document as it was; the other side's changes are marked on the map and
+    // counted in the status line; the file counts as read. False, with the
+    // reason in the status line, when there is no base or the file does not
+    // open. Any place that offers "Zusammenführen" calls this.
+    bool merge_with_file(ui::Frame& frame);
     bool save(bool save_as, ui::Frame& frame);
     bool save_to(std::filesystem::path target, ui::Frame& frame);
     [[nodiscard]] std::string file_name() const;

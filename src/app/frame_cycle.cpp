@@ -105,6 +105,7 @@ void App::answer_question(Answer answer, ui::Frame& frame) {
             break;
         case Answer::None:
         case Answer::Cancel:
+        case Answer::Third:  // the question has no such button
             break;
     }
 }

@@ -4,6 +4,7 @@
 // with Enter and Escape for its default and cancelling buttons.
 #include <algorithm>
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -225,17 +226,36 @@ void markdown_dialog(App& a, ui::Frame& frame) {
 //----- Questions: unsaved changes ("Ungespeicherte Änderungen") and a file
 // changed on disk since it was read or saved ("Datei geändert")
 
-// A message and three answers, the last of them "Abbrechen"; the button
-// chosen (`enter` for Enter, "Abbrechen" for Escape), None for none.
-Answer question(panels::ModalStack& stack, const char* title, const std::string& message, const std::array<const char*, 3>& answers,
-                Answer enter) {
-    const panels::ModalSpec spec{
-        .title = title, .buttons = answers, .default_button = static_cast<std::size_t>(enter) - 1, .cancel_button = 2};
+// A message and its answers, the last of them "Abbrechen"; what the button
+// chosen means (`enter` is the button for Enter, "Abbrechen" is Escape's),
+// None for none.
+Answer question(panels::ModalStack& stack, const char* title, const std::string& message, std::span<const char* const> answers,
+                std::span<const Answer> meanings, std::size_t enter) {
+    const panels::ModalSpec spec{.title = title, .buttons = answers, .default_button = enter, .cancel_button = answers.size() - 1};
     const std::optional<std::size_t> chosen = panels::modal_window(stack, spec, [&] {
         ImGui::TextUnformatted(message.c_str(), message.c_str() + message.size());
         ImGui::Dummy({0.0f, 8.0f});
     });
-    return chosen ? static_cast<Answer>(*chosen + 1) : Answer::None;
+    return chosen ? meanings[*chosen] : Answer::None;
+}
+
+// Three answers: First, Second and "Abbrechen".
+Answer question(panels::ModalStack& stack, const char* title, const std::string& message, const std::array<const char*, 3>& answers,
+                Answer enter) {
+    static constexpr std::array kMeanings{Answer::First, Answer::Second, Answer::Cancel};
+    return question(stack, title, message, answers, kMeanings, static_cast<std::size_t>(enter) - 1);
+}
+
+// "Datei geändert": with the version last read or saved at hand, the first
+// answer merges the two versions; without it only overwriting or another file remain.
+Answer changed_file_question(App& a) {
+    const char* title = "Datei geändert";
+    const std::string message = "Die Datei wurde außerhalb von Zindrel:Mind geändert.";
+    if (!a.file.base) return question(a.dialog.modal, title, message, {"Überschreiben", "Speichern unter…", "Abbrechen"}, Answer::Second);
+    static constexpr std::array kAnswers{"Zusammenführen", "Überschreiben", "Speichern unter…", "Abbrechen"};
+    static constexpr std::array kMeanings{Answer::Third, Answer::First, Answer::Second, Answer::Cancel};
+    return question(a.dialog.modal, title, message + "\n„Zusammenführen“ übernimmt die Änderungen beider Seiten und speichert.", kAnswers,
+                    kMeanings, 0);
 }
 
 //----- A link for a program other than the browser or mail ("Diesen Link öffnen?")
@@ -315,9 +335,7 @@ Answer App::dialogs(ui::Frame& frame) {
     // Drawn in this order: a window drawn later lies in front of those before it.
     if (dialog.markdown) markdown_dialog(*this, frame);
     if (dialog.save_conflict) {
-        answer_save_conflict(question(dialog.modal, "Datei geändert", "Die Datei wurde außerhalb von Zindrel:Mind geändert.",
-                                      {"Überschreiben", "Speichern unter…", "Abbrechen"}, Answer::Second),
-                             frame);
+        answer_save_conflict(changed_file_question(*this), frame);
     }
     if (dialog.picture) picture_dialog_ui(frame);
     if (dialog.link) link_question(*this, frame);
