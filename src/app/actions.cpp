@@ -177,7 +177,7 @@ void App::paste_clipboard() {
     std::optional<TopicId> pasted;
     change_document([&](model::Sheet& s) {
         const model::SubtreeCopy copy = *clip.copy;
-        pasted = s.paste_rec(copy, copy.top, target);
+        pasted = s.paste_rec(copy, copy.top, target, true);
     });
     if (pasted) {
         sel.topic = *pasted;

@@ -71,7 +71,8 @@ std::expected<CommandLine, std::string> parse_command_line(std::span<const std::
         line.command = Command::Version;
         return line;
     }
-    for (const auto& [flag, command] : {std::pair{"--convert", Command::Convert}, std::pair{"--merge", Command::Merge}, std::pair{"--diff", Command::Diff}}) {
+    for (const auto& [flag, command] :
+         {std::pair{"--convert", Command::Convert}, std::pair{"--merge", Command::Merge}, std::pair{"--diff", Command::Diff}}) {
         if (!args.empty() && args.front() == flag) {
             line.command = command;
             return line;

@@ -180,7 +180,7 @@ void App::answer_save_conflict(Answer answer, ui::Frame& frame) {
             break;
         case Answer::Second:
             (void)save(true, frame);
-            break;  // "Speichern unter…"
+            break;           // "Speichern unter…"
         case Answer::Third:  // "Zusammenführen"
             if (file.path && merge_with_file(frame)) {
                 const std::string merged = status ? status->first : std::string();
@@ -220,7 +220,8 @@ bool App::merge_with_file(ui::Frame& frame) {
     // The file's version is now read: the next save or merge starts from it.
     file.base = std::move(*theirs);
     file.disk_stamp = stamp;
-    std::vector<TopicId> marked = doc.active < merged.theirs_topics.size() ? std::move(merged.theirs_topics[doc.active]) : std::vector<TopicId>{};
+    std::vector<TopicId> marked =
+        doc.active < merged.theirs_topics.size() ? std::move(merged.theirs_topics[doc.active]) : std::vector<TopicId>{};
     std::ranges::sort(marked);
     view.merge_marks = {std::move(marked), doc.active, frame.input.time};
     set_status(merged_status(merged.taken, merged.conflicts.size()), frame);

@@ -55,9 +55,8 @@ int run_merge(const MergeRequest& request) {
         }
         versions.push_back(std::move(*doc));
     }
-    auto merged = io::guard_memory([&]() -> std::expected<model::MergeOutcome, std::string> {
-        return model::merge(versions[0], versions[1], versions[2]);
-    });
+    auto merged = io::guard_memory(
+        [&]() -> std::expected<model::MergeOutcome, std::string> { return model::merge(versions[0], versions[1], versions[2]); });
     if (!merged) {
         std::fprintf(stderr, "zindrel-mind: Zusammenführen fehlgeschlagen: %s\n", merged.error().c_str());
         return 2;

@@ -81,7 +81,8 @@ std::string quoted(const std::string& text) { return "„" + text + "“"; }
 
 void diff_sheet(const Sheet& before, const Sheet& after, std::vector<Change>& out) {
     for (const FieldRule<Sheet>& rule : SHEET_FIELDS) {
-        if (!rule.same(before, after)) out.push_back({ChangeKind::Setting, 0, quoted(after.title), std::string(rule.name), rule.show(before), rule.show(after)});
+        if (!rule.same(before, after))
+            out.push_back({ChangeKind::Setting, 0, quoted(after.title), std::string(rule.name), rule.show(before), rule.show(after)});
     }
     struct Row {
         TopicId id;
@@ -136,18 +137,22 @@ void diff_sheet(const Sheet& before, const Sheet& after, std::vector<Change>& ou
         }
         for (const FieldRule<Topic>& rule : TOPIC_FIELDS) {
             if (!rule.same(*row.b, *row.a))
-                topics.emplace_back(where(row.id), Change{ChangeKind::Field, row.id, topic_name(row.a), std::string(rule.name), rule.show(*row.b),
-                                                          rule.show(*row.a)});
+                topics.emplace_back(where(row.id), Change{ChangeKind::Field, row.id, topic_name(row.a), std::string(rule.name),
+                                                          rule.show(*row.b), rule.show(*row.a)});
         }
     }
     for (const TopicId id : shuffled) {
         const Topic* topic = after.get(id);
-        if (topic) topics.emplace_back(where(id), Change{ChangeKind::Reordered, id, topic_name(topic), "", name_in(after, topic->parent), ""});
+        if (topic)
+            topics.emplace_back(where(id), Change{ChangeKind::Reordered, id, topic_name(topic), "", name_in(after, topic->parent), ""});
     }
-    std::ranges::stable_sort(topics, [](const auto& x, const auto& y) { return x.first != y.first ? x.first < y.first : x.second.id < y.second.id; });
+    std::ranges::stable_sort(
+        topics, [](const auto& x, const auto& y) { return x.first != y.first ? x.first < y.first : x.second.id < y.second.id; });
     for (auto& [at, change] : topics) out.push_back(std::move(change));
 
-    const auto ends = [](const Sheet& sheet, const Relation& r) { return topic_name(sheet.get(r.from)) + " → " + topic_name(sheet.get(r.to)); };
+    const auto ends = [](const Sheet& sheet, const Relation& r) {
+        return topic_name(sheet.get(r.from)) + " → " + topic_name(sheet.get(r.to));
+    };
     std::unordered_map<TopicId, const Relation*> old;
     for (const Relation& r : before.relations) old.emplace(r.id, &r);
     for (const Relation& r : after.relations) {
@@ -159,8 +164,8 @@ void diff_sheet(const Sheet& before, const Sheet& after, std::vector<Change>& ou
         const Relation& was = *it->second;
         old.erase(it);
         if (was == r) continue;
-        out.push_back({ChangeKind::RelationChanged, r.id, ends(after, r), "", was.label.empty() ? ends(before, was) : ends(before, was) + ", " + quoted(was.label),
-                       r.label});
+        out.push_back({ChangeKind::RelationChanged, r.id, ends(after, r), "",
+                       was.label.empty() ? ends(before, was) : ends(before, was) + ", " + quoted(was.label), r.label});
     }
     for (const Relation& r : before.relations)
         if (old.contains(r.id)) out.push_back({ChangeKind::RelationRemoved, r.id, ends(before, r), "", r.label, ""});
@@ -219,7 +224,8 @@ std::vector<SheetChanges> diff(const Document& before, const Document& after) {
         if (matched[i]) continue;
         const Sheet& sheet = before.sheets[i];
         const std::size_t count = sheet.topics.size();
-        out.push_back({sheet.title, {{ChangeKind::SheetRemoved, 0, quoted(sheet.title), "", "", std::to_string(count > 0 ? count - 1 : 0)}}});
+        out.push_back(
+            {sheet.title, {{ChangeKind::SheetRemoved, 0, quoted(sheet.title), "", "", std::to_string(count > 0 ? count - 1 : 0)}}});
     }
     return out;
 }
@@ -242,7 +248,8 @@ std::string outline_text(const Document& doc) {
         out += "Map " + quoted(sheet.title) + "\n";
         const Sheet defaults;
         for (const FieldRule<Sheet>& rule : SHEET_FIELDS) {
-            if (rule.name != "Name" && !rule.same(sheet, defaults)) out += "  Einstellung " + std::string(rule.name) + ": " + rule.show(sheet) + "\n";
+            if (rule.name != "Name" && !rule.same(sheet, defaults))
+                out += "  Einstellung " + std::string(rule.name) + ": " + rule.show(sheet) + "\n";
         }
         std::unordered_set<TopicId> seen;
         std::vector<std::pair<TopicId, std::size_t>> stack{{sheet.root, 0}};
@@ -255,7 +262,8 @@ std::string outline_text(const Document& doc) {
             const std::string level = depth > kOutlineIndents ? "(" + std::to_string(depth) + ") " : "";
             out += indent + "- " + level + topic_name(topic) + "\n";
             for (const FieldRule<Topic>& rule : TOPIC_FIELDS) {
-                if (rule.name != "Text" && !rule.same(*topic, plain)) out += indent + "    " + std::string(rule.name) + ": " + rule.show(*topic) + "\n";
+                if (rule.name != "Text" && !rule.same(*topic, plain))
+                    out += indent + "    " + std::string(rule.name) + ": " + rule.show(*topic) + "\n";
             }
             for (auto it = topic->children.rbegin(); it != topic->children.rend(); ++it) stack.emplace_back(*it, depth + 1);
         }

@@ -135,8 +135,8 @@ struct SheetMerge {
     Sheet r;  // the result, from a copy of ours
     std::vector<std::string>& conflicts;
     std::size_t taken = 0;
-    std::vector<Row> rows;                    // by id
-    std::vector<std::string> sheet_notes;     // conflicts of settings, kept on the root
+    std::vector<Row> rows;                 // by id
+    std::vector<std::string> sheet_notes;  // conflicts of settings, kept on the root
     TopicId next_fresh = 1;
 
     Row* row(TopicId id) {
@@ -213,7 +213,9 @@ void SheetMerge::move_new_ids_of_theirs() {
     }
     for (const Topic& topic : lifted) {
         if (topic.parent && !moved.contains(*topic.parent)) {
-            if (Topic* parent = t.get_mut(*topic.parent)) std::ranges::replace_if(parent->children, [&](TopicId c) { return map(c) == topic.id; }, topic.id);
+            if (Topic* parent = t.get_mut(*topic.parent))
+                std::ranges::replace_if(
+                    parent->children, [&](TopicId c) { return map(c) == topic.id; }, topic.id);
         }
         for (const TopicId child : topic.children) {
             if (Topic* c = t.get_mut(child); c && c->parent) c->parent = map(*c->parent);
@@ -277,8 +279,9 @@ void SheetMerge::decide_presence() {
         merge_parent(x);
         if (x.b && (!x.o || !x.t)) {
             const bool ours_deleted = !x.o;
-            conflict(x, ours_deleted ? "hier gelöscht, in der anderen Fassung geändert – behalten"
-                                     : "in der anderen Fassung gelöscht, hier geändert – behalten",
+            conflict(x,
+                     ours_deleted ? "hier gelöscht, in der anderen Fassung geändert – behalten"
+                                  : "in der anderen Fassung gelöscht, hier geändert – behalten",
                      ours_deleted ? "Hier gelöscht, in der anderen Fassung geändert." : "In der anderen Fassung gelöscht.");
         }
     }
@@ -558,8 +561,8 @@ void SheetMerge::merge_settings() {
             ++taken;
             continue;
         }
-        conflicts.push_back(sheet_name(o) + ": Einstellung " + std::string(rule.name) + " in beiden Fassungen geändert (hier " + rule.show(o) +
-                            ", dort " + rule.show(t) + ")");
+        conflicts.push_back(sheet_name(o) + ": Einstellung " + std::string(rule.name) + " in beiden Fassungen geändert (hier " +
+                            rule.show(o) + ", dort " + rule.show(t) + ")");
         sheet_notes.push_back("Einstellung " + std::string(rule.name) + ": " + rule.write(t));
     }
 }

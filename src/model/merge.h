@@ -80,11 +80,11 @@ enum class ChangeKind : std::uint8_t {
 
 struct Change {
     ChangeKind kind = ChangeKind::Field;
-    TopicId id = 0;          // the topic or relation
-    std::string name;        // the topic's (or sheet's) name, quoted
-    std::string field;       // Field and Setting: the field's name
-    std::string before;      // Field, Setting, Moved: the old value or parent
-    std::string after;       // … and the new one
+    TopicId id = 0;      // the topic or relation
+    std::string name;    // the topic's (or sheet's) name, quoted
+    std::string field;   // Field and Setting: the field's name
+    std::string before;  // Field, Setting, Moved: the old value or parent
+    std::string after;   // … and the new one
 };
 
 struct SheetChanges {

@@ -67,8 +67,8 @@ TEST(Merge, ChosenCases) {
              EXPECT_EQ(m.get(2)->text, "A neu");
              EXPECT_EQ(m.get(2)->note, "Notiz");
          }},
-        {"one field changed alike on both sides", [](Sheet& s) { s.get_mut(2)->bold = true; }, [](Sheet& s) { s.get_mut(2)->bold = true; }, 0,
-         [](const Sheet& m) { EXPECT_EQ(m.get(2)->bold, true); }},
+        {"one field changed alike on both sides", [](Sheet& s) { s.get_mut(2)->bold = true; }, [](Sheet& s) { s.get_mut(2)->bold = true; },
+         0, [](const Sheet& m) { EXPECT_EQ(m.get(2)->bold, true); }},
         {"one field changed differently keeps ours and theirs in the note", [](Sheet& s) { s.get_mut(2)->text = "unser"; },
          [](Sheet& s) { s.get_mut(2)->text = "ihr"; }, 1,
          [](const Sheet& m) {
@@ -89,15 +89,17 @@ TEST(Merge, ChosenCases) {
              ASSERT_TRUE(by_text(m, "neu"));
              EXPECT_EQ(by_text(m, "neu")->parent, 2u);
          }},
-        {"deleted on one side, unchanged on the other: gone", [](Sheet& s) { s.delete_topic(5); }, [](Sheet& s) { s.get_mut(6)->text = "C neu"; },
-         0, [](const Sheet& m) { EXPECT_FALSE(m.get(5)); }},
-        {"moves that make a cycle leave theirs out", [](Sheet& s) { (void)s.move_to(5, 6, 0); }, [](Sheet& s) { (void)s.move_to(6, 5, 0); }, 1,
+        {"deleted on one side, unchanged on the other: gone", [](Sheet& s) { s.delete_topic(5); },
+         [](Sheet& s) { s.get_mut(6)->text = "C neu"; }, 0, [](const Sheet& m) { EXPECT_FALSE(m.get(5)); }},
+        {"moves that make a cycle leave theirs out", [](Sheet& s) { (void)s.move_to(5, 6, 0); }, [](Sheet& s) { (void)s.move_to(6, 5, 0); },
+         1,
          [](const Sheet& m) {
              EXPECT_EQ(m.get(5)->parent, 6u);
              EXPECT_EQ(m.get(6)->parent, 1u);
              EXPECT_TRUE(has_conflict_label(*m.get(6)));
          }},
-        {"a move and a change of the same topic", [](Sheet& s) { (void)s.move_to(3, 5, 0); }, [](Sheet& s) { s.get_mut(3)->text = "A1!"; }, 0,
+        {"a move and a change of the same topic", [](Sheet& s) { (void)s.move_to(3, 5, 0); }, [](Sheet& s) { s.get_mut(3)->text = "A1!"; },
+         0,
          [](const Sheet& m) {
              EXPECT_EQ(m.get(3)->parent, 5u);
              EXPECT_EQ(m.get(3)->text, "A1!");
@@ -121,19 +123,21 @@ TEST(Merge, ChosenCases) {
              EXPECT_EQ(c[2], 5u);
              EXPECT_EQ(m.get(c[3])->text, "D");
          }},
-        {"relations from both sides, one label conflict", [](Sheet& s) {
+        {"relations from both sides, one label conflict",
+         [](Sheet& s) {
              const auto r = s.add_relation(3, 5);
              s.relations.back().label = "x";
              (void)r;
          },
-         [](Sheet& s) { (void)s.add_relation(4, 6); }, 0,
-         [](const Sheet& m) { EXPECT_EQ(m.relations.size(), 2u); }},
-        {"a relation to a topic deleted there keeps the topic", [](Sheet& s) { (void)s.add_relation(4, 5); }, [](Sheet& s) { s.delete_topic(5); },
-         1, [](const Sheet& m) {
+         [](Sheet& s) { (void)s.add_relation(4, 6); }, 0, [](const Sheet& m) { EXPECT_EQ(m.relations.size(), 2u); }},
+        {"a relation to a topic deleted there keeps the topic", [](Sheet& s) { (void)s.add_relation(4, 5); },
+         [](Sheet& s) { s.delete_topic(5); }, 1,
+         [](const Sheet& m) {
              EXPECT_TRUE(m.get(5));
              EXPECT_EQ(m.relations.size(), 1u);
          }},
-        {"sheet settings: different ones both arrive, the same one conflicts", [](Sheet& s) {
+        {"sheet settings: different ones both arrive, the same one conflicts",
+         [](Sheet& s) {
              s.theme = "Meer";
              s.compact = true;
          },
@@ -141,14 +145,28 @@ TEST(Merge, ChosenCases) {
              s.theme = "Wald";
              s.layout = LayoutKind::Tree;
          },
-         1, [](const Sheet& m) {
+         1,
+         [](const Sheet& m) {
              EXPECT_EQ(m.theme, "Meer");
              EXPECT_TRUE(m.compact);
              EXPECT_EQ(m.layout, LayoutKind::Tree);
              EXPECT_NE(m.get(m.root)->note.find("Farbthema: Wald"), std::string::npos);
          }},
-        {"boundaries are topic fields", [](Sheet& s) { s.get_mut(2)->boundary = true; }, [](Sheet& s) { s.get_mut(2)->boundary_label = "Rahmen"; },
-         0, [](const Sheet& m) {
+        {"a topic cut and pasted elsewhere is the same topic",
+         [](Sheet& s) {
+             const SubtreeCopy copy = s.extract(2);
+             s.delete_topic(2);
+             (void)s.paste_rec(copy, 2, 5, true);
+         },
+         [](Sheet& s) { s.get_mut(3)->text = "A1 neu"; }, 0,
+         [](const Sheet& m) {
+             EXPECT_EQ(m.get(2)->parent, 5u);
+             EXPECT_EQ(m.get(3)->text, "A1 neu");
+             EXPECT_EQ(m.topics.size(), 6u) << "no copy left behind";
+         }},
+        {"boundaries are topic fields", [](Sheet& s) { s.get_mut(2)->boundary = true; },
+         [](Sheet& s) { s.get_mut(2)->boundary_label = "Rahmen"; }, 0,
+         [](const Sheet& m) {
              EXPECT_TRUE(m.get(2)->boundary);
              EXPECT_EQ(m.get(2)->boundary_label, "Rahmen");
          }},
@@ -171,10 +189,10 @@ TEST(Merge, SheetsAreMatchedByNameThenPlace) {
     Document base = small_map();
     base.sheets.push_back(Sheet::make("Zweite", "Z"));
     Document ours = base, theirs = base;
-    ours.sheets[1].title = "Zweite (umbenannt)";               // same place
-    theirs.sheets[1].topics.get_mut(1)->text = "Z neu";         // the same sheet
-    theirs.sheets.push_back(Sheet::make("Dritte", "D"));        // new
-    std::swap(theirs.sheets[0], theirs.sheets[1]);              // reordered: found by name
+    ours.sheets[1].title = "Zweite (umbenannt)";          // same place
+    theirs.sheets[1].topics.get_mut(1)->text = "Z neu";   // the same sheet
+    theirs.sheets.push_back(Sheet::make("Dritte", "D"));  // new
+    std::swap(theirs.sheets[0], theirs.sheets[1]);        // reordered: found by name
     const MergeOutcome m = merge(base, ours, theirs);
     ASSERT_EQ(m.doc.sheets.size(), 3u);
     EXPECT_EQ(m.doc.sheets[1].title, "Zweite (umbenannt)");
@@ -195,12 +213,12 @@ TEST(Merge, SheetsAreMatchedByNameThenPlace) {
 TEST(Merge, UnsoundInputsGiveSoundResults) {
     Document base = small_map();
     Document ours = base;
-    ours.sheets[0].get_mut(3)->parent = 5;                           // parent field disagrees
-    ours.sheets[0].get_mut(5)->children = {2};                       // A listed twice
-    ours.sheets[0].topics.insert(40, make_topic(40, 99, "lose"));    // reached by nothing
-    ours.sheets[0].relations.push_back({41, 3, 77, "ins Leere"});    // to a missing topic
+    ours.sheets[0].get_mut(3)->parent = 5;                         // parent field disagrees
+    ours.sheets[0].get_mut(5)->children = {2};                     // A listed twice
+    ours.sheets[0].topics.insert(40, make_topic(40, 99, "lose"));  // reached by nothing
+    ours.sheets[0].relations.push_back({41, 3, 77, "ins Leere"});  // to a missing topic
     Document theirs = base;
-    theirs.sheets[0].get_mut(6)->children = {6};                     // itself
+    theirs.sheets[0].get_mut(6)->children = {6};  // itself
     const MergeOutcome m = merge(base, ours, theirs);
     expect_sound(m.doc);
     EXPECT_TRUE(by_text(m.doc.sheets[0], "lose")) << "no topic is dropped";

@@ -173,8 +173,8 @@ void paint_merge_marks(App& app, ui::Frame& frame, ui::Painter& painter) {
         if (!g) continue;
         const base::Rect box = app.view.map_view.to_screen(g->rect);
         if (!box.intersects(app.view.canvas_rect)) continue;
-        painter.rect_stroke(box.expand((3.0f + 5.0f * (1.0f - faded)) * std::min(zoom, 1.0f) + 1.0f), base::CornerRadius::same(6.0f * std::min(zoom, 1.0f)),
-                            {2.5f, color}, base::StrokeKind::Outside);
+        painter.rect_stroke(box.expand((3.0f + 5.0f * (1.0f - faded)) * std::min(zoom, 1.0f) + 1.0f),
+                            base::CornerRadius::same(6.0f * std::min(zoom, 1.0f)), {2.5f, color}, base::StrokeKind::Outside);
     }
 }
 
