@@ -146,7 +146,7 @@ TEST(MergeFileTwoEditors, SavingInTurnsLosesNothing) {
         if (e.a.dialog.save_conflict) {
             e.h.frame([&](ui::Frame& f) {
                 ui::begin_gui(f);
-                e.a.answer_save_conflict(app::Answer::Third, f);
+                e.a.answer_save_conflict(app::ConflictAnswer::Merge, f);
             });
         }
         EXPECT_FALSE(e.a.history.dirty);
