@@ -31,9 +31,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     repaired.repair();
     if (repaired != m.doc) std::abort();
     // A version merged with an unchanged other side comes out as it went in,
-    // once it is a sound tree itself.
+    // once it is a sound tree itself; only its id pool may start higher,
+    // above the base's ids (the input's versions need not descend from it).
     if (model::tree_problems(docs[0]).empty() && model::tree_problems(docs[1]).empty()) {
-        if (model::merge(docs[0], docs[1], docs[0]).doc.sheets != docs[1].sheets) std::abort();
+        model::Document same = model::merge(docs[0], docs[1], docs[0]).doc;
+        if (same.sheets.size() != docs[1].sheets.size()) std::abort();
+        for (std::size_t i = 0; i < same.sheets.size(); ++i) {
+            if (same.sheets[i].next_id < docs[1].sheets[i].next_id) std::abort();
+            same.sheets[i].next_id = docs[1].sheets[i].next_id;
+        }
+        if (same.sheets != docs[1].sheets) std::abort();
     }
     (void)model::diff_text(model::diff(docs[0], m.doc));
     (void)model::outline_text(m.doc);
