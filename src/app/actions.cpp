@@ -194,7 +194,7 @@ void App::paste_clipboard() {
         const model::SubtreeCopy copy = *clip.copy;
         const std::vector<TopicId> tops = clip.tops.empty() ? std::vector<TopicId>{copy.top} : clip.tops;
         for (const TopicId top : tops)
-            if (const std::optional<TopicId> fresh = s.paste_rec(copy, top, target)) pasted.push_back(*fresh);
+            if (const std::optional<TopicId> fresh = s.paste_rec(copy, top, target, true)) pasted.push_back(*fresh);
     });
     if (!pasted.empty()) {
         select_set(sel, pasted.back(), pasted);

@@ -86,9 +86,10 @@ struct MdPreview {
 };
 
 // The answers of the two questions with three buttons, in the order of the
-// buttons (the last is "Abbrechen").
-enum class UnsavedAnswer : std::uint8_t { Save, Discard, Cancel };       // "Speichern", "Nicht speichern", "Abbrechen"
-enum class ConflictAnswer : std::uint8_t { Overwrite, SaveAs, Cancel };  // "Überschreiben", "Speichern unter…", "Abbrechen"
+// buttons (the last is "Abbrechen"). The changed-file question puts Merge
+// ("Zusammenführen") first when the version last read is known.
+enum class UnsavedAnswer : std::uint8_t { Save, Discard, Cancel };              // "Speichern", "Nicht speichern", "Abbrechen"
+enum class ConflictAnswer : std::uint8_t { Overwrite, SaveAs, Cancel, Merge };  // "Überschreiben", "Speichern unter…", "Abbrechen"
 
 // What the bar above the map answers when the open file changed on disk
 // while the document holds unsaved changes.
@@ -96,6 +97,7 @@ enum class ChangedFileAnswer : std::uint8_t {
     None,    // not answered this frame
     Reload,  // "Neu laden": the file's version replaces the document (undoable)
     Keep,    // "Behalten": the document stays; the next save overwrites the file without asking
+    Merge,   // "Zusammenführen": the file's changes join the document's (undoable), nothing is saved
 };
 
 // Where a dragged topic would land on the one under the pointer.
@@ -151,6 +153,10 @@ struct FileState {
     std::vector<std::filesystem::path> desktop_recent;  // maps to add to the desktop's recent list after this frame
     ui::FileWatch watch;                                // tells when another program changes `path` on disk
     bool changed_on_disk = false;                       // `path` changed on disk under unsaved changes: the bar above the map asks
+    // The file's document as last read or saved: the version both this
+    // editor's changes and someone else's on disk start from, for merging
+    // them. None: not known (a new, imported or restored-over document).
+    std::optional<model::Document> base;
 };
 
 // The application folder and the settings kept in it.
@@ -159,6 +165,14 @@ struct Config {
     io::Settings settings_base;    // the settings as last read or written; another editor's changes since are merged in
     std::filesystem::path folder;  // the application folder (settings, autosave), from the services' folders
     io::InstanceLock instance;     // this editor's claim on the application folder; slot 2 and up: another editor was first
+};
+
+// What a merge with the file on disk brought from the other side: the map
+// points it out, fading to a quieter mark, until the next click.
+struct MergeMarks {
+    std::vector<TopicId> topics;  // sorted; empty: nothing marked
+    std::size_t sheet = 0;        // the sheet they are on
+    double since = 0.0;           // input time of the merge
 };
 
 // Where the canvas shows the map, and the caches rebuilt from the document when it changes.
@@ -174,6 +188,7 @@ struct ViewState {
     base::Rect canvas_rect{{INFINITY, INFINITY}, {-INFINITY, -INFINITY}};  // canvas of the last frame; also the PNG crop
     OutlineRows outline_rows;          // the outline view's rows, kept while nothing they depend on changed
     OverviewPicture overview_picture;  // the overview's cells, kept while the layout and its place are unchanged
+    MergeMarks merge_marks;            // the other side's changes after "Zusammenführen"
 };
 
 // Which parts of the window are shown.
@@ -362,8 +377,15 @@ struct App {
 
     //----- files (file_commands.cpp)
     void do_pending(const Pending& p, ui::Frame& frame);
-    // Acts on the changed-file question: 0 "Überschreiben", 1 "Speichern unter…", 2 "Abbrechen", -1 none.
+    // Acts on the changed-file question; Merge merges, then saves.
     void answer_save_conflict(ConflictAnswer answer, ui::Frame& frame);
+    // Merges the file on disk (someone else's version) into the document:
+    // base is file.base, ours the document. One undo step returns to the
+    // document as it was; the other side's changes are marked on the map and
+    // counted in the status line; the file counts as read. False, with the
+    // reason in the status line, when there is no base or the file does not
+    // open. Any place that offers "Zusammenführen" calls this.
+    bool merge_with_file(ui::Frame& frame);
     bool save(bool save_as, ui::Frame& frame);
     bool save_to(std::filesystem::path target, ui::Frame& frame);
     [[nodiscard]] std::string file_name() const;

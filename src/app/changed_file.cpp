@@ -18,6 +18,7 @@ struct BarButton {
     ChangedFileAnswer answer;
 };
 constexpr BarButton kBarButtons[] = {
+    {"Zusammenführen", ChangedFileAnswer::Merge},
     {"Neu laden", ChangedFileAnswer::Reload},
     {"Behalten", ChangedFileAnswer::Keep},
 };
@@ -78,6 +79,11 @@ void App::answer_changed_file(ChangedFileAnswer answer, ui::Frame& frame) {
         case ChangedFileAnswer::Reload:
             if (reload_from_disk(frame)) set_status("Neu geladen: die ungespeicherten Änderungen sind mit Strg+Z zurückzuholen", frame);
             return;
+        case ChangedFileAnswer::Merge:
+            // Without the version last read there is nothing to merge from:
+            // the bar stays for the other answers.
+            if (merge_with_file(frame)) file.changed_on_disk = false;
+            return;
         case ChangedFileAnswer::Keep:
             // The user chose this version over the file's: the next save
             // writes it without asking again.
@@ -96,6 +102,7 @@ float App::changed_file_bar(ui::Frame& frame, float top) {
         ImGui::AlignTextToFramePadding();
         ImGui::TextUnformatted("Die Datei wurde außerhalb geändert. Hier gibt es ungespeicherte Änderungen.");
         for (const BarButton& b : kBarButtons) {
+            if (b.answer == ChangedFileAnswer::Merge && !file.base) continue;
             ImGui::SameLine();
             if (ImGui::Button(b.text)) answer = b.answer;
         }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/convert.h"
+#include "app/merge_command.h"
 #include "io/import_report.h"
 
 #ifndef ZM_VERSION
@@ -47,6 +48,12 @@ std::filesystem::path file_argument(std::string_view arg) {
 
 void print_usage(std::FILE* to) { std::fwrite(usage().data(), 1, usage().size(), to); }
 
+std::unexpected<int> wrong_line(const std::string& why) {
+    std::fprintf(stderr, "zindrel-mind: %s\n", why.c_str());
+    print_usage(stderr);
+    return std::unexpected(2);
+}
+
 }  // namespace
 
 std::string_view version_text() { return "Zindrel:Mind " ZM_VERSION; }
@@ -64,9 +71,12 @@ std::expected<CommandLine, std::string> parse_command_line(std::span<const std::
         line.command = Command::Version;
         return line;
     }
-    if (!args.empty() && args.front() == "--convert") {
-        line.command = Command::Convert;
-        return line;
+    for (const auto& [flag, command] :
+         {std::pair{"--convert", Command::Convert}, std::pair{"--merge", Command::Merge}, std::pair{"--diff", Command::Diff}}) {
+        if (!args.empty() && args.front() == flag) {
+            line.command = command;
+            return line;
+        }
     }
     bool files_only = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -78,8 +88,8 @@ std::expected<CommandLine, std::string> parse_command_line(std::span<const std::
         } else if (arg == "--screenshot") {
             if (i + 1 >= args.size()) return std::unexpected("--screenshot braucht eine Datei");
             line.screenshot = std::filesystem::path(args[++i]);
-        } else if (arg == "--convert") {
-            return std::unexpected("--convert muss das erste Argument sein");
+        } else if (arg == "--convert" || arg == "--merge" || arg == "--diff") {
+            return std::unexpected(std::string(arg) + " muss das erste Argument sein");
         } else {
             return std::unexpected("unbekannte Option " + std::string(arg));
         }
@@ -92,11 +102,7 @@ std::expected<CommandLine, std::string> parse_command_line(std::span<const std::
 std::expected<CommandLine, int> run_command_line(int argc, const char* const* argv) {
     const std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
     const auto line = parse_command_line(args);
-    if (!line) {
-        std::fprintf(stderr, "zindrel-mind: %s\n", line.error().c_str());
-        print_usage(stderr);
-        return std::unexpected(2);
-    }
+    if (!line) return wrong_line(line.error());
     switch (line->command) {
         case Command::Editor:
             return *line;
@@ -106,15 +112,21 @@ std::expected<CommandLine, int> run_command_line(int argc, const char* const* ar
         case Command::Version:
             std::printf("%.*s\n", static_cast<int>(version_text().size()), version_text().data());
             return std::unexpected(0);
+        case Command::Merge: {
+            const auto request = parse_merge(std::span(args).subspan(1));
+            if (!request) return wrong_line(request.error());
+            return std::unexpected(run_merge(*request));
+        }
+        case Command::Diff: {
+            const auto files = parse_diff(std::span(args).subspan(1));
+            if (!files) return wrong_line(files.error());
+            return std::unexpected(run_diff(*files));
+        }
         case Command::Convert:
             break;
     }
     const auto request = parse_convert(std::span(args).subspan(1));
-    if (!request) {
-        std::fprintf(stderr, "zindrel-mind: %s\n", request.error().c_str());
-        print_usage(stderr);
-        return std::unexpected(2);
-    }
+    if (!request) return wrong_line(request.error());
     const auto report = convert(*request);
     if (!report) {
         std::fprintf(stderr, "zindrel-mind: %s\n", report.error().c_str());

@@ -14,7 +14,7 @@
 
 namespace app {
 
-enum class Command : std::uint8_t { Editor, Convert, Help, Version };
+enum class Command : std::uint8_t { Editor, Convert, Merge, Diff, Help, Version };
 
 struct CommandLine {
     Command command = Command::Editor;
@@ -24,16 +24,18 @@ struct CommandLine {
 
 // What the arguments after the program name ask for, or what is wrong with
 // them. "--help" and "--version" win wherever they stand before a "--";
-// "--convert" must come first, and its own arguments are parse_convert's.
+// "--convert", "--merge" and "--diff" must come first, and their own
+// arguments are parse_convert's, parse_merge's and parse_diff's.
 // After "--" every argument is a file. A "file://" URI names its local file.
 [[nodiscard]] std::expected<CommandLine, std::string> parse_command_line(std::span<const std::string_view> args);
 
 // "Zindrel:Mind 0.1": the program's name and the version it was built as.
 [[nodiscard]] std::string_view version_text();
 
-// Runs every use but the editor (converting, the usage, the version) and
-// gives its exit code (0 done, 1 reading or writing failed, 2 a wrong
-// command line) as the error; for the editor, what it should start with.
+// Runs every use but the editor (converting, merging, the change list, the
+// usage, the version) and gives its exit code (converting: 0 done, 1 reading
+// or writing failed, 2 a wrong command line; merging: merge_command.h) as
+// the error; for the editor, what it should start with.
 [[nodiscard]] std::expected<CommandLine, int> run_command_line(int argc, const char* const* argv);
 
 }  // namespace app

@@ -33,6 +33,8 @@ std::string_view usage() {
            "  zindrel-mind [--screenshot DATEI.png] [--] [DATEI…]\n"
            "  zindrel-mind --convert EINGABE AUSGABE [--levels N] [--all-maps]\n"
            "  zindrel-mind --convert EINGABE AUSGABE.png|.svg|.pdf [--scale PROZENT] [--sheet NUMMER]\n"
+           "  zindrel-mind --merge BASIS UNSERE IHRE -o AUSGABE\n"
+           "  zindrel-mind --diff ALT NEU | --diff DATEI\n"
            "  zindrel-mind --help | --version\n"
            "\n"
            "DATEI öffnet eine Map (jede Art, die --convert liest); jede weitere Datei\n"
@@ -50,7 +52,15 @@ std::string_view usage() {
            "Eine Option, die für die Art der AUSGABE nicht gilt, ist ein falscher Aufruf.\n"
            "Lange Bild-Exporte melden ihren Fortschritt auf der Standardfehlerausgabe.\n"
            "Was der Import nicht übernehmen konnte, steht auf der Standardfehlerausgabe.\n"
-           "Ende mit 0 bei Erfolg, 1 wenn Lesen oder Schreiben fehlschlägt, 2 bei falschem Aufruf.\n";
+           "Ende mit 0 bei Erfolg, 1 wenn Lesen oder Schreiben fehlschlägt, 2 bei falschem Aufruf.\n"
+           "\n"
+           "--merge führt zwei Fassungen (UNSERE, IHRE) einer Map mit ihrer gemeinsamen\n"
+           "BASIS zusammen, Thema für Thema und Feld für Feld, und schreibt AUSGABE als\n"
+           ".mindmap. Bei einem Konflikt bleibt UNSERE Fassung; das Thema bekommt das\n"
+           "Label „Konflikt“ und die andere Fassung in die Notiz. Ende mit 0 ohne Konflikt,\n"
+           "1 mit Konflikten (auf der Standardfehlerausgabe), 2 bei falscher Eingabe.\n"
+           "--diff ALT NEU listet, was sich je Map geändert hat; --diff DATEI gibt die Map\n"
+           "als Liste aus (für git: textconv).\n";
 }
 
 std::optional<OutputKind> output_kind(const std::filesystem::path& out) {

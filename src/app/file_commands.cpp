@@ -9,6 +9,7 @@
 #include "io/file_access.h"
 #include "io/load_any.h"
 #include "io/native/native.h"
+#include "model/merge.h"
 
 namespace app {
 
@@ -84,6 +85,8 @@ void App::do_pending(const Pending& p, ui::Frame& frame) {
             doc = model::Document::make_default();
             file.path.reset();
             file.changed_on_disk = false;
+            file.base.reset();
+            view.merge_marks.topics.clear();
             history.dirty = false;
             history.undo.clear();
             history.redo.clear();
@@ -129,15 +132,18 @@ std::string App::show_loaded(const std::filesystem::path& path, io::Loaded loade
     if (path.extension() == ".mindmap") {
         file.path = path;
         file.disk_stamp = io::stamp_file(path);
+        file.base = doc;
         history.dirty = false;
     } else {
         // An import: the user saves it as a map of our own later.
         file.path.reset();
         file.disk_stamp.reset();
+        file.base.reset();
         history.dirty = true;
     }
     history.undo.clear();
     history.redo.clear();
+    view.merge_marks.topics.clear();
     sel.topic.reset();
     edit.topic.reset();
     note.topic.reset();
@@ -178,9 +184,50 @@ void App::answer_save_conflict(ConflictAnswer answer, ui::Frame& frame) {
         case ConflictAnswer::SaveAs:
             (void)save(true, frame);
             break;
+        case ConflictAnswer::Merge:
+            if (file.path && merge_with_file(frame)) {
+                const std::string merged = status ? status->first : std::string();
+                if (save_to(*file.path, frame)) set_status(merged, frame);
+            }
+            break;
         case ConflictAnswer::Cancel:
             break;
     }
+}
+
+namespace {
+
+// "Zusammengeführt: 12 Änderungen übernommen, 1 Konflikt"
+std::string merged_status(std::size_t taken, std::size_t conflicts) {
+    std::string text = "Zusammengeführt: " + std::to_string(taken) + (taken == 1 ? " Änderung" : " Änderungen") + " übernommen";
+    if (conflicts > 0) text += ", " + std::to_string(conflicts) + (conflicts == 1 ? " Konflikt" : " Konflikte");
+    return text;
+}
+
+}  // namespace
+
+bool App::merge_with_file(ui::Frame& frame) {
+    if (!file.path || !file.base) {
+        set_status("Zusammenführen nicht möglich: die zuletzt gelesene Fassung ist nicht bekannt", frame);
+        return false;
+    }
+    const std::optional<io::FileStamp> stamp = io::stamp_file(*file.path);
+    auto theirs = io::load_any(*file.path);
+    if (!theirs) {
+        set_status("Zusammenführen fehlgeschlagen: " + theirs.error(), frame);
+        return false;
+    }
+    model::MergeOutcome merged = model::merge(*file.base, doc, *theirs);
+    change_document([&](model::Document& d) { d = std::move(merged.doc); });
+    // The file's version is now read: the next save or merge starts from it.
+    file.base = std::move(*theirs);
+    file.disk_stamp = stamp;
+    std::vector<TopicId> marked =
+        doc.active < merged.theirs_topics.size() ? std::move(merged.theirs_topics[doc.active]) : std::vector<TopicId>{};
+    std::ranges::sort(marked);
+    view.merge_marks = {std::move(marked), doc.active, frame.input.time};
+    set_status(merged_status(merged.taken, merged.conflicts.size()), frame);
+    return true;
 }
 
 bool App::save_to(std::filesystem::path target, ui::Frame& frame) {
@@ -215,6 +262,7 @@ bool App::save_to(std::filesystem::path target, ui::Frame& frame) {
     file.path = target;
     // Stamped from the bytes just written, not by reading them back.
     file.disk_stamp = io::stamp_written(target, bytes->size(), hash);
+    file.base = doc;
     history.dirty = false;
     file.changed_on_disk = false;
     ++history.revision;

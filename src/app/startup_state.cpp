@@ -140,6 +140,7 @@ void App::restore_state(ui::Services& services, bool load_session) {
                     doc = std::move(*from_file);
                     file.path = record.path;
                     file.disk_stamp = now;
+                    file.base = doc;
                     history.dirty = false;
                     // The autosave holds nothing the file lacks: a save before
                     // the next autosave must not find it newer.
@@ -157,6 +158,13 @@ void App::restore_state(ui::Services& services, bool load_session) {
                     file.disk_stamp = now;
                     // Gone from disk, its file can only come back by saving.
                     history.dirty = record.dirty || (record.path && !now);
+                    // The file is still the version the work started from:
+                    // what a merge with a later change on disk starts from.
+                    if (!history.dirty) {
+                        file.base = doc;
+                    } else if (now) {
+                        if (auto from_file = io::load_any(*record.path)) file.base = std::move(*from_file);
+                    }
                     break;
                 case Restore::OverChanged:
                     doc = std::move(*autosaved);
@@ -179,6 +187,7 @@ void App::restore_state(ui::Services& services, bool load_session) {
             doc = std::move(*d);
             file.path = config.settings.recent.front();
             file.disk_stamp = io::stamp_file(*file.path);
+            file.base = doc;
             history.dirty = false;
             restored = true;
         } else if (std::filesystem::exists(config.settings.recent.front(), ec)) {

@@ -149,7 +149,10 @@ struct Sheet {
     [[nodiscard]] SubtreeCopy extract(TopicId id) const;
     // Pastes the subtree of `source` (a topic inside the copy) under the new
     // parent with fresh ids in preorder; nothing if the copy lacks `source`.
-    std::optional<TopicId> paste_rec(const SubtreeCopy& copy, TopicId source, TopicId new_parent);
+    // With `keep_free_ids` a topic keeps its id when this sheet handed it out
+    // before and nothing uses it now: a topic cut and pasted back stays the
+    // same topic for a merge with someone else's version.
+    std::optional<TopicId> paste_rec(const SubtreeCopy& copy, TopicId source, TopicId new_parent, bool keep_free_ids = false);
 
     //----- Folding -----
     // Every non-root topic with children gets the flag; the root is unfolded.

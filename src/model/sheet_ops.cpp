@@ -85,15 +85,21 @@ TopicId Sheet::take_id() {
 
 //----- [SECTION] Creating -----
 
-TopicId Sheet::add_child(TopicId parent, std::string text) {
-    const TopicId id = take_id();
-    topics.insert(id, make_topic(id, parent, std::move(text)));
-    if (Topic* p = get_mut(parent)) {
+namespace {
+
+// A new topic under the id, appended last to its parent, which unfolds.
+TopicId attach(Sheet& sheet, TopicId id, TopicId parent, std::string text) {
+    sheet.topics.insert(id, make_topic(id, parent, std::move(text)));
+    if (Topic* p = sheet.get_mut(parent)) {
         p->children.push_back(id);
         p->collapsed = false;
     }
     return id;
 }
+
+}  // namespace
+
+TopicId Sheet::add_child(TopicId parent, std::string text) { return attach(*this, take_id(), parent, std::move(text)); }
 
 TopicId Sheet::insert_child_at(TopicId parent, std::size_t index, std::string text) {
     const TopicId id = add_child(parent, std::move(text));
@@ -209,7 +215,11 @@ SubtreeCopy Sheet::extract(TopicId id) const {
     return copy;
 }
 
-std::optional<TopicId> Sheet::paste_rec(const SubtreeCopy& copy, TopicId source, TopicId new_parent) {
+std::optional<TopicId> Sheet::paste_rec(const SubtreeCopy& copy, TopicId source, TopicId new_parent, bool keep_free_ids) {
+    const auto free = [&](TopicId id) {
+        return keep_free_ids && id != 0 && id < next_id && !topics.contains(id) &&
+               std::ranges::find(relations, id, &Relation::id) == relations.end();
+    };
     if (!copy.topics.contains(source)) return std::nullopt;
     struct Pending {
         TopicId source;
@@ -223,7 +233,7 @@ std::optional<TopicId> Sheet::paste_rec(const SubtreeCopy& copy, TopicId source,
         stack.pop_back();
         const Topic* original = copy.topics.get(next.source);
         if (!original || !pasted.insert(next.source).second) continue;
-        const TopicId id = add_child(next.parent, original->text);
+        const TopicId id = attach(*this, free(next.source) ? next.source : take_id(), next.parent, original->text);
         Topic& topic = *get_mut(id);
         topic = *original;
         topic.id = id;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/convert.h"
+#include "app/merge_command.h"
 #include "app/picture_convert.h"
 
 namespace {
@@ -101,3 +102,34 @@ TEST(ProgressLine, SparseOnLogsInPlaceOnTerminals) {
 }
 
 }  // namespace
+
+// The merge's and the change list's arguments: three files and -o, one,
+// two or git's seven for the change list.
+TEST(MergeArgs, AcceptedOrRefusedWithReason) {
+    struct Line {
+        const char* args;
+        const char* error;  // the start of the error text; empty: accepted
+    };
+    for (const Line c : {Line{"b o t -o out", ""}, Line{"-o out b o t", ""}, Line{"b o t --output out", ""},
+                         Line{"b o -o out", "--merge braucht BASIS, UNSERE und IHRE Fassung"}, Line{"b o t", "--merge braucht"},
+                         Line{"b o t -o", "-o braucht eine Datei"}, Line{"b o t -o x -o y", "-o steht zweimal da"},
+                         Line{"b o t -o x --quiet", "unbekannte Option --quiet"}}) {
+        const auto request = app::parse_merge(split(c.args));
+        if (std::string_view(c.error).empty()) {
+            ASSERT_TRUE(request) << c.args << ": " << request.error();
+            EXPECT_EQ(request->out, "out");
+            EXPECT_EQ(request->base, "b");
+            EXPECT_EQ(request->theirs, "t");
+        } else {
+            ASSERT_FALSE(request) << c.args;
+            EXPECT_TRUE(request.error().starts_with(c.error)) << c.args << ": " << request.error();
+        }
+    }
+    using Paths = std::vector<std::filesystem::path>;
+    EXPECT_EQ(app::parse_diff(split("a")), Paths{"a"});
+    EXPECT_EQ(app::parse_diff(split("a b")), (Paths{"a", "b"}));
+    EXPECT_EQ(app::parse_diff(split("karte.mindmap /tmp/alt 1234 100644 karte.mindmap 5678 100644")), (Paths{"/tmp/alt", "karte.mindmap"}))
+        << "git's external diff: old file second, new file fifth";
+    EXPECT_FALSE(app::parse_diff(split("a b c")));
+    EXPECT_FALSE(app::parse_diff(split("--stat a")));
+}

@@ -54,6 +54,9 @@ TEST(CommandLine, ReadsEveryUse) {
         {{"--convert", "a.md", "b.mindmap", "--help"}, Command::Help, {}, {}, {}},
         {{"--convert", "a.md", "b.mindmap"}, Command::Convert, {}, {}, {}},
         {{"a.md", "--convert", "b.mindmap"}, Command::Editor, {}, {}, "--convert muss das erste Argument sein"},
+        {{"--merge", "b", "o", "t", "-o", "o"}, Command::Merge, {}, {}, {}},
+        {{"--diff", "a", "b"}, Command::Diff, {}, {}, {}},
+        {{"a.mindmap", "--diff", "b.mindmap"}, Command::Editor, {}, {}, "--diff muss das erste Argument sein"},
     };
     for (const Case& c : cases) {
         std::string shown;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The open file changed by another program, in the real window: without
 # unsaved changes the editor reloads it at once and Strg+Z goes back; with
-# them the bar above the map asks, and its "Neu laden" and "Behalten" are
+# them the bar above the map asks, and its "Zusammenführen", "Neu laden" and "Behalten" are
 # clicked. The opened map is also on the desktop's recent list, and the
 # editor's own saves never bring the bar up.
 # Usage: test_file_watch.sh BINARY OUTDIR
@@ -56,9 +56,10 @@ wait_for 30 "the bar above the map" bar_shown
 wait_for 20 "the window to settle" picture_still
 import -window "$WID" "$out/file_watch_bar.png"
 mapfile -t buttons < <(bar_buttons)
-[ "${#buttons[@]}" = 2 ] || fail "the bar shows ${#buttons[@]} buttons, not 2 (at: ${buttons[*]})"
+# "Zusammenführen", "Neu laden", "Behalten": the version last read is known.
+[ "${#buttons[@]}" = 3 ] || fail "the bar shows ${#buttons[@]} buttons, not 3 (at: ${buttons[*]})"
 autosave_has "Zweite Fassung" && fail "the file's version replaced unsaved changes before an answer"
-click_at "${buttons[0]}" $((BAR_TOP + 16))
+click_at "${buttons[1]}" $((BAR_TOP + 16))
 wait_for 30 "the file's version after \"Neu laden\"" autosave_has "Zweite Fassung"
 wait_for 10 "the map to be saved after \"Neu laden\"" title_is "Plan – Zindrel:Mind"
 wait_for 10 "the bar to go" bar_gone
@@ -69,7 +70,7 @@ xdotool key ctrl+z
 wait_for 10 "the unsaved mark after Strg+Z" title_dirty
 in_place "Dritte Fassung"
 wait_for 30 "the bar above the map" bar_shown
-click_at "${buttons[1]}" $((BAR_TOP + 16))
+click_at "${buttons[2]}" $((BAR_TOP + 16))
 wait_for 10 "the bar to go after \"Behalten\"" bar_gone
 title_dirty || fail "\"Behalten\" lost the unsaved changes"
 xdotool key ctrl+s

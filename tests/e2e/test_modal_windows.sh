@@ -100,7 +100,7 @@ shoot changed
 closes xdotool key Escape
 map_usable "Escape on the changed-file question"
 opens xdotool key ctrl+s
-closes click 847 481  # "Abbrechen"
+closes click 916 491  # "Abbrechen", the last of the four buttons
 map_usable "Abbrechen in the changed-file question"
 
 #----- links: the web's at once, a file's after the question

@@ -220,6 +220,24 @@ TEST_F(SmallTree, PasteUnderItsOwnSourceAndOfMissingIds) {
     EXPECT_TRUE(sheet.extract(42).topics.empty());
 }
 
+// Cut and pasted back, a subtree keeps the ids the sheet gave it; what is
+// still there, or was never this sheet's, gets fresh ones.
+TEST_F(SmallTree, PasteKeepsTheIdsOfACutSubtree) {
+    const SubtreeCopy copy = sheet.extract(2);
+    sheet.delete_topic(2);
+    EXPECT_EQ(sheet.paste_rec(copy, 2, 5, true), 2u);
+    EXPECT_EQ(children(5), (Ids{2}));
+    EXPECT_EQ(children(2), (Ids{3, 4}));
+    EXPECT_EQ(sheet.get(3)->parent, 2u);
+    EXPECT_EQ(sheet.paste_rec(copy, 2, 1, true), 8u) << "pasted again: the ids are taken";
+    EXPECT_EQ(children(8), (Ids{9, 10}));
+
+    SubtreeCopy foreign;
+    foreign.top = 50;
+    foreign.topics.insert(50, make_topic(50, std::nullopt, "fremd"));
+    EXPECT_EQ(sheet.paste_rec(foreign, 50, 1, true), 11u) << "an id this sheet never handed out";
+}
+
 TEST_F(SmallTree, SetCollapsedAllFoldsInnerTopicsButNeverTheRoot) {
     sheet.get_mut(1)->collapsed = true;
     sheet.get_mut(5)->collapsed = true;  // a leaf keeps its flag either way

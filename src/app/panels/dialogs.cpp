@@ -4,6 +4,7 @@
 // with Enter and Escape for its default and cancelling buttons.
 #include <algorithm>
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -225,19 +226,43 @@ void markdown_dialog(App& a, ui::Frame& frame) {
 //----- Questions: unsaved changes ("Ungespeicherte Änderungen") and a file
 // changed on disk since it was read or saved ("Datei geändert")
 
+// A message and its answers, the last of them "Abbrechen": what the button
+// chosen means (`enter` is the button for Enter, "Abbrechen" Escape's),
+// none before one is.
+template <typename Answers>
+std::optional<Answers> question(panels::ModalStack& stack, const char* title, const std::string& message,
+                                std::span<const char* const> answers, std::span<const Answers> meanings, std::size_t enter) {
+    const panels::ModalSpec spec{.title = title, .buttons = answers, .default_button = enter, .cancel_button = answers.size() - 1};
+    const std::optional<std::size_t> chosen = panels::modal_window(stack, spec, [&] {
+        ImGui::TextUnformatted(message.c_str(), message.c_str() + message.size());
+        ImGui::Dummy({0.0f, 8.0f});
+    });
+    if (!chosen) return std::nullopt;
+    return meanings[*chosen];
+}
+
 // A message and three answers, the last of them "Abbrechen"; the button
 // chosen (`enter` for Enter, "Abbrechen" for Escape), none before one is.
 // `Answers` names the buttons in their order.
 template <typename Answers>
 std::optional<Answers> question(panels::ModalStack& stack, const char* title, const std::string& message,
                                 const std::array<const char*, 3>& answers, Answers enter) {
-    const panels::ModalSpec spec{.title = title, .buttons = answers, .default_button = static_cast<std::size_t>(enter), .cancel_button = 2};
-    const std::optional<std::size_t> chosen = panels::modal_window(stack, spec, [&] {
-        ImGui::TextUnformatted(message.c_str(), message.c_str() + message.size());
-        ImGui::Dummy({0.0f, 8.0f});
-    });
-    if (!chosen) return std::nullopt;
-    return static_cast<Answers>(*chosen);
+    static constexpr std::array kInOrder{Answers(0), Answers(1), Answers(2)};
+    return question<Answers>(stack, title, message, answers, kInOrder, static_cast<std::size_t>(enter));
+}
+
+// "Datei geändert": with the version last read or saved at hand, the first
+// answer merges the two versions; without it only overwriting or another file remain.
+std::optional<ConflictAnswer> changed_file_question(App& a) {
+    const char* title = "Datei geändert";
+    const std::string message = "Die Datei wurde außerhalb von Zindrel:Mind geändert.";
+    if (!a.file.base)
+        return question(a.dialog.modal, title, message, {"Überschreiben", "Speichern unter…", "Abbrechen"}, ConflictAnswer::SaveAs);
+    static constexpr std::array kAnswers{"Zusammenführen", "Überschreiben", "Speichern unter…", "Abbrechen"};
+    static constexpr std::array kMeanings{ConflictAnswer::Merge, ConflictAnswer::Overwrite, ConflictAnswer::SaveAs, ConflictAnswer::Cancel};
+    return question<ConflictAnswer>(a.dialog.modal, title,
+                                    message + "\n„Zusammenführen“ übernimmt die Änderungen beider Seiten und speichert.", kAnswers,
+                                    kMeanings, 0);
 }
 
 //----- A link for a program other than the browser or mail ("Diesen Link öffnen?")
@@ -317,10 +342,7 @@ std::optional<UnsavedAnswer> App::dialogs(ui::Frame& frame) {
     // Drawn in this order: a window drawn later lies in front of those before it.
     if (dialog.markdown) markdown_dialog(*this, frame);
     if (dialog.save_conflict) {
-        if (const auto answer = question(dialog.modal, "Datei geändert", "Die Datei wurde außerhalb von Zindrel:Mind geändert.",
-                                         {"Überschreiben", "Speichern unter…", "Abbrechen"}, ConflictAnswer::SaveAs)) {
-            answer_save_conflict(*answer, frame);
-        }
+        if (const auto answer = changed_file_question(*this)) answer_save_conflict(*answer, frame);
     }
     if (dialog.picture) picture_dialog_ui(frame);
     if (dialog.link) link_question(*this, frame);

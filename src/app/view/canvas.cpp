@@ -148,6 +148,37 @@ void paint(App& app, ui::Frame& frame, ui::Painter& painter, const theme::Theme&
                       app.scratch.paint);
 }
 
+// The other side's changes after "Zusammenführen": a ring round each of
+// their topics, bright at first and fading within a few seconds to a quiet
+// mark, which the next click anywhere takes away.
+constexpr double kMergeMarkFade = 2.5;  // seconds from bright to quiet
+constexpr float kMergeMarkQuiet = 0.35f;
+constexpr base::Rgba kMergeMarkColor = base::Rgba::rgb(255, 170, 40);
+
+void paint_merge_marks(App& app, ui::Frame& frame, ui::Painter& painter) {
+    MergeMarks& marks = app.view.merge_marks;
+    if (marks.topics.empty()) return;
+    for (const ImGuiMouseButton button : {ImGuiMouseButton_Left, ImGuiMouseButton_Right, ImGuiMouseButton_Middle}) {
+        if (ImGui::IsMouseClicked(button)) {
+            marks.topics.clear();
+            return;
+        }
+    }
+    if (marks.sheet != app.doc.active) return;
+    const float faded = static_cast<float>(std::clamp((frame.input.time - marks.since) / kMergeMarkFade, 0.0, 1.0));
+    if (faded < 1.0f) frame.commands.request_repaint_after(1.0 / 30.0);
+    const base::Rgba color = kMergeMarkColor.faded(1.0f - (1.0f - kMergeMarkQuiet) * faded);
+    const float zoom = app.view.map_view.zoom;
+    for (const TopicId id : marks.topics) {
+        const layout::Geom* g = layout::find(app.view.map_layout, id);
+        if (!g) continue;
+        const base::Rect box = app.view.map_view.to_screen(g->rect);
+        if (!box.intersects(app.view.canvas_rect)) continue;
+        painter.rect_stroke(box.expand((3.0f + 5.0f * (1.0f - faded)) * std::min(zoom, 1.0f) + 1.0f),
+                            base::CornerRadius::same(6.0f * std::min(zoom, 1.0f)), {2.5f, color}, base::StrokeKind::Outside);
+    }
+}
+
 // A map of its root alone says how to go on, in a faint line under the root
 // that is gone with the first child. Only the canvas shows it, never a picture.
 void paint_start_hint(const App& app, ui::Frame& frame, ui::Painter& painter, const theme::Theme& theme) {
@@ -421,6 +452,7 @@ void App::canvas(ui::Frame& frame) {
     paint(*this, frame, painter, theme, cf, hits);
     paint_start_hint(*this, frame, painter, theme);
     ui::Painter above = painter.on_layer(ui::Layer::Above);
+    paint_merge_marks(*this, frame, above);
     paint_overview(*this, above, theme);
     paint_drop_line(*this, above, theme);
     if (band) paint_band(above, theme, *band);
