@@ -45,6 +45,42 @@ double seconds_since(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+float scale_of(const ImDrawData& data) { return data.FramebufferScale.x > 0.0f ? data.FramebufferScale.x : 1.0f; }
+
+// The framebuffer calls of OpenGL 3, which Dear ImGui's loader leaves out.
+struct FramebufferCalls {
+    PFNGLGENFRAMEBUFFERSPROC make = nullptr;
+    PFNGLDELETEFRAMEBUFFERSPROC remove = nullptr;
+    PFNGLBINDFRAMEBUFFERPROC bind = nullptr;
+    PFNGLFRAMEBUFFERTEXTURE2DPROC attach = nullptr;
+    PFNGLBLITFRAMEBUFFERPROC blit = nullptr;
+};
+
+const FramebufferCalls& framebuffer_calls() {
+    static const FramebufferCalls calls{
+        reinterpret_cast<PFNGLGENFRAMEBUFFERSPROC>(SDL_GL_GetProcAddress("glGenFramebuffers")),
+        reinterpret_cast<PFNGLDELETEFRAMEBUFFERSPROC>(SDL_GL_GetProcAddress("glDeleteFramebuffers")),
+        reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(SDL_GL_GetProcAddress("glBindFramebuffer")),
+        reinterpret_cast<PFNGLFRAMEBUFFERTEXTURE2DPROC>(SDL_GL_GetProcAddress("glFramebufferTexture2D")),
+        reinterpret_cast<PFNGLBLITFRAMEBUFFERPROC>(SDL_GL_GetProcAddress("glBlitFramebuffer")),
+    };
+    return calls;
+}
+
+// A rectangle in points as whole pixels, rounded outwards; from the top left.
+struct PixelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    [[nodiscard]] int width() const { return x1 - x0; }
+    [[nodiscard]] int height() const { return y1 - y0; }
+};
+
+PixelRect pixels_of(const base::Rect& r, float scale, int width, int height) {
+    return {std::clamp(static_cast<int>(std::floor(r.min.x * scale)), 0, width),
+            std::clamp(static_cast<int>(std::floor(r.min.y * scale)), 0, height),
+            std::clamp(static_cast<int>(std::ceil(r.max.x * scale)), 0, width),
+            std::clamp(static_cast<int>(std::ceil(r.max.y * scale)), 0, height)};
+}
+
 }  // namespace
 
 void begin_gui(Frame& frame) {
@@ -147,12 +183,17 @@ std::expected<std::unique_ptr<Window>, std::string> Window::open(const WindowOpt
     ImGui_ImplOpenGL3_Init("#version 150");
     SDL_StartTextInput();
     w->x11_keys_ = x11_enable_key_events(w->sdl_);
+    w->show_parts_ = !o.full_redraw && w->parts_.open(w->sdl_);
     return w;
 }
 
 Window::~Window() {
     for (void* c : pointer_cursors_)
         if (c) SDL_FreeCursor(static_cast<SDL_Cursor*>(c));
+    if (move_framebuffer_) {
+        framebuffer_calls().remove(1, &move_framebuffer_);
+        glDeleteTextures(1, &move_texture_);
+    }
     if (ImGui::GetCurrentContext()) {
         ImGui_ImplOpenGL3_Shutdown();
         ImGui_ImplSDL2_Shutdown();
@@ -168,6 +209,7 @@ Frame Window::wait_frame() {
     const Clock::time_point entered = measure_ ? Clock::now() : Clock::time_point{};
     double waited = 0.0;
     input_.events.clear();
+    input_frame_ = false;
     input_.close_requested = false;
     input_.dropped.clear();
     input_.screenshots.clear();
@@ -216,6 +258,10 @@ Frame Window::wait_frame() {
                 break;
             case SDL_WINDOWEVENT:
                 if (ev.window.event == SDL_WINDOWEVENT_CLOSE) input_.close_requested = true;
+                // The window system lost what the window showed, or its size changed.
+                if (ev.window.event == SDL_WINDOWEVENT_EXPOSED || ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    ev.window.event == SDL_WINDOWEVENT_SHOWN || ev.window.event == SDL_WINDOWEVENT_RESTORED)
+                    kept_valid_ = false;
                 // Keys let go in another window never come back released here.
                 if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     x11_down_.reset();
@@ -316,7 +362,8 @@ Frame Window::wait_frame() {
                 break;
         }
         if (input_event) {
-            settle_frames_ = 2;
+            settle_frames_ = 1;
+            input_frame_ = true;
             last_input_ = std::chrono::steady_clock::now();
         }
         got = SDL_PollEvent(&ev) != 0;
@@ -370,6 +417,96 @@ void Window::apply_pointer_shape(PointerShape shape) {
     if (c) SDL_SetCursor(static_cast<SDL_Cursor*>(c));
 }
 
+// Copies the part of the kept picture that stays in view to where it moved
+// (through a texture: a framebuffer cannot be copied onto itself).
+void Window::move_kept_picture(const Scroll& scroll, int width, int height) {
+    const FramebufferCalls& fb = framebuffer_calls();
+    if (!fb.make || !fb.bind || !fb.attach || !fb.blit) return;
+    const float scale = scale_of(*ImGui::GetDrawData());
+    const base::Rect r = scroll.rect;
+    const base::Rect to{{std::max(r.min.x, r.min.x + scroll.delta.x), std::max(r.min.y, r.min.y + scroll.delta.y)},
+                        {std::min(r.max.x, r.max.x + scroll.delta.x), std::min(r.max.y, r.max.y + scroll.delta.y)}};
+    const PixelRect dst = pixels_of(to, scale, width, height);
+    const int dx = static_cast<int>(std::lround(scroll.delta.x * scale)), dy = static_cast<int>(std::lround(scroll.delta.y * scale));
+    const PixelRect src{dst.x0 - dx, dst.y0 - dy, dst.x1 - dx, dst.y1 - dy};
+    if (dst.width() <= 0 || dst.height() <= 0 || src.x0 < 0 || src.y0 < 0 || src.x1 > width || src.y1 > height) return;
+    if (!move_framebuffer_ || move_width_ != width || move_height_ != height) {
+        if (!move_framebuffer_) {
+            fb.make(1, &move_framebuffer_);
+            glGenTextures(1, &move_texture_);
+        }
+        glBindTexture(GL_TEXTURE_2D, move_texture_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        fb.bind(GL_FRAMEBUFFER, move_framebuffer_);
+        fb.attach(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, move_texture_, 0);
+        fb.bind(GL_FRAMEBUFFER, 0);
+        move_width_ = width;
+        move_height_ = height;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    // OpenGL counts rows from the bottom.
+    const int sy0 = height - src.y1, sy1 = height - src.y0, ty0 = height - dst.y1, ty1 = height - dst.y0;
+    fb.bind(GL_READ_FRAMEBUFFER, 0);
+    fb.bind(GL_DRAW_FRAMEBUFFER, move_framebuffer_);
+    fb.blit(src.x0, sy0, src.x1, sy1, src.x0, sy0, src.x1, sy1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    fb.bind(GL_READ_FRAMEBUFFER, move_framebuffer_);
+    fb.bind(GL_DRAW_FRAMEBUFFER, 0);
+    fb.blit(src.x0, sy0, src.x1, sy1, dst.x0, ty0, dst.x1, ty1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    fb.bind(GL_FRAMEBUFFER, 0);
+}
+
+void Window::draw(const Damage& damage, int width, int height) {
+    ImDrawData* data = ImGui::GetDrawData();
+    glViewport(0, 0, width, height);
+    glClearColor(clear_.r / 255.0f, clear_.g / 255.0f, clear_.b / 255.0f, 1.0f);
+    if (damage.all) {
+        glDisable(GL_SCISSOR_TEST);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ImGui_ImplOpenGL3_RenderDrawData(data);
+        return;
+    }
+    if (damage.scroll) move_kept_picture(*damage.scroll, width, height);
+    const float scale = scale_of(*data);
+    clips_.clear();
+    for (const base::Rect& r : damage.rects) {
+        const PixelRect px = pixels_of(r, scale, width, height);
+        if (px.width() <= 0 || px.height() <= 0) continue;
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(px.x0, height - px.y1, px.width(), px.height());
+        glClear(GL_COLOR_BUFFER_BIT);
+        clip_draw_data(*data,
+                       {{static_cast<float>(px.x0) / scale, static_cast<float>(px.y0) / scale},
+                        {static_cast<float>(px.x1) / scale, static_cast<float>(px.y1) / scale}},
+                       clips_);
+        ImGui_ImplOpenGL3_RenderDrawData(data);
+    }
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void Window::present(const Damage& damage, int width, int height) {
+    if (!show_parts_) {
+        SDL_GL_SwapWindow(sdl_);
+        return;
+    }
+    if (damage.all) {
+        parts_.show(0, 0, width, height);
+        return;
+    }
+    const float scale = scale_of(*ImGui::GetDrawData());
+    std::optional<PixelRect> moved;
+    if (damage.scroll) {
+        moved = pixels_of(damage.scroll->rect, scale, width, height);
+        parts_.show(moved->x0, height - moved->y1, moved->width(), moved->height());
+    }
+    for (const base::Rect& r : damage.rects) {
+        const PixelRect px = pixels_of(r, scale, width, height);
+        if (moved && px.x0 >= moved->x0 && px.y0 >= moved->y0 && px.x1 <= moved->x1 && px.y1 <= moved->y1) continue;
+        parts_.show(px.x0, height - px.y1, px.width(), px.height());
+    }
+}
+
 void Window::finish_frame(Frame& frame) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point entered = measure_ ? Clock::now() : Clock::time_point{};
@@ -380,10 +517,30 @@ void Window::finish_frame(Frame& frame) {
     const Clock::time_point drawn = measure_ ? Clock::now() : Clock::time_point{};
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(sdl_, &dw, &dh);
-    glViewport(0, 0, dw, dh);
-    glClearColor(clear_.r / 255.0f, clear_.g / 255.0f, clear_.b / 255.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    ImDrawData* data = ImGui::GetDrawData();
+    // Textures still to be made or changed: the comparison cannot see what they change.
+    bool textures_change = false;
+    if (data->Textures)
+        for (const ImTextureData* t : *data->Textures) textures_change = textures_change || t->Status != ImTextureStatus_OK;
+    Damage damage;
+    DrawnPicture now;
+    const bool can_compare = kept_valid_ && !textures_change;
+    if (can_compare) {
+        now = picture_of(*data);
+        damage = compare_pictures(kept_, now, show_parts_ ? commands_.scroll : std::nullopt);
+    } else {
+        damage.all = true;
+    }
+    // After a swap the back buffer holds no picture to read or draw over.
+    if (!show_parts_ && !damage.none()) damage = Damage{.all = true, .scroll = std::nullopt, .rects = {}};
+    if (commands_.screenshot && !show_parts_) damage = Damage{.all = true, .scroll = std::nullopt, .rects = {}};
+    const Clock::time_point compared = measure_ ? Clock::now() : Clock::time_point{};
+    if (!damage.none()) {
+        draw(damage, dw, dh);
+        if (!can_compare) now = picture_of(*data);
+        kept_ = std::move(now);
+        kept_valid_ = true;
+    }
     if (commands_.screenshot && dw > 0 && dh > 0) {
         Image img{dw, dh, std::vector<std::uint8_t>(static_cast<std::size_t>(dw) * dh * 4)};
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -401,14 +558,18 @@ void Window::finish_frame(Frame& frame) {
         pending_screenshot_ = std::move(img);
     }
     if (measure_) {
-        // The GL may rasterise behind our back until the swap; finishing
-        // here tells its share apart from handing the picture over.
-        glFinish();
+        // The GL may rasterise behind our back until the picture is shown;
+        // finishing here tells its share apart from handing the picture over.
+        if (!damage.none()) glFinish();
         times_.swapped = Clock::now();
         times_.gui = std::chrono::duration<double>(drawn - entered).count();
-        times_.gl = std::chrono::duration<double>(times_.swapped - drawn).count();
+        times_.compare = std::chrono::duration<double>(compared - drawn).count();
+        times_.gl = std::chrono::duration<double>(times_.swapped - compared).count();
+        const base::Vec2 size{static_cast<float>(dw), static_cast<float>(dh)};
+        const base::Vec2 points = size / scale_of(*data);
+        times_.drawn = damage.none() || dw <= 0 || dh <= 0 ? 0.0f : std::min(1.0f, damage.area(points) / (points.x * points.y));
     }
-    SDL_GL_SwapWindow(sdl_);
+    if (!damage.none()) present(damage, dw, dh);
     if (measure_) {
         times_.swap = seconds_since(times_.swapped);
         times_.swapped = Clock::now();
@@ -429,6 +590,11 @@ void Window::finish_frame(Frame& frame) {
         return;
     }
     if (commands_.repaint_now || commands_.screenshot) settle_frames_ = std::max(settle_frames_, 1);
+    // A frame without input that still changed the picture (what the last
+    // input started is still settling: actions run after the widgets, a
+    // window sizes itself to its contents) is followed by one more; one that
+    // changed nothing ends the run.
+    if (!input_frame_ && !damage.none()) settle_frames_ = std::max(settle_frames_, 1);
     // Dear ImGui hands fast input over to its widgets a part per frame (a key
     // or button that changes twice waits for the next frame, and so does a
     // pointer move behind a change), and a field that asked for the keyboard

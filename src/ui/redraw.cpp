@@ -1,0 +1,280 @@
+#include "ui/redraw.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "imgui.h"
+
+namespace ui {
+
+namespace {
+
+constexpr float kFar = 1e9f;
+constexpr base::Rect kEverywhere{{-kFar, -kFar}, {kFar, kFar}};
+// Positions computed from a moved origin may differ in the last bits.
+constexpr float kSamePosition = 1e-3f;
+
+bool empty(const base::Rect& r) { return !(r.max.x > r.min.x && r.max.y > r.min.y); }
+
+base::Rect cut(const base::Rect& a, const base::Rect& b) {
+    const base::Rect r{{std::max(a.min.x, b.min.x), std::max(a.min.y, b.min.y)}, {std::min(a.max.x, b.max.x), std::min(a.max.y, b.max.y)}};
+    return empty(r) ? base::Rect{} : r;
+}
+
+float area_of(const base::Rect& r) { return empty(r) ? 0.0f : r.width() * r.height(); }
+
+bool near(base::Vec2 a, base::Vec2 b) { return std::fabs(a.x - b.x) <= kSamePosition && std::fabs(a.y - b.y) <= kSamePosition; }
+
+bool near(const base::Rect& a, const base::Rect& b) {
+    if (empty(a) || empty(b)) return empty(a) && empty(b);
+    return near(a.min, b.min) && near(a.max, b.max);
+}
+
+// The part of a primitive of the earlier picture (moved by `d`) and one of
+// the new picture that shows within `within`: do they put the same pixels there?
+bool same(const Primitive& o, const Primitive& n, base::Vec2 d, const base::Rect& within) {
+    if (o.fill != n.fill || o.texture != n.texture || o.col[0] != n.col[0] || o.uv[0] != n.uv[0]) return false;
+    if (o.fill) return near(cut(o.bounds().translate(d), within), cut(n.bounds(), within));
+    for (int i = 0; i < 3; ++i) {
+        if (o.col[i] != n.col[i] || o.uv[i] != n.uv[i] || !near(o.p[i] + d, n.p[i])) return false;
+    }
+    return near(cut(o.clip.translate(d), within), cut(n.clip, within));
+}
+
+base::Vec2 to_vec(const ImVec2& v) { return {v.x, v.y}; }
+
+// Adds the damage of one draw list: `before` moved by `d`, compared within `within`.
+void compare_list(const std::vector<Primitive>& before, const std::vector<Primitive>& now, base::Vec2 d, const base::Rect& within,
+                  std::vector<base::Rect>& out) {
+    std::vector<const Primitive*> o, n;
+    o.reserve(before.size());
+    n.reserve(now.size());
+    for (const Primitive& p : before)
+        if (!empty(cut(p.bounds().translate(d), within))) o.push_back(&p);
+    for (const Primitive& p : now)
+        if (!empty(cut(p.bounds(), within))) n.push_back(&p);
+    std::size_t head = 0;
+    while (head < o.size() && head < n.size() && same(*o[head], *n[head], d, within)) ++head;
+    std::size_t tail = 0;
+    while (tail < o.size() - head && tail < n.size() - head && same(*o[o.size() - 1 - tail], *n[n.size() - 1 - tail], d, within)) ++tail;
+    const std::size_t om = o.size() - head - tail, nm = n.size() - head - tail;
+    if (om == 0 && nm == 0) return;
+    auto add = [&](const base::Rect& r) {
+        if (const base::Rect c = cut(r, within); !empty(c)) out.push_back(c);
+    };
+    if (om == nm) {
+        // As many primitives as before: only those that changed.
+        for (std::size_t i = head; i < head + om; ++i) {
+            if (same(*o[i], *n[i], d, within)) continue;
+            add(o[i]->bounds().translate(d));
+            add(n[i]->bounds());
+        }
+        return;
+    }
+    base::Rect all{{kFar, kFar}, {-kFar, -kFar}};
+    for (std::size_t i = head; i < head + om; ++i) all = all.united(o[i]->bounds().translate(d));
+    for (std::size_t i = head; i < head + nm; ++i) all = all.united(n[i]->bounds());
+    add(all);
+}
+
+void add_bounds(const std::vector<Primitive>& prims, base::Vec2 d, const base::Rect& within, std::vector<base::Rect>& out) {
+    for (const Primitive& p : prims)
+        if (const base::Rect c = cut(p.bounds().translate(d), within); !empty(c)) out.push_back(c);
+}
+
+// Few rectangles: overlapping ones are merged, then the pair whose union
+// adds the least area, until at most kMaxDamageRects are left. Many small
+// changes become the one rectangle around them.
+void merge(std::vector<base::Rect>& rects) {
+    if (rects.size() > 32) {
+        base::Rect all = rects.front();
+        for (const base::Rect& r : rects) all = all.united(r);
+        rects.assign(1, all);
+        return;
+    }
+    for (;;) {
+        bool merged = false;
+        for (std::size_t i = 0; i < rects.size() && !merged; ++i) {
+            for (std::size_t j = i + 1; j < rects.size() && !merged; ++j) {
+                if (empty(cut(rects[i], rects[j]))) continue;
+                rects[i] = rects[i].united(rects[j]);
+                rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+                merged = true;
+            }
+        }
+        if (merged) continue;
+        if (rects.size() <= kMaxDamageRects) return;
+        std::size_t bi = 0, bj = 1;
+        float best = std::numeric_limits<float>::infinity();
+        for (std::size_t i = 0; i < rects.size(); ++i) {
+            for (std::size_t j = i + 1; j < rects.size(); ++j) {
+                const float grow = area_of(rects[i].united(rects[j])) - area_of(rects[i]) - area_of(rects[j]);
+                if (grow < best) {
+                    best = grow;
+                    bi = i;
+                    bj = j;
+                }
+            }
+        }
+        rects[bi] = rects[bi].united(rects[bj]);
+        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(bj));
+    }
+}
+
+}  // namespace
+
+float Damage::area(base::Vec2 window) const {
+    if (all) return window.x * window.y;
+    float a = 0.0f;
+    for (const base::Rect& r : rects) a += area_of(r);
+    return a;
+}
+
+base::Rect Primitive::bounds() const {
+    if (fill) return cut({p[0], p[1]}, clip);
+    base::Rect r{p[0], p[0]};
+    for (int i = 1; i < 3; ++i) r = r.united({p[i], p[i]});
+    // Pixels whose centres lie on the edge are the rasteriser's choice.
+    return cut(r.expand(0.5f), clip);
+}
+
+DrawnPicture picture_of(const ImDrawData& data) {
+    DrawnPicture pic;
+    pic.size = to_vec(data.DisplaySize);
+    pic.scale = data.FramebufferScale.x;
+    const base::Vec2 origin = to_vec(data.DisplayPos);
+    for (const ImDrawList* list : data.CmdLists) {
+        DrawnList& out = pic.lists.emplace_back();
+        out.owner = list->_OwnerName ? list->_OwnerName : "";
+        const ImDrawVert* vtx = list->VtxBuffer.Data;
+        const ImDrawIdx* idx = list->IdxBuffer.Data;
+        for (const ImDrawCmd& cmd : list->CmdBuffer) {
+            if (cmd.ElemCount == 0) continue;
+            if (cmd.UserCallback) {
+                // Drawing of its own: nothing to compare it by.
+                pic.lists.clear();
+                return pic;
+            }
+            const std::uint64_t texture = cmd.TexRef._TexData ? reinterpret_cast<std::uintptr_t>(cmd.TexRef._TexData)
+                                                              : static_cast<std::uint64_t>(cmd.TexRef._TexID);
+            const base::Rect clip{to_vec(ImVec2(cmd.ClipRect.x, cmd.ClipRect.y)) - origin, to_vec(ImVec2(cmd.ClipRect.z, cmd.ClipRect.w)) - origin};
+            if (empty(clip)) continue;
+            auto vertex = [&](unsigned e, Primitive& p, int k) {
+                const ImDrawVert& v = vtx[idx[e] + cmd.VtxOffset];
+                p.p[k] = to_vec(v.pos) - origin;
+                p.uv[k] = to_vec(v.uv);
+                p.col[k] = v.col;
+            };
+            auto flat = [](const Primitive& p) {
+                return p.col[0] == p.col[1] && p.col[1] == p.col[2] && p.uv[0] == p.uv[1] && p.uv[1] == p.uv[2];
+            };
+            const unsigned end = cmd.IdxOffset + cmd.ElemCount;
+            for (unsigned e = cmd.IdxOffset; e + 2 < end; e += 3) {
+                Primitive t;
+                t.texture = texture;
+                t.clip = clip;
+                for (int k = 0; k < 3; ++k) vertex(e + k, t, k);
+                // A filled rectangle is two flat triangles (a, b, c) and (a, c, d)
+                // over its corners, as Dear ImGui writes them.
+                if (e + 5 < end && flat(t)) {
+                    Primitive u = t;
+                    for (int k = 0; k < 3; ++k) vertex(e + 3 + k, u, k);
+                    const base::Vec2 a = t.p[0], b = t.p[1], c = t.p[2], dd = u.p[2];
+                    if (flat(u) && u.col[0] == t.col[0] && u.uv[0] == t.uv[0] && u.p[0] == a && u.p[1] == c &&
+                        ((b.x == c.x && b.y == a.y && dd.x == a.x && dd.y == c.y) || (b.x == a.x && b.y == c.y && dd.x == c.x && dd.y == a.y))) {
+                        t.fill = true;
+                        t.p[0] = {std::min(a.x, c.x), std::min(a.y, c.y)};
+                        t.p[1] = {std::max(a.x, c.x), std::max(a.y, c.y)};
+                        t.p[2] = t.p[1];
+                        e += 3;
+                    }
+                }
+                if (!empty(t.bounds())) out.prims.push_back(t);
+            }
+        }
+    }
+    return pic;
+}
+
+Damage compare_pictures(const DrawnPicture& before, const DrawnPicture& now, const std::optional<Scroll>& scroll) {
+    Damage dmg;
+    if (before.lists.empty() || now.lists.empty() || before.size != now.size || before.scale != now.scale) {
+        dmg.all = true;
+        return dmg;
+    }
+    // The scroll is taken only for a list both pictures have in the same
+    // place, by whole pixels, and when some of the area stays in view.
+    std::optional<std::size_t> moving;
+    base::Vec2 d;
+    base::Rect stays;
+    if (scroll) {
+        const base::Vec2 px = scroll->delta * now.scale;
+        const base::Vec2 snapped{std::round(px.x), std::round(px.y)};
+        const bool whole = std::fabs(px.x - snapped.x) <= kSamePosition && std::fabs(px.y - snapped.y) <= kSamePosition &&
+                           (snapped.x != 0.0f || snapped.y != 0.0f);
+        d = snapped / now.scale;
+        stays = cut(scroll->rect, scroll->rect.translate(d));
+        for (std::size_t i = 0; whole && !empty(stays) && i < before.lists.size() && i < now.lists.size(); ++i) {
+            if (before.lists[i].owner == scroll->window && now.lists[i].owner == scroll->window) {
+                moving = i;
+                break;
+            }
+        }
+    }
+    std::vector<base::Rect> rects;
+    const std::size_t lists = std::max(before.lists.size(), now.lists.size());
+    for (std::size_t i = 0; i < lists; ++i) {
+        const bool in_before = i < before.lists.size(), in_now = i < now.lists.size();
+        if (in_before && in_now && before.lists[i].owner == now.lists[i].owner) {
+            if (moving == i)
+                compare_list(before.lists[i].prims, now.lists[i].prims, d, stays, rects);
+            else
+                compare_list(before.lists[i].prims, now.lists[i].prims, {}, kEverywhere, rects);
+        } else {
+            if (in_before) add_bounds(before.lists[i].prims, {}, kEverywhere, rects);
+            if (in_now) add_bounds(now.lists[i].prims, {}, kEverywhere, rects);
+        }
+        if (moving && i != *moving) {
+            // Whatever lies over the moving area was moved with it, and is
+            // missing where it stays: both places are drawn again.
+            if (in_before) add_bounds(before.lists[i].prims, d, stays, rects);
+            if (in_now) add_bounds(now.lists[i].prims, {}, scroll->rect, rects);
+        }
+    }
+    if (moving) {
+        // The strips that came into view.
+        const base::Rect r = scroll->rect;
+        if (stays.min.y > r.min.y) rects.push_back({r.min, {r.max.x, stays.min.y}});
+        if (stays.max.y < r.max.y) rects.push_back({{r.min.x, stays.max.y}, r.max});
+        if (stays.min.x > r.min.x) rects.push_back({{r.min.x, stays.min.y}, {stays.min.x, stays.max.y}});
+        if (stays.max.x < r.max.x) rects.push_back({{stays.max.x, stays.min.y}, {r.max.x, stays.max.y}});
+        dmg.scroll = Scroll{scroll->window, scroll->rect, d};
+    }
+    const base::Rect window{{0.0f, 0.0f}, now.size};
+    for (base::Rect& r : rects) r = cut(r, window);
+    std::erase_if(rects, [](const base::Rect& r) { return empty(r); });
+    merge(rects);
+    dmg.rects = std::move(rects);
+    if (dmg.area(now.size) >= 0.9f * area_of(window)) {
+        dmg = Damage{};
+        dmg.all = true;
+    }
+    return dmg;
+}
+
+void clip_draw_data(ImDrawData& data, base::Rect area, std::vector<base::Rect>& originals) {
+    const bool first = originals.empty();
+    const base::Vec2 origin = to_vec(data.DisplayPos);
+    std::size_t k = 0;
+    for (ImDrawList* list : data.CmdLists) {
+        for (ImDrawCmd& cmd : list->CmdBuffer) {
+            if (first) originals.push_back({{cmd.ClipRect.x, cmd.ClipRect.y}, {cmd.ClipRect.z, cmd.ClipRect.w}});
+            const base::Rect c = cut(originals[k++], area.translate(origin));
+            cmd.ClipRect = empty(c) ? ImVec4(0, 0, 0, 0) : ImVec4(c.min.x, c.min.y, c.max.x, c.max.y);
+        }
+    }
+}
+
+}  // namespace ui
