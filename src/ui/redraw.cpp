@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <limits>
 
 #include "imgui.h"
 
@@ -15,6 +13,8 @@ constexpr float kFar = 1e9f;
 constexpr base::Rect kEverywhere{{-kFar, -kFar}, {kFar, kFar}};
 // Positions computed from a moved origin may differ in the last bits.
 constexpr float kSamePosition = 1e-3f;
+// The side of the tiles many small changes are gathered into, in points.
+constexpr float kTile = 32.0f;
 
 bool empty(const base::Rect& r) { return !(r.max.x > r.min.x && r.max.y > r.min.y); }
 
@@ -84,18 +84,47 @@ void add_bounds(const std::vector<Primitive>& prims, base::Vec2 d, const base::R
         if (const base::Rect c = cut(p.bounds().translate(d), within); !empty(c)) out.push_back(c);
 }
 
-// Few rectangles: overlapping ones are merged, then the pair whose union
-// adds the least area, until at most kMaxDamageRects are left. Many small
-// changes become the one rectangle around them.
-void merge(std::vector<base::Rect>& rects) {
-    if (rects.size() > 32) {
-        base::Rect all = rects.front();
-        for (const base::Rect& r : rects) all = all.united(r);
-        rects.assign(1, all);
-        return;
+// Many rectangles (a long curve drawn a little differently, many topics
+// moved) become rows of tiles, so that what lies between them is not drawn.
+std::vector<base::Rect> tiles_of(const std::vector<base::Rect>& rects, base::Vec2 window) {
+    const int columns = std::max(1, static_cast<int>(std::ceil(window.x / kTile)));
+    const int rows = std::max(1, static_cast<int>(std::ceil(window.y / kTile)));
+    std::vector<std::uint8_t> hit(static_cast<std::size_t>(columns) * rows, 0);
+    for (const base::Rect& r : rects) {
+        const int x0 = std::clamp(static_cast<int>(r.min.x / kTile), 0, columns - 1),
+                  x1 = std::clamp(static_cast<int>(std::ceil(r.max.x / kTile)), 1, columns);
+        const int y0 = std::clamp(static_cast<int>(r.min.y / kTile), 0, rows - 1),
+                  y1 = std::clamp(static_cast<int>(std::ceil(r.max.y / kTile)), 1, rows);
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) hit[static_cast<std::size_t>(y) * columns + x] = 1;
     }
-    for (;;) {
-        bool merged = false;
+    std::vector<base::Rect> out;
+    for (int y = 0; y < rows; ++y) {
+        for (int x = 0; x < columns;) {
+            if (!hit[static_cast<std::size_t>(y) * columns + x]) {
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end < columns && hit[static_cast<std::size_t>(y) * columns + end]) ++end;
+            const base::Rect run{{x * kTile, y * kTile}, {std::min(window.x, end * kTile), std::min(window.y, (y + 1) * kTile)}};
+            // A run under one of the row above just as wide lengthens it.
+            auto above = std::ranges::find_if(
+                out, [&](const base::Rect& r) { return r.min.x == run.min.x && r.max.x == run.max.x && r.max.y == run.min.y; });
+            if (above != out.end())
+                above->max.y = run.max.y;
+            else
+                out.push_back(run);
+            x = end;
+        }
+    }
+    return out;
+}
+
+// Overlapping rectangles are merged; more than a few become tiles.
+void merge(std::vector<base::Rect>& rects, base::Vec2 window) {
+    for (bool merged = true; merged;) {
+        merged = false;
         for (std::size_t i = 0; i < rects.size() && !merged; ++i) {
             for (std::size_t j = i + 1; j < rects.size() && !merged; ++j) {
                 if (empty(cut(rects[i], rects[j]))) continue;
@@ -104,22 +133,10 @@ void merge(std::vector<base::Rect>& rects) {
                 merged = true;
             }
         }
-        if (merged) continue;
-        if (rects.size() <= kMaxDamageRects) return;
-        std::size_t bi = 0, bj = 1;
-        float best = std::numeric_limits<float>::infinity();
-        for (std::size_t i = 0; i < rects.size(); ++i) {
-            for (std::size_t j = i + 1; j < rects.size(); ++j) {
-                const float grow = area_of(rects[i].united(rects[j])) - area_of(rects[i]) - area_of(rects[j]);
-                if (grow < best) {
-                    best = grow;
-                    bi = i;
-                    bj = j;
-                }
-            }
+        if (rects.size() > kMaxDamageRects) {
+            rects = tiles_of(rects, window);
+            return;
         }
-        rects[bi] = rects[bi].united(rects[bj]);
-        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(bj));
     }
 }
 
@@ -157,9 +174,10 @@ DrawnPicture picture_of(const ImDrawData& data) {
                 pic.lists.clear();
                 return pic;
             }
-            const std::uint64_t texture = cmd.TexRef._TexData ? reinterpret_cast<std::uintptr_t>(cmd.TexRef._TexData)
-                                                              : static_cast<std::uint64_t>(cmd.TexRef._TexID);
-            const base::Rect clip{to_vec(ImVec2(cmd.ClipRect.x, cmd.ClipRect.y)) - origin, to_vec(ImVec2(cmd.ClipRect.z, cmd.ClipRect.w)) - origin};
+            const std::uint64_t texture =
+                cmd.TexRef._TexData ? reinterpret_cast<std::uintptr_t>(cmd.TexRef._TexData) : static_cast<std::uint64_t>(cmd.TexRef._TexID);
+            const base::Rect clip{to_vec(ImVec2(cmd.ClipRect.x, cmd.ClipRect.y)) - origin,
+                                  to_vec(ImVec2(cmd.ClipRect.z, cmd.ClipRect.w)) - origin};
             if (empty(clip)) continue;
             auto vertex = [&](unsigned e, Primitive& p, int k) {
                 const ImDrawVert& v = vtx[idx[e] + cmd.VtxOffset];
@@ -183,7 +201,8 @@ DrawnPicture picture_of(const ImDrawData& data) {
                     for (int k = 0; k < 3; ++k) vertex(e + 3 + k, u, k);
                     const base::Vec2 a = t.p[0], b = t.p[1], c = t.p[2], dd = u.p[2];
                     if (flat(u) && u.col[0] == t.col[0] && u.uv[0] == t.uv[0] && u.p[0] == a && u.p[1] == c &&
-                        ((b.x == c.x && b.y == a.y && dd.x == a.x && dd.y == c.y) || (b.x == a.x && b.y == c.y && dd.x == c.x && dd.y == a.y))) {
+                        ((b.x == c.x && b.y == a.y && dd.x == a.x && dd.y == c.y) ||
+                         (b.x == a.x && b.y == c.y && dd.x == c.x && dd.y == a.y))) {
                         t.fill = true;
                         t.p[0] = {std::min(a.x, c.x), std::min(a.y, c.y)};
                         t.p[1] = {std::max(a.x, c.x), std::max(a.y, c.y)};
@@ -255,7 +274,7 @@ Damage compare_pictures(const DrawnPicture& before, const DrawnPicture& now, con
     const base::Rect window{{0.0f, 0.0f}, now.size};
     for (base::Rect& r : rects) r = cut(r, window);
     std::erase_if(rects, [](const base::Rect& r) { return empty(r); });
-    merge(rects);
+    merge(rects, now.size);
     dmg.rects = std::move(rects);
     if (dmg.area(now.size) >= 0.9f * area_of(window)) {
         dmg = Damage{};
@@ -264,17 +283,29 @@ Damage compare_pictures(const DrawnPicture& before, const DrawnPicture& now, con
     return dmg;
 }
 
-void clip_draw_data(ImDrawData& data, base::Rect area, std::vector<base::Rect>& originals) {
-    const bool first = originals.empty();
+void split_draw_data(ImDrawData& data, std::span<const base::Rect> rects, std::vector<ImVector<ImDrawCmd>>& kept) {
+    kept.clear();
     const base::Vec2 origin = to_vec(data.DisplayPos);
-    std::size_t k = 0;
     for (ImDrawList* list : data.CmdLists) {
-        for (ImDrawCmd& cmd : list->CmdBuffer) {
-            if (first) originals.push_back({{cmd.ClipRect.x, cmd.ClipRect.y}, {cmd.ClipRect.z, cmd.ClipRect.w}});
-            const base::Rect c = cut(originals[k++], area.translate(origin));
-            cmd.ClipRect = empty(c) ? ImVec4(0, 0, 0, 0) : ImVec4(c.min.x, c.min.y, c.max.x, c.max.y);
+        ImVector<ImDrawCmd>& own = kept.emplace_back();
+        own.swap(list->CmdBuffer);
+        for (const ImDrawCmd& cmd : own) {
+            const base::Rect clip{{cmd.ClipRect.x, cmd.ClipRect.y}, {cmd.ClipRect.z, cmd.ClipRect.w}};
+            for (const base::Rect& r : rects) {
+                const base::Rect c = cut(clip, r.translate(origin));
+                if (empty(c)) continue;
+                ImDrawCmd part = cmd;
+                part.ClipRect = ImVec4(c.min.x, c.min.y, c.max.x, c.max.y);
+                list->CmdBuffer.push_back(part);
+            }
         }
     }
+}
+
+void restore_draw_data(ImDrawData& data, std::vector<ImVector<ImDrawCmd>>& kept) {
+    for (std::size_t i = 0; i < kept.size() && i < static_cast<std::size_t>(data.CmdLists.Size); ++i)
+        data.CmdLists[static_cast<int>(i)]->CmdBuffer.swap(kept[i]);
+    kept.clear();
 }
 
 }  // namespace ui

@@ -13,28 +13,29 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "base/geometry.h"
+#include "imgui.h"
 #include "ui/input.h"
-
-struct ImDrawData;
 
 namespace ui {
 
 struct Damage {
-    bool all = false;                     // draw the whole window
-    std::optional<Scroll> scroll;         // move this part of the kept picture first
-    std::vector<base::Rect> rects;        // then draw these again, in points
+    bool all = false;               // draw the whole window
+    std::optional<Scroll> scroll;   // move this part of the kept picture first
+    std::vector<base::Rect> rects;  // then draw these again, in points
     [[nodiscard]] bool none() const { return !all && !scroll && rects.empty(); }
     // The area drawn again, in square points (the whole window when `all`;
     // the moved part is copied, not drawn).
     [[nodiscard]] float area(base::Vec2 window) const;
 };
 
-// At most this many rectangles come back; nearer ones are merged.
-inline constexpr std::size_t kMaxDamageRects = 3;
+// Up to this many rectangles come back as they are; more become rows of
+// tiles around them.
+inline constexpr std::size_t kMaxDamageRects = 8;
 
 // One primitive as drawn: a triangle, or an axis-aligned rectangle of one
 // colour (Dear ImGui's filled rectangles), which can be cut to an area and
@@ -68,9 +69,11 @@ struct DrawnPicture {
 // damage over the kept picture gives what a full redraw gives.
 [[nodiscard]] Damage compare_pictures(const DrawnPicture& before, const DrawnPicture& now, const std::optional<Scroll>& scroll);
 
-// The draw data's clip rectangles cut to `area` (points); commands outside
-// it get an empty clip and are skipped by the renderers. `originals` holds
-// the uncut ones, filled on the first call, so that a later call cuts from them.
-void clip_draw_data(ImDrawData& data, base::Rect area, std::vector<base::Rect>& originals);
+// Every draw command once for each rectangle (points), cut to it, so that
+// one pass draws them all and only them; commands that miss every
+// rectangle are left out. `kept` receives the lists' own commands, which
+// restore_draw_data puts back.
+void split_draw_data(ImDrawData& data, std::span<const base::Rect> rects, std::vector<ImVector<ImDrawCmd>>& kept);
+void restore_draw_data(ImDrawData& data, std::vector<ImVector<ImDrawCmd>>& kept);
 
 }  // namespace ui

@@ -47,26 +47,6 @@ double seconds_since(std::chrono::steady_clock::time_point t0) {
 
 float scale_of(const ImDrawData& data) { return data.FramebufferScale.x > 0.0f ? data.FramebufferScale.x : 1.0f; }
 
-// The framebuffer calls of OpenGL 3, which Dear ImGui's loader leaves out.
-struct FramebufferCalls {
-    PFNGLGENFRAMEBUFFERSPROC make = nullptr;
-    PFNGLDELETEFRAMEBUFFERSPROC remove = nullptr;
-    PFNGLBINDFRAMEBUFFERPROC bind = nullptr;
-    PFNGLFRAMEBUFFERTEXTURE2DPROC attach = nullptr;
-    PFNGLBLITFRAMEBUFFERPROC blit = nullptr;
-};
-
-const FramebufferCalls& framebuffer_calls() {
-    static const FramebufferCalls calls{
-        reinterpret_cast<PFNGLGENFRAMEBUFFERSPROC>(SDL_GL_GetProcAddress("glGenFramebuffers")),
-        reinterpret_cast<PFNGLDELETEFRAMEBUFFERSPROC>(SDL_GL_GetProcAddress("glDeleteFramebuffers")),
-        reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(SDL_GL_GetProcAddress("glBindFramebuffer")),
-        reinterpret_cast<PFNGLFRAMEBUFFERTEXTURE2DPROC>(SDL_GL_GetProcAddress("glFramebufferTexture2D")),
-        reinterpret_cast<PFNGLBLITFRAMEBUFFERPROC>(SDL_GL_GetProcAddress("glBlitFramebuffer")),
-    };
-    return calls;
-}
-
 // A rectangle in points as whole pixels, rounded outwards; from the top left.
 struct PixelRect {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -190,10 +170,7 @@ std::expected<std::unique_ptr<Window>, std::string> Window::open(const WindowOpt
 Window::~Window() {
     for (void* c : pointer_cursors_)
         if (c) SDL_FreeCursor(static_cast<SDL_Cursor*>(c));
-    if (move_framebuffer_) {
-        framebuffer_calls().remove(1, &move_framebuffer_);
-        glDeleteTextures(1, &move_texture_);
-    }
+    parts_.close();
     if (ImGui::GetCurrentContext()) {
         ImGui_ImplOpenGL3_Shutdown();
         ImGui_ImplSDL2_Shutdown();
@@ -417,46 +394,6 @@ void Window::apply_pointer_shape(PointerShape shape) {
     if (c) SDL_SetCursor(static_cast<SDL_Cursor*>(c));
 }
 
-// Copies the part of the kept picture that stays in view to where it moved
-// (through a texture: a framebuffer cannot be copied onto itself).
-void Window::move_kept_picture(const Scroll& scroll, int width, int height) {
-    const FramebufferCalls& fb = framebuffer_calls();
-    if (!fb.make || !fb.bind || !fb.attach || !fb.blit) return;
-    const float scale = scale_of(*ImGui::GetDrawData());
-    const base::Rect r = scroll.rect;
-    const base::Rect to{{std::max(r.min.x, r.min.x + scroll.delta.x), std::max(r.min.y, r.min.y + scroll.delta.y)},
-                        {std::min(r.max.x, r.max.x + scroll.delta.x), std::min(r.max.y, r.max.y + scroll.delta.y)}};
-    const PixelRect dst = pixels_of(to, scale, width, height);
-    const int dx = static_cast<int>(std::lround(scroll.delta.x * scale)), dy = static_cast<int>(std::lround(scroll.delta.y * scale));
-    const PixelRect src{dst.x0 - dx, dst.y0 - dy, dst.x1 - dx, dst.y1 - dy};
-    if (dst.width() <= 0 || dst.height() <= 0 || src.x0 < 0 || src.y0 < 0 || src.x1 > width || src.y1 > height) return;
-    if (!move_framebuffer_ || move_width_ != width || move_height_ != height) {
-        if (!move_framebuffer_) {
-            fb.make(1, &move_framebuffer_);
-            glGenTextures(1, &move_texture_);
-        }
-        glBindTexture(GL_TEXTURE_2D, move_texture_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        fb.bind(GL_FRAMEBUFFER, move_framebuffer_);
-        fb.attach(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, move_texture_, 0);
-        fb.bind(GL_FRAMEBUFFER, 0);
-        move_width_ = width;
-        move_height_ = height;
-    }
-    glDisable(GL_SCISSOR_TEST);
-    // OpenGL counts rows from the bottom.
-    const int sy0 = height - src.y1, sy1 = height - src.y0, ty0 = height - dst.y1, ty1 = height - dst.y0;
-    fb.bind(GL_READ_FRAMEBUFFER, 0);
-    fb.bind(GL_DRAW_FRAMEBUFFER, move_framebuffer_);
-    fb.blit(src.x0, sy0, src.x1, sy1, src.x0, sy0, src.x1, sy1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    fb.bind(GL_READ_FRAMEBUFFER, move_framebuffer_);
-    fb.bind(GL_DRAW_FRAMEBUFFER, 0);
-    fb.blit(src.x0, sy0, src.x1, sy1, dst.x0, ty0, dst.x1, ty1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    fb.bind(GL_FRAMEBUFFER, 0);
-}
-
 void Window::draw(const Damage& damage, int width, int height) {
     ImDrawData* data = ImGui::GetDrawData();
     glViewport(0, 0, width, height);
@@ -467,21 +404,21 @@ void Window::draw(const Damage& damage, int width, int height) {
         ImGui_ImplOpenGL3_RenderDrawData(data);
         return;
     }
-    if (damage.scroll) move_kept_picture(*damage.scroll, width, height);
     const float scale = scale_of(*data);
-    clips_.clear();
+    // Whole pixels, cleared and then drawn in one pass.
+    std::vector<base::Rect> parts;
+    glEnable(GL_SCISSOR_TEST);
     for (const base::Rect& r : damage.rects) {
         const PixelRect px = pixels_of(r, scale, width, height);
         if (px.width() <= 0 || px.height() <= 0) continue;
-        glEnable(GL_SCISSOR_TEST);
         glScissor(px.x0, height - px.y1, px.width(), px.height());
         glClear(GL_COLOR_BUFFER_BIT);
-        clip_draw_data(*data,
-                       {{static_cast<float>(px.x0) / scale, static_cast<float>(px.y0) / scale},
-                        {static_cast<float>(px.x1) / scale, static_cast<float>(px.y1) / scale}},
-                       clips_);
-        ImGui_ImplOpenGL3_RenderDrawData(data);
+        parts.push_back({{static_cast<float>(px.x0) / scale, static_cast<float>(px.y0) / scale},
+                         {static_cast<float>(px.x1) / scale, static_cast<float>(px.y1) / scale}});
     }
+    split_draw_data(*data, parts, own_commands_);
+    ImGui_ImplOpenGL3_RenderDrawData(data);
+    restore_draw_data(*data, own_commands_);
     glDisable(GL_SCISSOR_TEST);
 }
 
@@ -492,19 +429,24 @@ void Window::present(const Damage& damage, int width, int height) {
     }
     if (damage.all) {
         parts_.show(0, 0, width, height);
+        parts_.flush();
         return;
     }
     const float scale = scale_of(*ImGui::GetDrawData());
-    std::optional<PixelRect> moved;
     if (damage.scroll) {
-        moved = pixels_of(damage.scroll->rect, scale, width, height);
-        parts_.show(moved->x0, height - moved->y1, moved->width(), moved->height());
+        // What stays in view moves; the strips that came into view are among the rectangles.
+        const Scroll& m = *damage.scroll;
+        const base::Rect stays{{std::max(m.rect.min.x, m.rect.min.x + m.delta.x), std::max(m.rect.min.y, m.rect.min.y + m.delta.y)},
+                               {std::min(m.rect.max.x, m.rect.max.x + m.delta.x), std::min(m.rect.max.y, m.rect.max.y + m.delta.y)}};
+        const PixelRect to = pixels_of(stays, scale, width, height);
+        const int dx = static_cast<int>(std::lround(m.delta.x * scale)), dy = static_cast<int>(std::lround(m.delta.y * scale));
+        parts_.move(to.x0 - dx, to.y0 - dy, to.width(), to.height(), dx, dy);
     }
     for (const base::Rect& r : damage.rects) {
         const PixelRect px = pixels_of(r, scale, width, height);
-        if (moved && px.x0 >= moved->x0 && px.y0 >= moved->y0 && px.x1 <= moved->x1 && px.y1 <= moved->y1) continue;
-        parts_.show(px.x0, height - px.y1, px.width(), px.height());
+        parts_.show(px.x0, px.y0, px.width(), px.height());
     }
+    parts_.flush();
 }
 
 void Window::finish_frame(Frame& frame) {
@@ -533,7 +475,8 @@ void Window::finish_frame(Frame& frame) {
     }
     // After a swap the back buffer holds no picture to read or draw over.
     if (!show_parts_ && !damage.none()) damage = Damage{.all = true, .scroll = std::nullopt, .rects = {}};
-    if (commands_.screenshot && !show_parts_) damage = Damage{.all = true, .scroll = std::nullopt, .rects = {}};
+    // The back buffer holds only what was drawn last: a screenshot needs all of it.
+    if (commands_.screenshot) damage = Damage{.all = true, .scroll = std::nullopt, .rects = {}};
     const Clock::time_point compared = measure_ ? Clock::now() : Clock::time_point{};
     if (!damage.none()) {
         draw(damage, dw, dh);

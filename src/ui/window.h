@@ -101,7 +101,6 @@ private:
     void apply_pointer_shape(PointerShape shape);
     // Draws the damage over the kept picture (or everything) and shows it.
     void draw(const Damage& damage, int width, int height);
-    void move_kept_picture(const Scroll& scroll, int width, int height);
     void present(const Damage& damage, int width, int height);
     friend void begin_gui(Frame& frame);
 
@@ -124,15 +123,15 @@ private:
     std::chrono::steady_clock::time_point last_input_ = std::chrono::steady_clock::now();
     int settle_frames_ = 2;     // frames still to run after input, so hover and layout settle
     bool input_frame_ = false;  // this frame carries input
-    // The picture shown last, as draw data, and whether the back buffer
-    // still holds it: it does while the window shows parts of it instead of
-    // swapping (parts_), until the window is resized or uncovered.
+    // The picture shown last, as draw data, and whether the window still
+    // shows it: it does while the window shows parts of its back buffer
+    // instead of swapping (parts_), until it is resized or uncovered.
     DrawnPicture kept_;
     bool kept_valid_ = false;
     bool show_parts_ = false;
     PartPresenter parts_;
-    std::vector<base::Rect> clips_;  // the draw data's own clip rectangles while it is drawn in parts
-    unsigned int move_texture_ = 0;  // a copy of the part of the picture that moves, and its framebuffer
+    std::vector<ImVector<ImDrawCmd>> own_commands_;  // the draw lists' own commands while they are drawn in parts
+    unsigned int move_texture_ = 0;                  // a copy of the part of the picture that moves, and its framebuffer
     unsigned int move_framebuffer_ = 0;
     int move_width_ = 0, move_height_ = 0;
     PointerShape pointer_ = PointerShape::Default;  // shape shown now

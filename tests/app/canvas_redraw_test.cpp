@@ -35,7 +35,7 @@ struct CanvasRedraw : support::CanvasFixture, ::testing::TestWithParam<Step> {
             for (int k = 0; k < 5; ++k) add(branch, "Thema " + std::to_string(i) + "." + std::to_string(k));
         }
         a.view.fit = false;
-        a.view.zoom = 1.0f;
+        a.view.zoom = 2.5f;  // the map runs past every edge of the canvas
         settle();
         h.move(a.view.canvas_rect.center() + base::Vec2{0.0f, 90.0f});
         settle();
@@ -96,28 +96,40 @@ TEST_P(CanvasRedraw, TheKeptPictureWithTheDamageDrawnIsTheFullPicture) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Frames, CanvasRedraw,
-    ::testing::Values(Step{"wheel down", nothing, [](auto& f) { f.h.wheel({0.0f, -50.0f}); }, true},
-                      Step{"wheel left and up", nothing, [](auto& f) { f.h.wheel({37.0f, 50.0f}); }, true},
-                      Step{"drag on the empty canvas",
-                           [](auto& f) {
-                               f.h.press(f.a.view.canvas_rect.min + base::Vec2{40.0f, 40.0f});
-                               f.frames(2);
-                           },
-                           [](auto& f) { f.h.move(f.a.view.canvas_rect.min + base::Vec2{17.0f, 57.0f}); }, true},
-                      Step{"hover over a topic", nothing, [](auto& f) { f.h.move(f.center_of(f.sheet().get(f.root())->children[2])); }, false},
-                      Step{"click selects a topic", nothing, [](auto& f) { f.h.click(f.center_of(f.sheet().get(f.root())->children[1])); }, false},
-                      Step{"typing on the selected topic",
-                           [](auto& f) {
-                               f.a.sel.topic = f.sheet().get(f.root())->children[3];
-                               f.frames(2);
-                           },
-                           [](auto& f) { f.h.type("x"); }, false}),
-    [](const ::testing::TestParamInfo<Step>& info) {
-        std::string n = info.param.name;
-        std::ranges::replace_if(n, [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
-        return n;
-    });
+INSTANTIATE_TEST_SUITE_P(Frames, CanvasRedraw,
+                         ::testing::Values(Step{"wheel down", nothing,
+                                                [](auto& f) {
+                                                    f.h.wheel({0.0f, -50.0f});
+                                                },
+                                                true},
+                                           Step{"wheel left and up", nothing,
+                                                [](auto& f) {
+                                                    f.h.wheel({37.0f, 50.0f});
+                                                },
+                                                true},
+                                           Step{"drag on the empty canvas",
+                                                [](auto& f) {
+                                                    f.h.press(f.a.view.canvas_rect.min + base::Vec2{40.0f, 40.0f});
+                                                    f.frames(2);
+                                                },
+                                                [](auto& f) {
+                                                    f.h.move(f.a.view.canvas_rect.min + base::Vec2{17.0f, 57.0f});
+                                                },
+                                                true},
+                                           Step{"hover over a topic", nothing, [](auto& f) { f.h.move(f.center_of(f.root())); }, false},
+                                           Step{"click selects a topic", nothing,
+                                                [](auto& f) { f.h.click(f.center_of(f.sheet().get(f.root())->children[1])); }, false},
+                                           Step{"typing on the selected topic",
+                                                [](auto& f) {
+                                                    f.a.sel.topic = f.sheet().get(f.root())->children[3];
+                                                    f.frames(2);
+                                                },
+                                                [](auto& f) { f.h.type("x"); }, false}),
+                         [](const ::testing::TestParamInfo<Step>& info) {
+                             std::string n = info.param.name;
+                             std::ranges::replace_if(
+                                 n, [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
+                             return n;
+                         });
 
 }  // namespace
