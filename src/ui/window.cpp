@@ -196,7 +196,7 @@ Frame Window::wait_frame() {
         pending_screenshot_.reset();
     }
 
-    // Sleep only when nothing asked for a frame: after input a few frames run
+    // Sleep only when nothing asked for a frame: after input one more frame runs
     // so hover states and layout settle, then the loop waits for the next
     // event or the next requested repaint.
     const bool busy = settle_frames_ > 0 || !input_.screenshots.empty();

@@ -121,7 +121,7 @@ private:
 
     std::optional<std::chrono::steady_clock::time_point> repaint_at_;
     std::chrono::steady_clock::time_point last_input_ = std::chrono::steady_clock::now();
-    int settle_frames_ = 2;     // frames still to run after input, so hover and layout settle
+    int settle_frames_ = 2;     // frames still to run (after input, so hover and layout settle)
     bool input_frame_ = false;  // this frame carries input
     // The picture shown last, as draw data, and whether the window still
     // shows it: it does while the window shows parts of its back buffer
