@@ -47,13 +47,18 @@ lines() { wc -l <"$log"; }
 grown() { [ "$(lines)" -gt "$1" ]; }
 # Waits until the frames an input caused are drawn: the log grew past $1 and
 # then held still for a tenth of a second (the editor went back to sleep).
+# An editor that goes on drawing for 5 s without input is reported and left so.
 idle_after() {
-  local before=$1 now
+  local before=$1 now end=$((SECONDS + 5))
   wait_for 60 "a frame after the input" grown "$before"
   while :; do
     now=$(lines)
     sleep 0.1
     [ "$(lines)" -eq "$now" ] && return 0
+    if [ "$SECONDS" -ge "$end" ]; then
+      echo "  (the editor still draws frames 5 s after the input)"
+      return 0
+    fi
   done
 }
 # input COMMAND…: one input through xdotool, then the frames it causes.
