@@ -283,28 +283,53 @@ Damage compare_pictures(const DrawnPicture& before, const DrawnPicture& now, con
     return dmg;
 }
 
-void split_draw_data(ImDrawData& data, std::span<const base::Rect> rects, std::vector<ImVector<ImDrawCmd>>& kept) {
+void split_draw_data(ImDrawData& data, std::span<const base::Rect> rects, std::vector<OwnCommands>& kept) {
     kept.clear();
     const base::Vec2 origin = to_vec(data.DisplayPos);
     for (ImDrawList* list : data.CmdLists) {
-        ImVector<ImDrawCmd>& own = kept.emplace_back();
-        own.swap(list->CmdBuffer);
-        for (const ImDrawCmd& cmd : own) {
+        OwnCommands& own = kept.emplace_back();
+        own.commands.swap(list->CmdBuffer);
+        own.indices = list->IdxBuffer.Size;
+        for (const ImDrawCmd& cmd : own.commands) {
             const base::Rect clip{{cmd.ClipRect.x, cmd.ClipRect.y}, {cmd.ClipRect.z, cmd.ClipRect.w}};
             for (const base::Rect& r : rects) {
                 const base::Rect c = cut(clip, r.translate(origin));
                 if (empty(c)) continue;
+                // Only the triangles that reach into the rectangle: the
+                // rasteriser would set up every one of them only to find it
+                // outside the scissor.
+                const int start = list->IdxBuffer.Size;
+                const base::Rect reach = c.expand(1.0f);
+                for (unsigned e = cmd.IdxOffset; e + 2 < cmd.IdxOffset + cmd.ElemCount; e += 3) {
+                    const ImDrawIdx i0 = list->IdxBuffer[static_cast<int>(e)], i1 = list->IdxBuffer[static_cast<int>(e + 1)],
+                                    i2 = list->IdxBuffer[static_cast<int>(e + 2)];
+                    const ImVec2 a = list->VtxBuffer[static_cast<int>(i0 + cmd.VtxOffset)].pos;
+                    const ImVec2 b = list->VtxBuffer[static_cast<int>(i1 + cmd.VtxOffset)].pos;
+                    const ImVec2 d = list->VtxBuffer[static_cast<int>(i2 + cmd.VtxOffset)].pos;
+                    if (std::max({a.x, b.x, d.x}) < reach.min.x || std::min({a.x, b.x, d.x}) > reach.max.x ||
+                        std::max({a.y, b.y, d.y}) < reach.min.y || std::min({a.y, b.y, d.y}) > reach.max.y)
+                        continue;
+                    list->IdxBuffer.push_back(i0);
+                    list->IdxBuffer.push_back(i1);
+                    list->IdxBuffer.push_back(i2);
+                }
+                if (list->IdxBuffer.Size == start) continue;
                 ImDrawCmd part = cmd;
                 part.ClipRect = ImVec4(c.min.x, c.min.y, c.max.x, c.max.y);
+                part.IdxOffset = static_cast<unsigned>(start);
+                part.ElemCount = static_cast<unsigned>(list->IdxBuffer.Size - start);
                 list->CmdBuffer.push_back(part);
             }
         }
     }
 }
 
-void restore_draw_data(ImDrawData& data, std::vector<ImVector<ImDrawCmd>>& kept) {
-    for (std::size_t i = 0; i < kept.size() && i < static_cast<std::size_t>(data.CmdLists.Size); ++i)
-        data.CmdLists[static_cast<int>(i)]->CmdBuffer.swap(kept[i]);
+void restore_draw_data(ImDrawData& data, std::vector<OwnCommands>& kept) {
+    for (std::size_t i = 0; i < kept.size() && i < static_cast<std::size_t>(data.CmdLists.Size); ++i) {
+        ImDrawList* list = data.CmdLists[static_cast<int>(i)];
+        list->CmdBuffer.swap(kept[i].commands);
+        list->IdxBuffer.resize(kept[i].indices);
+    }
     kept.clear();
 }
 

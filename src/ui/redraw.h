@@ -69,11 +69,18 @@ struct DrawnPicture {
 // damage over the kept picture gives what a full redraw gives.
 [[nodiscard]] Damage compare_pictures(const DrawnPicture& before, const DrawnPicture& now, const std::optional<Scroll>& scroll);
 
-// Every draw command once for each rectangle (points), cut to it, so that
-// one pass draws them all and only them; commands that miss every
-// rectangle are left out. `kept` receives the lists' own commands, which
-// restore_draw_data puts back.
-void split_draw_data(ImDrawData& data, std::span<const base::Rect> rects, std::vector<ImVector<ImDrawCmd>>& kept);
-void restore_draw_data(ImDrawData& data, std::vector<ImVector<ImDrawCmd>>& kept);
+// A draw list's own commands and index count while split_draw_data has
+// replaced them.
+struct OwnCommands {
+    ImVector<ImDrawCmd> commands;
+    int indices = 0;
+};
+
+// Every draw command once for each rectangle (points), cut to it and with
+// only its triangles that reach into it, so that one pass draws them all and
+// only them; commands that miss every rectangle are left out. `kept`
+// receives what restore_draw_data puts back.
+void split_draw_data(ImDrawData& data, std::span<const base::Rect> rects, std::vector<OwnCommands>& kept);
+void restore_draw_data(ImDrawData& data, std::vector<OwnCommands>& kept);
 
 }  // namespace ui

@@ -130,8 +130,8 @@ private:
     bool kept_valid_ = false;
     bool show_parts_ = false;
     PartPresenter parts_;
-    std::vector<ImVector<ImDrawCmd>> own_commands_;  // the draw lists' own commands while they are drawn in parts
-    unsigned int move_texture_ = 0;                  // a copy of the part of the picture that moves, and its framebuffer
+    std::vector<OwnCommands> own_commands_;  // the draw lists' own commands while they are drawn in parts
+    unsigned int move_texture_ = 0;          // a copy of the part of the picture that moves, and its framebuffer
     unsigned int move_framebuffer_ = 0;
     int move_width_ = 0, move_height_ = 0;
     PointerShape pointer_ = PointerShape::Default;  // shape shown now
