@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "io/json_form.h"
+#include "io/native/native.h"
 
 using namespace model;
 

@@ -6,16 +6,14 @@
 #include <functional>
 #include <string>
 
-#include "io/freemind_write.h"
-#include "io/json_form.h"
-#include "io/markdown_read.h"
-#include "io/markdown_text.h"
-#include "io/markdown_write.h"
-#include "io/opml.h"
+#include "io/freemind/freemind.h"
+#include "io/markdown/markdown.h"
+#include "io/markdown/markdown_text.h"
+#include "io/native/native.h"
+#include "io/opml/opml.h"
 #include "io/out_of_memory.h"
-#include "io/outline_read.h"
-#include "io/outline_text.h"
-#include "io/xmind_export.h"
+#include "io/outline/outline.h"
+#include "io/xmind/xmind.h"
 
 namespace {
 
@@ -80,7 +78,8 @@ TEST_P(DeepWriter, TextGrowsLinearlyWithDepth) {
     EXPECT_LT(double(large), 2.1 * double(small)) << small << " → " << large;
 }
 
-INSTANTIATE_TEST_SUITE_P(Writers, DeepWriter, testing::ValuesIn(WRITERS), [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Writers, DeepWriter, testing::ValuesIn(WRITERS),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(DeepMarkdown, IndentationStopsAndTheLevelIsMarked) {
     const model::Document doc = chain(io::MD_INDENT_LEVELS + 3);
@@ -145,8 +144,8 @@ TEST(GuardMemory, OutOfMemoryBecomesAnErrorText) {
     ASSERT_FALSE(text);
     EXPECT_EQ(text.error().rfind("Nicht genug Arbeitsspeicher: ", 0), 0u) << text.error();
     const auto too_long = io::guard_memory([]() -> std::expected<void, std::string> {
-        std::string text;
-        text.append(std::string::npos, 'x');  // longer than any string: length_error
+        std::string huge;
+        huge.append(std::string::npos, 'x');  // longer than any string: length_error
         return {};
     });
     ASSERT_FALSE(too_long);

@@ -15,7 +15,8 @@
 // nested a hundred thousand levels deep is a valid JSON text (the parser
 // itself does not recurse) and is imported like any other.
 
-#include "io/xmind_import.h"
+#include "io/xmind/xmind.h"
+#include "io/xmind/xmind_parts.h"
 
 #include <algorithm>
 #include <array>
@@ -28,10 +29,10 @@
 #include <nlohmann/json.hpp>
 
 #include "io/file_access.h"
-#include "io/json_form.h"
 #include "io/load_any.h"
+#include "io/native/native.h"
 #include "io/utf8.h"
-#include "io/xmind_markers.h"
+#include "io/xmind/xmind_markers.h"
 #include "markers/catalog.h"
 
 namespace io {
@@ -209,7 +210,7 @@ void fill_topic(model::Topic& topic, const json& value, ImportReport& report) {
                 if (has_formatting(*content)) report.add(LostKind::RichText);
                 if (content->find("<img") != std::string::npos) report.add(LostKind::Images);
             }
-        } else if (const json* html = member(*notes, "html"); html != nullptr && has_styled_spans(*html)) {
+        } else if (const json* plain_html = member(*notes, "html"); plain_html != nullptr && has_styled_spans(*plain_html)) {
             report.add(LostKind::RichText);
         }
     }

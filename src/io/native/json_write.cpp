@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <variant>
 
-#include "io/json_fields.h"
-#include "io/json_form.h"
+#include "io/native/json_fields.h"
+#include "io/native/native.h"
 #include "io/utf8.h"
 
 namespace io {
