@@ -12,14 +12,8 @@ bool any_popup_open() { return !ImGui::GetCurrentContext()->OpenPopupStack.empty
 
 bool toolkit_busy() {
     const ImGuiContext& g = *ImGui::GetCurrentContext();
-    if (!g.InputEventsQueue.empty() || g.NavMoveSubmitted || g.NavMoveScoringItems || g.NavMoveForwardToNextFrame ||
-        g.NavNextActivateId != 0 || g.NavActivateId != 0)
-        return true;
-    // A window that appeared stays hidden for a frame or two while it measures
-    // its contents: nothing shows yet, but the frames must go on until it does.
-    return std::ranges::any_of(g.Windows, [](const ImGuiWindow* w) {
-        return w->Active && (w->HiddenFramesCanSkipItems > 0 || w->HiddenFramesCannotSkipItems > 0 || w->HiddenFramesForRenderOnly > 0);
-    });
+    return !g.InputEventsQueue.empty() || g.NavMoveSubmitted || g.NavMoveScoringItems || g.NavMoveForwardToNextFrame ||
+           g.NavNextActivateId != 0 || g.NavActivateId != 0;
 }
 
 void release_focus() {

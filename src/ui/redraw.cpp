@@ -107,7 +107,8 @@ std::vector<base::Rect> tiles_of(const std::vector<base::Rect>& rects, base::Vec
             }
             int end = x;
             while (end < columns && hit[static_cast<std::size_t>(y) * columns + end]) ++end;
-            const base::Rect run{{x * kTile, y * kTile}, {std::min(window.x, end * kTile), std::min(window.y, (y + 1) * kTile)}};
+            auto at = [](int tiles) { return static_cast<float>(tiles) * kTile; };
+            const base::Rect run{{at(x), at(y)}, {std::min(window.x, at(end)), std::min(window.y, at(y + 1))}};
             // A run under one of the row above just as wide lengthens it.
             auto above = std::ranges::find_if(
                 out, [&](const base::Rect& r) { return r.min.x == run.min.x && r.max.x == run.max.x && r.max.y == run.min.y; });

@@ -48,10 +48,12 @@ void move(ui::Image& img, const ui::Damage& d) {
     const ui::Image from = img;
     const base::Rect r = d.scroll->rect;
     const int dx = static_cast<int>(d.scroll->delta.x), dy = static_cast<int>(d.scroll->delta.y);
+    const int x0 = static_cast<int>(r.min.x), y0 = static_cast<int>(r.min.y), x1 = static_cast<int>(r.max.x),
+              y1 = static_cast<int>(r.max.y);
     for (int y = std::max(0, static_cast<int>(r.min.y)); y < std::min(img.height, static_cast<int>(r.max.y)); ++y) {
         for (int x = std::max(0, static_cast<int>(r.min.x)); x < std::min(img.width, static_cast<int>(r.max.x)); ++x) {
             const int sx = x - dx, sy = y - dy;
-            if (sx < r.min.x || sy < r.min.y || sx >= r.max.x || sy >= r.max.y) continue;
+            if (sx < x0 || sy < y0 || sx >= x1 || sy >= y1) continue;
             std::copy_n(from.at(sx, sy), 4, img.at(x, y));
         }
     }
@@ -125,8 +127,8 @@ INSTANTIATE_TEST_SUITE_P(Frames, CanvasRedraw,
                                                     f.frames(2);
                                                 },
                                                 [](auto& f) { f.h.type("x"); }, false}),
-                         [](const ::testing::TestParamInfo<Step>& info) {
-                             std::string n = info.param.name;
+                         [](const ::testing::TestParamInfo<Step>& param) {
+                             std::string n = param.param.name;
                              std::ranges::replace_if(
                                  n, [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
                              return n;
