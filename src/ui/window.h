@@ -130,10 +130,7 @@ private:
     bool kept_valid_ = false;
     bool show_parts_ = false;
     PartPresenter parts_;
-    std::vector<OwnCommands> own_commands_;  // the draw lists' own commands while they are drawn in parts
-    unsigned int move_texture_ = 0;          // a copy of the part of the picture that moves, and its framebuffer
-    unsigned int move_framebuffer_ = 0;
-    int move_width_ = 0, move_height_ = 0;
+    std::vector<OwnCommands> own_commands_;         // the draw lists' own commands while they are drawn in parts
     PointerShape pointer_ = PointerShape::Default;  // shape shown now
     void* pointer_cursors_[3] = {};                 // SDL cursors by PointerShape, made when first needed
     bool measure_ = false;                          // fill times_ in every frame
