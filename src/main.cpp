@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <expected>
 #include <memory>
 #include <string>
@@ -20,12 +21,20 @@ namespace {
 // the time since the previous swap; minus `waited` it is what the frame cost.
 // `input` has a letter per input event of the frame: K key, T text, P paste,
 // M pointer move, B button, W wheel, Z zoom, F focus. `backend` is the part
-// of `update` that the SDL and GL backends take to start the GUI frame.
+// of `update` that the SDL and GL backends take to start the GUI frame;
+// `compare` finding what changed since the picture shown last, `drawn` the
+// part of the window drawn again (0: nothing, the frame was not shown), `cpu`
+// the process's processor time since the log was opened, all threads.
 struct FrameLog {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file{nullptr, &std::fclose};
     long frame = 0;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now(), last_swap = start;
 
+    static double cpu_seconds() {
+        timespec ts{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+        return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+    }
     static std::string letters(const ui::FrameInput& in) {
         std::string s;
         for (const ui::InputEvent& e : in.events) {
@@ -36,9 +45,9 @@ struct FrameLog {
     }
     void write(const ui::FrameTimes& t, double update, const std::string& input) {
         auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
-        std::fprintf(file.get(), "%ld\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%s\t%.3f\n", frame++, ms(t.swapped - start),
-                     ms(t.swapped - last_swap), 1e3 * t.waited, 1e3 * t.gather, 1e3 * update, 1e3 * t.gui, 1e3 * t.gl, 1e3 * t.swap,
-                     input.c_str(), 1e3 * t.backend);
+        std::fprintf(file.get(), "%ld\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%s\t%.3f\t%.3f\t%.4f\t%.3f\n", frame++,
+                     ms(t.swapped - start), ms(t.swapped - last_swap), 1e3 * t.waited, 1e3 * t.gather, 1e3 * update, 1e3 * t.gui,
+                     1e3 * t.gl, 1e3 * t.swap, input.c_str(), 1e3 * t.backend, 1e3 * t.compare, t.drawn, 1e3 * cpu_seconds());
         std::fflush(file.get());
         last_swap = t.swapped;
     }
@@ -69,6 +78,9 @@ int main(int argc, char** argv) {
     options.min_height = 500;
     options.icon = app::window_icon(app::builtin_icon_png());
     options.clear_color = ui::kPanelFill;
+    // ZM_FULL_REDRAW=1: draw the whole window whenever anything changed (what
+    // drawing only the changed parts is compared with).
+    if (const char* full = std::getenv("ZM_FULL_REDRAW"); full && *full && std::string(full) != "0") options.full_redraw = true;
     // Dear ImGui keeps its own interface memory (window and widget state)
     // under the application identifier; the program's own state lives elsewhere.
     if (!folders.data.empty()) options.ini_path = folders.data / "ZindrelMind" / "imgui.ini";
@@ -79,7 +91,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "Zindrel:Mind: ZM_FRAME_LOG %s kann nicht geschrieben werden\n", path);
             return 1;
         }
-        std::fputs("frame\tat\tperiod\twaited\tgather\tupdate\tgui\tgl\tswap\tinput\tbackend\n", log.file.get());
+        std::fputs("frame\tat\tperiod\twaited\tgather\tupdate\tgui\tgl\tswap\tinput\tbackend\tcompare\tdrawn\tcpu\n", log.file.get());
         options.measure_frames = true;
     }
 

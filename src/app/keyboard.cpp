@@ -76,6 +76,7 @@ void App::typing_and_escape(ui::Frame& frame, std::vector<Act>& out, bool typing
                 sel.topic && sheet().topics.contains(*sel.topic)) {
                 // Typing on a selected topic starts editing it, the typed text replacing the old one.
                 edit.topic = sel.topic;
+                sel.reveal = sel.topic;  // what is typed shows where it goes
                 edit.select_all = false;
                 edit.caret_end = true;
                 const TopicId id = *sel.topic;

@@ -74,6 +74,16 @@ enum class PointerShape : std::uint8_t {
     Crosshair,  // pick a point: a relation's target
 };
 
+// A part of the window that moved as a whole since the last frame (a panned
+// canvas): the Dear ImGui window of that name and the area it moves in, in
+// points. The window moves its kept picture along and draws only what came
+// into view; the delta is taken only in whole pixels.
+struct Scroll {
+    std::string window;
+    base::Rect rect;
+    base::Vec2 delta;
+};
+
 // What the app asks of the window this frame; applied after the frame.
 struct WindowCommands {
     PointerShape pointer = PointerShape::Default;  // shape for the next frames until asked again
@@ -84,6 +94,7 @@ struct WindowCommands {
     bool repaint_now = false;             // run another frame right away
     std::optional<double> repaint_after;  // run a frame within this many seconds
     std::optional<int> exit_code;         // end the process at once with this code
+    std::optional<Scroll> scroll;         // this frame moved a part of the window (a hint; the window checks it)
     void request_repaint_after(double seconds) { repaint_after = repaint_after ? std::min(*repaint_after, seconds) : seconds; }
 };
 

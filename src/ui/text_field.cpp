@@ -252,7 +252,12 @@ TextFieldResult text_field(const char* id, std::string& text, const TextFieldLoo
     ImGui::PopFont();
     ImGui::PopStyleColor(static_cast<int>(std::size(hidden)));
     ImGui::PopStyleVar(3);
-    if (rq.hold_focus && !res.active && !res.deactivated) ImGui::SetKeyboardFocusHere(-1);
+    // Dear ImGui activates a multi-line field only while its frame is on
+    // screen: asking again for a field outside its window would keep asking
+    // in every frame, and the frames would never stop coming.
+    const ImRect clip = ImGui::GetCurrentWindow()->ClipRect;
+    const bool can_take = box.max.x > clip.Min.x && box.min.x < clip.Max.x && box.max.y > clip.Min.y && box.min.y < clip.Max.y;
+    if (rq.hold_focus && !res.active && !res.deactivated && can_take) ImGui::SetKeyboardFocusHere(-1);
     res.requests_done = wishes.requests_done;
 
     int cursor = -1;

@@ -47,6 +47,22 @@ double seconds_since(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+float scale_of(const ImDrawData& data) { return data.FramebufferScale.x > 0.0f ? data.FramebufferScale.x : 1.0f; }
+
+// A rectangle in points as whole pixels, rounded outwards; from the top left.
+struct PixelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    [[nodiscard]] int width() const { return x1 - x0; }
+    [[nodiscard]] int height() const { return y1 - y0; }
+};
+
+PixelRect pixels_of(const base::Rect& r, float scale, int width, int height) {
+    return {std::clamp(static_cast<int>(std::floor(r.min.x * scale)), 0, width),
+            std::clamp(static_cast<int>(std::floor(r.min.y * scale)), 0, height),
+            std::clamp(static_cast<int>(std::ceil(r.max.x * scale)), 0, width),
+            std::clamp(static_cast<int>(std::ceil(r.max.y * scale)), 0, height)};
+}
+
 }  // namespace
 
 void begin_gui(Frame& frame) {
@@ -159,6 +175,7 @@ std::expected<std::unique_ptr<Window>, std::string> Window::open(const WindowOpt
     w->x11_keys_ = x11_enable_key_events(w->sdl_);
     w->clipboard_ = X11Clipboard::open(w->sdl_);
     w->services_.use_clipboard(w->clipboard_.get());
+    w->show_parts_ = !o.full_redraw && w->parts_.open(w->sdl_);
     return w;
 }
 
@@ -168,6 +185,7 @@ Window::~Window() {
     clipboard_.reset();
     for (void* c : pointer_cursors_)
         if (c) SDL_FreeCursor(static_cast<SDL_Cursor*>(c));
+    parts_.close();
     if (ImGui::GetCurrentContext()) {
         ImGui_ImplOpenGL3_Shutdown();
         ImGui_ImplSDL2_Shutdown();
@@ -183,6 +201,7 @@ Frame Window::wait_frame() {
     const Clock::time_point entered = measure_ ? Clock::now() : Clock::time_point{};
     double waited = 0.0;
     input_.events.clear();
+    input_frame_ = false;
     input_.close_requested = false;
     input_.dropped.clear();
     input_.screenshots.clear();
@@ -192,7 +211,7 @@ Frame Window::wait_frame() {
         pending_screenshot_.reset();
     }
 
-    // Sleep only when nothing asked for a frame: after input a few frames run
+    // Sleep only when nothing asked for a frame: after input one more frame runs
     // so hover states and layout settle, then the loop waits for the next
     // event or the next requested repaint.
     const bool busy = settle_frames_ > 0 || !input_.screenshots.empty();
@@ -231,6 +250,10 @@ Frame Window::wait_frame() {
                 break;
             case SDL_WINDOWEVENT:
                 if (ev.window.event == SDL_WINDOWEVENT_CLOSE) input_.close_requested = true;
+                // The window system lost what the window showed, or its size changed.
+                if (ev.window.event == SDL_WINDOWEVENT_EXPOSED || ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    ev.window.event == SDL_WINDOWEVENT_SHOWN || ev.window.event == SDL_WINDOWEVENT_RESTORED)
+                    kept_valid_ = false;
                 // Keys let go in another window never come back released here.
                 if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     x11_down_.reset();
@@ -338,7 +361,8 @@ Frame Window::wait_frame() {
                 break;
         }
         if (input_event) {
-            settle_frames_ = 2;
+            settle_frames_ = 1;
+            input_frame_ = true;
             last_input_ = std::chrono::steady_clock::now();
         }
         got = SDL_PollEvent(&ev) != 0;
@@ -392,6 +416,61 @@ void Window::apply_pointer_shape(PointerShape shape) {
     if (c) SDL_SetCursor(static_cast<SDL_Cursor*>(c));
 }
 
+void Window::draw(const Damage& damage, int width, int height) {
+    ImDrawData* data = ImGui::GetDrawData();
+    glViewport(0, 0, width, height);
+    glClearColor(clear_.r / 255.0f, clear_.g / 255.0f, clear_.b / 255.0f, 1.0f);
+    if (damage.all) {
+        glDisable(GL_SCISSOR_TEST);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ImGui_ImplOpenGL3_RenderDrawData(data);
+        return;
+    }
+    const float scale = scale_of(*data);
+    // Whole pixels, cleared and then drawn in one pass.
+    std::vector<base::Rect> parts;
+    glEnable(GL_SCISSOR_TEST);
+    for (const base::Rect& r : damage.rects) {
+        const PixelRect px = pixels_of(r, scale, width, height);
+        if (px.width() <= 0 || px.height() <= 0) continue;
+        glScissor(px.x0, height - px.y1, px.width(), px.height());
+        glClear(GL_COLOR_BUFFER_BIT);
+        parts.push_back({{static_cast<float>(px.x0) / scale, static_cast<float>(px.y0) / scale},
+                         {static_cast<float>(px.x1) / scale, static_cast<float>(px.y1) / scale}});
+    }
+    split_draw_data(*data, parts, own_commands_);
+    ImGui_ImplOpenGL3_RenderDrawData(data);
+    restore_draw_data(*data, own_commands_);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void Window::present(const Damage& damage, int width, int height) {
+    if (!show_parts_) {
+        SDL_GL_SwapWindow(sdl_);
+        return;
+    }
+    if (damage.all) {
+        parts_.show(0, 0, width, height);
+        parts_.flush();
+        return;
+    }
+    const float scale = scale_of(*ImGui::GetDrawData());
+    if (damage.scroll) {
+        // What stays in view moves; the strips that came into view are among the rectangles.
+        const Scroll& m = *damage.scroll;
+        const base::Rect stays{{std::max(m.rect.min.x, m.rect.min.x + m.delta.x), std::max(m.rect.min.y, m.rect.min.y + m.delta.y)},
+                               {std::min(m.rect.max.x, m.rect.max.x + m.delta.x), std::min(m.rect.max.y, m.rect.max.y + m.delta.y)}};
+        const PixelRect to = pixels_of(stays, scale, width, height);
+        const int dx = static_cast<int>(std::lround(m.delta.x * scale)), dy = static_cast<int>(std::lround(m.delta.y * scale));
+        parts_.move(to.x0 - dx, to.y0 - dy, to.width(), to.height(), dx, dy);
+    }
+    for (const base::Rect& r : damage.rects) {
+        const PixelRect px = pixels_of(r, scale, width, height);
+        parts_.show(px.x0, px.y0, px.width(), px.height());
+    }
+    parts_.flush();
+}
+
 void Window::finish_frame(Frame& frame) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point entered = measure_ ? Clock::now() : Clock::time_point{};
@@ -402,10 +481,31 @@ void Window::finish_frame(Frame& frame) {
     const Clock::time_point drawn = measure_ ? Clock::now() : Clock::time_point{};
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(sdl_, &dw, &dh);
-    glViewport(0, 0, dw, dh);
-    glClearColor(clear_.r / 255.0f, clear_.g / 255.0f, clear_.b / 255.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    ImDrawData* data = ImGui::GetDrawData();
+    // Textures still to be made or changed: the comparison cannot see what they change.
+    bool textures_change = false;
+    if (data->Textures)
+        for (const ImTextureData* t : *data->Textures) textures_change = textures_change || t->Status != ImTextureStatus_OK;
+    Damage damage;
+    DrawnPicture now;
+    const bool can_compare = kept_valid_ && !textures_change;
+    if (can_compare) {
+        now = picture_of(*data);
+        damage = compare_pictures(kept_, now, show_parts_ ? commands_.scroll : std::nullopt);
+    } else {
+        damage.all = true;
+    }
+    // After a swap the back buffer holds no picture to read or draw over.
+    if (!show_parts_ && !damage.none()) damage = Damage{.all = true, .scroll = std::nullopt, .rects = {}};
+    // The back buffer holds only what was drawn last: a screenshot needs all of it.
+    if (commands_.screenshot) damage = Damage{.all = true, .scroll = std::nullopt, .rects = {}};
+    const Clock::time_point compared = measure_ ? Clock::now() : Clock::time_point{};
+    if (!damage.none()) {
+        draw(damage, dw, dh);
+        if (!can_compare) now = picture_of(*data);
+        kept_ = std::move(now);
+        kept_valid_ = true;
+    }
     if (commands_.screenshot && dw > 0 && dh > 0) {
         Image img{dw, dh, std::vector<std::uint8_t>(static_cast<std::size_t>(dw) * dh * 4)};
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -423,14 +523,18 @@ void Window::finish_frame(Frame& frame) {
         pending_screenshot_ = std::move(img);
     }
     if (measure_) {
-        // The GL may rasterise behind our back until the swap; finishing
-        // here tells its share apart from handing the picture over.
-        glFinish();
+        // The GL may rasterise behind our back until the picture is shown;
+        // finishing here tells its share apart from handing the picture over.
+        if (!damage.none()) glFinish();
         times_.swapped = Clock::now();
         times_.gui = std::chrono::duration<double>(drawn - entered).count();
-        times_.gl = std::chrono::duration<double>(times_.swapped - drawn).count();
+        times_.compare = std::chrono::duration<double>(compared - drawn).count();
+        times_.gl = std::chrono::duration<double>(times_.swapped - compared).count();
+        const base::Vec2 size{static_cast<float>(dw), static_cast<float>(dh)};
+        const base::Vec2 points = size / scale_of(*data);
+        times_.drawn = damage.none() || dw <= 0 || dh <= 0 ? 0.0f : std::min(1.0f, damage.area(points) / (points.x * points.y));
     }
-    SDL_GL_SwapWindow(sdl_);
+    if (!damage.none()) present(damage, dw, dh);
     if (measure_) {
         times_.swap = seconds_since(times_.swapped);
         times_.swapped = Clock::now();
@@ -451,6 +555,11 @@ void Window::finish_frame(Frame& frame) {
         return;
     }
     if (commands_.repaint_now || commands_.screenshot) settle_frames_ = std::max(settle_frames_, 1);
+    // A frame without input that still changed the picture (what the last
+    // input started is still settling: actions run after the widgets, a
+    // window sizes itself to its contents) is followed by one more; one that
+    // changed nothing ends the run.
+    if (!input_frame_ && !damage.none()) settle_frames_ = std::max(settle_frames_, 1);
     // Dear ImGui hands fast input over to its widgets a part per frame (a key
     // or button that changes twice waits for the next frame, and so does a
     // pointer move behind a change), and a field that asked for the keyboard

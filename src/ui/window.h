@@ -16,9 +16,11 @@
 #include "base/geometry.h"
 #include "ui/image.h"
 #include "ui/input.h"
+#include "ui/redraw.h"
 #include "ui/services.h"
 #include "ui/text.h"
 #include "ui/window_defaults.h"
+#include "ui/window_glx.h"
 
 struct SDL_Window;
 
@@ -37,6 +39,7 @@ struct WindowOptions {
     std::filesystem::path ini_path;   // where Dear ImGui keeps its own interface memory; empty = nowhere
     float ini_save_interval = 30.0f;  // seconds
     bool measure_frames = false;      // time the parts of every frame (FrameTimes); adds a glFinish before each swap
+    bool full_redraw = false;         // draw the whole window whenever something changed, never only the changed parts
 };
 
 // Where the last frame's time went, in seconds; filled only when the window
@@ -49,6 +52,8 @@ struct FrameTimes {
     double gui = 0.0;                               // finish_frame up to the draw data: ImGui::Render, splicing, the text cache
     double gl = 0.0;                                // clear, ImGui_ImplOpenGL3_RenderDrawData and glFinish
     double swap = 0.0;                              // SDL_GL_SwapWindow: the picture handed to the display
+    double compare = 0.0;                           // finding what changed since the last picture shown
+    float drawn = 0.0f;                             // the part of the window drawn again: 0 nothing, 1 all of it
     std::chrono::steady_clock::time_point swapped;  // when the swap returned
 };
 
@@ -94,6 +99,9 @@ private:
     Window() = default;
     void start_imgui_frame();
     void apply_pointer_shape(PointerShape shape);
+    // Draws the damage over the kept picture (or everything) and shows it.
+    void draw(const Damage& damage, int width, int height);
+    void present(const Damage& damage, int width, int height);
     friend void begin_gui(Frame& frame);
 
     ::SDL_Window* sdl_ = nullptr;
@@ -114,7 +122,16 @@ private:
 
     std::optional<std::chrono::steady_clock::time_point> repaint_at_;
     std::chrono::steady_clock::time_point last_input_ = std::chrono::steady_clock::now();
-    int settle_frames_ = 2;                         // frames still to run after input, so hover and layout settle
+    int settle_frames_ = 2;     // frames still to run (after input, so hover and layout settle)
+    bool input_frame_ = false;  // this frame carries input
+    // The picture shown last, as draw data, and whether the window still
+    // shows it: it does while the window shows parts of its back buffer
+    // instead of swapping (parts_), until it is resized or uncovered.
+    DrawnPicture kept_;
+    bool kept_valid_ = false;
+    bool show_parts_ = false;
+    PartPresenter parts_;
+    std::vector<OwnCommands> own_commands_;         // the draw lists' own commands while they are drawn in parts
     PointerShape pointer_ = PointerShape::Default;  // shape shown now
     void* pointer_cursors_[3] = {};                 // SDL cursors by PointerShape, made when first needed
     bool measure_ = false;                          // fill times_ in every frame

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "canvas_fixture.h"
+#include "ui/imgui_ext.h"
 
 namespace {
 
@@ -104,6 +105,30 @@ TEST_F(InlineEditor, TypingOnASelectedTopicKeepsEveryCharacter) {
     frames(2);
     type("!");
     EXPECT_EQ(topic(m2).text, "Hallo!");
+}
+
+TEST_F(InlineEditor, TypingOnATopicOutOfViewBringsItIntoViewAndTheFieldTakesTheKeys) {
+    // The map panned far away: the selected topic lies outside the canvas.
+    a.view.pan += {0.0f, 40000.0f};
+    a.sel.topic = m2;
+    frame();
+    ASSERT_FALSE(a.view.canvas_rect.contains(center_of(m2)));
+    type("H");
+    frames(3);
+    EXPECT_TRUE(a.view.canvas_rect.contains(center_of(m2))) << "what is typed shows where it goes";
+    EXPECT_EQ(a.focused.edit, m2);
+    type("i");
+    EXPECT_EQ(topic(m2).text, "Hi");
+}
+
+TEST_F(InlineEditor, AnEditorOutOfViewDoesNotKeepTheFramesComing) {
+    // The field cannot take the keyboard while it is off the canvas; asking
+    // for it in every frame would keep the toolkit busy and the window drawing.
+    edit(m1);
+    a.view.pan += {0.0f, 40000.0f};
+    frames(4);
+    ASSERT_EQ(a.edit.topic, m1);
+    EXPECT_FALSE(ui::toolkit_busy());
 }
 
 TEST_F(InlineEditor, FastTypingFollowedByEnterKeepsEveryCharacter) {

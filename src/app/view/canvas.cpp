@@ -402,11 +402,16 @@ void App::canvas(ui::Frame& frame) {
     }
     if (same_map && shown_structure != sheet().layout) refit_when_outside(*this, view.canvas_rect);
     if (fit_map(*this, view.canvas_rect)) frame.commands.repaint_now = true;
+    const layout::View last_view = view.map_view;
     view.map_view = canvas_view(*this);
 
     // Reveal
     reveal_topic(*this, view.canvas_rect);
 
+    // A pan moves the whole picture of the map: the window moves what it
+    // showed and draws only what came into view (it checks that nothing else changed).
+    if (view.map_view.zoom == last_view.zoom && view.map_view.origin != last_view.origin)
+        frame.commands.scroll = ui::Scroll{"##canvas", view.canvas_rect, view.map_view.origin - last_view.origin};
     // The selection rectangle, over the map as this frame shows it
     std::optional<base::Rect> band;
     if (sel.band_start && cf.hover) {
