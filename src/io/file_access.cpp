@@ -191,7 +191,7 @@ std::expected<std::string, std::string> read_file(const std::filesystem::path& p
     if (!size) return std::unexpected(size.error());
     if (*size > limit.bytes) return std::unexpected(too_large(*size, limit));
     std::string bytes;
-    bytes.reserve(std::size_t(*size));
+    bytes.reserve(std::size_t(*size) + READ_PADDING);
     if (auto read = read_up_to(file.fd, limit.bytes, bytes); !read) return std::unexpected(read.error());
     if (bytes.size() > limit.bytes) return std::unexpected(too_large(bytes.size(), limit));
     return bytes;

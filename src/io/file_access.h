@@ -26,7 +26,10 @@ struct ReadLimit {
 // a folder, a named pipe or a device is refused after opening it without
 // waiting (a pipe without a writer would block forever, /dev/zero never ends).
 // A file larger than the limit is refused with a message that names the
-// limit; a file that grows past it while it is read is refused too.
+// limit; a file that grows past it while it is read is refused too. The
+// string's buffer holds READ_PADDING spare bytes after the text, so that a
+// parser reading in wide blocks (simdjson) needs no copy of a large file.
+inline constexpr std::size_t READ_PADDING = 64;
 [[nodiscard]] std::expected<std::string, std::string> read_file(const std::filesystem::path& path, const ReadLimit& limit = {});
 
 // The first at most `count` bytes of a regular file, with the same checks.
