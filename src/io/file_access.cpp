@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <memory>
 #include <random>
 #include <system_error>
 #include <utility>
@@ -22,8 +23,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <xxhash.h>
 
 namespace io {
 
@@ -185,13 +189,38 @@ std::expected<void, std::string> read_up_to(int fd, std::uintmax_t most, std::st
 
 }  // namespace
 
+void reserve_large(std::string& text, std::size_t capacity) {
+    constexpr std::size_t huge_page = std::size_t(2) << 20;
+    if (capacity < 4 * huge_page || capacity <= text.capacity()) {
+        text.reserve(capacity);
+        return;
+    }
+    text.reserve(capacity);
+    // The whole huge pages inside the buffer; a hint only, so its answer does not matter.
+    const auto begin = (reinterpret_cast<std::uintptr_t>(text.data()) + huge_page - 1) & ~(huge_page - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(text.data()) + text.capacity()) & ~(huge_page - 1);
+    if (end > begin) (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
 std::expected<std::string, std::string> read_file(const std::filesystem::path& path, const ReadLimit& limit) {
     Fd file;
     const auto size = open_regular(path, file);
     if (!size) return std::unexpected(size.error());
     if (*size > limit.bytes) return std::unexpected(too_large(*size, limit));
     std::string bytes;
-    bytes.reserve(std::size_t(*size) + READ_PADDING);
+    reserve_large(bytes, std::size_t(*size) + READ_PADDING);
+    // Straight into the buffer while the file is as large as it said; what
+    // it grew by since goes through read_up_to and its limit.
+    bytes.resize_and_overwrite(std::size_t(*size), [&](char* at, std::size_t count) {
+        std::size_t done = 0;
+        while (done < count) {
+            const ssize_t n = ::read(file.fd, at + done, count - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += std::size_t(n);
+        }
+        return done;
+    });
     if (auto read = read_up_to(file.fd, limit.bytes, bytes); !read) return std::unexpected(read.error());
     if (bytes.size() > limit.bytes) return std::unexpected(too_large(bytes.size(), limit));
     return bytes;
@@ -473,7 +502,9 @@ std::optional<FileStamp> stamp_file(const std::filesystem::path& path) {
     if (!open_regular(path, file)) return std::nullopt;
     struct stat info {};
     if (::fstat(file.fd, &info) != 0) return std::nullopt;
-    Fnv fnv;
+    const std::unique_ptr<XXH3_state_t, decltype(&XXH3_freeState)> state(XXH3_createState(), &XXH3_freeState);
+    if (!state) return std::nullopt;
+    (void)XXH3_64bits_reset(state.get());
     std::uintmax_t size = 0;
     char buffer[1 << 16];
     for (;;) {
@@ -483,10 +514,10 @@ std::optional<FileStamp> stamp_file(const std::filesystem::path& path) {
             return std::nullopt;
         }
         if (n == 0) break;
-        fnv.add(std::string_view(buffer, std::size_t(n)));
+        (void)XXH3_64bits_update(state.get(), buffer, std::size_t(n));
         size += std::size_t(n);
     }
-    return FileStamp{size, std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec, fnv.hash};
+    return FileStamp{size, std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec, XXH3_64bits_digest(state.get())};
 }
 
 std::optional<FileStamp> stamp_written(const std::filesystem::path& path, std::uintmax_t size, std::uint64_t hash) {
@@ -495,10 +526,6 @@ std::optional<FileStamp> stamp_written(const std::filesystem::path& path, std::u
     return FileStamp{size, std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec, hash};
 }
 
-std::uint64_t content_hash(std::string_view bytes) {
-    Fnv fnv;
-    fnv.add(bytes);
-    return fnv.hash;
-}
+std::uint64_t content_hash(std::string_view bytes) { return XXH3_64bits(bytes.data(), bytes.size()); }
 
 }  // namespace io

@@ -32,6 +32,12 @@ struct ReadLimit {
 inline constexpr std::size_t READ_PADDING = 64;
 [[nodiscard]] std::expected<std::string, std::string> read_file(const std::filesystem::path& path, const ReadLimit& limit = {});
 
+// A string buffer of at least `capacity` bytes for a whole file's text (read
+// or about to be written). Large ones ask the system for huge pages, where
+// it grants them on request: filling 70 MB of fresh 4 KB pages costs more in
+// page faults than the copying itself.
+void reserve_large(std::string& text, std::size_t capacity);
+
 // The first at most `count` bytes of a regular file, with the same checks.
 [[nodiscard]] std::expected<std::string, std::string> read_file_start(const std::filesystem::path& path, std::size_t count);
 
@@ -77,7 +83,10 @@ struct FileStamp {
 };
 
 // The hash a FileStamp carries, of these bytes: what a file holding them
-// would be stamped with.
+// would be stamped with. XXH3 (64 bits): a save hashes the whole text, and
+// the FNV-1a of earlier versions took 90 ms for 70 MB. A record written with
+// an FNV-1a hash matches no file any more; the start then treats that file
+// as changed since, which keeps the autosave.
 [[nodiscard]] std::uint64_t content_hash(std::string_view bytes);
 
 // The stamp of the file as it is now; none when it is no regular file or
