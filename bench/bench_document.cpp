@@ -18,7 +18,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "io/native_file.h"
+#include "io/load_any.h"
+#include "io/native/native.h"
 
 #include "support/counting_allocator.h"
 #include "support/generated_maps.h"

@@ -14,15 +14,12 @@
 #include <pugixml.hpp>
 
 #include "app/convert.h"
-#include "io/freemind_read.h"
-#include "io/freemind_write.h"
-#include "io/markdown_read.h"
-#include "io/markdown_write.h"
-#include "io/native_file.h"
-#include "io/opml.h"
-#include "io/outline_read.h"
-#include "io/xmind_export.h"
-#include "io/xmind_import.h"
+#include "io/freemind/freemind.h"
+#include "io/markdown/markdown.h"
+#include "io/native/native.h"
+#include "io/opml/opml.h"
+#include "io/outline/outline.h"
+#include "io/xmind/xmind.h"
 #include "io/xml_util.h"
 
 namespace {

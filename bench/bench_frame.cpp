@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "app/app.h"
-#include "io/native_file.h"
+#include "io/native/native.h"
 #include "support/generated_maps.h"
 #include "support/headless.h"
 

@@ -8,7 +8,7 @@
 
 #include "app/app.h"
 #include "imgui.h"
-#include "io/native_file.h"
+#include "io/native/native.h"
 #include "io/settings.h"
 #include "support/generated_maps.h"
 #include "support/headless.h"

@@ -19,7 +19,7 @@
 #include <string_view>
 
 #include "app/app.h"
-#include "io/native_file.h"
+#include "io/native/native.h"
 #include "support/generated_maps.h"
 #include "support/headless.h"
 

@@ -6,8 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "io/freemind_read.h"
-#include "io/freemind_write.h"
+#include "io/freemind/freemind.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto loaded = io::read_freemind(std::string_view(reinterpret_cast<const char*>(data), size), "Fuzz");

@@ -7,11 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "io/markdown_import.h"
-#include "io/markdown_read.h"
-#include "io/markdown_write.h"
-#include "io/outline_read.h"
-#include "io/outline_text.h"
+#include "io/markdown/markdown.h"
+#include "io/outline/outline.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

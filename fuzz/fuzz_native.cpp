@@ -8,12 +8,11 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "io/json_fast_read.h"
-#include "io/json_form.h"
-#include "io/markdown_write.h"
-#include "io/md_options.h"
-#include "io/outline_text.h"
-#include "io/xmind_export.h"
+#include "io/markdown/markdown.h"
+#include "io/native/json_fast_read.h"
+#include "io/native/native.h"
+#include "io/outline/outline.h"
+#include "io/xmind/xmind.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "io/opml.h"
+#include "io/opml/opml.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto loaded = io::read_opml(std::string_view(reinterpret_cast<const char*>(data), size), "Fuzz");

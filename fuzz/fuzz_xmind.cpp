@@ -5,8 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "io/xmind_export.h"
-#include "io/xmind_import.h"
+#include "io/xmind/xmind.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // A small limit keeps each run fast; the limit's own path is the same.

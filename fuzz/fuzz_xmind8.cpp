@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "io/freemind_write.h"
-#include "io/xmind_export.h"
-#include "io/xmind_import.h"
+#include "io/freemind/freemind.h"
+#include "io/xmind/xmind.h"
+#include "io/xmind/xmind_parts.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     io::ImportReport report;

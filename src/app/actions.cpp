@@ -20,7 +20,7 @@
 
 #include "app/app.h"
 #include "app/links.h"
-#include "io/markdown_text.h"
+#include "io/markdown/markdown_text.h"
 #include "markers/catalog.h"
 #include "theme/themes.h"
 

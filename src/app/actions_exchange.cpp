@@ -5,14 +5,13 @@
 
 #include "app/app.h"
 #include "app/outline_paste.h"
-#include "io/freemind_write.h"
-#include "io/markdown_read.h"
-#include "io/markdown_text.h"
-#include "io/markdown_write.h"
-#include "io/opml.h"
+#include "io/freemind/freemind.h"
+#include "io/markdown/markdown.h"
+#include "io/markdown/markdown_text.h"
+#include "io/opml/opml.h"
 #include "io/out_of_memory.h"
-#include "io/outline_text.h"
-#include "io/xmind_export.h"
+#include "io/outline/outline.h"
+#include "io/xmind/xmind.h"
 
 namespace app {
 

@@ -25,7 +25,7 @@
 #include "canvas/map_paint.h"
 #include "io/file_access.h"
 #include "io/import_report.h"
-#include "io/md_options.h"
+#include "io/markdown/markdown.h"
 #include "io/settings.h"
 #include "layout/font_list.h"
 #include "layout/map_layout.h"

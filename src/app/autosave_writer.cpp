@@ -1,6 +1,6 @@
 #include "app/autosave_writer.h"
 
-#include "io/native_file.h"
+#include "io/native/native.h"
 
 namespace app {
 

@@ -10,12 +10,13 @@
 
 #include "app/picture_convert.h"
 #include "io/file_access.h"
-#include "io/freemind_write.h"
+#include "io/freemind/freemind.h"
 #include "io/load_any.h"
-#include "io/markdown_write.h"
-#include "io/opml.h"
+#include "io/markdown/markdown.h"
+#include "io/native/native.h"
+#include "io/opml/opml.h"
 #include "io/out_of_memory.h"
-#include "io/xmind_export.h"
+#include "io/xmind/xmind.h"
 
 namespace app {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "io/import_report.h"
-#include "io/md_options.h"
+#include "io/markdown/markdown.h"
 
 namespace app {
 

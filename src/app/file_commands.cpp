@@ -6,9 +6,8 @@
 #include "app/app.h"
 #include "base/utf8.h"
 #include "io/file_access.h"
-#include "io/json_form.h"
 #include "io/load_any.h"
-#include "io/native_file.h"
+#include "io/native/native.h"
 
 namespace app {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <cctype>
 
-#include "io/markdown_text.h"
+#include "io/markdown/markdown_text.h"
 
 namespace app {
 

@@ -8,8 +8,8 @@
 
 #include "app/app.h"
 #include "io/file_access.h"
-#include "io/json_form.h"
 #include "io/load_any.h"
+#include "io/native/native.h"
 #include "io/settings.h"
 
 namespace app {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "io/markdown_read.h"
-#include "io/markdown_text.h"
-#include "io/outline_read.h"
+#include "io/markdown/markdown.h"
+#include "io/markdown/markdown_text.h"
+#include "io/outline/outline.h"
 
 namespace app {
 

@@ -2,14 +2,15 @@
 // by its first bytes, then the reader of that kind.
 
 #include "io/load_any.h"
+#include "io/native/native.h"
 
 #include <utility>
 
 #include "io/file_access.h"
-#include "io/freemind_read.h"
-#include "io/markdown_import.h"
-#include "io/opml.h"
-#include "io/xmind_import.h"
+#include "io/freemind/freemind.h"
+#include "io/markdown/markdown.h"
+#include "io/opml/opml.h"
+#include "io/xmind/xmind.h"
 
 namespace io {
 

@@ -8,9 +8,23 @@
 
 #include "io/file_access.h"
 #include "io/import_report.h"
-#include "io/native_file.h"
+#include "model/document.h"
 
 namespace io {
+
+enum class FileKind : std::uint8_t { Native, XMind, Markdown, FreeMind, Opml };
+
+// By the extension after the file name's last dot, in any letter case: "xmind"
+// → XMind, "md", "markdown", "txt" → Markdown, "mm" → FreeMind, "opml" →
+// OPML, anything else or none → native (load_any then looks at the first
+// bytes of a file whose extension is none of these nor "mindmap").
+[[nodiscard]] FileKind classify_path(const std::filesystem::path& path);
+
+// Opens a native map, an XMind workbook, a FreeMind/Freeplane map, an OPML
+// outline or a Markdown/outline text (load_any.cpp). All but Markdown come
+// back repaired. The error text is the system's, or the reader's message
+// (for native files "Die Datei " and io::json_failure of the JSON reader's).
+[[nodiscard]] std::expected<model::Document, std::string> load_any(const std::filesystem::path& path);
 
 // The file name's own last extension in ASCII lower case ("" for none), also
 // for names like ".xmind" that the standard library treats as having none.

@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 #include "io/file_access.h"
-#include "io/json_form.h"
+#include "io/native/native.h"
 
 namespace io {
 

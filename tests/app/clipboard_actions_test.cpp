@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "app_fixture.h"
-#include "io/native_file.h"
-#include "io/xmind_import.h"
+#include "io/load_any.h"
+#include "io/native/native.h"
+#include "io/xmind/xmind.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include "app_fixture.h"
 #include "imgui.h"
-#include "io/markdown_write.h"
-#include "io/native_file.h"
+#include "io/markdown/markdown.h"
+#include "io/native/native.h"
 #include "io/settings.h"
 #include "layout/map_layout.h"
 #include "ui/image.h"

@@ -5,7 +5,8 @@
 #include <fstream>
 
 #include "app_fixture.h"
-#include "io/native_file.h"
+#include "io/load_any.h"
+#include "io/native/native.h"
 #include "io/settings.h"
 
 namespace {

@@ -8,8 +8,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "io/markdown_import.h"
-#include "io/native_file.h"
+#include "io/load_any.h"
+#include "io/markdown/markdown.h"
+#include "io/native/native.h"
 #include "layout/fixture.h"
 #include "layout/measure.h"
 #include "layout/style.h"

@@ -6,9 +6,8 @@
 #include <sstream>
 
 #include "app/app.h"
-#include "io/json_form.h"
 #include "io/load_any.h"
-#include "io/native_file.h"
+#include "io/native/native.h"
 #include "io/settings.h"
 #include "support/headless.h"
 

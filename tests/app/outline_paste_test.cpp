@@ -3,9 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/outline_paste.h"
-#include "io/markdown_read.h"
-#include "io/markdown_write.h"
-#include "io/outline_text.h"
+#include "io/markdown/markdown.h"
+#include "io/outline/outline.h"
 
 namespace {
 

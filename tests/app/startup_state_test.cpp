@@ -6,7 +6,8 @@
 
 #include "app/app.h"
 #include "io/file_access.h"
-#include "io/native_file.h"
+#include "io/load_any.h"
+#include "io/native/native.h"
 #include "io/settings.h"
 #include "support/headless.h"
 

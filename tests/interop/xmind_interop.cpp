@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "io/json_form.h"
-#include "io/native_file.h"
-#include "io/xmind_export.h"
-#include "io/xmind_markers.h"
+#include "io/load_any.h"
+#include "io/native/native.h"
+#include "io/xmind/xmind.h"
+#include "io/xmind/xmind_markers.h"
 #include "markers/catalog.h"
 
 namespace {

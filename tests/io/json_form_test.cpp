@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "io/json_fast_read.h"
-#include "io/json_form.h"
+#include "io/native/json_fast_read.h"
+#include "io/native/native.h"
 
 using namespace model;
 

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "io/load_any.h"
-#include "io/native_file.h"
+#include "io/native/native.h"
 #include "temp_dir.h"
 
 using namespace model;

@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "io/freemind_read.h"
-#include "io/freemind_write.h"
-#include "io/opml.h"
+#include "io/freemind/freemind.h"
+#include "io/opml/opml.h"
 #include "markers/catalog.h"
 
 namespace {

@@ -12,8 +12,7 @@
 
 #include "../io/temp_dir.h"
 #include "io/load_any.h"
-#include "io/markdown_import.h"
-#include "io/markdown_read.h"
+#include "io/markdown/markdown.h"
 
 namespace {
 

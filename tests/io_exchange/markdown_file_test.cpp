@@ -6,8 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "io/markdown_import.h"
-#include "io/native_file.h"
+#include "io/load_any.h"
+#include "io/markdown/markdown.h"
+#include "io/native/native.h"
 #include "zip_fixture.h"
 
 namespace {

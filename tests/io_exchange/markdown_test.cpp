@@ -7,12 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "io/markdown_read.h"
-#include "io/markdown_text.h"
-#include "io/markdown_write.h"
-#include "io/md_options.h"
-#include "io/outline_read.h"
-#include "io/outline_text.h"
+#include "io/markdown/markdown.h"
+#include "io/markdown/markdown_text.h"
+#include "io/outline/outline.h"
 
 namespace {
 

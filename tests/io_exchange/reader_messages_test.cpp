@@ -7,7 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "io/native_file.h"
+#include "io/load_any.h"
+#include "io/native/native.h"
 #include "zip_fixture.h"
 
 namespace {

@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "io/import_report.h"
-#include "io/xmind_export.h"
-#include "io/xmind_import.h"
+#include "io/xmind/xmind.h"
 #include "zip_fixture.h"
 
 namespace {

@@ -13,9 +13,8 @@
 #include <nlohmann/json.hpp>
 
 #include "io/file_access.h"
-#include "io/xmind_export.h"
-#include "io/xmind_import.h"
-#include "io/xmind_markers.h"
+#include "io/xmind/xmind.h"
+#include "io/xmind/xmind_markers.h"
 #include "markers/catalog.h"
 #include "zip_fixture.h"
 

@@ -12,9 +12,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "io/native_file.h"
-#include "io/xmind_import.h"
-#include "io/xmind_markers.h"
+#include "io/load_any.h"
+#include "io/native/native.h"
+#include "io/xmind/xmind.h"
+#include "io/xmind/xmind_markers.h"
 #include "markers/catalog.h"
 #include "zip_fixture.h"
 

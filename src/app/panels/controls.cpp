@@ -9,7 +9,7 @@
 #include <cstdio>
 
 #include "imgui.h"
-#include "io/markdown_text.h"
+#include "io/markdown/markdown_text.h"
 #include "layout/style.h"
 #include "markers/paint.h"
 #include "ui/imgui_ext.h"

@@ -11,7 +11,7 @@
 #include "app/app.h"
 #include "app/panels/controls.h"
 #include "imgui.h"
-#include "io/markdown_text.h"
+#include "io/markdown/markdown_text.h"
 
 namespace app {
 

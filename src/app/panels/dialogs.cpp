@@ -12,7 +12,7 @@
 #include "app/panels/modal.h"
 #include "imgui.h"
 #include "io/file_access.h"
-#include "io/markdown_write.h"
+#include "io/markdown/markdown.h"
 #include "io/out_of_memory.h"
 #include "layout/font_list.h"
 #include "ui/imgui_ext.h"

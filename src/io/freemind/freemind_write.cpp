@@ -1,4 +1,4 @@
-#include "io/freemind_write.h"
+#include "io/freemind/freemind.h"
 
 #include <cmath>
 #include <cstdio>
@@ -7,9 +7,8 @@
 #include <vector>
 
 #include "io/file_access.h"
-#include "io/freemind_read.h"
-#include "io/markdown_text.h"
-#include "io/native_file.h"
+#include "io/markdown/markdown_text.h"
+#include "io/native/native.h"
 #include "io/out_of_memory.h"
 #include "io/xml_util.h"
 

@@ -1,4 +1,4 @@
-#include "io/xmind_markers.h"
+#include "io/xmind/xmind_markers.h"
 
 #include "markers/catalog.h"
 

@@ -1,4 +1,4 @@
-#include "io/markdown_import.h"
+#include "io/markdown/markdown.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,8 +6,7 @@
 
 #include "io/file_access.h"
 #include "io/load_any.h"
-#include "io/markdown_read.h"
-#include "io/outline_read.h"
+#include "io/outline/outline.h"
 #include "io/utf8.h"
 
 namespace io {

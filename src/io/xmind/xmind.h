@@ -1,4 +1,10 @@
 #pragma once
+// XMind workbooks (".xmind", a ZIP archive whose "content.json" holds the
+// workbook, or "content.xml" for XMind 8 and earlier): the XMind branch of
+// io::load_any. Sheets, topics, notes, markers, labels, links, folding,
+// single-branch boundaries, the root's structure and relationships are taken
+// over; what is left behind is counted in the import report.
+//
 // XMind export: the whole document as an XMind workbook, a ZIP archive with
 // "content.json", "metadata.json" and "manifest.json". Topic trees, notes,
 // markers that XMind knows (and XMind's own markers kept from an import),
@@ -9,14 +15,37 @@
 #include <cstddef>
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
+#include "io/import_report.h"
 #include "model/document.h"
 
 namespace io {
+
+// "content.json" is inflated at most this far; a larger one is refused while
+// it is read, whatever the archive's directory claims.
+inline constexpr std::size_t XMIND_CONTENT_LIMIT = std::size_t(256) << 20;
+
+// The workbook as a repaired document, or an error text.
+[[nodiscard]] std::expected<model::Document, std::string> load_xmind(const std::filesystem::path& path);
+
+// The same from the archive's bytes (load_xmind after reading the file).
+[[nodiscard]] std::expected<model::Document, std::string> read_xmind(std::string_view archive,
+                                                                     std::size_t content_limit = XMIND_CONTENT_LIMIT);
+// The same with what the import left behind.
+[[nodiscard]] std::expected<Loaded, std::string> read_xmind_reported(std::string_view archive,
+                                                                     std::size_t content_limit = XMIND_CONTENT_LIMIT);
+
+// The document of an already parsed "content.json", repaired.
+[[nodiscard]] model::Document xmind_document(const nlohmann::json& workbook);
+[[nodiscard]] model::Document xmind_document(const nlohmann::json& workbook, ImportReport& report);
 
 // Writes the workbook through a temporary file renamed over the target, so a
 // failed export never leaves a broken file where a good one was.

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "io/opml.h"
+#include "io/opml/opml.h"
 #include "io/xml_util.h"
 
 namespace io {

@@ -1,4 +1,4 @@
-#include "io/markdown_text.h"
+#include "io/markdown/markdown_text.h"
 
 #include "base/utf8.h"
 

@@ -11,7 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "io/xmind_import.h"
+#include "io/xmind/xmind.h"
+#include "io/xmind/xmind_parts.h"
 #include "io/xml_util.h"
 
 namespace io {

@@ -15,7 +15,8 @@
 // nested a hundred thousand levels deep is a valid JSON text (the parser
 // itself does not recurse) and is imported like any other.
 
-#include "io/xmind_import.h"
+#include "io/xmind/xmind.h"
+#include "io/xmind/xmind_parts.h"
 
 #include <algorithm>
 #include <array>
@@ -28,10 +29,10 @@
 #include <nlohmann/json.hpp>
 
 #include "io/file_access.h"
-#include "io/json_form.h"
 #include "io/load_any.h"
+#include "io/native/native.h"
 #include "io/utf8.h"
-#include "io/xmind_markers.h"
+#include "io/xmind/xmind_markers.h"
 #include "markers/catalog.h"
 
 namespace io {

@@ -23,9 +23,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "io/json_fast_read.h"
-#include "io/json_fields.h"
-#include "io/json_form.h"
+#include "io/native/json_fast_read.h"
+#include "io/native/json_fields.h"
+#include "io/native/native.h"
 #include "io/out_of_memory.h"
 #include "io/utf8.h"
 

@@ -10,7 +10,7 @@
 // would overflow the call stack. The tree is therefore built bottom-up from a
 // preorder list and written by compact_json with an explicit stack.
 
-#include "io/xmind_export.h"
+#include "io/xmind/xmind.h"
 
 #include <unordered_set>
 #include <utility>
@@ -19,10 +19,10 @@
 #include <zip.h>
 
 #include "io/file_access.h"
-#include "io/markdown_text.h"
-#include "io/native_file.h"
+#include "io/markdown/markdown_text.h"
+#include "io/native/native.h"
 #include "io/out_of_memory.h"
-#include "io/xmind_markers.h"
+#include "io/xmind/xmind_markers.h"
 
 namespace io {
 

@@ -11,8 +11,8 @@
 #include <variant>
 
 #include "io/file_access.h"
-#include "io/json_fields.h"
-#include "io/json_form.h"
+#include "io/native/json_fields.h"
+#include "io/native/native.h"
 #include "io/utf8.h"
 
 namespace io {

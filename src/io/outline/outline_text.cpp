@@ -1,11 +1,11 @@
-#include "io/outline_text.h"
+#include "io/outline/outline.h"
 
 #include <algorithm>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
-#include "io/markdown_text.h"
+#include "io/markdown/markdown_text.h"
 
 namespace io {
 

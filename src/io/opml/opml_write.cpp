@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "io/file_access.h"
-#include "io/markdown_text.h"
-#include "io/native_file.h"
-#include "io/opml.h"
+#include "io/markdown/markdown_text.h"
+#include "io/native/native.h"
+#include "io/opml/opml.h"
 #include "io/out_of_memory.h"
 #include "io/xml_util.h"
 

@@ -5,13 +5,13 @@
 // same branch without end. Lists stop indenting at MD_INDENT_LEVELS and mark
 // each deeper item with its level, so the text stays linear in the map's size.
 
-#include "io/markdown_write.h"
+#include "io/markdown/markdown.h"
 
 #include <algorithm>
 #include <unordered_set>
 #include <vector>
 
-#include "io/markdown_text.h"
+#include "io/markdown/markdown_text.h"
 #include "markers/catalog.h"
 
 namespace io {

@@ -5,7 +5,7 @@
 //   [SECTION] Nodes .......... one <node> with its texts, styles and icons
 //   [SECTION] Map ............ the tree walk, sides, arrow links
 
-#include "io/freemind_read.h"
+#include "io/freemind/freemind.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -13,15 +13,15 @@
 // And one of our export: items deeper than MD_INDENT_LEVELS stand at that
 // indentation with their level in a trailing "<!-- Ebene N -->".
 
-#include "io/outline_read.h"
+#include "io/outline/outline.h"
 
 #include <algorithm>
 #include <optional>
 #include <utility>
 #include <vector>
 
-#include "io/markdown_read.h"
-#include "io/markdown_text.h"
+#include "io/markdown/markdown.h"
+#include "io/markdown/markdown_text.h"
 
 namespace io {
 

@@ -1,13 +1,10 @@
 #pragma once
-// XMind workbooks (".xmind", a ZIP archive whose "content.json" holds the
-// workbook, or "content.xml" for XMind 8 and earlier): the XMind branch of
-// io::load_any. Sheets, topics, notes, markers, labels, links, folding,
-// single-branch boundaries, the root's structure and relationships are taken
-// over; what is left behind is counted in the import report.
+// The pieces the two XMind readers share: "content.json" (XMind 2020 and
+// later) and "content.xml" (XMind 8) describe the same things in different
+// syntax, and both end in the same topics, markers, boundaries and relations.
 
 #include <cstddef>
 #include <expected>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,26 +18,8 @@
 
 namespace io {
 
-// "content.json" is inflated at most this far; a larger one is refused while
-// it is read, whatever the archive's directory claims.
-inline constexpr std::size_t XMIND_CONTENT_LIMIT = std::size_t(256) << 20;
-
 // XMind topic id → topic id of the sheet being read.
 using XmindIds = std::unordered_map<std::string, model::TopicId>;
-
-// The workbook as a repaired document, or an error text.
-[[nodiscard]] std::expected<model::Document, std::string> load_xmind(const std::filesystem::path& path);
-
-// The same from the archive's bytes (load_xmind after reading the file).
-[[nodiscard]] std::expected<model::Document, std::string> read_xmind(std::string_view archive,
-                                                                     std::size_t content_limit = XMIND_CONTENT_LIMIT);
-// The same with what the import left behind.
-[[nodiscard]] std::expected<Loaded, std::string> read_xmind_reported(std::string_view archive,
-                                                                     std::size_t content_limit = XMIND_CONTENT_LIMIT);
-
-// The document of an already parsed "content.json", repaired.
-[[nodiscard]] model::Document xmind_document(const nlohmann::json& workbook);
-[[nodiscard]] model::Document xmind_document(const nlohmann::json& workbook, ImportReport& report);
 
 // Builds one topic and its subtree: with as_child false it fills the sheet's
 // root, otherwise it adds a new child of the parent. Returns the topic's id.
@@ -51,8 +30,6 @@ model::TopicId xmind_topic(model::Sheet& sheet, const nlohmann::json& value, boo
 // XMind children (attached, then detached) with the topic's children by
 // position, the order in which xmind_topic created them.
 void collect_xmind_ids(const nlohmann::json& value, const model::Sheet& sheet, model::TopicId id, XmindIds& ids);
-
-//----- Shared by the JSON and the XMind 8 reader -----
 
 // Applies an XMind markerId to the topic: through the catalogue table, or
 // kept under its XMind id among the unknown markers (counted as not shown).

@@ -1,7 +1,6 @@
-#include "io/native_file.h"
+#include "io/native/native.h"
 
 #include "io/file_access.h"
-#include "io/json_form.h"
 #include "io/out_of_memory.h"
 
 namespace io {

@@ -10,7 +10,7 @@
 // skip them without checking them), numbers are checked against JSON's grammar
 // and classified as nlohmann does, and nesting stops at the same depth.
 
-#include "io/json_fast_read.h"
+#include "io/native/json_fast_read.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -21,7 +21,7 @@
 #include <simdjson.h>
 
 #include "io/file_access.h"
-#include "io/json_fields.h"
+#include "io/native/json_fields.h"
 
 namespace io {
 

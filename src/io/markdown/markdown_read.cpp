@@ -10,7 +10,7 @@
 // pointers), and our export's meta after " — *" is cut off a head by where it
 // stands in the line, before the inline markup of the rest is read as plain text.
 
-#include "io/markdown_read.h"
+#include "io/markdown/markdown.h"
 
 #include <md4c.h>
 
@@ -19,7 +19,7 @@
 #include <optional>
 #include <utility>
 
-#include "io/markdown_text.h"
+#include "io/markdown/markdown_text.h"
 #include "markers/catalog.h"
 
 namespace io {

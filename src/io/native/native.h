@@ -1,4 +1,6 @@
 #pragma once
+// The program's own ".mindmap" file.
+//
 // The JSON text of the records: the native map file is a Document in this
 // form, "settings.json" a Settings.
 //
@@ -11,6 +13,7 @@
 // the member path and the line and column.
 
 #include <expected>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -18,6 +21,14 @@
 #include "model/document.h"
 
 namespace io {
+
+// Writes the document as pretty JSON through a temporary file next to the
+// target (replace_file): a reader sees the old or the new file, never a
+// partial one. The error text is the writer's or the system's.
+[[nodiscard]] std::expected<void, std::string> save_doc(const model::Document& doc, const std::filesystem::path& path);
+
+// The native branch of load_any from the file's bytes, repaired.
+[[nodiscard]] std::expected<model::Document, std::string> read_native(std::string text);
 
 [[nodiscard]] std::expected<std::string, std::string> write_doc_json(const model::Document& doc);
 // A document is read by simdjson (io/json_fast_read.h) and, when that

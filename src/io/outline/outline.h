@@ -4,6 +4,11 @@
 // "* ", "+ ", "1. ") become topics, placed by their level (two spaces of
 // indentation per level); every other line is note text of the topic above
 // it, so the reader never fails and never drops text.
+//
+// The plain outline that copying a subtree puts on the system clipboard: the
+// top topic on the first line, then every descendant as "- " items indented
+// by two spaces per level. Any text editor or mail shows it readably, and the
+// Markdown reader takes it back.
 
 #include <string>
 #include <string_view>
@@ -15,5 +20,9 @@ namespace io {
 // The sheet the lines describe. The root bears the title unless the first
 // entry is a one-mark heading, which then names the root and the sheet.
 [[nodiscard]] model::Sheet outline_to_sheet(std::string_view text, const std::string& title);
+
+// The topic and its whole subtree (folded parts included); empty for an id
+// that is not a topic. Texts keep their spaces; line feeds become spaces.
+[[nodiscard]] std::string outline_text(const model::Sheet& sheet, model::TopicId id);
 
 }  // namespace io
