@@ -217,9 +217,13 @@ bool App::save_to(std::filesystem::path target, ui::Frame& frame) {
     ++history.revision;
     // Nothing the autosave holds is missing from the file now: the record
     // says so before "Gespeichert" does, and the next autosave writes the
-    // saved version anew.
-    (void)store_record({target, false, hash, std::nullopt});
-    add_recent(target);
+    // saved version anew. The recent list goes with it, in the same write of
+    // the settings (each write is flushed to the disk: a save needs two, not three).
+    remember_recent(target);
+    if (config.instance.slot < 1)
+        (void)store_settings();  // no record of our own to write them with
+    else
+        (void)store_record({target, false, hash, std::nullopt});
     set_status("Gespeichert", frame);
     return true;
 }

@@ -1,6 +1,9 @@
 // The JSON form of the records: exact framing, round trips, defaults for
 // missing members and the errors of the reader.
 
+#include <fstream>
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 #include "io/native/json_fast_read.h"
@@ -150,6 +153,30 @@ TEST(JsonWrite, RefusesWhatCouldNotBeReadBack) {
         ASSERT_FALSE(text.has_value()) << c.name;
         EXPECT_TRUE(text.error().starts_with(std::string(c.path) + ": ")) << c.name << ": " << text.error();
     }
+}
+
+std::string fixture(const std::string& name) {
+    std::ifstream in(std::string(ZM_SOURCE_DIR) + "/tests/io/fixtures/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The fixtures were written by an earlier writer, one that built each line
+// differently: what it wrote, read back, must be written byte for byte the
+// same, so files do not change when they are only opened and saved. They hold
+// every member, escapes, controls, emoji and other scripts, floats of every
+// form, several sheets, relations and a settings record.
+TEST(JsonWrite, TextsOfTheEarlierWriterComeOutByteForByte) {
+    for (const char* name : {"varied.mindmap", "default.mindmap", "sample.mindmap"}) {
+        const std::string text = fixture(name);
+        ASSERT_FALSE(text.empty()) << name;
+        const auto doc = io::read_doc_json(text);
+        ASSERT_TRUE(doc.has_value()) << name << ": " << doc.error();
+        EXPECT_EQ(io::write_doc_json(*doc).value_or(""), text) << name;
+    }
+    const std::string text = fixture("settings.json");
+    const auto settings = io::read_settings_json(text);
+    ASSERT_TRUE(settings.has_value()) << settings.error();
+    EXPECT_EQ(io::write_settings_json(*settings).value_or(""), text);
 }
 
 TEST(JsonRoundTrip, RichDocumentComesBackEqual) {
