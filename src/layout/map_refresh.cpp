@@ -17,6 +17,7 @@ using detail::measure_box;
 using detail::Measuring;
 using detail::next_revision;
 using detail::place;
+using detail::place_widened;
 using detail::run;
 
 namespace {
@@ -154,10 +155,11 @@ bool same_shape(const model::Topic& a, const model::Topic& b) {
 constexpr std::size_t MOST_PATCHED = 2048;
 
 // After the changed topics of a patch were measured again and some box
-// changed its size: places the tree over the sizes and moves only the boxes
-// (and their pieces, branches and index entries) that moved. True when the
+// changed its size: places the tree over the sizes (only the subtrees of
+// boxes that changed their widths alone, where that is all they move) and
+// moves only the boxes (and their pieces, branches and index entries) that moved. True when the
 // change log filled up, so that the whole map counts as changed.
-bool move_boxes(MapLayout& out, const model::Sheet& sheet) {
+bool move_boxes(MapLayout& out, const model::Sheet& sheet, bool heights_kept) {
     Ctx& c = out.ctx;
     const std::size_t n = out.geoms.size();
     c.remeasured.assign(n, 0);
@@ -166,7 +168,12 @@ bool move_boxes(MapLayout& out, const model::Sheet& sheet) {
     c.placed.assign(c.positions.begin(), c.positions.begin() + std::ptrdiff_t(n));
     c.sides.resize(n);
     for (std::size_t i = 0; i < n; ++i) c.sides[i] = c.rows[i].side;
-    place(out, sheet, 1.0f);
+    std::vector<std::uint32_t> widened;
+    if (heights_kept) {
+        for (const auto& [i, topic] : c.edited) widened.push_back(i);
+        std::ranges::sort(widened);
+    }
+    if (!heights_kept || !place_widened(out, sheet, widened)) place(out, sheet, 1.0f);
     // Children before parents, so that a topic still finds its parent's old box.
     out.changed_areas.clear();
     out.changed_bounds = MapLayout{}.bounds;
@@ -245,11 +252,13 @@ bool patch(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, cons
     const std::uint64_t before = out.revision;
     out.source.valid = false;
     const Measuring m{text, sheet, theme, fonts, 1.0f, nullptr};
-    bool boxes_kept = true;
+    bool boxes_kept = true, heights_kept = true;
     for (const auto& [i, topic] : c.edited) {
         c.topics[i] = topic;
+        const float height = c.sizes[i].y;
         measure_box(out, m, c.scratch, i, *topic);
         boxes_kept = boxes_kept && base::Rect::from_min_size(c.positions[i], c.sizes[i]) == out.geoms[i].rect;
+        heights_kept = heights_kept && c.sizes[i].y == height;
     }
     if (boxes_kept) {
         // Every box kept its size, so placing would leave every box where
@@ -259,7 +268,7 @@ bool patch(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, cons
         out.changed_areas.clear();
         out.changed_bounds = MapLayout{}.bounds;
     }
-    const bool log_full = !boxes_kept && move_boxes(out, sheet);
+    const bool log_full = !boxes_kept && move_boxes(out, sheet, heights_kept);
     ++out.runs;
     out.revision = next_revision();
     out.same_order = std::uint32_t(n);
