@@ -53,6 +53,14 @@ std::string_view trim_space(std::string_view token) {
     return token;
 }
 
+// Every scalar is taken with a call that moves the parser past it: one left
+// untaken is skipped over later, and skipping does not check what it passes
+// (a string followed by a colon inside an array would pass as one value).
+bool consume_number(od::value& value) {
+    double ignored = 0;
+    return !value.get_double().get(ignored);
+}
+
 // -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)? and nothing else.
 bool number_syntax(std::string_view s, bool& integer) {
     std::size_t i = 0;
@@ -83,6 +91,7 @@ bool read_number(od::value& value, Number& out) {
     const std::string_view token = trim_space(value.raw_json_token());
     bool integer = false;
     if (!number_syntax(token, integer)) return false;
+    if (!consume_number(value)) return false;
     out.literal = token;
     const char* end = token.data() + token.size();
     if (integer) {
@@ -120,7 +129,65 @@ bool read_unsigned(od::value& value, std::uint64_t max, std::uint64_t& out) {
     return true;
 }
 
-bool read_literal(od::value& value, std::string_view literal) { return trim_space(value.raw_json_token()) == literal; }
+// Strings are read in place where they hold no escape: simdjson would copy
+// each one, keys too, into a buffer that grows with the whole text (60 MB
+// more at the peak of opening 100 000 topics). Stage one has checked the
+// text's UTF-8 and closed every string; a control character (which JSON
+// wants escaped) is refused here.
+enum class InPlace { Read, Escaped, Refused };
+InPlace in_place(const char* from, std::string_view& out) {
+    const char* at = from;
+    for (;; ++at) {
+        const auto c = static_cast<unsigned char>(*at);
+        if (c == '"') break;
+        if (c == '\\') return InPlace::Escaped;
+        if (c < 0x20) return InPlace::Refused;
+    }
+    out = std::string_view(from, std::size_t(at - from));
+    return InPlace::Read;
+}
+
+bool read_string(od::value& value, std::string_view& out) {
+    const std::string_view token = value.raw_json_token();
+    if (token.empty() || token.front() != '"') return false;
+    switch (in_place(token.data() + 1, out)) {
+        case InPlace::Read: {
+            od::raw_json_string taken;
+            return !value.get_raw_json_string().get(taken);
+        }
+        case InPlace::Escaped:
+            return !value.get_string().get(out);
+        case InPlace::Refused:
+            return false;
+    }
+    return false;
+}
+
+bool read_key(od::field& field, std::string_view& out) {
+    // On-Demand takes whatever token stands where a key belongs for one.
+    const char* raw = field.key().raw();
+    if (raw[-1] != '"') return false;
+    switch (in_place(raw, out)) {
+        case InPlace::Read:
+            return true;
+        case InPlace::Escaped:
+            return !field.unescaped_key().get(out);
+        case InPlace::Refused:
+            return false;
+    }
+    return false;
+}
+
+// true, false or null, taken; false (nothing taken) for anything else.
+bool read_literal(od::value& value, std::string_view literal) {
+    if (trim_space(value.raw_json_token()) != literal) return false;
+    if (literal == "null") {
+        bool null = false;
+        return !value.is_null().get(null) && null;
+    }
+    bool b = false;
+    return !value.get_bool().get(b);
+}
 
 bool is_null(od::value& value) {
     od::json_type type;
@@ -140,7 +207,7 @@ bool check_value(od::value value, int depth) {
                 od::field f;
                 if (std::move(field).get(f)) return false;
                 std::string_view key;
-                if (f.unescaped_key().get(key)) return false;
+                if (!read_key(f, key)) return false;
                 if (!check_value(f.value(), depth + 1)) return false;
             }
             return true;
@@ -161,7 +228,7 @@ bool check_value(od::value value, int depth) {
         }
         case od::json_type::string: {
             std::string_view s;
-            return !value.get_string().get(s);
+            return read_string(value, s);
         }
         case od::json_type::boolean:
             return read_literal(value, "true") || read_literal(value, "false");
@@ -191,7 +258,7 @@ public:
             od::field f;
             if (std::move(field).get(f)) return false;
             std::string_view key;
-            if (f.unescaped_key().get(key)) return false;
+            if (!read_key(f, key)) return false;
             std::size_t index = next < names.size() && names[next] == key ? next : names.size();
             if (index == names.size()) index = std::size_t(std::find(names.begin(), names.end(), key) - names.begin());
             if (index == names.size()) {
@@ -213,13 +280,13 @@ public:
 private:
     bool read(od::value value, std::string& out, int) {
         std::string_view s;
-        if (value.get_string().get(s)) return false;
+        if (!read_string(value, s)) return false;
         out.assign(s);
         return true;
     }
     bool read(od::value value, std::filesystem::path& out, int) {
         std::string_view s;
-        if (value.get_string().get(s)) return false;
+        if (!read_string(value, s)) return false;
         out = std::filesystem::path(std::u8string(s.begin(), s.end()));
         return true;
     }
@@ -267,7 +334,7 @@ private:
     }
     bool read(od::value value, model::Date& out, int) {
         std::string_view s;
-        if (value.get_string().get(s)) return false;
+        if (!read_string(value, s)) return false;
         const auto date = model::parse_iso_date(s);
         if (!date) return false;
         out = *date;
@@ -276,7 +343,7 @@ private:
     template <FileEnum E>
     bool read(od::value value, E& out, int) {
         std::string_view s;
-        if (value.get_string().get(s)) return false;
+        if (!read_string(value, s)) return false;
         const auto names = enum_names(E{});
         const auto it = std::find(names.begin(), names.end(), s);
         if (it == names.end()) return false;
@@ -341,7 +408,7 @@ private:
             od::field f;
             if (std::move(field).get(f)) return false;
             std::string_view key;
-            if (f.unescaped_key().get(key)) return false;
+            if (!read_key(f, key)) return false;
             model::TopicId id = 0;
             const char* end = key.data() + key.size();
             const auto r = std::from_chars(key.data(), end, id);
