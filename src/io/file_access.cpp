@@ -23,7 +23,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -189,26 +188,13 @@ std::expected<void, std::string> read_up_to(int fd, std::uintmax_t most, std::st
 
 }  // namespace
 
-void reserve_large(std::string& text, std::size_t capacity) {
-    constexpr std::size_t huge_page = std::size_t(2) << 20;
-    if (capacity < 4 * huge_page || capacity <= text.capacity()) {
-        text.reserve(capacity);
-        return;
-    }
-    text.reserve(capacity);
-    // The whole huge pages inside the buffer; a hint only, so its answer does not matter.
-    const auto begin = (reinterpret_cast<std::uintptr_t>(text.data()) + huge_page - 1) & ~(huge_page - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(text.data()) + text.capacity()) & ~(huge_page - 1);
-    if (end > begin) (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-}
-
 std::expected<std::string, std::string> read_file(const std::filesystem::path& path, const ReadLimit& limit) {
     Fd file;
     const auto size = open_regular(path, file);
     if (!size) return std::unexpected(size.error());
     if (*size > limit.bytes) return std::unexpected(too_large(*size, limit));
     std::string bytes;
-    reserve_large(bytes, std::size_t(*size) + READ_PADDING);
+    bytes.reserve(std::size_t(*size) + READ_PADDING);
     // Straight into the buffer while the file is as large as it said; what
     // it grew by since goes through read_up_to and its limit.
     bytes.resize_and_overwrite(std::size_t(*size), [&](char* at, std::size_t count) {

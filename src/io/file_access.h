@@ -32,12 +32,6 @@ struct ReadLimit {
 inline constexpr std::size_t READ_PADDING = 64;
 [[nodiscard]] std::expected<std::string, std::string> read_file(const std::filesystem::path& path, const ReadLimit& limit = {});
 
-// A string buffer of at least `capacity` bytes for a whole file's text (read
-// or about to be written). Large ones ask the system for huge pages, where
-// it grants them on request: filling 70 MB of fresh 4 KB pages costs more in
-// page faults than the copying itself.
-void reserve_large(std::string& text, std::size_t capacity);
-
 // The first at most `count` bytes of a regular file, with the same checks.
 [[nodiscard]] std::expected<std::string, std::string> read_file_start(const std::filesystem::path& path, std::size_t count);
 

@@ -10,7 +10,6 @@
 #include <cstring>
 #include <variant>
 
-#include "io/file_access.h"
 #include "io/native/json_fields.h"
 #include "io/native/native.h"
 #include "io/utf8.h"
@@ -56,7 +55,7 @@ private:
     void grow(std::size_t n) {
         const std::size_t used = at_ ? std::size_t(at_ - buffer_.data()) : 0;
         const std::size_t size = std::max(buffer_.size() * 2, used + n + 4096);
-        reserve_large(buffer_, size);
+        buffer_.reserve(size);
         // The bytes past `used` are written before they are read.
         buffer_.resize_and_overwrite(size, [](char*, std::size_t count) { return count; });
         at_ = buffer_.data() + used;
