@@ -312,7 +312,7 @@ TEST(JsonRead, QuickReaderTakesOnlyWhatTheSaxReaderTakesAndBuildsTheSame) {
         {R"({"x":[1 2]})", false},
         {R"({"x":{"a" 1}})", false},
         {R"({"x":{"a":1 "b":2}})", false},
-        {std::string("{\"x\":{\0\0,\"a\":1}}", 17), false},
+        {std::string("{\"x\":{\0\0,\"a\":1}}", 16), false},
         {R"({"x":{1:2}})", false},
         {R"({"x":[{},"2":{"a":1}]})", false},
         {R"({"x":["a":1]})", false},

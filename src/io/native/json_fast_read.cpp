@@ -217,8 +217,7 @@ bool check_value(od::value value, int depth) {
             od::array array;
             if (value.get_array().get(array)) return false;
             for (auto element : array) {
-                od::value v;
-                if (std::move(element).get(v) || !check_value(v, depth + 1)) return false;
+                if (element.error() || !check_value(element.value_unsafe(), depth + 1)) return false;
             }
             return true;
         }
@@ -361,9 +360,10 @@ private:
         std::uint8_t channels[3] = {0, 0, 0};
         std::size_t count = 0;
         for (auto element : array) {
-            od::value v;
+            if (element.error() || count == 3) return false;
+            od::value v = element.value_unsafe();
             std::uint64_t channel = 0;
-            if (std::move(element).get(v) || count == 3 || !read_unsigned(v, 255, channel)) return false;
+            if (!read_unsigned(v, 255, channel)) return false;
             channels[count++] = std::uint8_t(channel);
         }
         if (count != 3) return false;
@@ -425,8 +425,8 @@ private:
         if (value.get_array().get(array)) return false;
         out.clear();
         for (auto element : array) {
-            od::value v;
-            if (std::move(element).get(v)) return false;
+            if (element.error()) return false;
+            od::value v = element.value_unsafe();
             if (!element_fn(v, out.emplace_back())) return false;
         }
         return true;
