@@ -150,6 +150,29 @@ TEST_F(Paint, PillsAndSymbolsOfAMeasuredTopic) {
     EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const ui::PaintOp& op) { return op.text == "Pflicht"; }));
 }
 
+// A round marker on a filled box sits on a disc of the map's background, so
+// a red "1" stays visible on a red topic; on an unfilled box, and behind a
+// flag, there is none.
+TEST_F(Paint, RoundMarkersOnFilledBoxesHaveAHalo) {
+    const model::TopicId a = sheet.add_child(1, "A");
+    sheet.get_mut(a)->markers = {"prio-1", "flag-red"};
+    const layout::MapLayout l = lay();
+    const Rgba bg = Rgba::rgb(56, 56, 56);
+    const auto halos = [&] {
+        const auto discs = ops(PaintKind::CircleFilled);
+        return std::count_if(discs.begin(), discs.end(), [&](const ui::PaintOp& op) { return op.color == bg; });
+    };
+    layout::Geom g = geom(l, a);
+    ASSERT_EQ(g.parts.markers.size(), 2u);
+    g.style.fill = Rgba::rgb(0xD0, 0x44, 0x36);
+    node(g, {}, *sheet.get(a));
+    EXPECT_EQ(halos(), 1) << "the priority, not the flag";
+    log.clear();
+    g.style.fill.a = 0;
+    node(g, {}, *sheet.get(a));
+    EXPECT_EQ(halos(), 0);
+}
+
 TEST_F(Paint, KnobShowsHiddenCountOrMinus) {
     const layout::Geom g = box(model::Shape::Rounded);
     struct Case {
