@@ -207,6 +207,8 @@ EXCHANGE_BENCH(markdown_read);
 EXCHANGE_BENCH(xmind8_import);
 EXCHANGE_BENCH(freemind_import);
 EXCHANGE_BENCH(opml_import);
+// The million-topic map: its export should take what 100 000 topics took before.
+BENCHMARK(xmind_export)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(convert_to_xmind)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 EXCHANGE_BENCH(markdown_read_lines);
 BENCHMARK(markdown_read_long_line)

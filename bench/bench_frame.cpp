@@ -211,10 +211,14 @@ void BM_OneOffFrame(benchmark::State& state, OneOff what) {
     }
 }
 BENCHMARK_CAPTURE(BM_OneOffFrame, fit, OneOff::Fit)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(BM_OneOffFrame, first_undo, OneOff::FirstUndo)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_OneOffFrame, first_undo, OneOff::FirstUndo)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(BM_OneOffFrame, expand_all, OneOff::ExpandAll)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(BM_OneOffFrame, expand_folded, OneOff::ExpandFolded)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(BM_OneOffFrame, first_letter, OneOff::FirstLetter)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_OneOffFrame, first_letter, OneOff::FirstLetter)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // The first frame after a map was opened (its loading not counted): layout,
 // texts and glyphs from nothing.
@@ -256,7 +260,24 @@ void BM_TypingToFrame(benchmark::State& state) {
     }
     state.counters["chars"] = static_cast<double>(e.a.sheet().get(id)->text.size());
 }
-BENCHMARK(BM_TypingToFrame)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TypingToFrame)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// "Speichern" on a map that has its file: the check that nobody else changed
+// the file, the text and its hash, the autosave's record before and after,
+// and the file replaced (written, flushed, renamed), in the frame of the
+// command. Counter: the file's size.
+void BM_SaveCommand(benchmark::State& state) {
+    Editor e(static_cast<int>(state.range(0)));
+    const std::filesystem::path path = e.h.dir.path / "Karte.mindmap";
+    e.h.frame([&](ui::Frame& f) { (void)e.a.save_to(path, f); });
+    for (auto _ : state) {
+        e.a.actions.push_back(app::Act::make(app::ActKind::Save));
+        e.frame();
+    }
+    if (e.a.history.dirty || !e.a.file.path) state.SkipWithError("not saved");
+    state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
+}
+BENCHMARK(BM_SaveCommand)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // What the autosave costs the frame in which it falls due (the file itself is
 // written by the writer thread); the synchronous write is shown beside it.

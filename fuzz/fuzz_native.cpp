@@ -1,6 +1,7 @@
 // Native map reader: any bytes must give an error text or a document; a
 // document must survive repair, the tree walks, every writer (Markdown, the
-// outline text, XMind) and write → read unchanged.
+// outline text, XMind) and write → read unchanged. The quick reader takes
+// nothing the SAX reader refuses and builds what the SAX reader builds.
 
 #include <cstddef>
 #include <cstdint>
@@ -8,13 +9,16 @@
 #include <string_view>
 
 #include "io/markdown/markdown.h"
+#include "io/native/json_fast_read.h"
 #include "io/native/native.h"
 #include "io/outline/outline.h"
 #include "io/xmind/xmind.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    auto doc = io::read_doc_json(text);
+    const auto quick = io::fast_read_doc_json(text, text.size());
+    auto doc = io::read_doc_json_sax(text);
+    if (quick && (!doc || *quick != *doc)) std::abort();
     if (!doc) return 0;
     doc->repair();
     model::Document repaired = *doc;

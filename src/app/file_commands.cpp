@@ -268,9 +268,14 @@ bool App::save_to(std::filesystem::path target, ui::Frame& frame) {
     ++history.revision;
     // Nothing the autosave holds is missing from the file now: the record
     // says so before "Gespeichert" does, and the next autosave writes the
-    // saved version anew.
-    keep_record({target, false, hash, std::nullopt});
-    add_recent(target);
+    // saved version anew. The recent list goes with it, in the same write of
+    // the settings (each write is flushed to the disk: a save needs two, not three).
+    if (config.instance.slot < 1) {
+        add_recent(target);  // no record of our own to write the list with
+    } else {
+        remember_recent(target);
+        keep_record({target, false, hash, std::nullopt});
+    }
     set_status("Gespeichert", frame);
     return true;
 }

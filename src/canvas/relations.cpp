@@ -228,7 +228,10 @@ void indexed_route(const layout::MapLayout& layout, base::Rect a, base::Rect b, 
     // Positions in the hull by scanning or through the index, whichever reads less, until `take` has enough.
     auto take_all = [&](const layout::SpatialIndex& index, auto&& take) {
         if (scan_sooner(index, hull, n)) {
-            for (std::uint32_t i = 0; i < n && take(i); ++i) {
+            // Boxes outside the hull are nothing to `take`: passing over them changes nothing.
+            const auto end = std::uint32_t(n);
+            for (std::uint32_t i = layout::next_intersecting(index, hull, 0, end); i < end && take(i);
+                 i = layout::next_intersecting(index, hull, i + 1, end)) {
             }
             return;
         }

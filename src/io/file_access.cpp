@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <memory>
 #include <random>
 #include <system_error>
 #include <utility>
@@ -24,6 +25,8 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <xxhash.h>
 
 namespace io {
 
@@ -191,7 +194,19 @@ std::expected<std::string, std::string> read_file(const std::filesystem::path& p
     if (!size) return std::unexpected(size.error());
     if (*size > limit.bytes) return std::unexpected(too_large(*size, limit));
     std::string bytes;
-    bytes.reserve(std::size_t(*size));
+    bytes.reserve(std::size_t(*size) + READ_PADDING);
+    // Straight into the buffer while the file is as large as it said; what
+    // it grew by since goes through read_up_to and its limit.
+    bytes.resize_and_overwrite(std::size_t(*size), [&](char* at, std::size_t count) {
+        std::size_t done = 0;
+        while (done < count) {
+            const ssize_t n = ::read(file.fd, at + done, count - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += std::size_t(n);
+        }
+        return done;
+    });
     if (auto read = read_up_to(file.fd, limit.bytes, bytes); !read) return std::unexpected(read.error());
     if (bytes.size() > limit.bytes) return std::unexpected(too_large(bytes.size(), limit));
     return bytes;
@@ -473,7 +488,9 @@ std::optional<FileStamp> stamp_file(const std::filesystem::path& path) {
     if (!open_regular(path, file)) return std::nullopt;
     struct stat info {};
     if (::fstat(file.fd, &info) != 0) return std::nullopt;
-    Fnv fnv;
+    const std::unique_ptr<XXH3_state_t, decltype(&XXH3_freeState)> state(XXH3_createState(), &XXH3_freeState);
+    if (!state) return std::nullopt;
+    (void)XXH3_64bits_reset(state.get());
     std::uintmax_t size = 0;
     char buffer[1 << 16];
     for (;;) {
@@ -483,10 +500,10 @@ std::optional<FileStamp> stamp_file(const std::filesystem::path& path) {
             return std::nullopt;
         }
         if (n == 0) break;
-        fnv.add(std::string_view(buffer, std::size_t(n)));
+        (void)XXH3_64bits_update(state.get(), buffer, std::size_t(n));
         size += std::size_t(n);
     }
-    return FileStamp{size, std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec, fnv.hash};
+    return FileStamp{size, std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec, XXH3_64bits_digest(state.get())};
 }
 
 std::optional<FileStamp> stamp_written(const std::filesystem::path& path, std::uintmax_t size, std::uint64_t hash) {
@@ -495,10 +512,6 @@ std::optional<FileStamp> stamp_written(const std::filesystem::path& path, std::u
     return FileStamp{size, std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec, hash};
 }
 
-std::uint64_t content_hash(std::string_view bytes) {
-    Fnv fnv;
-    fnv.add(bytes);
-    return fnv.hash;
-}
+std::uint64_t content_hash(std::string_view bytes) { return XXH3_64bits(bytes.data(), bytes.size()); }
 
 }  // namespace io

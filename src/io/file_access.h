@@ -26,7 +26,10 @@ struct ReadLimit {
 // a folder, a named pipe or a device is refused after opening it without
 // waiting (a pipe without a writer would block forever, /dev/zero never ends).
 // A file larger than the limit is refused with a message that names the
-// limit; a file that grows past it while it is read is refused too.
+// limit; a file that grows past it while it is read is refused too. The
+// string's buffer holds READ_PADDING spare bytes after the text, so that a
+// parser reading in wide blocks (simdjson) needs no copy of a large file.
+inline constexpr std::size_t READ_PADDING = 64;
 [[nodiscard]] std::expected<std::string, std::string> read_file(const std::filesystem::path& path, const ReadLimit& limit = {});
 
 // The first at most `count` bytes of a regular file, with the same checks.
@@ -74,7 +77,10 @@ struct FileStamp {
 };
 
 // The hash a FileStamp carries, of these bytes: what a file holding them
-// would be stamped with.
+// would be stamped with. XXH3 (64 bits): a save hashes the whole text, and
+// the FNV-1a of earlier versions took 90 ms for 70 MB. A record written with
+// an FNV-1a hash matches no file any more; the start then treats that file
+// as changed since, which keeps the autosave.
 [[nodiscard]] std::uint64_t content_hash(std::string_view bytes);
 
 // The stamp of the file as it is now; none when it is no regular file or

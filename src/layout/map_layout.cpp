@@ -576,6 +576,39 @@ void detail::place(MapLayout& out, const model::Sheet& sheet, float zoom) {
     c.rows[0].side = Side::Center;
 }
 
+// In the structures of sides a box's width reaches nothing but its own
+// subtree: its children stand beside it (and on the left side the box itself
+// hangs from its right edge), while heights alone decide where anything
+// stands vertically and which side a main topic takes. So each widened
+// subtree is placed again from the slot it had.
+bool detail::place_widened(MapLayout& out, const model::Sheet& sheet, std::span<const std::uint32_t> widened) {
+    switch (sheet.layout) {
+        case model::LayoutKind::Mindmap:
+        case model::LayoutKind::Clockwise:
+        case model::LayoutKind::Right:
+        case model::LayoutKind::Left:
+            break;
+        case model::LayoutKind::Down:
+        case model::LayoutKind::Tree:
+            return false;
+    }
+    Ctx& c = out.ctx;
+    const std::size_t n = out.order.size();
+    if (sheet.align_levels || c.slots.size() < n) return false;
+    for (const std::uint32_t i : widened) {
+        if (i == 0 || i >= n || (c.rows[i].side != Side::Right && c.rows[i].side != Side::Left)) return false;
+    }
+    const Run r{out, c};
+    std::uint32_t placed_end = 0;  // one past the last subtree placed again
+    for (const std::uint32_t i : widened) {
+        if (i < placed_end) continue;  // inside a subtree placed already
+        const int dir = c.rows[i].side == Side::Right ? +1 : -1;
+        place_h(r, i, 0, c.slots[i].x, c.slots[i].y, dir, false);
+        placed_end = r.end(i);
+    }
+    return true;
+}
+
 namespace {
 
 //----- [SECTION] Pass 3: assemble -----

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "layout/map_layout.h"
 
@@ -27,6 +28,11 @@ struct Measuring {
 void measure_box(MapLayout& out, const Measuring& m, MeasureScratch& scratch, std::uint32_t i, const model::Topic& topic);
 // Pass 2: every box to its place, from the sizes and the tree.
 void place(MapLayout& out, const model::Sheet& sheet, float zoom);
+// After the boxes at `widened` (positions, ascending) changed their widths
+// and nothing else since the last place: the same result, placing only the
+// subtrees below them. False, placing nothing, where their widths may move
+// other boxes (the root, levels aligned in columns, the org charts).
+[[nodiscard]] bool place_widened(MapLayout& out, const model::Sheet& sheet, std::span<const std::uint32_t> widened);
 // The areas of the boundaries.
 void frame_areas(MapLayout& out);
 // The indexes of boxes and branch hulls, built anew.

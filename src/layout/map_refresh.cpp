@@ -18,6 +18,7 @@ using detail::measure_box;
 using detail::Measuring;
 using detail::next_revision;
 using detail::place;
+using detail::place_widened;
 using detail::run;
 
 namespace {
@@ -154,41 +155,26 @@ bool same_shape(const model::Topic& a, const model::Topic& b) {
 // Fewer than this many changed topics are patched in; more are laid out again.
 constexpr std::size_t MOST_PATCHED = 2048;
 
-// After an edit that leaves the tree's shape as it was (no topic added,
-// removed, moved, folded, framed or coloured anew), only the changed topics
-// that are shown are measured again; placing runs over the kept sizes, and
-// only the boxes that moved are touched. Placing depends on nothing but the
-// sizes and the tree, so the result is the one a run gives. False, changing
-// nothing, for any other edit.
-bool patch(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme, const Fonts& fonts) {
+// After the changed topics of a patch were measured again and some box
+// changed its size: places the tree over the sizes (only the subtrees of
+// boxes that changed their widths alone, where that is all they move) and
+// moves only the boxes (and their pieces, branches and index entries) that moved. True when the
+// change log filled up, so that the whole map counts as changed.
+bool move_boxes(MapLayout& out, const model::Sheet& sheet, bool heights_kept) {
     Ctx& c = out.ctx;
     const std::size_t n = out.geoms.size();
-    if (n == 0 || out.offset != base::Vec2{} || out.zoom != 1.0f) return false;
-    c.edited.clear();
-    const bool fits =
-        sheet.topics.for_each_difference(out.source.topics, [&](model::TopicId id, const model::Topic* before, const model::Topic* now) {
-            if (!before || !now) return false;
-            const std::uint32_t i = out.index.find(id);
-            if (i >= n) return true;  // not shown: it shapes nothing
-            if (c.topics[i] != before || !same_shape(*before, *now)) return false;
-            c.edited.emplace_back(i, now);
-            return c.edited.size() < MOST_PATCHED;
-        });
-    if (!fits) return false;
-    const std::uint64_t before = out.revision;
-    out.source.valid = false;
     c.remeasured.assign(n, 0);
-    const Measuring m{text, sheet, theme, fonts, 1.0f, nullptr};
-    for (const auto& [i, topic] : c.edited) {
-        c.topics[i] = topic;
-        measure_box(out, m, c.scratch, i, *topic);
-        c.remeasured[i] = 1;
-    }
+    for (const auto& [i, topic] : c.edited) c.remeasured[i] = 1;
     // The boxes as they were, read from the dense arrays rather than the geoms.
     c.placed.assign(c.positions.begin(), c.positions.begin() + std::ptrdiff_t(n));
     c.sides.resize(n);
     for (std::size_t i = 0; i < n; ++i) c.sides[i] = c.rows[i].side;
-    place(out, sheet, 1.0f);
+    std::vector<std::uint32_t> widened;
+    if (heights_kept) {
+        for (const auto& [i, topic] : c.edited) widened.push_back(i);
+        std::ranges::sort(widened);
+    }
+    if (!heights_kept || !place_widened(out, sheet, widened)) place(out, sheet, 1.0f);
     // Children before parents, so that a topic still finds its parent's old box.
     out.changed_areas.clear();
     out.changed_bounds = MapLayout{}.bounds;
@@ -240,11 +226,55 @@ bool patch(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, cons
         if (!indexed) break;
     }
     if (!indexed) index_boxes(out);
+    return log.full;
+}
+
+// After an edit that leaves the tree's shape as it was (no topic added,
+// removed, moved, folded, framed or coloured anew), only the changed topics
+// that are shown are measured again; placing runs over the kept sizes, and
+// only the boxes that moved are touched. Placing depends on nothing but the
+// sizes and the tree, so the result is the one a run gives. False, changing
+// nothing, for any other edit.
+bool patch(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme, const Fonts& fonts) {
+    Ctx& c = out.ctx;
+    const std::size_t n = out.geoms.size();
+    if (n == 0 || out.offset != base::Vec2{} || out.zoom != 1.0f) return false;
+    c.edited.clear();
+    const bool fits =
+        sheet.topics.for_each_difference(out.source.topics, [&](model::TopicId id, const model::Topic* before, const model::Topic* now) {
+            if (!before || !now) return false;
+            const std::uint32_t i = out.index.find(id);
+            if (i >= n) return true;  // not shown: it shapes nothing
+            if (c.topics[i] != before || !same_shape(*before, *now)) return false;
+            c.edited.emplace_back(i, now);
+            return c.edited.size() < MOST_PATCHED;
+        });
+    if (!fits) return false;
+    const std::uint64_t before = out.revision;
+    out.source.valid = false;
+    const Measuring m{text, sheet, theme, fonts, 1.0f, nullptr};
+    bool boxes_kept = true, heights_kept = true;
+    for (const auto& [i, topic] : c.edited) {
+        c.topics[i] = topic;
+        const float height = c.sizes[i].y;
+        measure_box(out, m, c.scratch, i, *topic);
+        boxes_kept = boxes_kept && base::Rect::from_min_size(c.positions[i], c.sizes[i]) == out.geoms[i].rect;
+        heights_kept = heights_kept && c.sizes[i].y == height;
+    }
+    if (boxes_kept) {
+        // Every box kept its size, so placing would leave every box where
+        // it is: only the measured topics take their new pieces, and nothing
+        // else is looked at (typing into a topic on a large map).
+        for (const auto& [i, topic] : c.edited) out.geoms[i].parts.translate(out.geoms[i].rect.min);
+        out.changed_areas.clear();
+        out.changed_bounds = MapLayout{}.bounds;
+    }
+    const bool log_full = !boxes_kept && move_boxes(out, sheet, heights_kept);
     ++out.runs;
     out.revision = next_revision();
     out.same_order = std::uint32_t(n);
     out.order_kept = true;
-    out.since = log.full ? 0 : before;
+    out.since = log_full ? 0 : before;
     // The new texts held; the old ones stay held with them until the list
     // has grown by a quarter, then it is made anew from the boxes.
     for (const auto& [i, topic] : c.edited) {

@@ -29,6 +29,12 @@ CellRange cells_of(const SpatialIndex& ix, base::Rect r) {
 
 bool valid(base::Rect r) { return r.min.x <= r.max.x && r.min.y <= r.max.y; }
 
+// What a block's union takes in of a box: its corners' hull, which meets every
+// rectangle the box itself is said to intersect, whichever way round it is.
+base::Rect corners(base::Rect r) {
+    return {{std::min(r.min.x, r.max.x), std::min(r.min.y, r.max.y)}, {std::max(r.min.x, r.max.x), std::max(r.min.y, r.max.y)}};
+}
+
 }  // namespace
 
 void build_index(SpatialIndex& ix, std::span<const base::Rect> boxes) {
@@ -39,9 +45,13 @@ void build_index(SpatialIndex& ix, std::span<const base::Rect> boxes) {
     ix.loose_area = {{INFINITY, INFINITY}, {-INFINITY, -INFINITY}};
     ix.entries.clear();
     ix.area = {{INFINITY, INFINITY}, {-INFINITY, -INFINITY}};
+    ix.blocks.assign((boxes.size() + SpatialIndex::BLOCK - 1) / SpatialIndex::BLOCK, ix.area);
     double box_area = 0.0;
     std::size_t count = 0;
-    for (const base::Rect& b : boxes) {
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const base::Rect& b = boxes[i];
+        base::Rect& block = ix.blocks[i / SpatialIndex::BLOCK];
+        block = block.united(corners(b));
         if (!valid(b)) continue;
         ix.area = ix.area.united(b);
         box_area += double(b.width()) * double(b.height());
@@ -94,7 +104,23 @@ bool move_box(SpatialIndex& ix, std::uint32_t i, base::Rect r) {
     }
     ix.boxes[i] = r;
     if (valid(r)) ix.loose_area = ix.loose_area.united(r);
+    base::Rect& block = ix.blocks[i / SpatialIndex::BLOCK];
+    block = block.united(corners(r));
     return true;
+}
+
+std::uint32_t next_intersecting(const SpatialIndex& ix, base::Rect r, std::uint32_t from, std::uint32_t end) {
+    end = std::min<std::uint32_t>(end, std::uint32_t(ix.boxes.size()));
+    std::uint32_t i = from;
+    while (i < end) {
+        if (i % SpatialIndex::BLOCK == 0 && !ix.blocks[i / SpatialIndex::BLOCK].intersects(r)) {
+            i += SpatialIndex::BLOCK;
+            continue;
+        }
+        if (ix.boxes[i].intersects(r)) return i;
+        ++i;
+    }
+    return end;
 }
 
 void query(const SpatialIndex& ix, base::Rect r, std::vector<std::uint32_t>& out) {
@@ -148,6 +174,7 @@ void translate(SpatialIndex& ix, base::Vec2 d) {
     ix.area = ix.area.translate(d);
     if (!ix.loose.empty()) ix.loose_area = ix.loose_area.translate(d);
     for (base::Rect& b : ix.boxes) b = b.translate(d);
+    for (base::Rect& b : ix.blocks) b = b.translate(d);
 }
 
 }  // namespace layout

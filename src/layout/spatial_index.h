@@ -30,6 +30,11 @@ struct SpatialIndex {
     std::vector<std::uint32_t> loose;
     std::vector<std::uint8_t> is_loose;                                   // by box number
     base::Rect loose_area{{INFINITY, INFINITY}, {-INFINITY, -INFINITY}};  // the union of the loose boxes
+    // By block of BLOCK consecutive numbers: the union of its boxes (grown,
+    // never shrunk, as boxes move). Boxes in layout order lie close together,
+    // so reading them in order can pass over whole blocks that lie elsewhere.
+    static constexpr std::uint32_t BLOCK = 64;
+    std::vector<base::Rect> blocks;
 };
 
 // Indexes boxes[0 … n) by number; empty boxes (min > max) are left out.
@@ -47,6 +52,10 @@ void query(const SpatialIndex& index, base::Rect r, std::vector<std::uint32_t>& 
 // the entries of an average cell. A caller that wants only the first few
 // boxes of a large area finds them sooner by reading the boxes in order.
 [[nodiscard]] double expected_entries(const SpatialIndex& index, base::Rect r);
+
+// The first number in [from, end) whose box intersects r, or `end`: what a
+// scan of the boxes in order finds next, passing over blocks that miss r.
+[[nodiscard]] std::uint32_t next_intersecting(const SpatialIndex& index, base::Rect r, std::uint32_t from, std::uint32_t end);
 
 // Moves every box by d (the index follows a layout that was moved).
 void translate(SpatialIndex& index, base::Vec2 d);

@@ -282,6 +282,25 @@ void TextSystem::rebuild_slots(std::size_t capacity) {
     }
 }
 
+// Takes entry `index` out of the probing table, moving back the entries of
+// its run that would no longer be found past the gap: the other entries stay
+// in place, so dropping a few galleys from a large cache costs a few slots.
+void TextSystem::erase_slot(std::uint32_t index) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t gap = entries_[index].hash & mask;
+    while (slots_[gap] != index) gap = (gap + 1) & mask;
+    slots_[gap] = EMPTY;
+    for (std::size_t s = (gap + 1) & mask; slots_[s] != EMPTY; s = (s + 1) & mask) {
+        const std::size_t home = entries_[slots_[s]].hash & mask;
+        // The entry stays where its probe from `home` reaches it without crossing the gap.
+        const bool reachable = gap < s ? (home > gap && home <= s) : (home > gap || home <= s);
+        if (reachable) continue;
+        slots_[gap] = slots_[s];
+        slots_[s] = EMPTY;
+        gap = s;
+    }
+}
+
 const Galley& TextSystem::insert(const TextJob& job, std::uint64_t hash, GalleyHandle* hint) {
     if ((live_ + 1) * 2 > slots_.size()) rebuild_slots(std::max<std::size_t>(64, slots_.size() * 2));
     std::uint32_t index;
@@ -365,7 +384,7 @@ void TextSystem::end_frame() {
     constexpr std::uint64_t keep_frames = 3;
     constexpr std::uint64_t sweep_every = 4;
     if (frame_ % sweep_every == 0) {
-        bool dropped = false;
+        const std::size_t free_before = free_.size();
         for (std::uint32_t i = 0; i < stamps_.size(); ++i) {
             Stamp& st = stamps_[i];
             if (st.last_used == 0 || st.holds > 0 || st.last_used + keep_frames >= frame_) continue;
@@ -374,14 +393,18 @@ void TextSystem::end_frame() {
             ++st.generation;
             free_.push_back(i);
             --live_;
-            dropped = true;
         }
-        if (dropped) {
-            // Probing needs unbroken runs: lay the table out again without the
-            // dropped entries, smaller when most of it went.
+        if (free_.size() > free_before) {
+            // Probing needs unbroken runs: a table that most of its entries
+            // left is laid out again, smaller; from any other the dropped
+            // entries are taken out one by one.
             std::size_t capacity = slots_.size();
             while (capacity > 64 && live_ * 8 < capacity) capacity /= 2;
-            rebuild_slots(capacity);
+            if (capacity != slots_.size() || (free_.size() - free_before) * 8 > slots_.size()) {
+                rebuild_slots(capacity);
+            } else {
+                for (std::size_t k = free_before; k < free_.size(); ++k) erase_slot(free_[k]);
+            }
         }
     }
     engine_->atlas().end_frame();

@@ -190,6 +190,7 @@ private:
     [[nodiscard]] const Galley& insert(const TextJob& job, std::uint64_t hash, GalleyHandle* hint);
     [[nodiscard]] const Galley& look_up(const TextJob& job, std::uint64_t hash, GalleyHandle* hint);
     void rebuild_slots(std::size_t capacity);
+    void erase_slot(std::uint32_t index);
     [[nodiscard]] static std::uint64_t fresh_epoch();
 
     std::unique_ptr<FontEngine> engine_;

@@ -1,8 +1,12 @@
 // The JSON form of the records: exact framing, round trips, defaults for
 // missing members and the errors of the reader.
 
+#include <fstream>
+#include <iterator>
+
 #include <gtest/gtest.h>
 
+#include "io/native/json_fast_read.h"
 #include "io/native/native.h"
 
 using namespace model;
@@ -151,6 +155,30 @@ TEST(JsonWrite, RefusesWhatCouldNotBeReadBack) {
     }
 }
 
+std::string fixture(const std::string& name) {
+    std::ifstream in(std::string(ZM_SOURCE_DIR) + "/tests/io/fixtures/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The fixtures were written by an earlier writer, one that built each line
+// differently: what it wrote, read back, must be written byte for byte the
+// same, so files do not change when they are only opened and saved. They hold
+// every member, escapes, controls, emoji and other scripts, floats of every
+// form, several sheets, relations and a settings record.
+TEST(JsonWrite, TextsOfTheEarlierWriterComeOutByteForByte) {
+    for (const char* name : {"varied.mindmap", "default.mindmap", "sample.mindmap"}) {
+        const std::string text = fixture(name);
+        ASSERT_FALSE(text.empty()) << name;
+        const auto doc = io::read_doc_json(text);
+        ASSERT_TRUE(doc.has_value()) << name << ": " << doc.error();
+        EXPECT_EQ(io::write_doc_json(*doc).value_or(""), text) << name;
+    }
+    const std::string text = fixture("settings.json");
+    const auto settings = io::read_settings_json(text);
+    ASSERT_TRUE(settings.has_value()) << settings.error();
+    EXPECT_EQ(io::write_settings_json(*settings).value_or(""), text);
+}
+
 TEST(JsonRoundTrip, RichDocumentComesBackEqual) {
     const Document doc = rich_document();
     const auto text = io::write_doc_json(doc);
@@ -243,6 +271,98 @@ TEST(JsonRead, MismatchesFailTheWholeReadWithPathAndPosition) {
         const auto doc = io::read_doc_json(c.text);
         ASSERT_FALSE(doc.has_value()) << c.text;
         EXPECT_TRUE(doc.error().starts_with(c.starts_with)) << c.text << "\n  got: " << doc.error();
+    }
+}
+
+// The quick reader may refuse a text the SAX reader takes (it is then read
+// twice), but what it takes must be what the SAX reader builds, and what the
+// SAX reader refuses it must refuse too, or a broken file would open.
+TEST(JsonRead, QuickReaderTakesOnlyWhatTheSaxReaderTakesAndBuildsTheSame) {
+    // Inside the document's object: 128 containers open at once are allowed, 129 are not.
+    const std::string nested_128 = std::string(127, '[') + std::string(127, ']');
+    const std::string nested_129 = std::string(128, '[') + std::string(128, ']');
+    struct Case {
+        std::string text;
+        bool quick;  // the quick reader must take it (texts our writer gives, and common hand edits)
+    };
+    const std::vector<Case> cases = {
+        {*io::write_doc_json(rich_document()), true},
+        {*io::write_doc_json(Document{}), true},
+        {R"({"active":0,"x":{"deep":[1,{"y":null}],"s":"\u00e4\n"},"sheets":[{"line_width":2,"topics":{"3":{"text":"drei"}}}]})", true},
+        {with_topic(R"({"font_size":-1e-50,"width":-0,"align":"Left"})"), true},
+        {with_topic(R"({"width":12,"font_size":1E+2,"fill":[0,128,255],"border":null})"), true},
+        {with_topic(R"({"width":1e-46})"), true},
+        {with_topic(R"({"width":123456789012345678901234567890})"), true},
+        {with_topic(R"({"\u0074ext":"escaped key","children":[18446744073709551615]})"), true},
+        {with_sheet(R"({"title":"a","title":"b","topics":{"1":{"text":"a"},"1":{"note":"b"}}})"), true},
+        {R"({"unknown":)" + nested_128 + "}", true},
+        {" \n\t{\"version\":1}\r\n ", true},
+        // Refused by the SAX reader, so by the quick one too.
+        {R"({"unknown":)" + nested_129 + "}", false},
+        {"{} x", false},
+        {"{}}", false},
+        {"{\"a\":1,}", false},
+        {"", false},
+        {"[]", false},
+        {"null", false},
+        {R"({"x":tru})", false},
+        {R"({"x":truex})", false},
+        {R"({"x":nul})", false},
+        {R"({"x":[1,,2]})", false},
+        {R"({"x":[1 2]})", false},
+        {R"({"x":{"a" 1}})", false},
+        {R"({"x":{"a":1 "b":2}})", false},
+        {std::string("{\"x\":{\0\0,\"a\":1}}", 16), false},
+        {R"({"x":{1:2}})", false},
+        {R"({"x":[{},"2":{"a":1}]})", false},
+        {R"({"x":["a":1]})", false},
+        {R"({"x":[1:2]})", false},
+        {R"({"x":[true:2]})", false},
+        {R"({"x":{a:2}})", false},
+        {R"({"x":01})", false},
+        {R"({"x":1.})", false},
+        {R"({"x":.5})", false},
+        {R"({"x":-})", false},
+        {R"({"x":+1})", false},
+        {R"({"x":1e})", false},
+        {R"({"x":1e999})", false},
+        {R"({"x":NaN})", false},
+        {R"({"x":"\u00"})", false},
+        {R"({"x":"\ud800"})", false},
+        {R"({"x":"\udc00"})", false},
+        {R"({"x":"\q"})", false},
+        {"{\"x\":\"a\tb\"}", false},
+        {"{\"x\":\"a\xff\"}", false},
+        {"{\"x\":\"\xed\xa0\x80\"}", false},
+        {"{\"x\":\"open}", false},
+        {R"({"x":[1,2)", false},
+        {R"({"version":-0})", false},
+        {R"({"version":1.5})", false},
+        {R"({"version":4294967296})", false},
+        {with_topic(R"({"width":1e39})"), false},
+        {with_topic(R"({"fill":[1,2]})"), false},
+        {with_topic(R"({"fill":[1,2,3,4]})"), false},
+        {with_topic(R"({"fill":[1,2,256]})"), false},
+        {with_topic(R"({"bold":1})"), false},
+        {with_topic(R"({"text":null})"), false},
+        {with_topic(R"({"shape":"auto"})"), false},
+        {with_topic(R"({"date":"2025-02-29"})"), false},
+        {with_sheet(R"({"topics":{"+1":{}}})"), false},
+        {with_sheet(R"({"topics":{"01x":{}}})"), false},
+        {with_sheet(R"({"topics":{"":{}}})"), false},
+        {with_sheet(R"({"topics":{"18446744073709551616":{}}})"), false},
+        {"\xef\xbb\xbf{}", false},
+    };
+    for (const Case& c : cases) {
+        const auto quick = io::fast_read_doc_json(c.text, c.text.size());
+        const auto sax = io::read_doc_json_sax(c.text);
+        if (c.quick) {
+            EXPECT_TRUE(quick.has_value()) << c.text;
+            EXPECT_TRUE(sax.has_value()) << c.text;
+        }
+        if (!quick) continue;
+        ASSERT_TRUE(sax.has_value()) << "taken only by the quick reader: " << c.text << "\n  " << sax.error();
+        EXPECT_EQ(*quick, *sax) << c.text;
     }
 }
 

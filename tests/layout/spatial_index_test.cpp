@@ -51,6 +51,22 @@ std::vector<std::uint32_t> scan(std::span<const base::Rect> boxes, base::Rect r)
     return out;
 }
 
+// What the relations' routing reads in order: every box the rectangle test
+// takes, degenerate ones too, against the index passing over whole blocks.
+std::vector<std::uint32_t> plain_in_order(std::span<const base::Rect> boxes, base::Rect r) {
+    std::vector<std::uint32_t> out;
+    for (std::uint32_t i = 0; i < boxes.size(); ++i) {
+        if (boxes[i].intersects(r)) out.push_back(i);
+    }
+    return out;
+}
+std::vector<std::uint32_t> read_in_order(const layout::SpatialIndex& ix, base::Rect r) {
+    std::vector<std::uint32_t> out;
+    const auto n = std::uint32_t(ix.boxes.size());
+    for (std::uint32_t i = layout::next_intersecting(ix, r, 0, n); i < n; i = layout::next_intersecting(ix, r, i + 1, n)) out.push_back(i);
+    return out;
+}
+
 TEST_F(SpatialIndex, QueriesEqualAScanOnRandomMapsAndViews) {
     grow(600);
     for (const model::LayoutKind kind :
@@ -71,6 +87,8 @@ TEST_F(SpatialIndex, QueriesEqualAScanOnRandomMapsAndViews) {
             found.clear();
             layout::query(l.branches, r, found);
             ASSERT_EQ(found, scan(hulls, r)) << "branch query " << q;
+            ASSERT_EQ(read_in_order(l.boxes, r), plain_in_order(boxes, r)) << "in order " << q;
+            ASSERT_EQ(read_in_order(l.branches, r), plain_in_order(hulls, r)) << "branches in order " << q;
         }
         // The whole map, and nothing at all.
         std::vector<std::uint32_t> all;
@@ -91,11 +109,23 @@ TEST_F(SpatialIndex, DegenerateBoxesAndEmptyIndexes) {
     // Points, a huge box among tiny ones, an empty box that must never be found.
     const std::vector<base::Rect> boxes = {{{0, 0}, {0, 0}}, {{-1e5f, -10}, {1e5f, 10}}, {{5, 5}, {6, 6}}, {{1, 1}, {-1, -1}}};
     layout::build_index(ix, boxes);
-    for (const base::Rect r : {base::Rect{{-1, -1}, {1, 1}}, base::Rect{{5.5f, 5.5f}, {5.5f, 5.5f}}, base::Rect{{9e4f, 0}, {9e4f, 0}},
-                               base::Rect{{-2e5f, -2e5f}, {2e5f, 2e5f}}}) {
+    const base::Rect views[] = {base::Rect{{-1, -1}, {1, 1}}, base::Rect{{5.5f, 5.5f}, {5.5f, 5.5f}}, base::Rect{{9e4f, 0}, {9e4f, 0}},
+                                base::Rect{{-2e5f, -2e5f}, {2e5f, 2e5f}}};
+    for (const base::Rect r : views) {
         out.clear();
         layout::query(ix, r, out);
         EXPECT_EQ(out, scan(boxes, r));
+        EXPECT_EQ(read_in_order(ix, r), plain_in_order(boxes, r));
+    }
+    // Boxes that moved far from their blocks, one of them turned inside out.
+    std::vector<base::Rect> moved(200, base::Rect{{0, 0}, {1, 1}});
+    layout::build_index(ix, moved);
+    for (const auto& [i, r] : {std::pair{3u, base::Rect{{500, 500}, {501, 501}}}, std::pair{130u, base::Rect{{-40, 9}, {-60, 7}}}}) {
+        ASSERT_TRUE(layout::move_box(ix, i, r));
+        moved[i] = r;
+    }
+    for (const base::Rect r : {base::Rect{{499, 499}, {502, 502}}, base::Rect{{-50, 8}, {-50, 8}}, base::Rect{{-100, -100}, {-70, 100}}}) {
+        EXPECT_EQ(read_in_order(ix, r), plain_in_order(moved, r));
     }
 }
 

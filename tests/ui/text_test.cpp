@@ -616,6 +616,27 @@ TEST_F(TextLayout, CacheAnswersRepeatedJobsAndForgetsUnusedOnes) {
     EXPECT_EQ(h.text.cached_count(), 0u);
 }
 
+// A sweep that drops some galleys from a large cache takes them out of the
+// table one by one: every other text is still found as it was, also those
+// that were added after the dropped ones and sit behind them in the table.
+TEST_F(TextLayout, DroppingSomeGalleysLeavesTheOthersFound) {
+    constexpr int KEPT = 2000;
+    std::vector<const ui::Galley*> kept(KEPT);
+    in_frame([&] {
+        for (int i = 0; i < KEPT; ++i) {
+            if (i % 8 == 0) (void)h.text.layout(job("Einmal " + std::to_string(i)));
+            kept[std::size_t(i)] = &h.text.layout(job("Bleibt " + std::to_string(i)));
+        }
+    });
+    EXPECT_EQ(h.text.cached_count(), std::size_t(KEPT + KEPT / 8));
+    for (int round = 0; round < 8; ++round) {
+        in_frame([&] {
+            for (int i = 0; i < KEPT; ++i) ASSERT_EQ(&h.text.layout(job("Bleibt " + std::to_string(i))), kept[std::size_t(i)]) << i;
+        });
+    }
+    EXPECT_EQ(h.text.cached_count(), std::size_t(KEPT));
+}
+
 // A handle kept from an earlier frame must never answer for another text,
 // neither after its galley was dropped and the entry reused, nor when the
 // caller's text changed in between; and many texts must survive the table

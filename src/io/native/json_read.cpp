@@ -1,4 +1,6 @@
 // Reader of the JSON form: nlohmann's SAX parser feeds the records directly.
+// Settings are read here; a document only when the quick reader
+// (json_fast_read.cpp) refused it, so that its error is named.
 //
 // Why SAX and not a DOM: a DOM of a 100 000-topic map takes several times the
 // file's size; filling the records as the tokens arrive keeps the peak near
@@ -21,6 +23,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "io/native/json_fast_read.h"
 #include "io/native/json_fields.h"
 #include "io/native/native.h"
 #include "io/out_of_memory.h"
@@ -678,7 +681,14 @@ std::string json_failure(std::string_view detail) {
     return "ist kein gültiges JSON: " + std::string(rest);
 }
 
-std::expected<model::Document, std::string> read_doc_json(std::string_view text) { return read_json(text, model::Document{}); }
+std::expected<model::Document, std::string> read_doc_json_sax(std::string_view text) { return read_json(text, model::Document{}); }
+
+std::expected<model::Document, std::string> read_doc_json(std::string_view text, std::size_t readable) {
+    if (auto doc = fast_read_doc_json(text, readable)) return std::move(*doc);
+    return read_doc_json_sax(text);
+}
+
+std::expected<model::Document, std::string> read_doc_json(std::string_view text) { return read_doc_json(text, text.size()); }
 
 std::expected<Settings, std::string> read_settings_json(std::string_view text) { return read_json(text, Settings{}); }
 

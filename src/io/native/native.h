@@ -31,7 +31,14 @@ namespace io {
 [[nodiscard]] std::expected<model::Document, std::string> read_native(std::string text);
 
 [[nodiscard]] std::expected<std::string, std::string> write_doc_json(const model::Document& doc);
+// A document is read by simdjson (io/json_fast_read.h) and, when that
+// refuses the text, again by the SAX reader for the error text: both accept
+// the same texts. `readable`: how many bytes from text.data() may be read;
+// with READ_PADDING (io/file_access.h) spare ones the text is not copied.
 [[nodiscard]] std::expected<model::Document, std::string> read_doc_json(std::string_view text);
+[[nodiscard]] std::expected<model::Document, std::string> read_doc_json(std::string_view text, std::size_t readable);
+// The SAX reader alone, which the tests hold the quick one against.
+[[nodiscard]] std::expected<model::Document, std::string> read_doc_json_sax(std::string_view text);
 
 [[nodiscard]] std::expected<std::string, std::string> write_settings_json(const Settings& settings);
 [[nodiscard]] std::expected<Settings, std::string> read_settings_json(std::string_view text);

@@ -6,7 +6,7 @@
 namespace io {
 
 std::expected<model::Document, std::string> read_native(std::string text) {
-    auto doc = read_doc_json(text);
+    auto doc = read_doc_json(text, text.capacity());
     if (!doc) return std::unexpected("Die Datei " + json_failure(doc.error()));
     // The text can be large; it is not needed once the records are built.
     text.clear();
