@@ -69,10 +69,12 @@ const Case CASES[] = {
 
     // Inline markup becomes plain text.
     {"emphasis_strong_code_strike", "# *R* **fett** __auch__ `co*de*` ~~weg~~\n", "R fett auch co*de* weg\n"},
-    {"link_text_and_first_link", "- siehe [Doku](https://d.org) und [B](https://b.org)\n", "T\n  siehe Doku und B <https://d.org>\n"},
+    {"link_text_and_first_link", "- siehe [Doku](https://d.org) und [B](https://b.org)\n",
+     "T\n  siehe Doku und B <https://d.org> {[B](https://b.org)}\n"},
     {"autolink", "- <https://a.org/x>\n", "T\n  https://a.org/x <https://a.org/x>\n"},
-    {"image_is_its_alt_text", "- ![Logo *klein*](l.png) Text\n", "T\n  Logo klein Text\n"},
-    {"badges_in_heading_dropped", "# md4c [![Build](https://ci.org/b.svg)](https://ci.org) [![Cov](c.svg)](https://cov.org)\n", "md4c\n"},
+    {"image_is_its_alt_text_and_kept_in_the_note", "- ![Logo *klein*](l.png) Text\n", "T\n  Logo klein Text {![Logo *klein*](l.png)}\n"},
+    {"badges_in_heading_go_to_the_note", "# md4c [![Build](https://ci.org/b.svg)](https://ci.org) [![Cov](c.svg)](https://cov.org)\n",
+     "md4c {[![Build](https://ci.org/b.svg)](https://ci.org)\\n[![Cov](c.svg)](https://cov.org)}\n"},
     {"inline_html_dropped", "- a <b>fett</b> <span class=\"x\">b</span><!-- c -->\n", "T\n  a fett b\n"},
     {"entities_decoded", "- &amp; &lt;x&gt; &auml;&#228;&#x1F4C5; &copy; &bogus; &#0;\n", "T\n  & <x> ää📅 © &bogus; \xEF\xBF\xBD\n"},
     {"escapes_decoded", "- \\*kein\\* \\# \\[x\\]\n", "T\n  *kein* # [x]\n"},
@@ -113,7 +115,7 @@ const Case CASES[] = {
      "T\n  H <https://x.org> @2025-3-7 {Notiz}\n    K <B> #a #b {n}\n"},
     {"carriage_returns", "# R\r\n\r\n> n1\r\n> n2\r\n\r\n- a — *📅 07.03.2025*\r\n  b\r\n", "R {n1\\nn2}\n  a b @2025-3-7\n"},
     {"marker_glyphs", "# ✅ R\n- 1️⃣ ⭐ a\n", "R [task-100]\n  a [prio-1] [star-red]\n"},
-    {"meta_wins_over_text_link", "- [x](https://a) — *🔗 <https://b>*\n", "T\n  x <https://b>\n"},
+    {"meta_wins_over_text_link", "- [x](https://a) — *🔗 <https://b>*\n", "T\n  x <https://b> {[x](https://a)}\n"},
 };
 
 class CommonMarkRead : public testing::TestWithParam<Case> {};
@@ -142,8 +144,9 @@ TEST(CommonMarkRead, DeepNestingWithoutRecursion) {
     const Sheet deep = io::markdown_to_sheet(nested, "T");
     EXPECT_EQ(deep.level(deep.topics.last_key()), 2000u);
 
+    // The note keeps the quotes inside the outermost one.
     const Sheet quotes = io::markdown_to_sheet(std::string(100000, '>') + " x\n", "T");
-    EXPECT_EQ(tree(quotes), "T {x}\n");
+    EXPECT_EQ(tree(quotes), "T {" + std::string(99999, '>') + " x}\n");
 
     std::string images;
     for (int i = 0; i < 100000; ++i) images += "![a ";

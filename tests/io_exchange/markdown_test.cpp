@@ -54,7 +54,7 @@ TEST(MarkdownWrite, ExampleWithTwoHeadingLevels) {
     options.heading_levels = 2;
     EXPECT_EQ(io::sheet_to_markdown(umzug(), 1, options),
               "# Umzug\n\n> Plan\n\n## 1️⃣ Packen\n\n*🏷️ `Wichtig`*\n\n"
-              "- Kartons — *📅 07.03.2025 · 🔗 <A>*\n");
+              "- Kartons — *📅 07.03.2025 · 🔗 [A](A)*\n");
 }
 
 TEST(MarkdownWrite, FlagsLevelsAndPlaceholders) {
@@ -75,7 +75,7 @@ TEST(MarkdownWrite, FlagsLevelsAndPlaceholders) {
     EXPECT_EQ(io::sheet_to_markdown(s, 1, one),
               "# (ohne Titel)\n\n"
               "- ⭐ ✔️ A zwei — *🏷️ `x` `y z`*\n"
-              "  > n1\n  > \n  >   n2\n"  // note lines keep their own spaces
+              "  >   n1\n  > \n  >   n2\n"  // note lines keep their own spaces, the first too
 
               "  - B — *📅 01.12.2024*\n"
               "    > nb\n"
@@ -238,8 +238,8 @@ TEST(MarkdownRoundTrip, AllFlagsGiveTheSameTree) {
         EXPECT_EQ(shape(back),
                   "Reise [emo-bulb] {Erste Zeile\n\nDritte}\n"
                   "  Planen [prio-2] [star-red] [sym-info]\n"
-                  "    Hotel buchen {früh\nspät}\n"
-                  "      (ohne Titel) [task-50]\n"
+                  "    Hotel buchen {  früh  \n  spät}\n"
+                  "       [task-50]\n"
                   "        tief {n}\n"
                   "          noch tiefer\n"
                   "  Zweites\n")

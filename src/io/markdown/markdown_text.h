@@ -48,6 +48,9 @@ void append_depth_mark(std::string& out, std::size_t level);
 [[nodiscard]] std::string_view trim_end(std::string_view text);
 [[nodiscard]] std::string_view trim(std::string_view text);
 [[nodiscard]] inline bool is_blank(std::string_view text) { return trim_start(text).empty(); }
+// The text without blank lines before its first line and white space after
+// its last: a note's first line keeps its indentation, which may make it code.
+[[nodiscard]] std::string_view trim_blank_lines(std::string_view text);
 
 // The text cut at every line feed; n line feeds give n + 1 pieces.
 [[nodiscard]] std::vector<std::string_view> split_lines(std::string_view text);
