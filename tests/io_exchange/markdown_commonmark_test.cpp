@@ -100,6 +100,25 @@ const Case CASES[] = {
     {"fence_longer_than_code_runs", "# R\n````\n```\n````\n", "R {````\\n```\\n````}\n"},
     {"indented_code", "# R\n\n    code line\n", "R {```\\ncode line\\n```}\n"},
     {"item_without_paragraph", "- > nur Zitat\n", "T\n   {nur Zitat}\n"},
+    {"quote_keeps_fences_and_indentation", "## A\n> ```bash\n> npm i\n>   --save\n> ```\n>\n>     Code\n> - a\n>   - b\n",
+     "T\n  A {```bash\\nnpm i\\n  --save\\n```\\n\\n    Code\\n- a\\n  - b}\n"},
+    {"quote_of_only_a_fence", "## A\n> ```\n> ```\n", "T\n  A {```\\n```}\n"},
+
+    // Links of notes and heads: the topic keeps the first, its note the rest.
+    {"reference_links_in_notes_resolved",
+     "# R\nSiehe [Doku][d], [D][] und [d], `[d]` \\[d].\n\n> Zitat [x][d]\n\n[d]: https://d.org/a_b \"Titel\"\n",
+     "R {Siehe [Doku](https://d.org/a_b \"Titel\"), [D](https://d.org/a_b \"Titel\") und [d](https://d.org/a_b \"Titel\"), `[d]` "
+     "\\[d].\\n\\n"
+     "Zitat [x](https://d.org/a_b \"Titel\")}\n"},
+    {"reference_definition_forms",
+     "- [a] [b] [c] [e]\n\n[A]: <https://x.org/a b>\n  [b]:\n  https://x.org/b\ntext\n[c]: https://x.org/c\n\n    [e]: x\n",
+     "T {text\\n[c]: https://x.org/c\\n\\n```\\n[e]: x\\n```}\n  a b [c] [e] <https://x.org/a b> {[b](https://x.org/b)}\n"},
+    {"second_links_and_images_of_an_item",
+     "- [A](https://a.org), ![i](i.png) [`B`](<https://b.org/x y>) <https://c.org> [*k*][k]\n\n[k]: https://k.org\n",
+     "T\n  A, i B https://c.org k <https://a.org> {![i](i.png)\\n[`B`](<https://b.org/x y>)\\n<https://c.org>\\n[*k*](https://k.org)}\n"},
+    {"image_inside_the_topic_link", "- [![Logo](l.svg) Name](https://n.org)\n", "T\n  Logo Name <https://n.org> {![Logo](l.svg)}\n"},
+    {"table_cells_keep_links", "## A\n| Wer | Wo |\n|---|---|\n| [Ada][a] | ![x](x.png) |\n\n[a]: https://ada.org\n",
+     "T\n  A {Wer                     Wo\\n----------------------  -----------\\n[Ada](https://ada.org)  ![x](x.png)}\n"},
     {"empty_item_is_nothing", "- a\n-\n- b\n", "T\n  a\n  b\n"},
 
     // Lists.
@@ -117,6 +136,46 @@ const Case CASES[] = {
     {"marker_glyphs", "# ✅ R\n- 1️⃣ ⭐ a\n", "R [task-100]\n  a [prio-1] [star-red]\n"},
     {"meta_wins_over_text_link", "- [x](https://a) — *🔗 <https://b>*\n", "T\n  x <https://b> {[x](https://a)}\n"},
 };
+
+// Real files read, written by our export and read again give the same
+// document: what the first read made of a file is what our format keeps.
+struct RoundTrip {
+    const char* name;
+    const char* text;
+};
+
+const RoundTrip ROUND_TRIPS[] = {
+    {"readme_with_code",
+     "# Tool\n\nIntro mit `code`.\n\n## Install\n\n```bash\nnpm install tool\n```\n\n## Nutzung\n\n"
+     "- Start\n  ```sh\n  tool --run \\\n    --verbose   \n  ```\n- Stop\n\n      eingerückt\n        tiefer\n"},
+    {"quotes_lists_and_html",
+     "# R\n\n> Zitat\n>\n>     code\n>       tiefer\n>\n> - a\n>   - b\n> > innen\n\n<details>\n<summary>x</summary>\n</details>\n"},
+    {"reference_links",
+     "# Projekt\n\nSiehe [Doku][docs] und [FAQ][].\n\n- [Start][docs] und [Hilfe]\n\n"
+     "[docs]: https://d.org/docs \"Docs\"\n[FAQ]: <https://d.org/f a q>\n[hilfe]: https://d.org/help\n"},
+    {"badges_and_images_in_headings",
+     "# md4c [![Build][b]][ci] ![Logo](logo.png)\n\n## ![nur Bild](x.png)\n\n[b]: https://ci.org/b.svg\n[ci]: https://ci.org\n"},
+    {"several_links_per_item", "- [A](https://a.org), [B](https://b.org) und <https://c.org>\n- `code` [**fett**](./rel.md#x) [leer]()\n"},
+    {"relative_and_anchor_links", "- [Anleitung](docs/a.md)\n- [Abschnitt](#abschnitt)\n- [Leerzeichen](<a b.md>)\n"},
+    {"tables", "## Tabelle\n\n| Name | Wert |\n|:---|---:|\n| A | [a](https://a.org) |\n| | |\n"},
+    {"deeper_headings_than_the_export", "# R\n## A\n### B\n#### C\n##### D\nText zu D\n###### E\n"},
+    {"tasks_and_ordered_lists", "1. eins\n2. [ ] offen\n   - [x] fertig\n     1) tief\n"},
+    {"items_without_text", "# R\n- \n  ```\n  nur Code\n  ```\n- (ohne Titel)\n- \\(ohne Titel)\n"},
+    {"hard_breaks_and_entities", "- eins  \n  zwei &amp; &copy;\n\nAbsatz mit  \nUmbruch\n"},
+};
+
+class MarkdownRealRoundTrip : public testing::TestWithParam<RoundTrip> {};
+
+TEST_P(MarkdownRealRoundTrip, SameDocument) {
+    const Sheet first = io::markdown_to_sheet(GetParam().text, "T");
+    const std::string exported = io::sheet_to_markdown(first, first.root, {});
+    const Sheet second = io::markdown_to_sheet(exported, "T");
+    EXPECT_EQ(tree(second), tree(first)) << exported;
+    EXPECT_EQ(io::sheet_to_markdown(second, second.root, {}), exported);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MarkdownRealRoundTrip, testing::ValuesIn(ROUND_TRIPS),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class CommonMarkRead : public testing::TestWithParam<Case> {};
 

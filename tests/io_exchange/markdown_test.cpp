@@ -74,7 +74,7 @@ TEST(MarkdownWrite, FlagsLevelsAndPlaceholders) {
     one.heading_levels = 0;  // counts as 1
     EXPECT_EQ(io::sheet_to_markdown(s, 1, one),
               "# (ohne Titel)\n\n"
-              "- ⭐ ✔️ A zwei — *🏷️ `x` `y z`*\n"
+              "- ⭐ ✔️ A<br>zwei — *🏷️ `x` `y z`*\n"
               "  >   n1\n  > \n  >   n2\n"  // note lines keep their own spaces, the first too
 
               "  - B — *📅 01.12.2024*\n"
@@ -83,14 +83,14 @@ TEST(MarkdownWrite, FlagsLevelsAndPlaceholders) {
 
     io::MdOptions bare{
         .heading_levels = 1, .with_notes = false, .with_dates = false, .with_markers = false, .with_labels = false, .with_links = false};
-    EXPECT_EQ(io::sheet_to_markdown(s, a, bare), "# A zwei\n\n- B\n  - C\n");
+    EXPECT_EQ(io::sheet_to_markdown(s, a, bare), "# A<br>zwei\n\n- B\n  - C\n");
     EXPECT_EQ(io::sheet_to_markdown(s, 999, bare), "");
 
     // Three heading levels: the deepest heading's list is followed by a blank
     // line, which the end of the text gives back.
     io::MdOptions three{
         .heading_levels = 3, .with_notes = false, .with_dates = false, .with_markers = false, .with_labels = false, .with_links = false};
-    EXPECT_EQ(io::sheet_to_markdown(s, 1, three), "# (ohne Titel)\n\n## A zwei\n\n### B\n\n- C\n");
+    EXPECT_EQ(io::sheet_to_markdown(s, 1, three), "# (ohne Titel)\n\n## A<br>zwei\n\n### B\n\n- C\n");
 }
 
 TEST(MarkdownWrite, AllMapsJoinsSheetsActiveOtherwise) {
@@ -238,7 +238,7 @@ TEST(MarkdownRoundTrip, AllFlagsGiveTheSameTree) {
         EXPECT_EQ(shape(back),
                   "Reise [emo-bulb] {Erste Zeile\n\nDritte}\n"
                   "  Planen [prio-2] [star-red] [sym-info]\n"
-                  "    Hotel buchen {  früh  \n  spät}\n"
+                  "    Hotel\nbuchen {  früh  \n  spät}\n"
                   "       [task-50]\n"
                   "        tief {n}\n"
                   "          noch tiefer\n"

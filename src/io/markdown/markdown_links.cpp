@@ -314,7 +314,8 @@ std::string resolve_references(std::string_view text, const LinkDefs& defs) {
                         break;
                     }
                 }
-                if (const LinkTarget* target = target_of(inner)) edits.push_back({i, next, "]" + link_destination(target->url, target->title)});
+                if (const LinkTarget* target = target_of(inner))
+                    edits.push_back({i, next, "]" + link_destination(target->url, target->title)});
                 i = next;
                 break;
             }

@@ -22,6 +22,7 @@ inline constexpr std::string_view MD_META_SEPARATOR = " \xC2\xB7 ";           //
 inline constexpr std::string_view MD_ITEM_META = " \xE2\x80\x94 *";           // " — *"
 inline constexpr std::string_view MD_SHEET_SEPARATOR = "\n---\n\n";
 inline constexpr std::string_view MD_UNTITLED = "(ohne Titel)";
+inline constexpr std::string_view MD_BREAK = "<br>";  // a line break inside a topic's text
 
 // Lists are indented by two spaces a level, so a chain of n topics would take
 // n² bytes. Below this many levels of indentation the writers go on without

@@ -31,16 +31,21 @@ std::string topic_head(const model::Topic& topic, MdPlace place, const MdOptions
             }
         }
     }
-    std::string text(trim(topic.text));
-    for (char& c : text) {
-        if (c == '\n') c = ' ';
-    }
-    if (text.empty())
+    const std::string_view text = trim(topic.text);
+    if (text.empty()) {
         head += MD_UNTITLED;
-    else if (text == MD_UNTITLED)
-        head += "\\" + text;  // the placeholder's own text, not the placeholder
-    else
-        head += escape_markdown(text, place);
+    } else if (text == MD_UNTITLED) {
+        head += '\\';  // the placeholder's own text, not the placeholder
+        head += text;
+    } else {
+        // A heading or item is one line: its line breaks are written as
+        // "<br>", which renderers show as one and our reader reads as one.
+        const std::vector<std::string_view> lines = split_lines(text);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (i > 0) head += MD_BREAK;
+            head += escape_markdown(lines[i], i == 0 ? place : MdPlace::Heading);
+        }
+    }
     return head;
 }
 
