@@ -219,7 +219,14 @@ struct HeadLinks {
     std::size_t topic_link_at = 0;
     std::vector<std::string> topic_link_images;
 
-    void clear() { *this = HeadLinks(); }
+    // Ready for the next head; the buffers keep their memory.
+    void clear() {
+        extras.clear();
+        topic_link.clear();
+        topic_link_images.clear();
+        image_depth = 0;
+        in_code = false;
+    }
 
     void enter_link(std::string url, std::string_view target) {
         link = "[";
@@ -323,6 +330,7 @@ struct HeadLinks {
     // The Markdown of the head's other links and images for the note, one a
     // line; `topic_keeps_link` when the topic's link is still the text's.
     [[nodiscard]] std::string note(bool topic_keeps_link) const {
+        if (extras.empty() && (topic_link.empty() || (topic_keeps_link && topic_link_images.empty()))) return {};
         std::vector<std::string_view> lines(extras.begin(), extras.end());
         if (!topic_link.empty()) {
             const auto at = lines.begin() + std::ptrdiff_t(std::min(topic_link_at, lines.size()));
