@@ -746,8 +746,11 @@ struct Reader {
         // been a quote of its own), so the quote starts at the first line
         // that does; it ends before the first line that does not.
         std::size_t first_line = quote_floor == 0 || src[quote_floor - 1] == '\n' ? quote_floor : line_end(quote_floor) + 1;
-        const std::size_t from = quote_start(first_line, quote_first == NONE ? src.size() : line_end(quote_first));
-        if (from == NONE) return;
+        std::size_t from = quote_start(first_line, quote_first == NONE ? src.size() : line_end(quote_first));
+        if (from == NONE) {
+            if (quote_first == NONE) return;
+            from = line_start(quote_first);  // its marks stand where no line starts
+        }
         std::size_t to = line_end(quote_first == NONE ? from : std::max(quote_last, from));
         while (to < src.size()) {
             const std::size_t end = line_end(to + 1);
