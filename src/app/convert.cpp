@@ -31,7 +31,7 @@ std::expected<void, std::string> write_atomic(const std::filesystem::path& out, 
 std::string_view usage() {
     return "Aufruf:\n"
            "  zindrel-mind [--screenshot DATEI.png] [--] [DATEI…]\n"
-           "  zindrel-mind --convert EINGABE AUSGABE [--levels N] [--all-maps]\n"
+           "  zindrel-mind --convert EINGABE AUSGABE [--levels N] [--all-maps | --sheet NUMMER]\n"
            "  zindrel-mind --convert EINGABE AUSGABE.png|.svg|.pdf [--scale PROZENT] [--sheet NUMMER]\n"
            "  zindrel-mind --help | --version\n"
            "\n"
