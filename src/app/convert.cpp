@@ -215,8 +215,9 @@ std::expected<Converted, std::string> convert_unguarded(const ConvertRequest& re
             return std::unexpected("Blatt " + std::to_string(*request.sheet + 1) + " gibt es nicht (die Datei hat " +
                                    std::to_string(doc.sheets.size()) + ")");
         // The chosen sheet alone, for every format: one sheet is one map.
-        model::Sheet chosen = std::move(doc.sheets[*request.sheet]);
-        doc.sheets.assign(1, std::move(chosen));
+        std::vector<model::Sheet> chosen;
+        chosen.push_back(std::move(doc.sheets[*request.sheet]));
+        doc.sheets = std::move(chosen);
         doc.active = 0;
     } else if (holds_one_map(request)) {
         done.sheets_left_out = doc.sheets.size() - std::min<std::size_t>(doc.sheets.size(), 1);

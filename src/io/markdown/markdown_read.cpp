@@ -508,7 +508,7 @@ struct Reader {
         for (std::size_t at = from; at <= to;) {
             const std::size_t end = line_end(at);
             const std::string_view raw = src.substr(at, std::min(end, to) - at);
-            std::string_view line = quoted && at == from ? quote_opening(raw) : trim_start(raw);
+            std::string_view line = !quoted ? trim(raw) : at == from ? quote_opening(raw) : trim_start(raw);
             if (quoted) {
                 if (line.starts_with('>')) {
                     // Trailing spaces stay too: code keeps them.
@@ -518,7 +518,7 @@ struct Reader {
                 } else {
                     line = trim(line);  // a lazy continuation line
                 }
-            } else if (is_meta_line(line = trim_end(line))) {
+            } else if (is_meta_line(line)) {
                 apply_meta(*sheet.get_mut(id), meta_line_text(line));
                 line = {};
                 if (end >= to) break;
