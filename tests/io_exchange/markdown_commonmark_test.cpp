@@ -175,7 +175,7 @@ TEST_P(MarkdownRealRoundTrip, SameDocument) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MarkdownRealRoundTrip, testing::ValuesIn(ROUND_TRIPS),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 class CommonMarkRead : public testing::TestWithParam<Case> {};
 
