@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "app/app.h"
+#include "app/convert.h"
 #include "app/outline_paste.h"
 #include "app/picture_export.h"
 #include "io/freemind/freemind.h"
@@ -226,13 +227,19 @@ void App::export_xmind(ui::Frame& frame) {
         set_status("Export fehlgeschlagen: " + done.error(), frame);
 }
 
-// FreeMind and OPML hold one map: the active sheet is written.
+std::string App::one_map_exported(std::string_view done) const {
+    if (doc.sheets.size() <= 1) return std::string(done);
+    return only_active_map_text(doc.sheets.size() - 1);
+}
+
+// FreeMind and OPML hold one map: the active sheet is written, and the
+// status says so when the document has more.
 void App::export_freemind(ui::Frame& frame) {
     ui::DialogRequest req{"Als FreeMind/Freeplane-Datei exportieren", {{"FreeMind/Freeplane", {"mm"}}}, file_name() + ".mm"};
     auto chosen = frame.services.save_dialog(req);
     if (!chosen) return;
     if (auto done = io::export_freemind(doc, *chosen))
-        set_status("FreeMind-Datei exportiert", frame);
+        set_status(one_map_exported("FreeMind-Datei exportiert"), frame);
     else
         set_status("Export fehlgeschlagen: " + done.error(), frame);
 }
@@ -242,7 +249,7 @@ void App::export_opml(ui::Frame& frame) {
     auto chosen = frame.services.save_dialog(req);
     if (!chosen) return;
     if (auto done = io::export_opml(doc, *chosen, false))
-        set_status("OPML-Datei exportiert", frame);
+        set_status(one_map_exported("OPML-Datei exportiert"), frame);
     else
         set_status("Export fehlgeschlagen: " + done.error(), frame);
 }

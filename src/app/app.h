@@ -358,6 +358,9 @@ struct App {
     // Drops selected topics the sheet no longer holds.
     void prune_selection();
     [[nodiscard]] std::string new_topic_text(TopicId parent) const;
+    // The status after an export of the active map alone: `done`, or with
+    // more than one map how many were left out.
+    [[nodiscard]] std::string one_map_exported(std::string_view done) const;
     // Stamped with the services' clock now, not the frame's start: a dialog
     // may have blocked the frame for seconds.
     void set_status(std::string text, const ui::Frame& frame);

@@ -127,12 +127,18 @@ std::expected<CommandLine, int> run_command_line(int argc, const char* const* ar
     }
     const auto request = parse_convert(std::span(args).subspan(1));
     if (!request) return wrong_line(request.error());
-    const auto report = convert(*request);
-    if (!report) {
-        std::fprintf(stderr, "zindrel-mind: %s\n", report.error().c_str());
+    const auto done = convert(*request);
+    if (!done) {
+        std::fprintf(stderr, "zindrel-mind: %s
+", done.error().c_str());
         return std::unexpected(1);
     }
-    if (const std::string lost = io::report_text(*report); !lost.empty()) std::fprintf(stderr, "Nicht übernommen: %s\n", lost.c_str());
+    if (const std::string lost = io::report_text(done->report); !lost.empty()) std::fprintf(stderr, "Nicht übernommen: %s\n", lost.c_str());
+    if (done->sheets_left_out > 0) {
+        const bool all_maps = request->kind == OutputKind::Markdown || request->kind == OutputKind::Opml;
+        std::fprintf(stderr, "%s (eine andere mit --sheet K%s)\n", only_active_map_text(done->sheets_left_out).c_str(),
+                     all_maps ? ", alle mit --all-maps" : "");
+    }
     return std::unexpected(0);
 }
 

@@ -31,7 +31,7 @@ std::expected<void, std::string> write_atomic(const std::filesystem::path& out, 
 std::string_view usage() {
     return "Aufruf:\n"
            "  zindrel-mind [--screenshot DATEI.png] [--] [DATEI…]\n"
-           "  zindrel-mind --convert EINGABE AUSGABE [--levels N] [--all-maps]\n"
+           "  zindrel-mind --convert EINGABE AUSGABE [--levels N] [--all-maps | --sheet NUMMER]\n"
            "  zindrel-mind --convert EINGABE AUSGABE.png|.svg|.pdf [--scale PROZENT] [--sheet NUMMER]\n"
            "  zindrel-mind --merge BASIS UNSERE IHRE -o AUSGABE\n"
            "  zindrel-mind --diff ALT NEU | --diff DATEI\n"
@@ -48,7 +48,10 @@ std::string_view usage() {
            "  --all-maps   nur Markdown und OPML: alle Maps statt der aktiven\n"
            "  --scale P    nur Bilder: Maßstab in ganzen Prozent, 1 bis 1000 (PNG sonst 200,\n"
            "               SVG und PDF 100)\n"
-           "  --sheet K    nur Bilder: die K-te Map (ab 1) statt der, die die Datei zeigt\n"
+           "  --sheet K    nur die K-te Map (ab 1) statt der, die die Datei zeigt (bei\n"
+           "               .mindmap und .xmind statt aller)\n"
+           ".mm, .opml und .md ohne --all-maps schreiben eine Map; hat die Datei mehr,\n"
+           "steht auf der Standardfehlerausgabe, wie viele nicht geschrieben wurden.\n"
            "Eine Option, die für die Art der AUSGABE nicht gilt, ist ein falscher Aufruf.\n"
            "Lange Bild-Exporte melden ihren Fortschritt auf der Standardfehlerausgabe.\n"
            "Was der Import nicht übernehmen konnte, steht auf der Standardfehlerausgabe.\n"
@@ -100,7 +103,7 @@ OptionRule rule_of(Option option) {
         case Option::Scale:
             return {"--scale", bit(Png) | bit(Svg) | bit(Pdf), ".png, .svg und .pdf"};
         case Option::Sheet:
-            return {"--sheet", bit(Png) | bit(Svg) | bit(Pdf), ".png, .svg und .pdf"};
+            return {"--sheet", bit(Native) | bit(XMind) | bit(Markdown) | bit(FreeMind) | bit(Opml) | bit(Png) | bit(Svg) | bit(Pdf), ""};
     }
     return {};
 }
@@ -187,16 +190,48 @@ std::expected<ConvertRequest, std::string> parse_convert(std::span<const std::st
             return std::unexpected(std::string(rule.name) + " gilt nur für " + std::string(rule.kinds_text) + ", nicht für " +
                                    request.out.filename().string());
     }
+    if (request.all_maps && request.sheet) return std::unexpected(std::string("--sheet und --all-maps schließen einander aus"));
     request.md.all_maps = request.all_maps;
     return request;
 }
 
 namespace {
 
-std::expected<io::ImportReport, std::string> convert_unguarded(const ConvertRequest& request) {
+// Whether the output holds one map unless every map was asked for.
+bool holds_one_map(const ConvertRequest& request) {
+    switch (request.kind) {
+        case OutputKind::FreeMind:
+            return true;
+        case OutputKind::Markdown:
+        case OutputKind::Opml:
+            return !request.all_maps;
+        case OutputKind::Native:
+        case OutputKind::XMind:
+        case OutputKind::Png:
+        case OutputKind::Svg:
+        case OutputKind::Pdf:
+            return false;
+    }
+    return false;
+}
+
+std::expected<Converted, std::string> convert_unguarded(const ConvertRequest& request) {
     auto loaded = io::load_reported(request.in);
     if (!loaded) return std::unexpected("Öffnen fehlgeschlagen: " + loaded.error());
-    const model::Document& doc = loaded->doc;
+    model::Document& doc = loaded->doc;
+    Converted done{loaded->report, 0};
+    if (request.sheet) {
+        if (*request.sheet >= doc.sheets.size())
+            return std::unexpected("Blatt " + std::to_string(*request.sheet + 1) + " gibt es nicht (die Datei hat " +
+                                   std::to_string(doc.sheets.size()) + ")");
+        // The chosen sheet alone, for every format: one sheet is one map.
+        std::vector<model::Sheet> chosen;
+        chosen.push_back(std::move(doc.sheets[*request.sheet]));
+        doc.sheets = std::move(chosen);
+        doc.active = 0;
+    } else if (holds_one_map(request)) {
+        done.sheets_left_out = doc.sheets.size() - std::min<std::size_t>(doc.sheets.size(), 1);
+    }
     std::expected<void, std::string> written;
     switch (request.kind) {
         case OutputKind::Native:
@@ -217,16 +252,21 @@ std::expected<io::ImportReport, std::string> convert_unguarded(const ConvertRequ
         case OutputKind::Png:
         case OutputKind::Svg:
         case OutputKind::Pdf:
-            written = write_picture_file(doc, request.out, request.scale, request.sheet);
+            written = write_picture_file(doc, request.out, request.scale, std::nullopt);
             break;
     }
     if (!written) return std::unexpected("Schreiben fehlgeschlagen: " + written.error());
-    return loaded->report;
+    return done;
 }
 
 }  // namespace
 
-std::expected<io::ImportReport, std::string> convert(const ConvertRequest& request) {
+std::string only_active_map_text(std::size_t left_out) {
+    // "weitere" stands for one map as for many: "1 weitere", "2 weitere".
+    return "Nur die aktive Map exportiert – " + std::to_string(left_out) + " weitere nicht";
+}
+
+std::expected<Converted, std::string> convert(const ConvertRequest& request) {
     // A map too large for the memory its output needs is an error like any other.
     return io::guard_memory([&] { return convert_unguarded(request); });
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "markers/catalog.h"
+
 namespace io {
 
 bool ImportReport::empty() const {
@@ -14,7 +16,21 @@ bool keep_link(std::string_view href, ImportReport& report) {
         report.add(LostKind::Attachments);
         return false;
     }
-    return !href.starts_with("xmind:") && !href.starts_with("#") && !href.empty();
+    if (href.starts_with("xmind:") || href.starts_with("#")) {
+        report.add(LostKind::Links);
+        return false;
+    }
+    return !href.empty();
+}
+
+void add_marker(std::vector<std::string>& markers, std::string_view marker_id, ImportReport& report) {
+    if (std::ranges::find(markers, marker_id) != markers.end()) {
+        report.add(LostKind::Markers);  // the toggle would take it away again
+        return;
+    }
+    const std::size_t before = markers.size();
+    markers::toggle(markers, marker_id);
+    if (markers.size() <= before) report.add(LostKind::Markers, before + 1 - markers.size());
 }
 
 std::string report_text(const ImportReport& report) {
@@ -31,6 +47,9 @@ std::string report_text(const ImportReport& report) {
         {"Beziehung", "Beziehungen"},
         {"Textformatierung", "Textformatierungen"},
         {"Umrandung", "Umrandungen"},
+        {"Link auf ein Thema", "Links auf Themen"},
+        {"Attribut", "Attribute"},
+        {"Detailtext (in der Notiz)", "Detailtexte (in der Notiz)"},
     }};
     std::string text;
     for (std::size_t kind = 0; kind < LOST_KIND_COUNT; ++kind) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/document.h"
 
@@ -22,8 +23,11 @@ enum class LostKind : std::uint8_t {
     Relations,    // relationships whose ends were not imported
     RichText,     // formatting of rich-text notes and titles (their text is kept)
     Boundaries,   // boundaries over more than one branch
+    Links,        // links to topics of the file ("xmind:#…", "#ID")
+    Attributes,   // name–value attributes (Freeplane), outline attributes we have no field for (OPML)
+    Details,      // Freeplane's details text, merged into the note (its text is kept)
 };
-inline constexpr std::size_t LOST_KIND_COUNT = 8;
+inline constexpr std::size_t LOST_KIND_COUNT = 11;
 
 struct ImportReport {
     std::array<std::size_t, LOST_KIND_COUNT> lost{};  // per LostKind, all zero = nothing lost
@@ -41,9 +45,14 @@ struct Loaded {
 };
 
 // Whether an imported link is one for our link field: not an attachment
-// inside the archive ("xap:", counted as lost) and not a link to a topic of
-// the file ("xmind:", "#ID"), which means nothing outside it.
+// inside the archive ("xap:") and not a link to a topic of the file
+// ("xmind:", "#ID"), which means nothing outside it; both count as lost.
 [[nodiscard]] bool keep_link(std::string_view href, ImportReport& report);
+
+// Adds a catalogue marker to a topic's list by the toggle rule. A marker the
+// list holds already, or one that takes the place of another of its
+// exclusive group, leaves one icon of the file behind: counted as lost.
+void add_marker(std::vector<std::string>& markers, std::string_view marker_id, ImportReport& report);
 
 // "121 Zusammenfassungen, 1 Bild, 38 Beziehungen": the kinds with a count, in
 // LostKind order, singular or plural; empty when nothing was lost.

@@ -175,6 +175,19 @@ TEST_F(ClipboardActions, FreemindAndOpmlExportsWriteTheActiveSheet) {
         run(c.kind);
         EXPECT_TRUE(a.status->first.starts_with("Export fehlgeschlagen: "));
     }
+    // With more maps the status says how many the file does not hold.
+    for (const auto& [maps, status] : {std::pair{2, "Nur die aktive Map exportiert – 1 weitere nicht"},
+                                       std::pair{3, "Nur die aktive Map exportiert – 2 weitere nicht"}}) {
+        while (a.doc.sheets.size() < std::size_t(maps)) a.doc.sheets.push_back(model::Sheet::make("Weitere", "Weitere"));
+        for (const auto& [kind, file] : {std::pair{ActKind::ExportFreemind, "mehr.mm"}, std::pair{ActKind::ExportOpml, "mehr.opml"}}) {
+            h.services.save_answers.push_back(h.dir.path / file);
+            run(kind);
+            EXPECT_EQ(a.status->first, status) << file;
+            auto back = io::load_any(h.dir.path / file);
+            ASSERT_TRUE(back) << back.error();
+            EXPECT_EQ(back->sheets[0].topics.size(), 2u) << "the active map: " << file;
+        }
+    }
 }
 
 TEST_F(ClipboardActions, EditTopicRecordsAStepAndSelects) {

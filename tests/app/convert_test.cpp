@@ -63,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"a.mindmap b.md --levels 3.0", "--levels erwartet"}, Case{"a.mindmap b.md --levels 03", ""},
                     // Options the output's kind ignores.
                     Case{"a.mindmap b.md --scale 200", "--scale gilt nur für .png, .svg und .pdf, nicht für b.md"},
-                    Case{"a.mindmap b.mindmap --sheet 2", "--sheet gilt nur für .png, .svg und .pdf, nicht für b.mindmap"},
+                    Case{"a.mindmap b.mindmap --sheet 2", ""}, Case{"a.mindmap b.mm --sheet 2", ""},
+                    Case{"a.mindmap b.md --sheet 2 --all-maps", "--sheet und --all-maps schließen einander aus"},
                     Case{"a.mindmap b.xmind --scale 200", "--scale gilt nur für"},
                     Case{"a.mindmap b.png --levels 2", "--levels gilt nur für .md"},
                     Case{"a.mindmap b.mm --all-maps", "--all-maps gilt nur für .md und .opml, nicht für b.mm"},

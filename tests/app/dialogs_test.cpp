@@ -104,6 +104,14 @@ TEST_F(Dialogs, PreviewEqualsWhatIsSavedAndWhatIsCopied) {
     EXPECT_EQ(support::read_all(target), expected);
     EXPECT_FALSE(a.dialog.markdown);
     EXPECT_EQ(a.status->first, "Markdown exportiert");
+
+    // A second map: without "Alle Maps" the status says it was left out.
+    a.doc.sheets.push_back(model::Sheet::make("Zweite", "Zweite"));
+    open_export();
+    h.services.save_answers.push_back(target);
+    click(button_in_last_row("Als Markdown exportieren", kExportButtons, 0));
+    EXPECT_EQ(a.status->first, "Nur die aktive Map exportiert – 1 weitere nicht");
+    EXPECT_EQ(read_all(target).find("Zweite"), std::string::npos);
 }
 
 // The preview follows every option and document change, but is not built

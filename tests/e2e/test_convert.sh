@@ -91,10 +91,32 @@ run 2 --convert map.mindmap x.png --sheet 1e300
 grep -q -- '--sheet erwartet die Nummer einer Map als ganze Zahl ab 1, nicht "1e300"' stderr.txt || fail "message: $(head -1 stderr.txt)"
 run 2 --convert map.mindmap x.md --scale 200
 grep -q -- '--scale gilt nur für .png, .svg und .pdf, nicht für x.md' stderr.txt || fail "message: $(head -1 stderr.txt)"
-run 2 --convert map.mindmap x.mindmap --sheet 1
+run 2 --convert map.mindmap x.md --sheet 1 --all-maps
+grep -q -- '--sheet und --all-maps schließen einander aus' stderr.txt || fail "message: $(head -1 stderr.txt)"
 run 1 --convert map.mindmap x.png --sheet 2
 grep -q 'Blatt 2 gibt es nicht (die Datei hat 1)' stderr.txt || fail "message: $(cat stderr.txt)"
+run 1 --convert map.mindmap x.mm --sheet 2
+grep -q 'Blatt 2 gibt es nicht (die Datei hat 1)' stderr.txt || fail "message: $(cat stderr.txt)"
 ls x.* 2>/dev/null && fail "a refused conversion left a file"
+
+# Three maps into formats that hold one: the active one is written and
+# stderr says how many were not; --sheet picks another for every format.
+python3 -c 'import json
+sheets=[{"title": "Karte %d" % k, "root": 1, "topics": {"1": {"text": "Wurzel %d" % k, "children": []}}} for k in (1, 2, 3)]
+print(json.dumps({"sheets": sheets, "active": 1}))' > three.mindmap
+for kind in mm opml md; do
+  run 0 --convert three.mindmap "three.$kind"
+  grep -q '^Nur die aktive Map exportiert – 2 weitere nicht (eine andere mit --sheet K' stderr.txt || fail "$kind: $(cat stderr.txt)"
+  grep -q 'Wurzel 2' "three.$kind" || fail "three.$kind is not the active map"
+  run 0 --convert three.mindmap "first.$kind" --sheet 1
+  [ ! -s stderr.txt ] || fail "--sheet 1 to $kind, yet stderr says: $(cat stderr.txt)"
+  grep -q 'Wurzel 1' "first.$kind" || fail "first.$kind is not the first map"
+done
+run 0 --convert three.mindmap all.md --all-maps
+[ ! -s stderr.txt ] || fail "--all-maps, yet stderr says: $(cat stderr.txt)"
+run 0 --convert three.mindmap third.mindmap --sheet 3
+python3 -c 'import json,sys
+d=json.load(open(sys.argv[1])); assert [s["title"] for s in d["sheets"]] == ["Karte 3"], d["sheets"]' third.mindmap || fail "third.mindmap holds more than the third map"
 
 # A chain 20 000 topics deep: the Markdown stays linear in size (two spaces
 # a level would be 400 MB) and reads back as the same chain.

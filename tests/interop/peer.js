@@ -76,7 +76,8 @@ function read(json) {
         link: 'https://example.org', collapsed: true,
         children: [leaf('Enkel 1', { markers: ['task-50', 'emo-laugh'] }),
                    leaf('Enkel 2', { markers: ['sym-check', 'sym-cross'] })] }),
-      leaf('Leer gefaltet', { markers: ['task-25'] }),
+      // exclam and attention are one marker of ours, kept once
+      leaf('Leer gefaltet', { markers: ['task-25', 'sym-exclam'] }),
       leaf('Frei', { markers: ['emo-sad'] }),
     ] }),
     relations: [['Kinder', 'Frei', 'verbunden'], ['Enkel 1', 'Enkel 2', '']],

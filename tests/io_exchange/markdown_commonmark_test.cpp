@@ -69,10 +69,12 @@ const Case CASES[] = {
 
     // Inline markup becomes plain text.
     {"emphasis_strong_code_strike", "# *R* **fett** __auch__ `co*de*` ~~weg~~\n", "R fett auch co*de* weg\n"},
-    {"link_text_and_first_link", "- siehe [Doku](https://d.org) und [B](https://b.org)\n", "T\n  siehe Doku und B <https://d.org>\n"},
+    {"link_text_and_first_link", "- siehe [Doku](https://d.org) und [B](https://b.org)\n",
+     "T\n  siehe Doku und B <https://d.org> {[B](https://b.org)}\n"},
     {"autolink", "- <https://a.org/x>\n", "T\n  https://a.org/x <https://a.org/x>\n"},
-    {"image_is_its_alt_text", "- ![Logo *klein*](l.png) Text\n", "T\n  Logo klein Text\n"},
-    {"badges_in_heading_dropped", "# md4c [![Build](https://ci.org/b.svg)](https://ci.org) [![Cov](c.svg)](https://cov.org)\n", "md4c\n"},
+    {"image_is_its_alt_text_and_kept_in_the_note", "- ![Logo *klein*](l.png) Text\n", "T\n  Logo klein Text {![Logo *klein*](l.png)}\n"},
+    {"badges_in_heading_go_to_the_note", "# md4c [![Build](https://ci.org/b.svg)](https://ci.org) [![Cov](c.svg)](https://cov.org)\n",
+     "md4c {[![Build](https://ci.org/b.svg)](https://ci.org)\\n[![Cov](c.svg)](https://cov.org)}\n"},
     {"inline_html_dropped", "- a <b>fett</b> <span class=\"x\">b</span><!-- c -->\n", "T\n  a fett b\n"},
     {"entities_decoded", "- &amp; &lt;x&gt; &auml;&#228;&#x1F4C5; &copy; &bogus; &#0;\n", "T\n  & <x> ää📅 © &bogus; \xEF\xBF\xBD\n"},
     {"escapes_decoded", "- \\*kein\\* \\# \\[x\\]\n", "T\n  *kein* # [x]\n"},
@@ -98,6 +100,25 @@ const Case CASES[] = {
     {"fence_longer_than_code_runs", "# R\n````\n```\n````\n", "R {````\\n```\\n````}\n"},
     {"indented_code", "# R\n\n    code line\n", "R {```\\ncode line\\n```}\n"},
     {"item_without_paragraph", "- > nur Zitat\n", "T\n   {nur Zitat}\n"},
+    {"quote_keeps_fences_and_indentation", "## A\n> ```bash\n> npm i\n>   --save\n> ```\n>\n>     Code\n> - a\n>   - b\n",
+     "T\n  A {```bash\\nnpm i\\n  --save\\n```\\n\\n    Code\\n- a\\n  - b}\n"},
+    {"quote_of_only_a_fence", "## A\n> ```\n> ```\n", "T\n  A {```\\n```}\n"},
+
+    // Links of notes and heads: the topic keeps the first, its note the rest.
+    {"reference_links_in_notes_resolved",
+     "# R\nSiehe [Doku][d], [D][] und [d], `[d]` \\[d].\n\n> Zitat [x][d]\n\n[d]: https://d.org/a_b \"Titel\"\n",
+     "R {Siehe [Doku](https://d.org/a_b \"Titel\"), [D](https://d.org/a_b \"Titel\") und [d](https://d.org/a_b \"Titel\"), `[d]` "
+     "\\[d].\\n\\n"
+     "Zitat [x](https://d.org/a_b \"Titel\")}\n"},
+    {"reference_definition_forms",
+     "- [a] [b] [c] [e]\n\n[A]: <https://x.org/a b>\n  [b]:\n  https://x.org/b\ntext\n[c]: https://x.org/c\n\n    [e]: x\n",
+     "T {text\\n[c]: https://x.org/c\\n\\n```\\n[e]: x\\n```}\n  a b [c] [e] <https://x.org/a b> {[b](https://x.org/b)}\n"},
+    {"second_links_and_images_of_an_item",
+     "- [A](https://a.org), ![i](i.png) [`B`](<https://b.org/x y>) <https://c.org> [*k*][k]\n\n[k]: https://k.org\n",
+     "T\n  A, i B https://c.org k <https://a.org> {![i](i.png)\\n[`B`](<https://b.org/x y>)\\n<https://c.org>\\n[*k*](https://k.org)}\n"},
+    {"image_inside_the_topic_link", "- [![Logo](l.svg) Name](https://n.org)\n", "T\n  Logo Name <https://n.org> {![Logo](l.svg)}\n"},
+    {"table_cells_keep_links", "## A\n| Wer | Wo |\n|---|---|\n| [Ada][a] | ![x](x.png) |\n\n[a]: https://ada.org\n",
+     "T\n  A {Wer                     Wo\\n----------------------  -----------\\n[Ada](https://ada.org)  ![x](x.png)}\n"},
     {"empty_item_is_nothing", "- a\n-\n- b\n", "T\n  a\n  b\n"},
 
     // Lists.
@@ -113,8 +134,48 @@ const Case CASES[] = {
      "T\n  H <https://x.org> @2025-3-7 {Notiz}\n    K <B> #a #b {n}\n"},
     {"carriage_returns", "# R\r\n\r\n> n1\r\n> n2\r\n\r\n- a — *📅 07.03.2025*\r\n  b\r\n", "R {n1\\nn2}\n  a b @2025-3-7\n"},
     {"marker_glyphs", "# ✅ R\n- 1️⃣ ⭐ a\n", "R [task-100]\n  a [prio-1] [star-red]\n"},
-    {"meta_wins_over_text_link", "- [x](https://a) — *🔗 <https://b>*\n", "T\n  x <https://b>\n"},
+    {"meta_wins_over_text_link", "- [x](https://a) — *🔗 <https://b>*\n", "T\n  x <https://b> {[x](https://a)}\n"},
 };
+
+// Real files read, written by our export and read again give the same
+// document: what the first read made of a file is what our format keeps.
+struct RoundTrip {
+    const char* name;
+    const char* text;
+};
+
+const RoundTrip ROUND_TRIPS[] = {
+    {"readme_with_code",
+     "# Tool\n\nIntro mit `code`.\n\n## Install\n\n```bash\nnpm install tool\n```\n\n## Nutzung\n\n"
+     "- Start\n  ```sh\n  tool --run \\\n    --verbose   \n  ```\n- Stop\n\n      eingerückt\n        tiefer\n"},
+    {"quotes_lists_and_html",
+     "# R\n\n> Zitat\n>\n>     code\n>       tiefer\n>\n> - a\n>   - b\n> > innen\n\n<details>\n<summary>x</summary>\n</details>\n"},
+    {"reference_links",
+     "# Projekt\n\nSiehe [Doku][docs] und [FAQ][].\n\n- [Start][docs] und [Hilfe]\n\n"
+     "[docs]: https://d.org/docs \"Docs\"\n[FAQ]: <https://d.org/f a q>\n[hilfe]: https://d.org/help\n"},
+    {"badges_and_images_in_headings",
+     "# md4c [![Build][b]][ci] ![Logo](logo.png)\n\n## ![nur Bild](x.png)\n\n[b]: https://ci.org/b.svg\n[ci]: https://ci.org\n"},
+    {"several_links_per_item", "- [A](https://a.org), [B](https://b.org) und <https://c.org>\n- `code` [**fett**](./rel.md#x) [leer]()\n"},
+    {"relative_and_anchor_links", "- [Anleitung](docs/a.md)\n- [Abschnitt](#abschnitt)\n- [Leerzeichen](<a b.md>)\n"},
+    {"tables", "## Tabelle\n\n| Name | Wert |\n|:---|---:|\n| A | [a](https://a.org) |\n| | |\n"},
+    {"deeper_headings_than_the_export", "# R\n## A\n### B\n#### C\n##### D\nText zu D\n###### E\n"},
+    {"tasks_and_ordered_lists", "1. eins\n2. [ ] offen\n   - [x] fertig\n     1) tief\n"},
+    {"items_without_text", "# R\n- \n  ```\n  nur Code\n  ```\n- (ohne Titel)\n- \\(ohne Titel)\n"},
+    {"hard_breaks_and_entities", "- eins  \n  zwei &amp; &copy;\n\nAbsatz mit  \nUmbruch\n"},
+};
+
+class MarkdownRealRoundTrip : public testing::TestWithParam<RoundTrip> {};
+
+TEST_P(MarkdownRealRoundTrip, SameDocument) {
+    const Sheet first = io::markdown_to_sheet(GetParam().text, "T");
+    const std::string exported = io::sheet_to_markdown(first, first.root, {});
+    const Sheet second = io::markdown_to_sheet(exported, "T");
+    EXPECT_EQ(tree(second), tree(first)) << exported;
+    EXPECT_EQ(io::sheet_to_markdown(second, second.root, {}), exported);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MarkdownRealRoundTrip, testing::ValuesIn(ROUND_TRIPS),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 class CommonMarkRead : public testing::TestWithParam<Case> {};
 
@@ -143,8 +204,9 @@ TEST(CommonMarkRead, DeepNestingWithoutRecursion) {
     const Sheet deep = io::markdown_to_sheet(nested, "T");
     EXPECT_EQ(deep.level(deep.topics.last_key()), 2000u);
 
+    // The note keeps the quotes inside the outermost one.
     const Sheet quotes = io::markdown_to_sheet(std::string(100000, '>') + " x\n", "T");
-    EXPECT_EQ(tree(quotes), "T {x}\n");
+    EXPECT_EQ(tree(quotes), "T {" + std::string(99999, '>') + " x}\n");
 
     std::string images;
     for (int i = 0; i < 100000; ++i) images += "![a ";

@@ -54,7 +54,7 @@ TEST(MarkdownWrite, ExampleWithTwoHeadingLevels) {
     options.heading_levels = 2;
     EXPECT_EQ(io::sheet_to_markdown(umzug(), 1, options),
               "# Umzug\n\n> Plan\n\n## 1️⃣ Packen\n\n*🏷️ `Wichtig`*\n\n"
-              "- Kartons — *📅 07.03.2025 · 🔗 <A>*\n");
+              "- Kartons — *📅 07.03.2025 · 🔗 [A](A)*\n");
 }
 
 TEST(MarkdownWrite, FlagsLevelsAndPlaceholders) {
@@ -74,8 +74,8 @@ TEST(MarkdownWrite, FlagsLevelsAndPlaceholders) {
     one.heading_levels = 0;  // counts as 1
     EXPECT_EQ(io::sheet_to_markdown(s, 1, one),
               "# (ohne Titel)\n\n"
-              "- ⭐ ✔️ A zwei — *🏷️ `x` `y z`*\n"
-              "  > n1\n  > \n  >   n2\n"  // note lines keep their own spaces
+              "- ⭐ ✔️ A<br>zwei — *🏷️ `x` `y z`*\n"
+              "  >   n1\n  > \n  >   n2\n"  // note lines keep their own spaces, the first too
 
               "  - B — *📅 01.12.2024*\n"
               "    > nb\n"
@@ -83,14 +83,14 @@ TEST(MarkdownWrite, FlagsLevelsAndPlaceholders) {
 
     io::MdOptions bare{
         .heading_levels = 1, .with_notes = false, .with_dates = false, .with_markers = false, .with_labels = false, .with_links = false};
-    EXPECT_EQ(io::sheet_to_markdown(s, a, bare), "# A zwei\n\n- B\n  - C\n");
+    EXPECT_EQ(io::sheet_to_markdown(s, a, bare), "# A<br>zwei\n\n- B\n  - C\n");
     EXPECT_EQ(io::sheet_to_markdown(s, 999, bare), "");
 
     // Three heading levels: the deepest heading's list is followed by a blank
     // line, which the end of the text gives back.
     io::MdOptions three{
         .heading_levels = 3, .with_notes = false, .with_dates = false, .with_markers = false, .with_labels = false, .with_links = false};
-    EXPECT_EQ(io::sheet_to_markdown(s, 1, three), "# (ohne Titel)\n\n## A zwei\n\n### B\n\n- C\n");
+    EXPECT_EQ(io::sheet_to_markdown(s, 1, three), "# (ohne Titel)\n\n## A<br>zwei\n\n### B\n\n- C\n");
 }
 
 TEST(MarkdownWrite, AllMapsJoinsSheetsActiveOtherwise) {
@@ -239,8 +239,8 @@ TEST(MarkdownRoundTrip, AllFlagsGiveTheSameTree) {
         EXPECT_EQ(shape(back),
                   "Reise [emo-bulb] {Erste Zeile\n\nDritte}\n"
                   "  Planen [prio-2] [star-red] [sym-info]\n"
-                  "    Hotel buchen {früh\nspät}\n"
-                  "      (ohne Titel) [task-50]\n"
+                  "    Hotel\nbuchen {  früh  \n  spät}\n"
+                  "       [task-50]\n"
                   "        tief {n}\n"
                   "          noch tiefer\n"
                   "  Zweites\n")

@@ -117,14 +117,14 @@ TEST(Xmind8Import, ReadsWhatTheJsonImportReads) {
     expected.add(io::LostKind::Callouts, 1);
     expected.add(io::LostKind::Images, 2);
     expected.add(io::LostKind::Attachments, 1);
-    expected.add(io::LostKind::Markers, 2);
     expected.add(io::LostKind::Relations, 3);
     expected.add(io::LostKind::RichText, 1);
     expected.add(io::LostKind::Boundaries, 1);
-    EXPECT_EQ(loaded.report, expected);
+    expected.add(io::LostKind::Links, 1);
+    EXPECT_EQ(loaded.report, expected) << "unknown markers are kept, a link to a topic is not";
     EXPECT_EQ(io::report_text(loaded.report),
-              "2 Zusammenfassungen, 2 Bilder, 1 Legende, 1 Anhang, 2 Symbole, "
-              "3 Beziehungen, 1 Textformatierung, 1 Umrandung");
+              "2 Zusammenfassungen, 2 Bilder, 1 Legende, 1 Anhang, "
+              "3 Beziehungen, 1 Textformatierung, 1 Umrandung, 1 Link auf ein Thema");
 }
 
 TEST(Xmind8Import, ErrorTable) {
@@ -204,7 +204,7 @@ TEST(XmindJsonImport, BoundariesUnknownMarkersAndReport) {
     EXPECT_EQ(child(s, s.root, 1).link, "");
     EXPECT_EQ(s.relations.size(), 1u);
     EXPECT_EQ(io::report_text(loaded->report),
-              "1 Zusammenfassung, 1 Bild, 2 Legenden, 1 Anhang, 1 Symbol, 1 Beziehung, 2 Textformatierungen, 1 Umrandung");
+              "1 Zusammenfassung, 1 Bild, 2 Legenden, 1 Anhang, 1 Beziehung, 2 Textformatierungen, 1 Umrandung");
 }
 
 TEST(XmindJsonImport, NothingLostReportsNothing) {

@@ -199,7 +199,7 @@ void markdown_dialog(App& a, ui::Frame& frame) {
         ui::DialogRequest req{"Markdown speichern", {{"Markdown", {"md"}}}, a.file_name() + ".md"};
         if (std::optional<std::filesystem::path> path = frame.services.save_dialog(req)) {
             if (auto written = io::replace_file(*path, preview)) {
-                a.set_status("Markdown exportiert", frame);
+                a.set_status(options.all_maps ? std::string("Markdown exportiert") : a.one_map_exported("Markdown exportiert"), frame);
                 close = true;
             } else {
                 // The dialog stays for another try.
@@ -210,7 +210,9 @@ void markdown_dialog(App& a, ui::Frame& frame) {
         if (auto copied = frame.services.set_clipboard_text(markdown_preview(a, options).text); !copied) {
             a.set_status(copied.error(), frame);  // the dialog stays: "Speichern…" still works
         } else {
-            a.set_status("Markdown in die Zwischenablage kopiert", frame);
+            a.set_status(options.all_maps ? std::string("Markdown in die Zwischenablage kopiert")
+                                          : a.one_map_exported("Markdown in die Zwischenablage kopiert"),
+                         frame);
             close = true;
         }
     }

@@ -213,11 +213,12 @@ void fill_node(model::Topic& topic, const pugi::xml_node& node, ImportReport& re
             }
         } else if (name == "icon") {
             const std::string_view icon = child.attribute("BUILTIN").value();
-            if (const std::string_view ours = marker_from_freemind(icon); !ours.empty()) {
-                if (std::ranges::find(topic.markers, ours) == topic.markers.end()) markers::toggle(topic.markers, ours);
-            } else {
+            if (const std::string_view ours = marker_from_freemind(icon); !ours.empty())
+                add_marker(topic.markers, ours, report);
+            else
                 report.add(LostKind::Markers);
-            }
+        } else if (name == "attribute") {
+            report.add(LostKind::Attributes);
         } else if (name == "cloud") {
             topic.boundary = true;
         } else if (name == "edge") {
@@ -230,7 +231,10 @@ void fill_node(model::Topic& topic, const pugi::xml_node& node, ImportReport& re
         }
     }
     // Freeplane's details are a second text under the node: kept after the note.
-    if (!details.empty()) topic.note = topic.note.empty() ? std::move(details) : topic.note + "\n\n" + details;
+    if (!details.empty()) {
+        topic.note = topic.note.empty() ? std::move(details) : topic.note + "\n\n" + details;
+        report.add(LostKind::Details);
+    }
     if (const pugi::xml_attribute link = node.attribute("LINK"); link && keep_link(link.value(), report)) topic.link = link.value();
     if (const auto color = parse_color(node.attribute("COLOR").value())) topic.text_color = color;
     if (const auto color = parse_color(node.attribute("BACKGROUND_COLOR").value())) topic.fill = color;

@@ -6,9 +6,12 @@
 // task lists) read into one sheet. Headings and list items become topics,
 // placed by the document's structure; paragraphs, quotes, code and tables are
 // note text of the heading or list item they belong to, so the reader never
-// fails and drops nothing but HTML blocks, comments and link definitions. Our
-// dialect's rules sit on top: marker emoji before a topic's text, the meta
-// after " — *" or on a line between asterisks, notes as quotes.
+// fails and drops nothing but HTML blocks and comments. A head's first link
+// is the topic's link; its other links and its images go into the note as
+// Markdown, and reference links in notes are written inline with their
+// definitions' targets. Our dialect's rules sit on top: marker emoji before
+// a topic's text, the meta after " — *" or on a line between asterisks,
+// notes as quotes (one level of quoting removed, the rest kept as written).
 //
 // Export: a subtree, a sheet or the whole document. Upper tree levels become
 // headings, deeper ones an indented bullet list; markers are written as emoji,

@@ -19,6 +19,7 @@
 #include <optional>
 #include <utility>
 
+#include "io/markdown/markdown_links.h"
 #include "io/markdown/markdown_text.h"
 #include "markers/catalog.h"
 
@@ -54,6 +55,30 @@ std::optional<model::Date> read_date(std::string_view text, char separator, bool
     return date;
 }
 
+// The address of a meta link: "<https://…>", or "[text](address)" and
+// "[text](<address>)" as the writer gives an address that is no autolink.
+std::string read_meta_link(std::string_view link) {
+    if (link.starts_with('[') && link.ends_with(')')) {
+        for (std::size_t at = link.find("]("); at != std::string_view::npos; at = link.find("](", at + 1)) {
+            if (link[at - 1] == '\\') continue;
+            std::string_view dest = link.substr(at + 2, link.size() - at - 3);
+            std::string out;
+            if (dest.starts_with('<') && dest.ends_with('>')) {
+                dest = dest.substr(1, dest.size() - 2);
+                for (std::size_t i = 0; i < dest.size(); ++i) {
+                    if (dest[i] == '\\' && i + 1 < dest.size()) ++i;
+                    out += dest[i];
+                }
+                return out;
+            }
+            return std::string(dest);
+        }
+    }
+    while (link.starts_with('<')) link.remove_prefix(1);
+    while (link.ends_with('>')) link.remove_suffix(1);
+    return std::string(link);
+}
+
 }  // namespace
 
 void apply_meta(model::Topic& topic, std::string_view meta) {
@@ -79,10 +104,7 @@ void apply_meta(model::Topic& topic, std::string_view meta) {
                     rest.remove_prefix(tick + 1);
                 }
             } else if (part.starts_with(MD_LINK)) {
-                std::string_view link = trim(part.substr(MD_LINK.size()));
-                while (link.starts_with('<')) link.remove_prefix(1);
-                while (link.ends_with('>')) link.remove_suffix(1);
-                topic.link = std::string(link);
+                topic.link = read_meta_link(trim(part.substr(MD_LINK.size())));
             }
         }
         if (end == std::string_view::npos) return;
@@ -172,6 +194,160 @@ std::pair<std::string_view, std::string> split_front_matter(std::string_view tex
     return {text, {}};
 }
 
+// The links and images of a head (a heading's or list item's text) other
+// than the topic's own link, written back as Markdown for the topic's note:
+// the topic has one link, the text may have many, and an image has no
+// place in a one-line text.
+struct HeadLinks {
+    std::vector<std::string> extras;  // one link or image each, in the order they stand
+    std::string link;                 // the outermost link being read, as Markdown so far
+    std::string link_plain;           // its text as read, to tell an autolink
+    std::string link_target;          // its destination part, "(url \"title\")"
+    std::string link_url;
+    bool link_in_meta = false;  // inside our export's meta, which is no text
+    bool link_is_topics = false;
+    std::vector<std::string> link_images;  // the images inside it
+    std::string image;                     // the outermost image being read
+    std::string image_target;
+    std::size_t image_depth = 0;
+    std::string code;  // a code span inside the link
+    bool in_code = false;
+    // The topic's own link as Markdown, where it stood among the extras, and
+    // its images: its images go into the note, the link itself only when the
+    // meta sets another.
+    std::string topic_link;
+    std::size_t topic_link_at = 0;
+    std::vector<std::string> topic_link_images;
+
+    // Ready for the next head; the buffers keep their memory.
+    void clear() {
+        extras.clear();
+        topic_link.clear();
+        topic_link_images.clear();
+        image_depth = 0;
+        in_code = false;
+    }
+
+    void enter_link(std::string url, std::string_view target) {
+        link = "[";
+        link_plain.clear();
+        link_url = std::move(url);
+        link_target = target;
+        link_in_meta = false;
+        link_is_topics = false;
+        link_images.clear();
+    }
+
+    void leave_link() {
+        // An autolink reads as its address ("<https://…>", "mailto:" added for
+        // an e-mail address).
+        const bool autolink = !link_plain.empty() && (link_plain == link_url || "mailto:" + link_plain == link_url);
+        std::string markdown = autolink ? "<" + link_plain + ">" : link + "]" + link_target;
+        if (link_in_meta) return;
+        if (link_is_topics) {
+            topic_link = std::move(markdown);
+            topic_link_at = extras.size();
+            topic_link_images = std::move(link_images);
+        } else {
+            extras.push_back(std::move(markdown));
+        }
+    }
+
+    void enter_image(std::string_view target) {
+        if (image_depth++ > 0) return;
+        image = "![";
+        image_target = target;
+    }
+
+    void leave_image(bool in_link) {
+        if (image_depth == 0 || --image_depth > 0) return;
+        std::string markdown = image + "]" + image_target;
+        if (in_link) {
+            link += markdown;
+            link_images.push_back(std::move(markdown));
+        } else {
+            extras.push_back(std::move(markdown));
+        }
+    }
+
+    // Emphasis, strong emphasis and strike-through inside a link's text or
+    // an image's description.
+    void mark(std::string_view delimiter, bool in_link) {
+        if (image_depth > 0)
+            image += delimiter;
+        else if (in_link)
+            link += delimiter;
+    }
+
+    void enter_code(bool in_link) {
+        if (!in_link || image_depth > 0) return;
+        in_code = true;
+        code.clear();
+    }
+
+    void leave_code() {
+        if (!in_code) return;
+        in_code = false;
+        std::size_t longest = 0;
+        for (std::size_t run = 0, i = 0; i < code.size(); ++i) {
+            run = code[i] == '`' ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        const std::string ticks(longest + 1, '`');
+        const bool pad = code.starts_with('`') || code.ends_with('`');
+        link += ticks + (pad ? " " : "") + code + (pad ? " " : "") + ticks;
+    }
+
+    void text(MD_TEXTTYPE type, std::string_view piece, bool in_link, bool in_meta) {
+        std::string& to = image_depth > 0 ? image : link;
+        if (!in_link && image_depth == 0) return;
+        if (in_meta) {
+            link_in_meta = true;
+            return;
+        }
+        if (in_code && image_depth == 0) {
+            code += piece;
+            return;
+        }
+        if (image_depth == 0) link_plain += piece;
+        switch (type) {
+            case MD_TEXT_NORMAL:
+                to += escape_markdown(piece, MdPlace::Heading);
+                break;
+            case MD_TEXT_BR:
+            case MD_TEXT_SOFTBR:
+                to += ' ';
+                break;
+            case MD_TEXT_NULLCHAR:
+                append_utf8(to, 0xFFFD);
+                break;
+            default:  // entities and inline HTML as written
+                to += piece;
+                break;
+        }
+    }
+
+    // The Markdown of the head's other links and images for the note, one a
+    // line; `topic_keeps_link` when the topic's link is still the text's.
+    [[nodiscard]] std::string note(bool topic_keeps_link) const {
+        if (extras.empty() && (topic_link.empty() || (topic_keeps_link && topic_link_images.empty()))) return {};
+        std::vector<std::string_view> lines(extras.begin(), extras.end());
+        if (!topic_link.empty()) {
+            const auto at = lines.begin() + std::ptrdiff_t(std::min(topic_link_at, lines.size()));
+            if (topic_keeps_link)
+                lines.insert(at, topic_link_images.begin(), topic_link_images.end());
+            else
+                lines.insert(at, topic_link);
+        }
+        std::string out;
+        for (const std::string_view line : lines) {
+            if (!out.empty()) out += '\n';
+            out += line;
+        }
+        return out;
+    }
+};
+
 struct Reader {
     std::string_view src;  // the text md4c reads; every position below is an offset into it
     model::Sheet sheet;
@@ -204,11 +380,21 @@ struct Reader {
     std::string href;           // target of the link being read
     std::size_t link_depth = 0;
     std::size_t badge_depth = 0;  // inside a linked image of a heading: a badge, dropped
+    HeadLinks head_links;
+    std::size_t head_first = NONE;  // where the head's text starts in the source
+    LinkDefs defs;                  // the file's link reference definitions
     char fence = 0;
     std::string info;
     std::vector<std::vector<std::string>> rows;
     std::vector<CellAlign> aligns;
     bool in_cell = false;
+    // The destinations of the cell's open links and images: a table becomes
+    // plain text in a note, but its links stay Markdown links.
+    std::vector<std::string> cell_targets;
+
+    [[nodiscard]] std::string* table_cell() {
+        return leaf == Leaf::Table && in_cell && !rows.empty() && !rows.back().empty() ? &rows.back().back() : nullptr;
+    }
 
     [[nodiscard]] std::size_t offset_of(const char* p) const {
         if (p < src.data() || p >= src.data() + src.size()) return NONE;  // a text md4c made up itself ("\n" in code, for example)
@@ -228,6 +414,15 @@ struct Reader {
         return nl == NONE ? 0 : nl + 1;
     }
     [[nodiscard]] std::size_t line_end(std::size_t at) const { return std::min(src.find('\n', at), src.size()); }
+
+    // A quote's first line without its indentation and the list marks it
+    // may open behind: "- > a".
+    [[nodiscard]] static std::string_view quote_opening(std::string_view line) {
+        line = trim_start(line);
+        const std::size_t mark = line.find('>');
+        if (mark != NONE && line.substr(0, mark).find_first_not_of("-+*0123456789.) \t") == NONE) line.remove_prefix(mark);
+        return line;
+    }
 
     [[nodiscard]] model::TopicId section() const { return headings.empty() ? sheet.root : headings.back().second; }
 
@@ -302,22 +497,27 @@ struct Reader {
         topic.note += block;
     }
 
-    // The source lines of [from, to), each trimmed, as note lines. Our
-    // export's meta lines among them set the topic's meta instead.
+    // The source lines of [from, to) as note lines. A paragraph's lines are
+    // trimmed (their indentation means nothing in Markdown); a quote's lose
+    // one level of quoting and keep the rest, so code, nested lists and
+    // quotes inside it keep their indentation. Our export's meta lines in a
+    // paragraph set the topic's meta instead.
     void note_lines(model::TopicId id, std::size_t from, std::size_t to, bool quoted) {
         std::string block;
         bool any = false;
         for (std::size_t at = from; at <= to;) {
             const std::size_t end = line_end(at);
-            std::string_view line = trim(src.substr(at, std::min(end, to) - at));
-            if (quoted && at == from) {
-                // The quote may open behind list marks on its first line: "- > a".
-                const std::size_t mark = line.find('>');
-                if (mark != NONE && line.substr(0, mark).find_first_not_of("-+*0123456789.) \t") == NONE) line.remove_prefix(mark);
-            }
+            const std::string_view raw = src.substr(at, std::min(end, to) - at);
+            std::string_view line = !quoted ? trim(raw) : at == from ? quote_opening(raw) : trim_start(raw);
             if (quoted) {
-                while (line.starts_with('>')) line.remove_prefix(1);
-                line = trim(line);
+                if (line.starts_with('>')) {
+                    // Trailing spaces stay too: code keeps them.
+                    line.remove_prefix(1);
+                    if (line.starts_with(' ')) line.remove_prefix(1);
+                    if (line.ends_with('\r')) line.remove_suffix(1);
+                } else {
+                    line = trim(line);  // a lazy continuation line
+                }
             } else if (is_meta_line(line)) {
                 apply_meta(*sheet.get_mut(id), meta_line_text(line));
                 line = {};
@@ -331,7 +531,8 @@ struct Reader {
             if (end >= to) break;
             at = end + 1;
         }
-        append_note(id, quoted ? block : std::string_view(trim(block)));
+        if (!defs.empty()) block = resolve_references(block, defs);
+        append_note(id, quoted ? trim_blank_lines(block) : trim(block));
     }
 
     //----- Inline text ------------------------------------------------------
@@ -391,6 +592,9 @@ struct Reader {
             // hashes; in an item the marks are part of its text.
             if (item_heading && trim_end(src.substr(start, at - start)).ends_with('#')) text.assign(heading_level, '#').push_back(' ');
         }
+        if (head_first == NONE) head_first = at;
+        const bool in_meta = at != NONE && meta_at != NONE && at >= meta_at && at < meta_end;
+        head_links.text(type, piece, link_depth > 0, in_meta);
         if (badge_depth > 0) return;
         if (type == MD_TEXT_HTML && leaf == Leaf::ItemHead) {
             if (const auto level = read_depth_mark(piece)) {
@@ -399,12 +603,15 @@ struct Reader {
             }
         }
         if (at != NONE && meta_at != NONE && at < meta_end && at + piece.size() > meta_at) {
-            if (at >= meta_at) return;              // the meta's own text; lines after it are text again
+            if (in_meta) return;                    // the meta's own text; lines after it are text again
             piece = piece.substr(0, meta_at - at);  // "Termin — " ends where the meta begins
         }
         const std::size_t before = text.size();
         append_inline(text, type, piece);
-        if (link_depth > 0 && link.empty() && text.size() > before) link = href;
+        if (link_depth > 0 && link.empty() && text.size() > before) {
+            link = href;
+            head_links.link_is_topics = true;
+        }
     }
 
     //----- Leaves -----------------------------------------------------------
@@ -420,6 +627,8 @@ struct Reader {
         link.clear();
         link_depth = 0;
         badge_depth = 0;
+        head_links.clear();
+        head_first = NONE;
         depth_mark.reset();
     }
 
@@ -440,6 +649,12 @@ struct Reader {
         std::string_view head = trim(text);
         std::vector<std::string> markers = take_marker_glyphs(head);
         head = trim(head);
+        // Our export writes a topic without text as "(ohne Titel)", and a
+        // topic of that text with its parenthesis escaped.
+        if (head == MD_UNTITLED && head_first != NONE) {
+            const std::size_t start = line_start(head_first);
+            if (src.substr(start, line_end(head_first) - start).find("\\" + std::string(MD_UNTITLED)) == NONE) head = {};
+        }
         std::optional<std::string_view> meta;
         if (meta_at != NONE) {
             std::string_view rest = trim_end(src.substr(meta_at + MD_ITEM_META.size(), meta_end - meta_at - MD_ITEM_META.size()));
@@ -468,6 +683,7 @@ struct Reader {
         model::Topic& topic = *sheet.get_mut(id);
         if (topic.link.empty()) topic.link = link;
         if (meta) apply_meta(topic, *meta);
+        append_note(id, head_links.note(topic.link == link));
     }
 
     void finish_code() {
@@ -513,27 +729,32 @@ struct Reader {
 
     //----- Quotes -----------------------------------------------------------
 
-    // Lines around the quote's text that hold no letter or digit ("> ---",
-    // "> #") report nothing, yet belong to it.
-    [[nodiscard]] bool bare_quote_line(std::size_t start, std::size_t end) const {
-        const std::string_view line = trim_start(src.substr(start, end - start));
-        if (!line.starts_with('>')) return false;
-        return std::ranges::none_of(
-            line, [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c & 0x80); });
+    // The first line at or after `at` that starts a quote, if any before `limit`.
+    [[nodiscard]] std::size_t quote_start(std::size_t at, std::size_t limit) const {
+        while (at < limit) {
+            const std::size_t end = line_end(at);
+            if (quote_opening(src.substr(at, end - at)).starts_with('>')) return at;
+            at = end + 1;
+        }
+        return NONE;
     }
 
     void finish_quote() {
-        if (quote_first == NONE) return;
-        std::size_t from = line_start(quote_first);
-        std::size_t to = line_end(quote_last);
-        while (from > 0 && from - 1 > quote_floor) {
-            const std::size_t start = line_start(from - 1);
-            if (start < quote_floor || !bare_quote_line(start, from - 1)) break;
-            from = start;
+        // Lines before its first text ("> ```bash", "> ---") and after its
+        // last ("> ```") report nothing, yet belong to it. Nothing between
+        // the text read before and the quote starts with '>' (it would have
+        // been a quote of its own), so the quote starts at the first line
+        // that does; it ends before the first line that does not.
+        std::size_t first_line = quote_floor == 0 || src[quote_floor - 1] == '\n' ? quote_floor : line_end(quote_floor) + 1;
+        std::size_t from = quote_start(first_line, quote_first == NONE ? src.size() : line_end(quote_first));
+        if (from == NONE) {
+            if (quote_first == NONE) return;
+            from = line_start(quote_first);  // its marks stand where no line starts
         }
+        std::size_t to = line_end(quote_first == NONE ? from : std::max(quote_last, from));
         while (to < src.size()) {
             const std::size_t end = line_end(to + 1);
-            if (!bare_quote_line(to + 1, end)) break;
+            if (!trim_start(src.substr(to + 1, end - to - 1)).starts_with('>')) break;
             to = end;
         }
         seen = std::max(seen, to);
@@ -635,6 +856,7 @@ struct Reader {
             case MD_BLOCK_TH:
             case MD_BLOCK_TD:
                 in_cell = false;
+                cell_targets.clear();
                 break;
             case MD_BLOCK_LI:
                 // An empty item is nothing, unless it is a check box or a mark ("- 1.").
@@ -659,21 +881,81 @@ struct Reader {
     void enter_span(MD_SPANTYPE type, void* detail) {
         if (quote_depth > 0) return;
         open_implicit();
-        if (type == MD_SPAN_A) {
-            if (link_depth++ == 0) href = attribute_text(static_cast<const MD_SPAN_A_DETAIL*>(detail)->href);
-        } else if (type == MD_SPAN_IMG) {
-            // A linked image in a heading is a badge ("build passing"): the
-            // heading's text is what stands beside it.
-            if (badge_depth > 0 || (leaf == Leaf::Heading && link_depth > 0)) ++badge_depth;
+        const bool head = leaf == Leaf::Heading || leaf == Leaf::ItemHead;
+        switch (type) {
+            case MD_SPAN_A: {
+                const auto* a = static_cast<const MD_SPAN_A_DETAIL*>(detail);
+                if (std::string* cell = table_cell()) {
+                    *cell += '[';
+                    cell_targets.push_back(link_destination(attribute_text(a->href), attribute_text(a->title)));
+                } else if (link_depth++ == 0) {
+                    href = attribute_text(a->href);
+                    if (head) head_links.enter_link(href, link_destination(href, attribute_text(a->title)));
+                }
+                break;
+            }
+            case MD_SPAN_IMG: {
+                const auto* img = static_cast<const MD_SPAN_IMG_DETAIL*>(detail);
+                if (std::string* cell = table_cell()) {
+                    *cell += "![";
+                    cell_targets.push_back(link_destination(attribute_text(img->src), attribute_text(img->title)));
+                    break;
+                }
+                // A linked image in a heading is a badge ("build passing"): the
+                // heading's text is what stands beside it.
+                if (badge_depth > 0 || (leaf == Leaf::Heading && link_depth > 0)) ++badge_depth;
+                if (head) head_links.enter_image(link_destination(attribute_text(img->src), attribute_text(img->title)));
+                break;
+            }
+            case MD_SPAN_CODE:
+                if (head) head_links.enter_code(link_depth > 0);
+                break;
+            default:
+                if (head) head_links.mark(span_delimiter(type), link_depth > 0);
+                break;
+        }
+    }
+
+    // The mark a span of emphasis opens and closes with; empty for others.
+    static std::string_view span_delimiter(MD_SPANTYPE type) {
+        switch (type) {
+            case MD_SPAN_EM:
+                return "*";
+            case MD_SPAN_STRONG:
+                return "**";
+            case MD_SPAN_DEL:
+                return "~~";
+            default:
+                return {};
         }
     }
 
     void leave_span(MD_SPANTYPE type) {
         if (quote_depth > 0) return;
-        if (type == MD_SPAN_A && link_depth > 0)
-            --link_depth;
-        else if (type == MD_SPAN_IMG && badge_depth > 0)
-            --badge_depth;
+        const bool head = leaf == Leaf::Heading || leaf == Leaf::ItemHead;
+        if (std::string* cell = table_cell(); cell && (type == MD_SPAN_A || type == MD_SPAN_IMG)) {
+            if (!cell_targets.empty()) {
+                *cell += ']';
+                *cell += cell_targets.back();
+                cell_targets.pop_back();
+            }
+            return;
+        }
+        switch (type) {
+            case MD_SPAN_A:
+                if (link_depth > 0 && --link_depth == 0 && head) head_links.leave_link();
+                break;
+            case MD_SPAN_IMG:
+                if (badge_depth > 0) --badge_depth;
+                if (head) head_links.leave_image(link_depth > 0);
+                break;
+            case MD_SPAN_CODE:
+                if (head) head_links.leave_code();
+                break;
+            default:
+                if (head) head_links.mark(span_delimiter(type), link_depth > 0);
+                break;
+        }
     }
 
     void on_text(MD_TEXTTYPE type, const MD_CHAR* p, MD_SIZE size) {
@@ -702,7 +984,7 @@ struct Reader {
                 text += piece;
                 break;
             case Leaf::Table:
-                if (in_cell && !rows.empty() && !rows.back().empty()) append_inline(rows.back().back(), type, piece);
+                if (std::string* cell = table_cell()) append_inline(*cell, type, piece);
                 break;
             case Leaf::None:
             case Leaf::Note:
@@ -722,6 +1004,7 @@ model::Sheet markdown_to_sheet(std::string_view text, const std::string& title, 
     reader.src = body;
     reader.sheet = model::Sheet::make(title, title);
     reader.mode = headings;
+    reader.defs = collect_link_defs(body);
     if (!is_blank(front_title)) {
         reader.sheet.title = front_title;
         reader.sheet.get_mut(reader.sheet.root)->text = std::move(front_title);

@@ -46,6 +46,16 @@ std::string_view trim_end(std::string_view text) {
 
 std::string_view trim(std::string_view text) { return trim_end(trim_start(text)); }
 
+std::string_view trim_blank_lines(std::string_view text) {
+    text = trim_end(text);
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        if (!is_blank(text.substr(at, end - at))) return text.substr(at);
+        at = end + 1;
+    }
+    return {};
+}
+
 namespace {
 constexpr std::string_view DEPTH_OPEN = "<!-- Ebene ";
 constexpr std::string_view DEPTH_CLOSE = " -->";
@@ -182,7 +192,8 @@ std::string aligned_table(const std::vector<std::vector<std::string>>& rows, con
             end_line();
         }
     }
-    if (!out.empty()) out.pop_back();
+    // Empty last rows are nothing to show.
+    while (out.ends_with('\n')) out.pop_back();
     return out;
 }
 

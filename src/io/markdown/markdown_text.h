@@ -22,6 +22,7 @@ inline constexpr std::string_view MD_META_SEPARATOR = " \xC2\xB7 ";           //
 inline constexpr std::string_view MD_ITEM_META = " \xE2\x80\x94 *";           // " — *"
 inline constexpr std::string_view MD_SHEET_SEPARATOR = "\n---\n\n";
 inline constexpr std::string_view MD_UNTITLED = "(ohne Titel)";
+inline constexpr std::string_view MD_BREAK = "<br>";  // a line break inside a topic's text
 
 // Lists are indented by two spaces a level, so a chain of n topics would take
 // n² bytes. Below this many levels of indentation the writers go on without
@@ -48,6 +49,9 @@ void append_depth_mark(std::string& out, std::size_t level);
 [[nodiscard]] std::string_view trim_end(std::string_view text);
 [[nodiscard]] std::string_view trim(std::string_view text);
 [[nodiscard]] inline bool is_blank(std::string_view text) { return trim_start(text).empty(); }
+// The text without blank lines before its first line and white space after
+// its last: a note's first line keeps its indentation, which may make it code.
+[[nodiscard]] std::string_view trim_blank_lines(std::string_view text);
 
 // The text cut at every line feed; n line feeds give n + 1 pieces.
 [[nodiscard]] std::vector<std::string_view> split_lines(std::string_view text);

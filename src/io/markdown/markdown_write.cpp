@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "io/markdown/markdown_links.h"
 #include "io/markdown/markdown_text.h"
 #include "markers/catalog.h"
 
@@ -30,12 +31,44 @@ std::string topic_head(const model::Topic& topic, MdPlace place, const MdOptions
             }
         }
     }
-    std::string text(trim(topic.text));
-    for (char& c : text) {
-        if (c == '\n') c = ' ';
+    const std::string_view text = trim(topic.text);
+    if (text.empty()) {
+        head += MD_UNTITLED;
+    } else if (text == MD_UNTITLED) {
+        head += '\\';  // the placeholder's own text, not the placeholder
+        head += text;
+    } else {
+        // A heading or item is one line: its line breaks are written as
+        // "<br>", which renderers show as one and our reader reads as one.
+        const std::vector<std::string_view> lines = split_lines(text);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (i > 0) head += MD_BREAK;
+            head += escape_markdown(lines[i], i == 0 ? place : MdPlace::Heading);
+        }
     }
-    head += text.empty() ? std::string(MD_UNTITLED) : escape_markdown(text, place);
     return head;
+}
+
+// Whether a link reads as an autolink: a scheme of two to 32 characters, a
+// colon, and no white space, control characters or angle brackets.
+bool is_autolink(std::string_view url) {
+    const std::size_t colon = url.find(':');
+    if (colon < 2 || colon > 32 || colon == std::string_view::npos) return false;
+    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (!letter(url[0])) return false;
+    for (std::size_t i = 1; i < colon; ++i) {
+        const char c = url[i];
+        if (!letter(c) && !(c >= '0' && c <= '9') && c != '+' && c != '.' && c != '-') return false;
+    }
+    return std::ranges::none_of(url, [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == '<' || c == '>' || c == 0x7F; });
+}
+
+// "<https://…>", or for an address that is no autolink ("./docs/a.md",
+// "#Anleitung") an inline link with the address as its text, so that every
+// renderer shows a link.
+std::string meta_link(std::string_view link) {
+    if (is_autolink(link)) return "<" + std::string(link) + ">";
+    return "[" + escape_markdown(link, MdPlace::Heading) + "]" + link_destination(link, {});
 }
 
 // Date, labels and link joined by " · "; empty when none applies.
@@ -58,7 +91,7 @@ std::string topic_meta(const model::Topic& topic, const MdOptions& options) {
     }
     if (options.with_links) {
         const std::string_view link = trim(topic.link);
-        if (!link.empty()) part(std::string(MD_LINK) + " <" + std::string(link) + ">");
+        if (!link.empty()) part(std::string(MD_LINK) + " " + meta_link(link));
     }
     return meta;
 }
@@ -70,7 +103,7 @@ void write_topic_lines(const model::Topic& topic, unsigned depth, unsigned level
     const std::string meta = topic_meta(topic, options);
     std::vector<std::string_view> note_lines;
     if (options.with_notes) {
-        const std::string_view note = trim(topic.note);
+        const std::string_view note = trim_blank_lines(topic.note);
         if (!note.empty()) note_lines = split_lines(note);
     }
     if (heading) {

@@ -1,5 +1,7 @@
 // Reading OPML outlines.
 
+#include <algorithm>
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -18,11 +20,26 @@ void fill_topic(model::Topic& topic, const pugi::xml_node& outline, ImportReport
     else
         topic.text = outline.attribute("title").value();
     topic.note = outline.attribute("_note").value();
-    for (const char* name : {"url", "htmlUrl", "xmlUrl"}) {
-        if (const std::string_view url = outline.attribute(name).value(); !url.empty() && keep_link(url, report)) {
+    // The addresses up to the one that becomes the link are read (a refused
+    // one is counted as a lost link).
+    std::size_t links_read = 0;
+    constexpr std::array<std::string_view, 3> LINKS{"url", "htmlUrl", "xmlUrl"};
+    while (links_read < LINKS.size()) {
+        const std::string_view url = outline.attribute(LINKS[links_read++].data()).value();
+        if (!url.empty() && keep_link(url, report)) {
             topic.link = url;
             break;
         }
+    }
+    // Every other attribute (a feed's second address, "type", "created",
+    // "description", …) has no field here.
+    for (const pugi::xml_attribute attribute : outline.attributes()) {
+        const std::string_view name = attribute.name();
+        const auto read = LINKS.begin() + std::ptrdiff_t(links_read);
+        const bool used = name == "text" || name == "_note" || std::find(LINKS.begin(), read, name) != read ||
+                          (name == "title" && std::string_view(attribute.value()) == topic.text) ||
+                          std::string_view(attribute.value()).empty();
+        if (!used) report.add(LostKind::Attributes);
     }
 }
 

@@ -79,12 +79,13 @@ std::size_t child_count(const json& value) {
 
 void add_xmind_marker(model::Topic& topic, std::string_view marker_id, ImportReport& report) {
     if (const std::string_view ours = marker_from_xmind(marker_id); !ours.empty()) {
-        markers::toggle(topic.markers, ours);
+        add_marker(topic.markers, ours, report);
         return;
     }
+    // Kept (the markers tab lists it, the export writes it back), only not
+    // drawn: nothing is lost.
     if (marker_id.empty() || std::ranges::find(topic.unknown_markers, marker_id) != topic.unknown_markers.end()) return;
     topic.unknown_markers.emplace_back(marker_id);
-    report.add(LostKind::Markers);
 }
 
 std::optional<model::LayoutKind> layout_from_xmind(std::string_view structure_class) {
