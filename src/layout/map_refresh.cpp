@@ -144,10 +144,11 @@ void hold_texts(MapLayout& out, ui::TextSystem& text) {
 }
 
 // Whether a change of the topic leaves the tree as it was laid out: what
-// the walk, the levels, the branch colours and the boundaries read.
+// the walk, the levels, the branch colours, the boundaries and the split of
+// the main topics read.
 bool same_shape(const model::Topic& a, const model::Topic& b) {
     return a.parent == b.parent && a.children == b.children && a.collapsed == b.collapsed && a.boundary == b.boundary &&
-           a.boundary_label == b.boundary_label && a.branch_color == b.branch_color;
+           a.boundary_label == b.boundary_label && a.branch_color == b.branch_color && a.side == b.side;
 }
 
 // Fewer than this many changed topics are patched in; more are laid out again.

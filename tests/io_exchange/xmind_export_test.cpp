@@ -135,7 +135,8 @@ TEST(XmindExport, ThenImportGivesTheMapBack) {
     EXPECT_EQ(a.text, "A");
     EXPECT_EQ(a.note, "  Notiz\n");
     EXPECT_EQ(a.markers, (std::vector<std::string>{"prio-2", "star-blue", "sym-exclam"}));
-    EXPECT_EQ(a.labels, (std::vector<std::string>{"📅 07.03.2025"}));  // the date comes back as a label
+    EXPECT_TRUE(a.labels.empty());
+    EXPECT_EQ(a.date, ymd(2025, 3, 7)) << "the date label comes back as the date";
     EXPECT_EQ(a.link, " x ");
     EXPECT_TRUE(a.collapsed);
     const model::Topic& b = *s.get(a.children.at(0));

@@ -169,6 +169,7 @@ void App::map_tab(ui::Frame& frame) {
     ImGui::Checkbox("Kompakte Map", &m.compact);
     ImGui::Checkbox("Gleichgeordnete Knoten ausrichten", &m.align_levels);
     ImGui::Checkbox("Alle Notizen anzeigen", &m.show_notes);
+    ImGui::Checkbox("Attribute anzeigen", &m.show_attributes);
     ImGui::Separator();
 
     ImGui::TextUnformatted("Name der Map");

@@ -70,7 +70,7 @@ void fill_topic(model::Topic& topic, const pugi::xml_node& node, ImportReport& r
     if (const pugi::xml_node labels = child_element(node, "labels")) {
         topic.labels.clear();
         for (pugi::xml_node label : labels.children()) {
-            if (label.type() == pugi::node_element && local_name(label) == "label") topic.labels.push_back(element_text(label));
+            if (label.type() == pugi::node_element && local_name(label) == "label") add_xmind_label(topic, element_text(label));
         }
     }
     if (const pugi::xml_node notes = child_element(node, "notes")) {
@@ -86,7 +86,7 @@ void fill_topic(model::Topic& topic, const pugi::xml_node& node, ImportReport& r
         report.add(LostKind::Images, rich.images);
     }
     if (const pugi::xml_attribute href = attribute_named(node, "href")) {
-        if (keep_link(href.value(), report)) topic.link = href.value();
+        if (keep_xmind_href(href.value(), report)) topic.link = href.value();
     }
     for (pugi::xml_node child : node.children()) {
         if (child.type() == pugi::node_element && local_name(child) == "img") report.add(LostKind::Images);
@@ -102,11 +102,10 @@ void apply_boundaries(model::Sheet& sheet, model::TopicId id, const pugi::xml_no
     }
 }
 
-model::Sheet read_sheet(const pugi::xml_node& node, ImportReport& report) {
+model::Sheet read_sheet(const pugi::xml_node& node, XmindIds& ids, ImportReport& report) {
     const pugi::xml_node title = child_element(node, "title");
     model::Sheet sheet = model::Sheet::make(title ? element_text(title) : std::string("Map"), "");
     const pugi::xml_node root = child_element(node, "topic");
-    XmindIds ids;
     if (root) {
         if (const auto layout = layout_from_xmind(root.attribute("structure-class").value())) sheet.layout = *layout;
         struct Work {
@@ -160,10 +159,12 @@ std::expected<model::Document, std::string> xmind8_document(std::string_view xml
         return std::unexpected("content.xml ist keine XMind-Arbeitsmappe (Wurzelelement \"" + std::string(top.name()) +
                                "\" statt \"xmap-content\")");
     std::vector<model::Sheet> sheets;
+    std::vector<XmindIds> ids;
     for (pugi::xml_node sheet : top.children()) {
-        if (sheet.type() == pugi::node_element && local_name(sheet) == "sheet") sheets.push_back(read_sheet(sheet, report));
+        if (sheet.type() == pugi::node_element && local_name(sheet) == "sheet")
+            sheets.push_back(read_sheet(sheet, ids.emplace_back(), report));
     }
-    return xmind_sheets_document(std::move(sheets));
+    return xmind_sheets_document(std::move(sheets), ids);
 }
 
 }  // namespace io

@@ -23,6 +23,8 @@
 #include "io/native/native.h"
 #include "io/out_of_memory.h"
 #include "io/xmind/xmind_markers.h"
+#include "io/xmind/xmind_parts.h"
+#include "model/topic_link.h"
 
 namespace io {
 
@@ -38,13 +40,41 @@ std::string xmind_topic_id(std::size_t s, model::TopicId id) {
 
 namespace {
 
+// XMind's structure for ours; each reads back as the same (layout_from_xmind).
+std::string_view xmind_structure(model::LayoutKind layout) {
+    switch (layout) {
+        case model::LayoutKind::Mindmap:
+            return "org.xmind.ui.map.unbalanced";
+        case model::LayoutKind::Clockwise:
+            return "org.xmind.ui.map.clockwise";
+        case model::LayoutKind::Right:
+            return "org.xmind.ui.logic.right";
+        case model::LayoutKind::Left:
+            return "org.xmind.ui.logic.left";
+        case model::LayoutKind::Down:
+            return "org.xmind.ui.org-chart.down";
+        case model::LayoutKind::Tree:
+            return "org.xmind.ui.tree.right";
+    }
+    return "org.xmind.ui.map.unbalanced";
+}
+
+// The href of a topic: a topic link names the target's XMind id; one into a
+// sheet that is gone has no id to name and is left out.
+std::string xmind_href(const model::Topic& topic) {
+    if (!model::is_topic_link(topic.link)) return topic.link;
+    const auto link = model::parse_topic_link(topic.link);
+    if (!link || link->sheet == model::NO_SHEET) return {};
+    return std::string(XMIND_TOPIC_LINK) + xmind_topic_id(link->sheet, link->topic);
+}
+
 // The members of one topic object except children.
-json topic_fields(const model::Topic& topic, std::size_t s, bool is_root) {
+json topic_fields(const model::Topic& topic, std::size_t s, const model::Sheet& sheet, bool is_root) {
     json object = json::object();
     object["id"] = xmind_topic_id(s, topic.id);
     object["class"] = "topic";
     object["title"] = topic.text;
-    if (is_root) object["structureClass"] = "org.xmind.ui.map.unbalanced";
+    if (is_root) object["structureClass"] = std::string(xmind_structure(sheet.layout));
     if (!is_blank(topic.note)) object["notes"]["plain"]["content"] = topic.note;
     json markers = json::array();
     for (const std::string& marker : topic.markers) {
@@ -58,7 +88,9 @@ json topic_fields(const model::Topic& topic, std::size_t s, bool is_root) {
     for (const std::string& label : topic.labels) labels.push_back(label);
     if (topic.date) labels.push_back(std::string(MD_DATE) + " " + model::format_date(*topic.date));
     if (!labels.empty()) object["labels"] = std::move(labels);
-    if (!is_blank(topic.link)) object["href"] = topic.link;
+    if (!is_blank(topic.link)) {
+        if (std::string href = xmind_href(topic); !href.empty()) object["href"] = std::move(href);
+    }
     if (topic.collapsed) object["branch"] = "folded";
     return object;
 }
@@ -102,7 +134,7 @@ json topic_json(const model::Sheet& sheet, std::size_t s, model::TopicId id, boo
     // objects from the end finds every child complete.
     std::vector<json> objects(nodes.size());
     for (std::size_t i = nodes.size(); i-- > 0;) {
-        objects[i] = topic_fields(*nodes[i].topic, s, is_root && i == 0);
+        objects[i] = topic_fields(*nodes[i].topic, s, sheet, is_root && i == 0);
         json boundaries = json::array();
         if (nodes[i].topic->boundary && is_root && i == 0) boundaries.push_back(boundary_json(*nodes[i].topic, s, "master"));
         if (!nodes[i].children.empty()) {

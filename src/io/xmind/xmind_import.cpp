@@ -22,6 +22,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -30,10 +31,12 @@
 
 #include "io/file_access.h"
 #include "io/load_any.h"
+#include "io/markdown/markdown_text.h"
 #include "io/native/native.h"
 #include "io/utf8.h"
 #include "io/xmind/xmind_markers.h"
 #include "markers/catalog.h"
+#include "model/topic_link.h"
 
 namespace io {
 
@@ -144,7 +147,49 @@ void add_xmind_relation(model::Sheet& sheet, const XmindIds& ids, std::string_vi
     sheet.relations.back().label = std::move(title);
 }
 
-model::Document xmind_sheets_document(std::vector<model::Sheet> sheets) {
+void add_xmind_label(model::Topic& topic, std::string label) {
+    if (!topic.date && label.starts_with(MD_DATE) && label.size() > MD_DATE.size() && label[MD_DATE.size()] == ' ') {
+        if (const auto date = model::parse_date(std::string_view(label).substr(MD_DATE.size() + 1))) {
+            topic.date = date;
+            return;
+        }
+    }
+    topic.labels.push_back(std::move(label));
+}
+
+bool keep_xmind_href(std::string_view href, ImportReport& report) {
+    return (href.starts_with(XMIND_TOPIC_LINK) && href.size() > XMIND_TOPIC_LINK.size()) || keep_link(href, report);
+}
+
+namespace {
+
+// Turns the "xmind:#ID" links the readers kept into topic links.
+void resolve_topic_links(std::vector<model::Sheet>& sheets, const std::vector<XmindIds>& ids) {
+    std::unordered_map<std::string_view, model::TopicLink> targets;
+    for (std::size_t s = 0; s < sheets.size(); ++s) {
+        std::vector<model::TopicId> linked;
+        for (const auto& [id, topic] : sheets[s].topics) {
+            if (topic.link.starts_with(XMIND_TOPIC_LINK)) linked.push_back(id);
+        }
+        if (linked.empty()) continue;
+        if (targets.empty()) {
+            // Of two topics with the same XMind id, the first sheet's wins.
+            for (std::size_t k = ids.size(); k-- > 0;) {
+                for (const auto& [xmind_id, id] : ids[k]) targets[xmind_id] = {k, id};
+            }
+        }
+        for (const model::TopicId id : linked) {
+            model::Topic& topic = *sheets[s].get_mut(id);
+            const auto target = targets.find(std::string_view(topic.link).substr(XMIND_TOPIC_LINK.size()));
+            topic.link = model::topic_link_text(target != targets.end() ? target->second : model::TopicLink{s, 0});
+        }
+    }
+}
+
+}  // namespace
+
+model::Document xmind_sheets_document(std::vector<model::Sheet> sheets, const std::vector<XmindIds>& ids) {
+    resolve_topic_links(sheets, ids);
     model::Document doc;
     doc.sheets = std::move(sheets);
     doc.repair();
@@ -222,10 +267,10 @@ void fill_topic(model::Topic& topic, const json& value, ImportReport& report) {
     if (const json* list = array_member(value, "labels")) {
         topic.labels.clear();
         for (const json& label : *list) {
-            if (label.is_string()) topic.labels.push_back(label.get<std::string>());
+            if (label.is_string()) add_xmind_label(topic, label.get<std::string>());
         }
     }
-    if (const std::string* href = string_member(value, "href"); href != nullptr && keep_link(*href, report)) topic.link = *href;
+    if (const std::string* href = string_member(value, "href"); href != nullptr && keep_xmind_href(*href, report)) topic.link = *href;
     if (const json* image = member(value, "image"); image != nullptr && image->is_object()) report.add(LostKind::Images);
     if (const json* children = member(value, "children")) {
         for (const auto& [name, kind] : {std::pair{"summary", LostKind::Summaries}, std::pair{"callout", LostKind::Callouts}}) {
@@ -329,7 +374,7 @@ void collect_xmind_ids(const json& value, const model::Sheet& sheet, model::Topi
 
 namespace {
 
-model::Sheet xmind_sheet(const json& value, ImportReport& report) {
+model::Sheet xmind_sheet(const json& value, XmindIds& ids, ImportReport& report) {
     const std::string* title = string_member(value, "title");
     model::Sheet sheet = model::Sheet::make(title != nullptr ? *title : std::string("Map"), "");
     const json* root = member(value, "rootTopic");
@@ -342,7 +387,6 @@ model::Sheet xmind_sheet(const json& value, ImportReport& report) {
     if (const std::string* structure = string_member(*root, "structureClass")) {
         if (const auto layout = layout_from_xmind(*structure)) sheet.layout = *layout;
     }
-    XmindIds ids;
     collect_xmind_ids(*root, sheet, sheet.root, ids);
     if (relationships != nullptr) {
         for (const json& relationship : *relationships) {
@@ -365,10 +409,11 @@ model::Document xmind_document(const json& workbook) {
 
 model::Document xmind_document(const json& workbook, ImportReport& report) {
     std::vector<model::Sheet> sheets;
+    std::vector<XmindIds> ids;
     if (workbook.is_array()) {
-        for (const json& sheet : workbook) sheets.push_back(xmind_sheet(sheet, report));
+        for (const json& sheet : workbook) sheets.push_back(xmind_sheet(sheet, ids.emplace_back(), report));
     }
-    return xmind_sheets_document(std::move(sheets));
+    return xmind_sheets_document(std::move(sheets), ids);
 }
 
 //----- [SECTION] Archive -----
