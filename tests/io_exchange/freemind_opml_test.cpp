@@ -282,7 +282,9 @@ TEST(OpmlRead, RootFromOneOrSeveralTopOutlines) {
     EXPECT_EQ(s.get(s.root)->text, "Wurzel");
     EXPECT_EQ(s.get(s.root)->note, "Notiz\nzwei");
     EXPECT_EQ(child(s, s.root, 0).text, "nur Titel");
+    EXPECT_EQ(child(s, s.root, 0).attributes, (std::vector<model::Attribute>{{"title", "nur Titel"}}));
     EXPECT_EQ(child(s, s.root, 1).link, "https://x.org");
+    EXPECT_TRUE(child(s, s.root, 1).attributes.empty()) << "a plain link is the link alone";
 
     auto several = io::read_opml(R"(<opml><body><outline text="a"/><outline text="b"/></body></opml>)", "Datei");
     ASSERT_TRUE(several);
@@ -290,6 +292,32 @@ TEST(OpmlRead, RootFromOneOrSeveralTopOutlines) {
     EXPECT_EQ(t.title, "Datei");
     EXPECT_EQ(t.get(t.root)->text, "Datei");
     EXPECT_EQ(t.get(t.root)->children.size(), 2u);
+}
+
+// A subscription list: what we have no field for comes back as it was.
+TEST(OpmlRoundTrip, KeepsOtherAttributes) {
+    const char* feeds = R"(<?xml version="1.0" encoding="UTF-8"?>
+<opml version="2.0"><head><title>Feeds</title></head><body><outline text="Feeds"><outline text="Blog" type="rss" )"
+                        R"(xmlUrl="https://b.example/feed" htmlUrl="https://b.example/" description="Ein &amp; anderes"/>)"
+                        R"(<outline text="Seite" type="link" url="https://s.example/" created="Mon, 4 Jan 2027"/></outline></body></opml>)";
+    auto loaded = io::read_opml(feeds, "t");
+    ASSERT_TRUE(loaded);
+    const Sheet& s = loaded->doc.sheets[0];
+    const Topic& blog = child(s, s.root, 0);
+    EXPECT_EQ(blog.link, "https://b.example/");
+    EXPECT_EQ(blog.attributes, (std::vector<model::Attribute>{{"type", "rss"},
+                                                              {"xmlUrl", "https://b.example/feed"},
+                                                              {"htmlUrl", "https://b.example/"},
+                                                              {"description", "Ein & anderes"}}));
+    EXPECT_EQ(child(s, s.root, 1).attributes, (std::vector<model::Attribute>{{"created", "Mon, 4 Jan 2027"}}));
+    const std::string written = io::opml_text(loaded->doc, false);
+    EXPECT_NE(written.find(R"(<outline text="Blog" type="rss" xmlUrl="https://b.example/feed" htmlUrl="https://b.example/" )"
+                           R"(description="Ein &amp; anderes" />)"),
+              std::string::npos)
+        << written;
+    auto back = io::read_opml(written, "t");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->doc, loaded->doc);
 }
 
 TEST(OpmlRoundTrip, ActiveSheetAndAllSheets) {

@@ -24,6 +24,17 @@ void fill_topic(model::Topic& topic, const pugi::xml_node& outline, ImportReport
             break;
         }
     }
+    // Everything else an outline says (a feed's addresses, its type, a
+    // description, a program's own attributes) stays with the topic, in the
+    // file's order, and is written back: a subscription list survives. A
+    // plain link (type "link", url) is the topic's link alone.
+    for (const pugi::xml_attribute attribute : outline.attributes()) {
+        const std::string_view name = attribute.name();
+        const std::string_view value = attribute.value();
+        if (name == "text" || name == "_note" || (name == "type" && value == "link") || (name == "url" && value == topic.link))
+            continue;
+        topic.attributes.push_back({std::string(name), std::string(value)});
+    }
 }
 
 }  // namespace
