@@ -83,6 +83,7 @@ bool take_measure(Geom& g, base::Vec2& shift, const Geom& prev, ui::TextSystem& 
     bool cached = text.keep(prev.parts.text_hint);
     for (const Meta& m : prev.parts.metas) cached = cached && text.keep(m.handle);
     if (prev.parts.note) cached = cached && text.keep(prev.parts.note->handle);
+    for (const AttributeRow& row : prev.parts.attributes) cached = cached && text.keep(row.name_handle) && text.keep(row.value_handle);
     if (!cached) return false;
     g.parts = prev.parts;
     shift = prev.rect.min * -1.0f;  // applied when the box is placed

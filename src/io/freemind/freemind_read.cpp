@@ -348,6 +348,8 @@ std::expected<Loaded, std::string> read_freemind(std::string_view bytes, const s
     }
     for (model::TopicId id : folded) sheet.get_mut(id)->collapsed = true;
     apply_sides(sheet, places);
+    // Freeplane shows attributes under their nodes; so does the map here.
+    sheet.show_attributes = std::ranges::any_of(sheet.topics, [](const auto& entry) { return !entry.second.attributes.empty(); });
     // A link to a node the file lacks stays a link, to no topic: shown broken.
     for (const auto& [from, target] : node_links) {
         const auto to = ids.find(std::string(target));
