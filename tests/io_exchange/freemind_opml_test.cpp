@@ -204,6 +204,7 @@ TEST(XmlReaders, ErrorTable) {
 // A sheet with everything the FreeMind format can hold.
 Sheet rich_sheet() {
     Sheet s = Sheet::make("Karte", "Wurzel <&> \"Zitat\"\nZeile");
+    s.show_attributes = true;  // a map with attributes shows them, as in Freeplane
     // Created in preorder, as the reader numbers them.
     const TopicId a = s.add_child(1, "A");
     const TopicId a1 = s.add_child(a, "A1");

@@ -116,6 +116,7 @@ model::Sheet read_sheet(const pugi::xml_node& node, XmindIds& ids, ImportReport&
         std::vector<model::TopicId> folded;
         std::vector<std::pair<model::TopicId, pugi::xml_node>> bounded;
         std::vector<std::size_t> attached_counts;
+        std::size_t root_attached = 0;
         while (!stack.empty()) {
             const Work work = stack.back();
             stack.pop_back();
@@ -128,6 +129,7 @@ model::Sheet read_sheet(const pugi::xml_node& node, XmindIds& ids, ImportReport&
             if (const pugi::xml_attribute xmind_id = work.node.attribute("id")) ids[xmind_id.value()] = id;
             fill_topic(*sheet.get_mut(id), work.node, report);
             const ChildLists lists = child_lists(work.node, report);
+            if (work.parent == 0) root_attached = lists.attached.size();
             if (std::string_view(work.node.attribute("branch").value()) == "folded" && lists.attached.size() + lists.detached.size() > 0)
                 folded.push_back(id);
             if (child_element(work.node, "boundaries")) {
@@ -138,6 +140,13 @@ model::Sheet read_sheet(const pugi::xml_node& node, XmindIds& ids, ImportReport&
             for (auto child = lists.attached.rbegin(); child != lists.attached.rend(); ++child) stack.push_back({*child, id});
         }
         for (model::TopicId id : folded) sheet.get_mut(id)->collapsed = true;
+        if (sheet.layout == model::LayoutKind::Mindmap) {
+            for (pugi::xml_node extension : child_element(root, "extensions").children()) {
+                if (local_name(extension) != "extension" || extension.attribute("provider").value() != XMIND_UNBALANCED) continue;
+                const pugi::xml_node number = child_element(child_element(extension, "content"), XMIND_RIGHT_NUMBER);
+                if (number) apply_xmind_right_number(sheet, element_text(number), root_attached);
+            }
+        }
         for (std::size_t i = 0; i < bounded.size(); ++i)
             apply_boundaries(sheet, bounded[i].first, bounded[i].second, attached_counts[i], report);
     }

@@ -12,6 +12,8 @@
 
 #include "io/xmind/xmind.h"
 
+#include <algorithm>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -24,6 +26,7 @@
 #include "io/out_of_memory.h"
 #include "io/xmind/xmind_markers.h"
 #include "io/xmind/xmind_parts.h"
+#include "model/sides.h"
 #include "model/topic_link.h"
 
 namespace io {
@@ -152,6 +155,31 @@ json topic_json(const model::Sheet& sheet, std::size_t s, model::TopicId id, boo
     return std::move(objects[0]);
 }
 
+namespace {
+
+// The sides of a two-sided map as XMind can keep them: a number of main
+// topics from the first on that stand right. Only when some main topic has
+// a fixed side (the others XMind balances itself), and only when the sides
+// the count gives come right ones first.
+std::optional<std::size_t> xmind_right_number(const model::Sheet& sheet) {
+    const model::Topic* root = sheet.get(sheet.root);
+    if (root == nullptr || sheet.layout != model::LayoutKind::Mindmap) return std::nullopt;
+    std::vector<model::FixedSide> fixed;
+    for (const model::TopicId id : root->children) {
+        const model::Topic* topic = sheet.get(id);
+        fixed.push_back(topic != nullptr ? topic->side : model::FixedSide::Auto);
+    }
+    if (std::ranges::all_of(fixed, [](model::FixedSide side) { return side == model::FixedSide::Auto; })) return std::nullopt;
+    const std::vector<bool> right = model::split_sides(fixed, {}, 0.0f);
+    const std::size_t count = std::size_t(std::ranges::count(right, true));
+    for (std::size_t i = 0; i < right.size(); ++i) {
+        if (right[i] != (i < count)) return std::nullopt;
+    }
+    return count;
+}
+
+}  // namespace
+
 json xmind_content(const model::Document& doc) {
     json content = json::array();
     for (std::size_t s = 0; s < doc.sheets.size(); ++s) {
@@ -161,6 +189,11 @@ json xmind_content(const model::Document& doc) {
         object["id"] = "mm" + std::to_string(s) + "sheet";
         object["title"] = sheet.title;
         object["rootTopic"] = topic_json(sheet, s, sheet.root, true);
+        if (const auto right = xmind_right_number(sheet)) {
+            object["rootTopic"]["extensions"] = json::array(
+                {json{{"provider", std::string(XMIND_UNBALANCED)},
+                      {"content", json::array({json{{"name", std::string(XMIND_RIGHT_NUMBER)}, {"content", std::to_string(*right)}}})}}});
+        }
         if (!sheet.relations.empty()) {
             json relationships = json::array();
             for (const model::Relation& relation : sheet.relations) {

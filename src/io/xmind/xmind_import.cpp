@@ -136,6 +136,14 @@ bool apply_xmind_boundary(model::Sheet& sheet, model::TopicId topic, std::size_t
     return true;
 }
 
+void apply_xmind_right_number(model::Sheet& sheet, std::string_view number, std::size_t attached) {
+    if (number.empty() || number.size() > 9 || !std::ranges::all_of(number, [](char c) { return c >= '0' && c <= '9'; })) return;
+    const std::size_t right = std::stoul(std::string(number));
+    const std::vector<model::TopicId> mains = sheet.get(sheet.root)->children;
+    for (std::size_t i = 0; i < attached && i < mains.size(); ++i)
+        sheet.get_mut(mains[i])->side = i < right ? model::FixedSide::Right : model::FixedSide::Left;
+}
+
 void add_xmind_relation(model::Sheet& sheet, const XmindIds& ids, std::string_view end1, std::string_view end2, std::string title,
                         ImportReport& report) {
     const auto from = ids.find(std::string(end1));
@@ -386,6 +394,20 @@ model::Sheet xmind_sheet(const json& value, XmindIds& ids, ImportReport& report)
     xmind_topic(sheet, *root, false, sheet.root, report);
     if (const std::string* structure = string_member(*root, "structureClass")) {
         if (const auto layout = layout_from_xmind(*structure)) sheet.layout = *layout;
+    }
+    if (const json* extensions = array_member(*root, "extensions"); extensions != nullptr && sheet.layout == model::LayoutKind::Mindmap) {
+        for (const json& extension : *extensions) {
+            const std::string* provider = string_member(extension, "provider");
+            const json* content = array_member(extension, "content");
+            if (provider == nullptr || *provider != XMIND_UNBALANCED || content == nullptr) continue;
+            for (const json& entry : *content) {
+                const std::string* name = string_member(entry, "name");
+                const std::string* number = string_member(entry, "content");
+                const json* attached = child_arrays(*root)[0];
+                if (name != nullptr && *name == XMIND_RIGHT_NUMBER && number != nullptr)
+                    apply_xmind_right_number(sheet, *number, attached != nullptr ? attached->size() : 0);
+            }
+        }
     }
     collect_xmind_ids(*root, sheet, sheet.root, ids);
     if (relationships != nullptr) {

@@ -41,6 +41,13 @@ constexpr XmindMarkerPair PAIRS[] = {
     {"emo-sad", "smiley-cry"},
     {"emo-angry", "smiley-angry"},
     {"emo-surprise", "smiley-surprise"},
+    // XMind's "other" group, for the emoji markers it has a picture of.
+    {"emo-bulb", "other-lightbulb"},
+    {"emo-clock", "other-clock"},
+    {"emo-phone", "other-phone"},
+    {"emo-mail", "other-email"},
+    {"emo-lock", "other-lock"},
+    {"emo-calendar", "other-calendar"},
 };
 
 // Flags and stars share XMind's names, for the six colours we have.

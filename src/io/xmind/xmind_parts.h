@@ -44,6 +44,16 @@ void add_xmind_marker(model::Topic& topic, std::string_view marker_id, ImportRep
 // title as label. Any other range covers several branches: false.
 bool apply_xmind_boundary(model::Sheet& sheet, model::TopicId topic, std::size_t attached, std::string_view range, std::string title);
 
+// XMind's unbalanced map keeps its sides as a number: the first N attached
+// main topics stand right, the others left. Its provider and member names.
+inline constexpr std::string_view XMIND_UNBALANCED = "org.xmind.ui.map.unbalanced";
+inline constexpr std::string_view XMIND_RIGHT_NUMBER = "right-number";
+
+// Gives the first `number` (a decimal text) of the root's `attached` main
+// topics the right side and the other attached ones the left; nothing for a
+// text that is no number.
+void apply_xmind_right_number(model::Sheet& sheet, std::string_view number, std::size_t attached);
+
 // Adds a relationship between two XMind ids of the sheet; one whose ends are
 // not both imported topics, or the same topic, is counted instead.
 void add_xmind_relation(model::Sheet& sheet, const XmindIds& ids, std::string_view end1, std::string_view end2, std::string title,
