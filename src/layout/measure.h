@@ -54,16 +54,16 @@ struct AttributeRow {
 // was used in the last frames; a layout is rebuilt every frame, so its
 // pointers stay good for as long as anybody looks at them.
 struct Parts {
-    std::vector<MarkerBox> markers;       // one square per catalogued marker, in the topic's order
-    std::vector<Meta> metas;              // date first, then labels
-    base::Vec2 text_pos;                  // top-left of the text block
-    std::optional<NoteText> note;         // note text under the topic (show_notes)
-    std::optional<base::Rect> note_icon;  // small note symbol
-    std::optional<base::Rect> link_icon;  // small link symbol
-    bool topic_link = false;              // the link leads to a topic: its own symbol
+    std::vector<MarkerBox> markers;        // one square per catalogued marker, in the topic's order
+    std::vector<Meta> metas;               // date first, then labels
+    base::Vec2 text_pos;                   // top-left of the text block
+    std::optional<NoteText> note;          // note text under the topic (show_notes)
+    std::optional<base::Rect> note_icon;   // small note symbol
+    std::optional<base::Rect> link_icon;   // small link symbol
+    bool topic_link = false;               // the link leads to a topic: its own symbol
     std::vector<AttributeRow> attributes;  // the attribute table, top row first; empty = none shown
     float attribute_split = 0.0f;          // x of the line between the two columns
-    ui::GalleyHandle text_hint;           // where the text's galley was found last time
+    ui::GalleyHandle text_hint;            // where the text's galley was found last time
 
     // Moves every position by d.
     void translate(base::Vec2 d);

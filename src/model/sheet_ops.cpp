@@ -43,8 +43,8 @@ void collect_preorder(const TopicMap& topics, TopicId start, bool skip_folded, s
 //----- [SECTION] Construction and identifiers -----
 
 SheetLayoutSettings layout_settings(const Sheet& s) {
-    return {s.theme, s.layout, s.branch_style, s.line_width, s.rainbow,      s.branch_color,
-            s.bg,    s.font,   s.auto_balance, s.compact,    s.align_levels, s.show_notes, s.show_attributes};
+    return {s.theme, s.layout,       s.branch_style, s.line_width,   s.rainbow,    s.branch_color,   s.bg,
+            s.font,  s.auto_balance, s.compact,      s.align_levels, s.show_notes, s.show_attributes};
 }
 
 void apply_layout_settings(Sheet& s, SheetLayoutSettings m) {

@@ -306,10 +306,10 @@ TEST(OpmlRoundTrip, KeepsOtherAttributes) {
     const Sheet& s = loaded->doc.sheets[0];
     const Topic& blog = child(s, s.root, 0);
     EXPECT_EQ(blog.link, "https://b.example/");
-    EXPECT_EQ(blog.attributes, (std::vector<model::Attribute>{{"type", "rss"},
-                                                              {"xmlUrl", "https://b.example/feed"},
-                                                              {"htmlUrl", "https://b.example/"},
-                                                              {"description", "Ein & anderes"}}));
+    EXPECT_EQ(
+        blog.attributes,
+        (std::vector<model::Attribute>{
+            {"type", "rss"}, {"xmlUrl", "https://b.example/feed"}, {"htmlUrl", "https://b.example/"}, {"description", "Ein & anderes"}}));
     EXPECT_EQ(child(s, s.root, 1).attributes, (std::vector<model::Attribute>{{"created", "Mon, 4 Jan 2027"}}));
     const std::string written = io::opml_text(loaded->doc, false);
     EXPECT_NE(written.find(R"(<outline text="Blog" type="rss" xmlUrl="https://b.example/feed" htmlUrl="https://b.example/" )"

@@ -74,6 +74,19 @@ TEST(XmindExport, StructuresAndTopicLinksComeBack) {
     doc.sheets[0].get_mut(a)->link = model::topic_link_text({1, b});
     doc.sheets[1].get_mut(b)->link = model::topic_link_text({0, a});
     doc.sheets[1].get_mut(1)->link = model::topic_link_text({1, 77});
+    model::Topic& styled = *doc.sheets[0].get_mut(a);
+    styled.fill = model::Rgb{0x12, 0xab, 0xef};
+    styled.border = model::NO_COLOR;
+    styled.text_color = model::Rgb{1, 2, 4};
+    styled.branch_color = model::Rgb{200, 0, 0};
+    styled.font_size = 18.5f;
+    styled.bold = false;
+    styled.italic = true;
+    styled.strike = true;
+    styled.underline_text = true;
+    styled.align = model::Align::Left;
+    doc.sheets[1].get_mut(b)->bold = true;
+    doc.sheets[1].get_mut(b)->align = model::Align::Right;
     for (const model::LayoutKind layout : {model::LayoutKind::Mindmap, model::LayoutKind::Clockwise, model::LayoutKind::Right,
                                            model::LayoutKind::Left, model::LayoutKind::Down, model::LayoutKind::Tree}) {
         doc.sheets[1].layout = layout;

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "io/color_text.h"
 #include "io/xml_util.h"
 #include "markers/catalog.h"
 #include "model/topic_link.h"
@@ -152,29 +153,6 @@ namespace {
 
 bool is_true(const pugi::xml_attribute& a) { return std::string_view(a.value()) == "true"; }
 
-std::optional<model::Rgb> parse_color(std::string_view text) {
-    if (text.size() < 7 || text[0] != '#') return std::nullopt;
-    unsigned channels[3];
-    for (std::size_t i = 0; i < 3; ++i) {
-        unsigned value = 0;
-        for (std::size_t k = 0; k < 2; ++k) {
-            const char c = text[1 + 2 * i + k];
-            unsigned digit = 0;
-            if (c >= '0' && c <= '9')
-                digit = unsigned(c - '0');
-            else if (c >= 'a' && c <= 'f')
-                digit = unsigned(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F')
-                digit = unsigned(c - 'A' + 10);
-            else
-                return std::nullopt;
-            value = value * 16 + digit;
-        }
-        channels[i] = value;
-    }
-    return model::Rgb{std::uint8_t(channels[0]), std::uint8_t(channels[1]), std::uint8_t(channels[2])};
-}
-
 // The text of a <richcontent>: its HTML as plain text, or its own text
 // (Freeplane's plain notes).
 HtmlText rich_text(const pugi::xml_node& rich) {
@@ -244,7 +222,7 @@ void fill_node(model::Topic& topic, const pugi::xml_node& node, ImportReport& re
         } else if (name == "cloud") {
             topic.boundary = true;
         } else if (name == "edge") {
-            if (const auto color = parse_color(child.attribute("COLOR").value())) topic.branch_color = color;
+            if (const auto color = parse_hex_color(child.attribute("COLOR").value())) topic.branch_color = color;
         } else if (name == "hook") {
             const std::string_view hook = child.attribute("NAME").value();
             if (hook == "ExternalObject" || child.attribute("URI")) report.add(LostKind::Images);
@@ -255,11 +233,11 @@ void fill_node(model::Topic& topic, const pugi::xml_node& node, ImportReport& re
     // Freeplane's details are a second text under the node: kept after the note.
     if (!details.empty()) topic.note = topic.note.empty() ? std::move(details) : topic.note + "\n\n" + details;
     // Links to other nodes ("#ID") are resolved once every node exists.
-    if (const pugi::xml_attribute link = node.attribute("LINK"); link && !std::string_view(link.value()).starts_with('#') &&
-                                                                keep_link(link.value(), report))
+    if (const pugi::xml_attribute link = node.attribute("LINK");
+        link && !std::string_view(link.value()).starts_with('#') && keep_link(link.value(), report))
         topic.link = link.value();
-    if (const auto color = parse_color(node.attribute("COLOR").value())) topic.text_color = color;
-    if (const auto color = parse_color(node.attribute("BACKGROUND_COLOR").value())) topic.fill = color;
+    if (const auto color = parse_hex_color(node.attribute("COLOR").value())) topic.text_color = color;
+    if (const auto color = parse_hex_color(node.attribute("BACKGROUND_COLOR").value())) topic.fill = color;
 }
 
 bool is_node(const pugi::xml_node& n) { return n.type() == pugi::node_element && std::string_view(n.name()) == "node"; }
@@ -328,7 +306,8 @@ std::expected<Loaded, std::string> read_freemind(std::string_view bytes, const s
         model::Topic& topic = *sheet.get_mut(id);
         fill_node(topic, work.node, report);
         if (const pugi::xml_attribute node_id = work.node.attribute("ID")) ids[node_id.value()] = id;
-        if (const std::string_view link = work.node.attribute("LINK").value(); link.starts_with('#')) node_links.emplace_back(id, link.substr(1));
+        if (const std::string_view link = work.node.attribute("LINK").value(); link.starts_with('#'))
+            node_links.emplace_back(id, link.substr(1));
         if (work.parent == sheet.root && work.node != (tops.empty() ? pugi::xml_node() : tops[0])) {
             // Freeplane 1.11 calls the sides "top_or_left" and "bottom_or_right".
             const std::string_view position = work.node.attribute("POSITION").value();

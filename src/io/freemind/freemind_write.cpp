@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "io/color_text.h"
 #include "io/file_access.h"
 #include "io/markdown/markdown_text.h"
 #include "io/native/native.h"
@@ -19,12 +20,6 @@ namespace io {
 namespace {
 
 std::string node_id(model::TopicId id) { return "ID_" + std::to_string(id); }
-
-std::string hex_color(const model::Rgb& c) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "#%02x%02x%02x", c.r, c.g, c.b);
-    return buf;
-}
 
 // The side of each main topic: its fixed side, else as our layout puts it;
 // where the layout weighs measured sizes (a balanced two-sided map), the

@@ -155,8 +155,7 @@ struct Top {
 // Inside a member we do not know (or its nested values).
 struct Skipped {};
 
-using RecordPtr =
-    std::variant<model::Document*, model::Sheet*, model::Topic*, model::Relation*, model::Attribute*, Settings*, MdSettings*>;
+using RecordPtr = std::variant<model::Document*, model::Sheet*, model::Topic*, model::Relation*, model::Attribute*, Settings*, MdSettings*>;
 
 struct RecordFrame {
     RecordPtr record;
@@ -203,9 +202,9 @@ struct TopicsFrame {
 };
 
 // Arrays: a list member or a colour. `count` = elements begun so far.
-using ListPtr = std::variant<std::vector<std::uint64_t>*, std::vector<std::string>*, std::vector<std::filesystem::path>*,
-                             std::vector<model::Sheet>*, std::vector<model::Relation>*, std::vector<model::Attribute>*,
-                             std::optional<model::Rgb>*>;
+using ListPtr =
+    std::variant<std::vector<std::uint64_t>*, std::vector<std::string>*, std::vector<std::filesystem::path>*, std::vector<model::Sheet>*,
+                 std::vector<model::Relation>*, std::vector<model::Attribute>*, std::optional<model::Rgb>*>;
 struct ListFrame {
     ListPtr list;
     std::size_t count = 0;

@@ -31,8 +31,7 @@ void fill_topic(model::Topic& topic, const pugi::xml_node& outline, ImportReport
     for (const pugi::xml_attribute attribute : outline.attributes()) {
         const std::string_view name = attribute.name();
         const std::string_view value = attribute.value();
-        if (name == "text" || name == "_note" || (name == "type" && value == "link") || (name == "url" && value == topic.link))
-            continue;
+        if (name == "text" || name == "_note" || (name == "type" && value == "link") || (name == "url" && value == topic.link)) continue;
         topic.attributes.push_back({std::string(name), std::string(value)});
     }
 }

@@ -28,7 +28,8 @@ bool is_xml_name(std::string_view name) {
 void write_attributes(pugi::xml_node outline, const model::Topic& topic) {
     bool link_given = is_blank(topic.link);
     for (const model::Attribute& attribute : topic.attributes) {
-        if (!is_xml_name(attribute.name) || attribute.name == "text" || attribute.name == "_note" || outline.attribute(attribute.name.c_str()))
+        if (!is_xml_name(attribute.name) || attribute.name == "text" || attribute.name == "_note" ||
+            outline.attribute(attribute.name.c_str()))
             continue;
         outline.append_attribute(attribute.name.c_str()) = xml_clean(attribute.value).c_str();
         const bool address = attribute.name == "url" || attribute.name == "htmlUrl" || attribute.name == "xmlUrl";

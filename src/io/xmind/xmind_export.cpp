@@ -13,6 +13,7 @@
 #include "io/xmind/xmind.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <unordered_set>
 #include <utility>
@@ -20,6 +21,7 @@
 
 #include <zip.h>
 
+#include "io/color_text.h"
 #include "io/file_access.h"
 #include "io/markdown/markdown_text.h"
 #include "io/native/native.h"
@@ -71,6 +73,33 @@ std::string xmind_href(const model::Topic& topic) {
     return std::string(XMIND_TOPIC_LINK) + xmind_topic_id(link->sheet, link->topic);
 }
 
+// The topic's own style in XMind's properties; empty when it has none.
+json style_properties(const model::Topic& topic) {
+    json properties = json::object();
+    const auto color = [&](const char* name, const std::optional<model::Rgb>& c) {
+        if (c) properties[name] = *c == model::NO_COLOR ? std::string("none") : hex_color(*c);
+    };
+    color("svg:fill", topic.fill);
+    color("border-line-color", topic.border);
+    color("fo:color", topic.text_color);
+    color("line-color", topic.branch_color);
+    if (topic.font_size) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%gpt", static_cast<double>(*topic.font_size));
+        properties["fo:font-size"] = buf;
+    }
+    if (topic.bold) properties["fo:font-weight"] = *topic.bold ? "bold" : "normal";
+    if (topic.italic) properties["fo:font-style"] = "italic";
+    if (topic.underline_text || topic.strike) {
+        properties["fo:text-decoration"] = topic.underline_text && topic.strike ? "underline line-through"
+                                           : topic.underline_text               ? "underline"
+                                                                                : "line-through";
+    }
+    if (topic.align == model::Align::Left) properties["fo:text-align"] = "left";
+    if (topic.align == model::Align::Right) properties["fo:text-align"] = "right";
+    return properties;
+}
+
 // The members of one topic object except children.
 json topic_fields(const model::Topic& topic, std::size_t s, const model::Sheet& sheet, bool is_root) {
     json object = json::object();
@@ -95,6 +124,8 @@ json topic_fields(const model::Topic& topic, std::size_t s, const model::Sheet& 
         if (std::string href = xmind_href(topic); !href.empty()) object["href"] = std::move(href);
     }
     if (topic.collapsed) object["branch"] = "folded";
+    if (json properties = style_properties(topic); !properties.empty())
+        object["style"] = json{{"id", "mm" + std::to_string(s) + "s" + std::to_string(topic.id)}, {"properties", std::move(properties)}};
     return object;
 }
 

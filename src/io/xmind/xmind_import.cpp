@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -29,6 +30,7 @@
 #include <zip.h>
 #include <nlohmann/json.hpp>
 
+#include "io/color_text.h"
 #include "io/file_access.h"
 #include "io/load_any.h"
 #include "io/markdown/markdown_text.h"
@@ -252,6 +254,47 @@ bool has_styled_spans(const json& html) {
     return false;
 }
 
+// A colour property: "#rrggbb" (alpha ignored), "none" as no colour at all.
+std::optional<model::Rgb> style_color(const json& properties, const char* name) {
+    const std::string* text = string_member(properties, name);
+    if (text == nullptr) return std::nullopt;
+    if (*text == "none" || *text == "transparent") return model::NO_COLOR;
+    return parse_hex_color(*text);
+}
+
+// The topic's own style (XMind 2020 and later): fill, border, text colour,
+// font size, weight, slant, decoration and alignment, the branch colour.
+void read_style(model::Topic& topic, const json& value) {
+    const json* style = member(value, "style");
+    const json* properties = style != nullptr ? member(*style, "properties") : nullptr;
+    if (properties == nullptr || !properties->is_object()) return;
+    if (const auto c = style_color(*properties, "svg:fill")) topic.fill = c;
+    if (const auto c = style_color(*properties, "border-line-color")) topic.border = c;
+    if (const auto c = style_color(*properties, "fo:color")) topic.text_color = c;
+    if (const auto c = style_color(*properties, "line-color")) topic.branch_color = c;
+    if (const std::string* size = string_member(*properties, "fo:font-size")) {
+        const float points = std::strtof(size->c_str(), nullptr);
+        if (points >= 1.0f && points <= 400.0f) topic.font_size = points;
+    }
+    if (const std::string* weight = string_member(*properties, "fo:font-weight")) {
+        if (*weight == "bold" || std::strtol(weight->c_str(), nullptr, 10) >= 600)
+            topic.bold = true;
+        else if (*weight == "normal" || *weight == "400")
+            topic.bold = false;
+    }
+    if (const std::string* slant = string_member(*properties, "fo:font-style")) topic.italic = *slant == "italic";
+    if (const std::string* decoration = string_member(*properties, "fo:text-decoration")) {
+        topic.underline_text = decoration->find("underline") != std::string::npos;
+        topic.strike = decoration->find("line-through") != std::string::npos;
+    }
+    if (const std::string* align = string_member(*properties, "fo:text-align")) {
+        if (*align == "left")
+            topic.align = model::Align::Left;
+        else if (*align == "right")
+            topic.align = model::Align::Right;
+    }
+}
+
 // Everything of one XMind topic except its children and boundaries.
 void fill_topic(model::Topic& topic, const json& value, ImportReport& report) {
     if (const json* notes = member(value, "notes")) {
@@ -280,6 +323,7 @@ void fill_topic(model::Topic& topic, const json& value, ImportReport& report) {
     }
     if (const std::string* href = string_member(value, "href"); href != nullptr && keep_xmind_href(*href, report)) topic.link = *href;
     if (const json* image = member(value, "image"); image != nullptr && image->is_object()) report.add(LostKind::Images);
+    read_style(topic, value);
     if (const json* children = member(value, "children")) {
         for (const auto& [name, kind] : {std::pair{"summary", LostKind::Summaries}, std::pair{"callout", LostKind::Callouts}}) {
             if (const json* list = array_member(*children, name)) {
