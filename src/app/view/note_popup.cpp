@@ -28,13 +28,17 @@ constexpr float kFieldSize = 14.5f;   // font size of the note field
 constexpr float kFieldMargin = 4.0f;  // inside the field's frame
 
 struct FormatButton {
-    std::uint8_t icon;
+    icons::Icon icon;
     const char* hover;
     const char* command;
 };
 constexpr FormatButton kButtons[6] = {
-    {icons::BOLD, "Fett", "b"},           {icons::ITALIC, "Kursiv", "i"},         {icons::UNDERLINE, "Unterstrichen", "u"},
-    {icons::BULLETS, "Aufzählung", "ul"}, {icons::NUMBERS, "Nummerierung", "ol"}, {icons::LINK, "Link", "a"},
+    {icons::Icon::Bold, "Fett", "b"},
+    {icons::Icon::Italic, "Kursiv", "i"},
+    {icons::Icon::Underline, "Unterstrichen", "u"},
+    {icons::Icon::Bullets, "Aufzählung", "ul"},
+    {icons::Icon::Numbers, "Nummerierung", "ol"},
+    {icons::Icon::Link, "Link", "a"},
 };
 
 // A soft shadow: offset (0, 6), blur 24, no spread, black at alpha 110, as
@@ -145,16 +149,16 @@ base::Rect App::note_popup_ui(ui::Frame& frame, ui::Painter& painter, base::Rect
         const model::Topic* t = sheet().get(id);
         std::string text = t ? t->note : std::string();
         if (command) {
-            const std::string before = text;
+            const std::string unformatted = text;
             const bool had_selection = note.selection.first != note.selection.second;
             apply_note_format(text, note.selection.first, note.selection.second, command);
             // The field gets the keyboard back, with what the command rewrote
             // selected (or the caret after it when nothing was selected).
             std::size_t head = 0;
-            while (head < before.size() && head < text.size() && before[head] == text[head]) ++head;
+            while (head < unformatted.size() && head < text.size() && unformatted[head] == text[head]) ++head;
             std::size_t tail = 0;
-            while (tail < before.size() - head && tail < text.size() - head &&
-                   before[before.size() - 1 - tail] == text[text.size() - 1 - tail])
+            while (tail < unformatted.size() - head && tail < text.size() - head &&
+                   unformatted[unformatted.size() - 1 - tail] == text[text.size() - 1 - tail])
                 ++tail;
             const std::size_t end = text.size() - tail;
             note.reselect = std::pair{had_selection ? head : end, end};
