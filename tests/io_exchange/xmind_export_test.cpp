@@ -131,7 +131,7 @@ TEST(XmindExport, SidesAsTheNumberOnTheRight) {
 
 TEST(XmindExport, TopicDetails) {
     Sheet s = Sheet::make("M", "R");
-    s.get_mut(1)->markers = {"emo-fire", "emo-pin"};
+    s.get_mut(1)->markers = {"emo-fire", "emo-heart"};
     EXPECT_FALSE(io::topic_json(s, 0, 1, true).contains("markers"));
     EXPECT_FALSE(io::topic_json(s, 0, 1, false).contains("structureClass"));
     EXPECT_FALSE(io::topic_json(s, 0, 1, false).contains("labels"));
@@ -223,7 +223,7 @@ TEST(XmindExport, EveryMappedMarkerComesBackAsItself) {
         mapped.emplace_back(def.marker_id);
         s.get_mut(s.add_child(1, std::string(def.marker_id)))->markers = {std::string(def.marker_id)};
     }
-    EXPECT_EQ(mapped.size(), 43u);  // everything but the sixteen "Sonstiges" emoji
+    EXPECT_EQ(mapped.size(), 46u);  // everything but seven "Sonstiges" emoji XMind has no picture of
     const auto back = io::read_xmind(*io::xmind_archive(doc));
     ASSERT_TRUE(back);
     const Sheet& r = back->sheets[0];
