@@ -139,7 +139,8 @@ void link_section(DetailsFrame& d, const model::Document& doc, std::string& filt
         if (ImGui::Button("Zum Thema") && target != nullptr) d.open_link = true;
         ImGui::EndDisabled();
         ImGui::SameLine();
-        if (ImGui::Button("Verknüpfung entfernen")) d.topic.link.clear();
+        if (ImGui::Button("Entfernen")) d.topic.link.clear();
+        ImGui::SetItemTooltip("Verknüpfung entfernen");
     } else {
         panels::text_field("##link", d.topic.link, "https://… oder Dateipfad", 150.0f, d.focus);
         ImGui::SameLine();
