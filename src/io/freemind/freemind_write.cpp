@@ -1,5 +1,6 @@
 #include "io/freemind/freemind.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <unordered_map>
@@ -32,11 +33,11 @@ std::vector<const char*> positions(const model::Sheet& sheet, const std::vector<
             return std::vector<const char*>(mains.size(), "left");
         case model::LayoutKind::Mindmap:
         case model::LayoutKind::Clockwise: {
-            std::vector<model::FixedSide> fixed;
-            for (const model::Topic* topic : mains) fixed.push_back(topic->side);
+            std::vector<model::FixedSide> fixed(mains.size());
+            std::ranges::transform(mains, fixed.begin(), [](const model::Topic* topic) { return topic->side; });
             const std::vector<bool> right = model::split_sides(fixed, {}, 0.0f);
-            std::vector<const char*> out;
-            for (const bool r : right) out.push_back(r ? "right" : "left");
+            std::vector<const char*> out(right.size());
+            std::ranges::transform(right, out.begin(), [](bool r) { return r ? "right" : "left"; });
             return out;
         }
         case model::LayoutKind::Down:
