@@ -9,6 +9,7 @@
 #include "app/app.h"
 #include "app/command_line.h"
 #include "app/startup.h"
+#include "ui/crash_report.h"
 #include "ui/window.h"
 #include "ui/window_defaults.h"
 
@@ -60,6 +61,8 @@ int main(int argc, char** argv) {
     if (!line->files.empty()) first = line->files.front();
 
     const ui::UserFolders folders = ui::resolve_folders(ui::read_environment());
+    // From here on a crash leaves a report that the next start names.
+    if (!folders.state.empty()) (void)ui::install_crash_reports(folders.state / app::kStateFolderName, app::version_text());
     ui::WindowOptions options;
     options.title = "Zindrel:Mind";
     options.min_width = 800;

@@ -128,10 +128,12 @@ void App::run(const Act& act, ui::Frame& frame) {
         case ActKind::Paste:
         case ActKind::PasteText:
         case ActKind::CopyMarkdown:
+        case ActKind::CopyImage:
         case ActKind::ExportMarkdown:
         case ActKind::ExportPng:
         case ActKind::ExportSvg:
         case ActKind::ExportPdf:
+        case ActKind::Print:
         case ActKind::ExportXmind:
         case ActKind::ExportFreemind:
         case ActKind::ExportOpml:

@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "app/outline_paste.h"
+#include "app/picture_export.h"
 #include "io/freemind/freemind.h"
 #include "io/markdown/markdown.h"
 #include "io/markdown/markdown_text.h"
@@ -21,9 +22,12 @@ bool App::copy_topic(TopicId topic, ui::Frame& frame) {
         set_status("Kopieren fehlgeschlagen: " + text.error(), frame);
         return false;
     }
+    auto html = io::guard_memory([&] { return io::outline_html(sheet(), topic); });
     clip.copy = sheet().extract(topic);
     clip.text = std::move(*text);
-    if (auto copied = frame.services.set_clipboard_text(clip.text); !copied) {
+    // Office programs and mail take the HTML and keep the structure; a
+    // text field takes the outline.
+    if (auto copied = frame.services.set_clipboard({clip.text, html ? std::move(*html) : std::string(), {}}); !copied) {
         set_status(copied.error(), frame);
         return false;
     }
@@ -82,6 +86,9 @@ void App::run_exchange(const Act& act, ui::Frame& frame) {
         case ActKind::CopyMarkdown:
             copy_markdown(frame);
             break;
+        case ActKind::CopyImage:
+            copy_image(frame);
+            break;
         case ActKind::ExportMarkdown:
             open_markdown_dialog();
             break;
@@ -93,6 +100,9 @@ void App::run_exchange(const Act& act, ui::Frame& frame) {
             break;
         case ActKind::ExportPdf:
             open_picture_dialog(ui::PictureFormat::Pdf, frame);
+            break;
+        case ActKind::Print:
+            print_map(frame);
             break;
         case ActKind::ExportXmind:
             export_xmind(frame);
@@ -120,6 +130,65 @@ void App::copy_markdown(ui::Frame& frame) {
         set_status(copied.error(), frame);
     else
         set_status("Als Markdown in die Zwischenablage kopiert", frame);
+}
+
+namespace {
+
+// The branch under `top` as a sheet of its own, `top` its central topic:
+// what "Als Bild kopieren" draws. Relations and settings that reach outside stay out.
+model::Sheet branch_sheet(const model::Sheet& sheet, TopicId top) {
+    model::Sheet branch = sheet;
+    if (top == sheet.root) return branch;
+    branch.topics = sheet.extract(top).topics;
+    branch.root = top;
+    if (model::Topic* t = branch.get_mut(top)) t->parent.reset();
+    std::erase_if(branch.relations,
+                  [&](const model::Relation& r) { return !branch.topics.contains(r.from) || !branch.topics.contains(r.to); });
+    return branch;
+}
+
+}  // namespace
+
+void App::copy_image(ui::Frame& frame) {
+    const TopicId top = sel.topic && sheet().topics.contains(*sel.topic) ? *sel.topic : sheet().root;
+    const model::Sheet branch = branch_sheet(sheet(), top);
+    PictureRequest as_png;
+    as_png.format = ui::PictureFormat::Png;
+    as_png.scale = default_picture_scale(ui::PictureFormat::Png);
+    const ui::PictureOptions options = picture_options(branch, themes, as_png);
+    const ui::Picture picture = record_sheet(frame.text, branch, themes, fonts, frame.services.today(), std::nullopt);
+    if (std::string too_big = ui::check_picture_size(picture, ui::PictureFormat::Png, options); !too_big.empty()) {
+        set_status("Kopieren fehlgeschlagen: " + too_big, frame);
+        return;
+    }
+    auto png = ui::render_picture(picture, ui::PictureFormat::Png, options);
+    if (!png) {
+        set_status("Kopieren fehlgeschlagen: " + png.error(), frame);
+        return;
+    }
+    // The picture alone: with a text beside it, office programs paste the text.
+    if (auto copied = frame.services.set_clipboard({{}, {}, std::move(*png)}); !copied)
+        set_status(copied.error(), frame);
+    else
+        set_status("Als Bild in die Zwischenablage kopiert", frame);
+}
+
+void App::print_map(ui::Frame& frame) {
+    // Recorded as for a PDF at 100 %: the print scales the picture itself.
+    const ui::Picture picture = record_sheet(frame.text, sheet(), themes, fonts, frame.services.today(), std::nullopt);
+    PictureRequest as_pdf;
+    as_pdf.format = ui::PictureFormat::Pdf;
+    as_pdf.scale = 1.0f;
+    ui::PictureOptions options = picture_options(sheet(), themes, as_pdf);
+    options.margin = kPrintMargin;
+    exports.print.title = file_name();
+    const std::expected<ui::PrintResult, std::string> printed = frame.services.print(picture, options, exports.print);
+    if (!printed)
+        set_status("Drucken fehlgeschlagen: " + printed.error(), frame);
+    else if (*printed == ui::PrintResult::Cancelled)
+        set_status("Drucken abgebrochen", frame);
+    else
+        set_status("Gedruckt", frame);
 }
 
 void App::open_markdown_dialog() {

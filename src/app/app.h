@@ -31,6 +31,7 @@
 #include "layout/map_layout.h"
 #include "model/document.h"
 #include "theme/themes.h"
+#include "ui/file_watch.h"
 #include "ui/fonts.h"
 #include "ui/painter.h"
 #include "ui/window.h"
@@ -46,6 +47,9 @@ inline constexpr float kMaxZoom = 4.0f;
 // The document's name as the title bar and proposed file names show it: a
 // root topic's first line, cut to this many bytes (a file name has at most 255).
 inline constexpr std::size_t kMaxNameBytes = 120;
+// The program's folder under the per-user state folder ($XDG_STATE_HOME):
+// crash reports.
+inline constexpr std::string_view kStateFolderName = "zindrel-mind";
 
 // The picture export window: what it asks before the file dialog.
 struct PictureDialog {
@@ -85,6 +89,14 @@ struct MdPreview {
 enum class UnsavedAnswer : std::uint8_t { Save, Discard, Cancel };       // "Speichern", "Nicht speichern", "Abbrechen"
 enum class ConflictAnswer : std::uint8_t { Overwrite, SaveAs, Cancel };  // "Überschreiben", "Speichern unter…", "Abbrechen"
 
+// What the bar above the map answers when the open file changed on disk
+// while the document holds unsaved changes.
+enum class ChangedFileAnswer : std::uint8_t {
+    None,    // not answered this frame
+    Reload,  // "Neu laden": the file's version replaces the document (undoable)
+    Keep,    // "Behalten": the document stays; the next save overwrites the file without asking
+};
+
 // Where a dragged topic would land on the one under the pointer.
 enum class DropMode : std::uint8_t { None, Into, Before, After };
 
@@ -121,13 +133,16 @@ struct History {
 
 // The document's file on disk and its autosave.
 struct FileState {
-    std::optional<std::filesystem::path> path;  // the document's native file; none for new, sample or imported documents
-    std::optional<io::FileStamp> disk_stamp;    // that file as we last read or wrote it; none: not known
-    AutosaveWriter autosave_writer;             // writes autosave snapshots off the frame
-    std::uint64_t autosaved_revision = 0;       // revision covered by the last autosave
-    double autosave_time = 0.0;                 // input time of the last autosave
-    bool autosave_failed = false;               // the last autosave failed and said so; the next failure stays quiet
-    io::AutosaveRecord record;                  // what the autosave's record says on disk, as last read or written
+    std::optional<std::filesystem::path> path;          // the document's native file; none for new, sample or imported documents
+    std::optional<io::FileStamp> disk_stamp;            // that file as we last read or wrote it; none: not known
+    AutosaveWriter autosave_writer;                     // writes autosave snapshots off the frame
+    std::uint64_t autosaved_revision = 0;               // revision covered by the last autosave
+    double autosave_time = 0.0;                         // input time of the last autosave
+    bool autosave_failed = false;                       // the last autosave failed and said so; the next failure stays quiet
+    io::AutosaveRecord record;                          // what the autosave's record says on disk, as last read or written
+    std::vector<std::filesystem::path> desktop_recent;  // maps to add to the desktop's recent list after this frame
+    ui::FileWatch watch;                                // tells when another program changes `path` on disk
+    bool changed_on_disk = false;                       // `path` changed on disk under unsaved changes: the bar above the map asks
 };
 
 // The application folder and the settings kept in it.
@@ -192,7 +207,11 @@ struct Exports {
     std::uint32_t screenshot_frames = 0;                   // frames counted in screenshot mode
     bool screenshot_requested = false;                     // the picture was asked for
     std::unique_ptr<PictureJob> picture_job;               // a picture export running on its own thread; none when idle
+    ui::PrintRequest print;                                // how the last print filled the paper, for the next one
 };
+
+// Map units kept free around the map in a print, inside the page's margins.
+inline constexpr float kPrintMargin = 5.0f;
 
 // The note popup under a topic.
 struct NotePopup {
@@ -347,6 +366,20 @@ struct App {
     // (the unsaved-changes question first), each further one in an editor of its own.
     void take_dropped_files(ui::Frame& frame);
 
+    //----- the open file changed on disk (changed_file.cpp)
+    // After the actions: follows the open file with the watch and takes a
+    // change another program made: a document without unsaved changes is
+    // reloaded, one with them gets the bar above the map.
+    void notice_disk_change(ui::Frame& frame);
+    // The file's version replaces the document as one undo step; false, with
+    // the reason in the status line, when it cannot be read.
+    bool reload_from_disk(ui::Frame& frame);
+    // The bar above the map while `file.changed_on_disk`; gives its height.
+    float changed_file_bar(ui::Frame& frame, float top);
+    void answer_changed_file(ChangedFileAnswer answer, ui::Frame& frame);
+    // Hands the maps opened or saved in this frame to the desktop's recent list.
+    void share_recent(ui::Frame& frame);
+
     //----- the map's text fields (view/inline_editor.cpp)
     // Before the Dear ImGui frame: takes Enter, Tab, Escape and the arrows out
     // of the input for the inline editor or the note field, and keeps what is
@@ -466,6 +499,10 @@ private:
     void paste_text(const std::string& text, ui::Frame& frame);
     void copy_markdown(ui::Frame& frame);
     void open_markdown_dialog();
+    // "Als Bild kopieren": the selected branch, or the whole map, as a PNG on the clipboard.
+    void copy_image(ui::Frame& frame);
+    // "Drucken…": the active sheet through the system's print dialog.
+    void print_map(ui::Frame& frame);
     void export_xmind(ui::Frame& frame);
     void export_freemind(ui::Frame& frame);
     void export_opml(ui::Frame& frame);

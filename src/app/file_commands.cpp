@@ -67,6 +67,7 @@ void App::remember_recent(const std::filesystem::path& p) {
     std::erase_if(recent, [&](const std::filesystem::path& r) { return same_path(r, p); });
     recent.insert(recent.begin(), p);
     if (recent.size() > 10) recent.resize(10);
+    file.desktop_recent.push_back(p);
 }
 
 std::expected<void, std::string> App::store_settings() {
@@ -82,6 +83,7 @@ void App::do_pending(const Pending& p, ui::Frame& frame) {
         case PendingKind::New:
             doc = model::Document::make_default();
             file.path.reset();
+            file.changed_on_disk = false;
             history.dirty = false;
             history.undo.clear();
             history.redo.clear();
@@ -123,6 +125,7 @@ void App::do_pending(const Pending& p, ui::Frame& frame) {
 std::string App::show_loaded(const std::filesystem::path& path, io::Loaded loaded) {
     doc = std::move(loaded.doc);
     const std::string lost = io::report_text(loaded.report);
+    file.changed_on_disk = false;
     if (path.extension() == ".mindmap") {
         file.path = path;
         file.disk_stamp = io::stamp_file(path);
@@ -213,6 +216,7 @@ bool App::save_to(std::filesystem::path target, ui::Frame& frame) {
     // Stamped from the bytes just written, not by reading them back.
     file.disk_stamp = io::stamp_written(target, bytes->size(), hash);
     history.dirty = false;
+    file.changed_on_disk = false;
     ++history.revision;
     // Nothing the autosave holds is missing from the file now: the record
     // says so before "Gespeichert" does, and the next autosave writes the

@@ -68,6 +68,7 @@ void App::panels(ui::Frame& frame) {
         search_bar(frame, {{0.0f, top}, {screen.x, top + h}});
         top += h;
     }
+    top += changed_file_bar(frame, top);
     bottom_bar(frame);
     if (std::exchange(panes.by_width, false)) panes.panel = screen.x >= kPanelMinWindowWidth;
     float right = screen.x;
@@ -154,6 +155,8 @@ void App::update(ui::Frame& frame) {
     actions.clear();
     for (const Act& act : queue) run(act, frame);
     poll_picture_export(frame);
+    notice_disk_change(frame);
+    share_recent(frame);
 
     if (sel.topic && !sheet().topics.contains(*sel.topic)) sel.topic.reset();
     if (!note.topic) note.reselect.reset();

@@ -10,6 +10,7 @@
 #include "io/file_access.h"
 #include "io/load_any.h"
 #include "io/native/native.h"
+#include "ui/crash_report.h"
 
 namespace app {
 
@@ -195,6 +196,10 @@ void App::restore_state(ui::Services& services, bool load_session) {
         notes.push_back("Zindrel:Mind ist bereits geöffnet: diese Sitzung sichert automatisch in " + autosave_target().filename().string());
     } else if (adopted && restored) {
         notes.emplace_back("Autosicherung einer beendeten Sitzung wiederhergestellt");
+    }
+    if (const std::filesystem::path state = services.folders().state; !state.empty()) {
+        const std::vector<std::filesystem::path> crashes = ui::take_new_crash_reports(state / kStateFolderName);
+        if (!crashes.empty()) notes.push_back("Zindrel:Mind ist zuletzt abgestürzt, Bericht: " + crashes.front().string());
     }
     if (refused) notes.push_back(std::move(*refused));
     if (!notes.empty()) {

@@ -108,19 +108,35 @@ void draw_node(ui::Painter& p, ui::TextSystem& text, const layout::Geom& g, cons
         p.rect_stroke(r.expand(3.0f), mark, stroke, base::StrokeKind::Outside);
     }
 
-    // Too small to read: the text is a bar in its colour, and nothing else shows.
+    // Too small to read: each line of the text is a bar in its colour, and
+    // nothing else shows. Bars and text never show together: below half the
+    // detail the bars, above it the text fading in.
     const float tz = flags.text_zoom;
     const float opacity = p.opacity();
-    if (flags.detail < 1.0f && g.galley && !g.text_empty && !flags.editing) {
-        const base::Vec2 size = g.galley->size * tz;
-        const base::Rect bar = base::Rect::from_min_size(g.parts.text_pos + base::Vec2{0.0f, size.y * 0.2f}, {size.x, size.y * 0.6f});
-        p.rect_filled(bar, base::CornerRadius::same(0.0f), s.text_color.faded(0.45f * (1.0f - flags.detail)));
+    if (flags.detail < 0.5f) {
+        if (g.galley && !g.text_empty && !flags.editing) {
+            const ui::Galley& gal = *g.galley;
+            const base::Rgba bar_color = s.text_color.faded(0.45f);
+            for (const ui::GalleyRow& row : gal.rows) {
+                if (row.width <= 0.0f) continue;
+                const base::Vec2 at = g.parts.text_pos + base::Vec2{row.x, row.y + gal.row_height * 0.2f} * tz;
+                p.rect_filled(base::Rect::from_min_size(at, {row.width * tz, gal.row_height * 0.6f * tz}), base::CornerRadius::same(0.0f),
+                              bar_color);
+            }
+        }
+        return;
     }
-    if (flags.detail <= 0.0f) return;
-    p.set_opacity(opacity * flags.detail);
+    p.set_opacity(opacity * std::min(1.0f, (flags.detail - 0.5f) * 2.0f));
 
-    // Markers.
-    for (const layout::MarkerBox& m : g.parts.markers) markers::paint(p, text, m.rect, m.marker_id, s.text_color);
+    // Markers. On a filled box a round one sits on a thin disc of the map's
+    // background, so a red "1" stays visible on a red topic; flags and stars
+    // keep their open shapes (a disc behind them would read as a badge).
+    const bool filled = s.fill.a != 0;
+    for (const layout::MarkerBox& m : g.parts.markers) {
+        const bool round = !m.marker_id.starts_with("flag-") && !m.marker_id.starts_with("star-");
+        if (filled && round) p.circle_filled(m.rect.center(), m.rect.width() * 0.5f + std::max(1.0f, 1.2f * tz), bg);
+        markers::paint(p, text, m.rect, m.marker_id, s.text_color);
+    }
 
     // Text, or the placeholder of an empty topic.
     const base::Rgba base = s.fill.a != 0 ? s.fill : bg;
@@ -190,12 +206,14 @@ void draw_knob(ui::Painter& p, ui::TextSystem& text, const layout::Geom& g, bool
     if (!collapsed && !shown) return;
     const base::Vec2 c = knob_center(g, g.rect, z);
     // A folded knob fills its hit square so that its count reads.
-    const float k = collapsed ? knob_half_size(z) : 8.0f * std::clamp(z, 0.7f, 1.4f);
+    const float k = collapsed ? knob_half_size(z) : 8.0f * knob_scale(z);
     if (!base::Rect::from_center_size(c, {2 * k + 4, 2 * k + 4}).intersects(p.clip())) return;
     const base::Rgba color = g.style.branch_color;
     p.circle_filled(c, k, bg);
-    p.circle_stroke(c, k, {1.3f * std::clamp(z, 0.8f, 2.0f), color});
-    if (collapsed) {
+    p.circle_stroke(c, k, {1.3f * std::clamp(z, 0.5f, 2.0f), color});
+    // A count smaller than the topics' texts would be read before them: below
+    // a few pixels the folded knob is a ring.
+    if (collapsed && k >= 4.0f) {
         char buf[24];
         std::string_view label = "99+";
         if (descendants < 100) {
@@ -204,17 +222,21 @@ void draw_knob(ui::Painter& p, ui::TextSystem& text, const layout::Geom& g, bool
         }
         const ui::Galley& gl = plain_text(text, label, (descendants < 100 ? 1.3f : 1.05f) * k, color);
         p.text(c - gl.size / 2.0f, gl);
-    } else {
-        p.line({c.x - k / 2.0f, c.y}, {c.x + k / 2.0f, c.y}, {1.5f, color});
+    } else if (!collapsed) {
+        p.line({c.x - k / 2.0f, c.y}, {c.x + k / 2.0f, c.y}, {1.5f * std::min(1.0f, knob_scale(z)), color});
     }
 }
 
-float knob_half_size(float z) { return 9.0f * std::clamp(z, 0.7f, 1.4f); }
+// Knobs shrink with the map below 100 % (to a third of their size), so that
+// their counts never stand larger than the topics' texts.
+float knob_scale(float z) { return std::clamp(z, 0.3f, 1.4f); }
 
-float topic_reach(float z) { return 10.0f * std::max(z, 0.7f) + knob_half_size(z) + 4.0f; }
+float knob_half_size(float z) { return 9.0f * knob_scale(z); }
+
+float topic_reach(float z) { return 10.0f * std::max(z, 0.3f) + knob_half_size(z) + 4.0f; }
 
 base::Vec2 knob_center(const layout::Geom& g, base::Rect r, float z) {
-    const float d = 10.0f * std::max(z, 0.7f);
+    const float d = 10.0f * std::max(z, 0.3f);
     switch (g.side) {
         case layout::Side::Right:
             return {r.max.x + d, anchor_y(g, r, z)};

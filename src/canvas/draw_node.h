@@ -59,6 +59,8 @@ void draw_knob(ui::Painter& painter, ui::TextSystem& text, const layout::Geom& g
 // The fold knob: its centre beside the box `rect` (where the topic is shown),
 // and half the side of its hit square.
 [[nodiscard]] base::Vec2 knob_center(const layout::Geom& g, base::Rect rect, float z);
+// How knobs scale with the zoom: with the map, from a third of their size up to 1.4 times.
+[[nodiscard]] float knob_scale(float z);
 [[nodiscard]] float knob_half_size(float z);
 
 // The link symbol inside a topic.

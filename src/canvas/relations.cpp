@@ -349,7 +349,10 @@ void draw_relation(ui::Painter& painter, ui::TextSystem& text, const std::array<
     const base::Vec2 head[3] = {e, e - u * l + side, e - u * l - side};
     painter.convex_polygon(head, color);
 
-    if (layout::trimmed(label).empty()) return;
+    // The label shrinks with the map below 100 %, as the topics' texts do,
+    // and is left out once it is too small to read.
+    const float lz = std::min(zz, z);
+    if (layout::trimmed(label).empty() || 12.0f * lz < 5.0f) return;
     // A plate a shade off the background, framed by a hairline in the
     // relation's colour; the text in that colour wherever it reads on it.
     const bool dark = layout::relative_luminance(bg) < 0.18f;
@@ -357,14 +360,14 @@ void draw_relation(ui::Painter& painter, ui::TextSystem& text, const std::array<
     // FIXME-PERF: a label longer than the string's own buffer is copied into the text job every frame.
     ui::TextJob job;
     ui::assign_shown(job.text, label);
-    job.size = 12.0f * zz;
+    job.size = 12.0f * lz;
     // A shade of the relation's colour that reads as text (4.5 : 1), not only as a line.
     job.color = layout::readable_on(color, plate_fill, layout::TEXT_CONTRAST);
     const ui::Galley& g = text.layout(job);
     const base::Vec2 m = pts[0] * 0.125f + pts[1] * 0.375f + pts[2] * 0.375f + pts[3] * 0.125f;
-    const base::Vec2 pad{7.0f * zz, 3.0f * zz};
+    const base::Vec2 pad{7.0f * lz, 3.0f * lz};
     const base::Rect plate = base::Rect::from_center_size(m, g.size + pad * 2.0f);
-    const base::CornerRadius round = base::CornerRadius::same(std::round(std::min(plate.height() / 2.0f, 6.0f * zz)));
+    const base::CornerRadius round = base::CornerRadius::same(std::round(std::min(plate.height() / 2.0f, 6.0f * lz)));
     painter.rect_filled(plate, round, plate_fill);
     painter.rect_stroke(plate, round, {1.0f, color.faded(0.8f)}, base::StrokeKind::Inside);
     painter.text(plate.min + pad, g);

@@ -23,6 +23,8 @@
 #include <numbers>
 #include <vector>
 
+#include "base/markup.h"
+
 namespace ui {
 
 namespace {
@@ -444,28 +446,6 @@ cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned i
     return CAIRO_STATUS_SUCCESS;
 }
 
-void append_xml_escaped(std::string& out, std::string_view text) {
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                // Control characters have no place in XML 1.0.
-                if (static_cast<unsigned char>(c) >= 0x20 || c == '\t') out += c;
-        }
-    }
-}
-
 // cairo draws SVG glyphs as outlines (the same shapes in every viewer);
 // the text itself goes on top in transparent text elements, row by row,
 // stretched over the drawn glyphs, so it can be selected and searched.
@@ -481,7 +461,7 @@ std::string svg_text_layer(const Picture& pic, const PictureOptions& o) {
                           "<text x=\"%.2f\" y=\"%.2f\" font-size=\"%.2f\" textLength=\"%.2f\" lengthAdjust=\"spacingAndGlyphs\">", x, y,
                           t.size * o.scale, r.width * o.scale);
             layer += buf;
-            append_xml_escaped(layer, r.text);
+            base::append_escaped_markup(layer, r.text, base::LineFeed::Drop);
             layer += "</text>\n";
         }
     }
@@ -553,6 +533,12 @@ std::expected<std::string, std::string> render_vector(const Picture& pic, Pictur
 }
 
 }  // namespace
+
+void draw_picture(cairo_t* cr, const Picture& pic, base::Rect area, bool text_clusters) {
+    Player pl = make_player(cr, pic, text_clusters);
+    for (const Shape& s : pic.shapes)
+        if (reach_of(pic, s).intersects(area)) play_shape(pl, pic, s);
+}
 
 PictureSize picture_size(const Picture& pic, const PictureOptions& o) {
     const bool empty = !(pic.bounds.max.x >= pic.bounds.min.x && pic.bounds.max.y >= pic.bounds.min.y);

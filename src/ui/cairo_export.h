@@ -13,6 +13,9 @@
 
 #include "ui/picture.h"
 
+// cairo_t, without cairo's header: the name is cairo's own.
+struct _cairo;  // NOLINT(bugprone-reserved-identifier)
+
 namespace ui {
 
 enum class PictureFormat : std::uint8_t { Png, Svg, Pdf };
@@ -56,6 +59,11 @@ struct PictureSize {
 [[nodiscard]] inline std::string check_png_size(const Picture& picture, const PictureOptions& options) {
     return check_picture_size(picture, PictureFormat::Png, options);
 }
+
+// Draws the shapes of `picture` that reach into `area` (map units) onto a
+// cairo context (cairo_t) whose transformation already maps map units to
+// its device; with `text_clusters` text keeps its characters (PDF, print).
+void draw_picture(_cairo* cairo, const Picture& picture, base::Rect area, bool text_clusters);
 
 // The file's bytes. `progress` may be null.
 [[nodiscard]] std::expected<std::string, std::string> render_picture(const Picture& picture, PictureFormat format,

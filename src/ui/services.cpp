@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "base/utf8.h"
+#include "ui/clipboard_x11.h"
+#include "ui/gtk_session.h"
 
 extern char** environ;
 
 namespace ui {
-
-namespace {
 
 bool gtk_ready() {
     static bool tried = false, ok = false;  // GTK is initialised once per process
@@ -34,6 +34,8 @@ void flush_gtk() {
     // Let GTK finish its pending work so the dialog window really disappears.
     while (gtk_events_pending()) gtk_main_iteration();
 }
+
+namespace {
 
 std::optional<std::filesystem::path> run_dialog(const DialogRequest& req, bool save) {
     if (!gtk_ready()) return std::nullopt;
@@ -96,6 +98,8 @@ UserFolders resolve_folders(const Environment& env) {
     if (f.config.empty() && !f.home.empty()) f.config = f.home / ".config";
     f.data = absolute(env.xdg_data_home);
     if (f.data.empty() && !f.home.empty()) f.data = f.home / ".local" / "share";
+    f.state = absolute(env.xdg_state_home);
+    if (f.state.empty() && !f.home.empty()) f.state = f.home / ".local" / "state";
 #endif
     if (f.config.empty()) f.config = f.temp;
     return f;
@@ -106,7 +110,7 @@ Environment read_environment() {
         const char* v = std::getenv(name);
         return std::string(v ? v : "");
     };
-    Environment env{var("HOME"), {}, var("XDG_CONFIG_HOME"), var("XDG_DATA_HOME"), var("TMPDIR")};
+    Environment env{var("HOME"), {}, var("XDG_CONFIG_HOME"), var("XDG_DATA_HOME"), var("XDG_STATE_HOME"), var("TMPDIR")};
     if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir) env.account_home = user->pw_dir;
     return env;
 }
@@ -129,6 +133,10 @@ std::optional<std::filesystem::path> SystemServices::open_dialog(const DialogReq
 std::optional<std::filesystem::path> SystemServices::save_dialog(const DialogRequest& request) { return run_dialog(request, true); }
 
 std::string SystemServices::clipboard_text() {
+    // Our own copy comes from memory: SDL would ask the server, which asks us,
+    // and we answer only between frames.
+    if (x11_clipboard_)
+        if (std::optional<std::string> own = x11_clipboard_->own_text()) return std::move(*own);
     char* t = SDL_GetClipboardText();
     std::string s = t ? t : "";
     SDL_free(t);
@@ -141,9 +149,18 @@ std::string clipboard_refusal(std::string_view text) {
     return "Zu groß für die Zwischenablage (" + mb(text.size()) + " MB, höchstens " + mb(kMaxClipboardBytes) + " MB)";
 }
 
-std::expected<void, std::string> SystemServices::set_clipboard_text(const std::string& text) {
-    if (std::string refused = clipboard_refusal(text); !refused.empty()) return std::unexpected(std::move(refused));
-    SDL_SetClipboardText(text.c_str());
+std::string clipboard_refusal(const ClipboardOffer& offer) {
+    for (const std::string* form : {&offer.text, &offer.html, &offer.png})
+        if (std::string refused = clipboard_refusal(*form); !refused.empty()) return refused;
+    return {};
+}
+
+std::expected<void, std::string> SystemServices::set_clipboard_text(const std::string& text) { return set_clipboard({text, {}, {}}); }
+
+std::expected<void, std::string> SystemServices::set_clipboard(const ClipboardOffer& offer) {
+    if (std::string refused = clipboard_refusal(offer); !refused.empty()) return std::unexpected(std::move(refused));
+    if (x11_clipboard_ && x11_clipboard_->offer(offer)) return {};
+    SDL_SetClipboardText(offer.text.c_str());
     return {};
 }
 
@@ -199,6 +216,33 @@ bool start_editor_process(const std::filesystem::path& file) {
 }
 
 bool SystemServices::start_editor(const std::filesystem::path& file) { return start_editor_process(file); }
+
+void SystemServices::add_desktop_recent(const std::filesystem::path& file) {
+    // The manager reads its limits from the display's GTK settings.
+    if (!gtk_ready()) return;
+    gchar* uri = g_filename_to_uri(file.c_str(), nullptr, nullptr);
+    if (!uri) return;
+    GtkRecentManager* manager = gtk_recent_manager_get_default();
+    // The full form: the plain one asks the file system for the MIME type
+    // asynchronously and adds the entry only when GLib's main loop runs,
+    // which this program never does.
+    GtkRecentData data{};
+    data.mime_type = const_cast<gchar*>("application/x-zindrel-mindmap");
+    data.app_name = const_cast<gchar*>("Zindrel:Mind");
+    data.app_exec = const_cast<gchar*>("zindrel-mind %f");
+    if (gtk_recent_manager_add_full(manager, uri, &data)) {
+        // The manager writes its file in its "changed" handler, otherwise
+        // only from a timeout of the main loop: emitted here, the entry is on
+        // disk before this returns.
+        g_signal_emit_by_name(manager, "changed");
+    }
+    g_free(uri);
+}
+
+std::expected<PrintResult, std::string> SystemServices::print(const Picture& picture, const PictureOptions& options,
+                                                              PrintRequest& request) {
+    return print_picture(picture, options, request);
+}
 
 UserFolders SystemServices::folders() { return resolve_folders(read_environment()); }
 

@@ -10,7 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/print.h"
+
 namespace ui {
+
+class X11Clipboard;
 
 struct FileFilter {
     std::string name;                     // e.g. "Zindrel:Mind"
@@ -23,9 +27,18 @@ struct DialogRequest {
     std::string proposed_name;  // save dialogs only
 };
 
+// One copy in the forms the clipboard offers it: a paste takes the richest
+// form it understands (an office program the HTML, an image editor the PNG).
+struct ClipboardOffer {
+    std::string text;  // plain text; empty: not offered
+    std::string html;  // text/html; empty: not offered
+    std::string png;   // image/png bytes; empty: not offered
+};
+
 struct UserFolders {
     std::filesystem::path config;  // per-user configuration folder; never empty (falls back to home, then temp)
     std::filesystem::path data;    // per-user data folder; empty when there is no home folder
+    std::filesystem::path state;   // per-user state folder (logs, crash reports); empty when there is no home folder
     std::filesystem::path home;
     std::filesystem::path temp;
 };
@@ -37,6 +50,7 @@ struct Environment {
     std::string account_home;     // the passwd entry's home folder
     std::string xdg_config_home;  // XDG_CONFIG_HOME
     std::string xdg_data_home;    // XDG_DATA_HOME
+    std::string xdg_state_home;   // XDG_STATE_HOME
     std::string tmpdir;           // TMPDIR
 };
 
@@ -49,12 +63,21 @@ public:
     [[nodiscard]] virtual std::string clipboard_text() = 0;
     // Fails, saying why in German, for a text the window system cannot take.
     [[nodiscard]] virtual std::expected<void, std::string> set_clipboard_text(const std::string& text) = 0;
+    // The same with every form of the offer; fails, saying why, for a form too large for the window system.
+    [[nodiscard]] virtual std::expected<void, std::string> set_clipboard(const ClipboardOffer& offer) = 0;
     // Hands a URL or a path to the system's default handler; false when it
     // could not be started or was refused (a link that reads as an option).
     virtual bool open_url(const std::string& url) = 0;
     // Starts another editor of this program on `file`, on its own from this
     // one; false when it could not be started.
     virtual bool start_editor(const std::filesystem::path& file) = 0;
+    // Adds a map file to the desktop's list of recently used files, which
+    // file managers and other programs show; failures are silent.
+    virtual void add_desktop_recent(const std::filesystem::path& file) = 0;
+    // Prints the picture through the system's print dialog (print_picture);
+    // the request comes back with the choices made in it.
+    [[nodiscard]] virtual std::expected<PrintResult, std::string> print(const Picture& picture, const PictureOptions& options,
+                                                                        PrintRequest& request) = 0;
     [[nodiscard]] virtual UserFolders folders() = 0;
     [[nodiscard]] virtual std::chrono::year_month_day today() = 0;
     // Seconds on the clock of FrameInput::time, read now: a message set after
@@ -66,22 +89,30 @@ public:
 };
 
 // The real services of a desktop session (GTK file dialogs, SDL clipboard,
-// xdg-open started without a shell, XDG folders, the local calendar date).
+// xdg-open started without a shell, GTK's recent files, XDG folders, the
+// local calendar date).
 class SystemServices final : public Services {
 public:
     std::optional<std::filesystem::path> open_dialog(const DialogRequest& request) override;
     std::optional<std::filesystem::path> save_dialog(const DialogRequest& request) override;
     std::string clipboard_text() override;
     std::expected<void, std::string> set_clipboard_text(const std::string& text) override;
+    std::expected<void, std::string> set_clipboard(const ClipboardOffer& offer) override;
     bool open_url(const std::string& url) override;
     bool start_editor(const std::filesystem::path& file) override;
+    void add_desktop_recent(const std::filesystem::path& file) override;
+    std::expected<PrintResult, std::string> print(const Picture& picture, const PictureOptions& options, PrintRequest& request) override;
     UserFolders folders() override;
     std::chrono::year_month_day today() override;
     double now() override;
     std::optional<std::string> demo_switch() override;
 
+    // The window's own clipboard with several forms (X11); none: SDL's text clipboard.
+    void use_clipboard(X11Clipboard* clipboard) { x11_clipboard_ = clipboard; }
+
 private:
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    X11Clipboard* x11_clipboard_ = nullptr;  // owned by the window
 };
 
 // The per-user folders by the XDG rules (a relative XDG variable is ignored),
@@ -109,6 +140,8 @@ inline constexpr std::size_t kMaxTitleBytes = 512;
 inline constexpr std::size_t kMaxClipboardBytes = std::size_t{8} << 20;
 // Why `text` cannot go to the clipboard; empty when it can.
 [[nodiscard]] std::string clipboard_refusal(std::string_view text);
+// The same for every form of an offer.
+[[nodiscard]] std::string clipboard_refusal(const ClipboardOffer& offer);
 // A window or dialog title: the first line of `text`, cut with "…".
 [[nodiscard]] std::string window_system_title(std::string_view text);
 // A file name proposed to a save dialog: at most the 255 bytes a file name

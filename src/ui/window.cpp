@@ -11,6 +11,8 @@
 #include "imgui_impl_opengl3.h"
 #include "imgui_impl_sdl2.h"
 #include "imgui_internal.h"
+#include "ui/clipboard_x11.h"
+#include "ui/file_watch.h"
 #include "ui/imgui_ext.h"
 #include "ui/painter.h"
 #include "ui/services.h"
@@ -72,6 +74,14 @@ void begin_gui(Frame& frame) {
     if (g.OpenPopupStack.Size < popups && ImGui::IsKeyPressed(ImGuiKey_Escape, false)) {
         ImGui::GetCurrentContext()->NavHighlightItemUnderNav = true;
     }
+}
+
+void wake_window() {
+    // SDL's queue takes events from any thread and wakes SDL_WaitEvent.
+    if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return;
+    SDL_Event ev{};
+    ev.type = SDL_USEREVENT;
+    (void)SDL_PushEvent(&ev);
 }
 
 void configure_imgui_io() { ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard; }
@@ -147,10 +157,15 @@ std::expected<std::unique_ptr<Window>, std::string> Window::open(const WindowOpt
     ImGui_ImplOpenGL3_Init("#version 150");
     SDL_StartTextInput();
     w->x11_keys_ = x11_enable_key_events(w->sdl_);
+    w->clipboard_ = X11Clipboard::open(w->sdl_);
+    w->services_.use_clipboard(w->clipboard_.get());
     return w;
 }
 
 Window::~Window() {
+    // Its window lives on SDL's display connection, which goes below.
+    services_.use_clipboard(nullptr);
+    clipboard_.reset();
     for (void* c : pointer_cursors_)
         if (c) SDL_FreeCursor(static_cast<SDL_Cursor*>(c));
     if (ImGui::GetCurrentContext()) {
@@ -225,6 +240,10 @@ Frame Window::wait_frame() {
                 input_event = false;
                 break;
             case SDL_SYSWMEVENT:
+                if (clipboard_ && clipboard_->handle(ev)) {
+                    input_event = false;
+                    break;
+                }
                 input_event = x11_key_event(ev, x11_down_, input_.mods, e);
                 if (input_event) push_key(std::move(e));
                 break;
@@ -302,6 +321,9 @@ Frame Window::wait_frame() {
             case SDL_DROPCOMPLETE:
                 input_.dropped.insert(input_.dropped.end(), dropping_.begin(), dropping_.end());
                 dropping_.clear();
+                break;
+            case SDL_USEREVENT:  // wake_window: a frame runs, nothing is input
+                input_event = false;
                 break;
             case SDL_MULTIGESTURE:
                 if (std::abs(ev.mgesture.dDist) > 1e-4f) {

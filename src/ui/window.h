@@ -109,6 +109,7 @@ private:
     std::optional<Image> pending_screenshot_;
     std::vector<std::filesystem::path> dropping_;  // files of a drop still arriving; handed over whole at its end
     bool x11_keys_ = false;                        // key presses come from the X events (window_x11_keys.cpp), not from SDL's
+    std::unique_ptr<X11Clipboard> clipboard_;      // the clipboard with several forms (X11); none: SDL's text clipboard
     std::bitset<256> x11_down_;                    // X key codes held down, to tell repeats
 
     std::optional<std::chrono::steady_clock::time_point> repaint_at_;

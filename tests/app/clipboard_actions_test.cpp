@@ -266,3 +266,53 @@ INSTANTIATE_TEST_SUITE_P(
                       TreeMove{model::LayoutKind::Clockwise, std::nullopt, std::nullopt, app::NavDir::Down, false}));
 
 }  // namespace
+
+namespace {
+
+// Width and height from a PNG's header; zero for bytes that are no PNG.
+std::pair<unsigned, unsigned> png_size(const std::string& png) {
+    if (png.size() < 24 || png.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return {0, 0};
+    const auto be32 = [&](std::size_t at) {
+        unsigned v = 0;
+        for (std::size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(png[at + i]);
+        return v;
+    };
+    return {be32(16), be32(20)};
+}
+
+struct RichClipboard : support::AppFixture, ::testing::Test {};
+
+// Copy offers the HTML form beside the outline, for office programs and mail.
+TEST_F(RichClipboard, CopyOffersHtmlBesideTheText) {
+    const TopicId packen = add(root(), "Packen & Tragen");
+    sheet().get_mut(packen)->bold = true;
+    add(packen, "Kartons");
+    a.sel.topic = packen;
+    run(ActKind::Copy);
+    EXPECT_EQ(h.services.clipboard, a.clip.text);
+    EXPECT_EQ(h.services.clipboard_html, "<meta charset=\"utf-8\"><ul><li><b>Packen &amp; Tragen</b><ul><li>Kartons</li></ul></li></ul>");
+    EXPECT_TRUE(h.services.clipboard_png.empty());
+}
+
+// "Als Bild kopieren": the selected branch, or with nothing selected the
+// whole map, as a PNG alone (with a text beside it office programs paste the text).
+TEST_F(RichClipboard, CopyAsImageOffersThePictureOfTheBranchOrTheMap) {
+    const TopicId packen = add(root(), "Packen");
+    add(packen, "Kartons");
+    add(packen, "Klebeband");
+    const TopicId other = add(root(), "Ein sehr langer Zweig, der das Bild der ganzen Map breiter macht");
+    a.sheet().add_relation(packen, other);
+    a.sel.topic = packen;
+    run(ActKind::CopyImage);
+    EXPECT_EQ(a.status->first, "Als Bild in die Zwischenablage kopiert");
+    EXPECT_TRUE(h.services.clipboard.empty());
+    const auto branch = png_size(h.services.clipboard_png);
+    ASSERT_GT(branch.first, 0u);
+    a.sel.topic.reset();
+    run(ActKind::CopyImage);
+    const auto whole = png_size(h.services.clipboard_png);
+    EXPECT_GT(whole.first, branch.first) << "the whole map is wider than one branch";
+    EXPECT_GE(whole.second, branch.second);
+}
+
+}  // namespace

@@ -7,7 +7,6 @@
 #include <fstream>
 #include <functional>
 #include <span>
-#include <sstream>
 
 #include "app_fixture.h"
 #include "imgui.h"
@@ -21,13 +20,6 @@
 namespace {
 
 using model::TopicId;
-
-[[nodiscard]] std::string read_all(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 struct Dialogs : support::AppFixture, ::testing::Test {
     Dialogs() {
@@ -109,7 +101,7 @@ TEST_F(Dialogs, PreviewEqualsWhatIsSavedAndWhatIsCopied) {
     EXPECT_EQ(req.filters[0].name, "Markdown");
     EXPECT_EQ(req.filters[0].extensions, std::vector<std::string>{"md"});
     EXPECT_EQ(req.proposed_name, "Zentrales Thema.md");
-    EXPECT_EQ(read_all(target), expected);
+    EXPECT_EQ(support::read_all(target), expected);
     EXPECT_FALSE(a.dialog.markdown);
     EXPECT_EQ(a.status->first, "Markdown exportiert");
 }
@@ -135,7 +127,7 @@ TEST_F(Dialogs, PreviewIsBuiltWhenSomethingChangedAndShowsTheFirstLines) {
     EXPECT_TRUE(a.dialog.md_preview.text.starts_with(a.dialog.md_preview.head));
     h.services.save_answers.push_back(h.dir.path / "gross.md");
     click(button_in_last_row("Als Markdown exportieren", kExportButtons, 0));
-    EXPECT_EQ(read_all(h.dir.path / "gross.md"), a.dialog.md_preview.text) << "the file gets everything";
+    EXPECT_EQ(support::read_all(h.dir.path / "gross.md"), a.dialog.md_preview.text) << "the file gets everything";
 }
 
 // The export chosen onto a link replaces the file the link names, as other
@@ -147,7 +139,7 @@ TEST_F(Dialogs, ExportOntoALinkWritesThroughToItsFile) {
     h.services.save_answers.push_back(h.dir.path / "export.md");
     click(button_in_last_row("Als Markdown exportieren", kExportButtons, 0));
     EXPECT_TRUE(std::filesystem::is_symlink(h.dir.path / "export.md"));
-    EXPECT_EQ(read_all(h.dir.path / "ziel.md"), io::doc_to_markdown(a.doc, *a.dialog.md_preview.options));
+    EXPECT_EQ(support::read_all(h.dir.path / "ziel.md"), io::doc_to_markdown(a.doc, *a.dialog.md_preview.options));
 }
 
 TEST_F(Dialogs, CancelledOrFailedSavesKeepTheDialogOpen) {
@@ -290,7 +282,7 @@ TEST_F(Dialogs, TheQuestionAnsweredEachWay) {
         EXPECT_FALSE(a.dialog.pending) << c.button;
         EXPECT_EQ(cmd.close, c.closes) << c.button;
         EXPECT_EQ(a.quitting, c.closes) << c.button;
-        const bool on_disk = read_all(file).find("Geändert " + std::to_string(c.button)) != std::string::npos;
+        const bool on_disk = support::read_all(file).find("Geändert " + std::to_string(c.button)) != std::string::npos;
         EXPECT_EQ(on_disk, c.saved) << c.button;
     }
 }
@@ -318,7 +310,7 @@ TEST_F(Dialogs, TheQuestionAnswersEnterAndEscape) {
         const ui::WindowCommands& cmd = h.frame([&](ui::Frame& f) { a.update(f); });
         EXPECT_FALSE(a.dialog.pending) << c.key;
         EXPECT_EQ(cmd.close, c.closes) << c.key;
-        EXPECT_EQ(read_all(file).find(text) != std::string::npos, c.saved) << c.key;
+        EXPECT_EQ(support::read_all(file).find(text) != std::string::npos, c.saved) << c.key;
     }
 }
 

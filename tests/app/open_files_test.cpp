@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "app/app.h"
 #include "io/load_any.h"
@@ -12,13 +11,6 @@
 #include "support/headless.h"
 
 namespace {
-
-std::string read_all(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 struct OpenAtStart : ::testing::Test {
     support::Headless h;
@@ -115,7 +107,7 @@ TEST_F(OpenAtStart, UnsavedWorkOfTheSessionStaysForTheNextStart) {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         leave_session("Ungespeichert", unsaved);
-        const std::string session = read_all(dir / "autosave.mindmap");
+        const std::string session = support::read_all(dir / "autosave.mindmap");
         {
             app::App a = start(map);
             EXPECT_EQ(root_text(a), "Umzug");
@@ -127,7 +119,7 @@ TEST_F(OpenAtStart, UnsavedWorkOfTheSessionStaysForTheNextStart) {
             a.sheet().get_mut(a.sheet().root)->text = "Umzug geändert";
             autosave_now(a);
             if (unsaved) {
-                EXPECT_EQ(read_all(dir / "autosave.mindmap"), session) << "the session's autosave is untouched";
+                EXPECT_EQ(support::read_all(dir / "autosave.mindmap"), session) << "the session's autosave is untouched";
                 EXPECT_EQ(autosaved_root(dir / "autosave-2.mindmap"), "Umzug geändert");
             } else {
                 EXPECT_EQ(autosaved_root(dir / "autosave.mindmap"), "Umzug geändert");
@@ -161,7 +153,7 @@ TEST_F(OpenAtStart, AFurtherEditorPassesOverEverySlotWithUnsavedWork) {
 // a name of its own, and the status line says where.
 TEST_F(OpenAtStart, WithoutAFreeSlotTheSessionIsKeptUnderItsOwnName) {
     leave_session("Ungespeichert", true);
-    const std::string session = read_all(dir / "autosave.mindmap");
+    const std::string session = support::read_all(dir / "autosave.mindmap");
     // No further slot can be had: the lock files after the first are links,
     // which are never trusted, more of them in a row than the search passes over.
     for (int slot = 2; slot <= 40; ++slot)
@@ -172,10 +164,10 @@ TEST_F(OpenAtStart, WithoutAFreeSlotTheSessionIsKeptUnderItsOwnName) {
     const std::filesystem::path kept = dir / "autosave-kept-1.mindmap";
     ASSERT_TRUE(a.status);
     EXPECT_NE(a.status->first.find(kept.string()), std::string::npos) << a.status->first;
-    EXPECT_EQ(read_all(kept), session);
+    EXPECT_EQ(support::read_all(kept), session);
     autosave_now(a);
     EXPECT_EQ(autosaved_root(dir / "autosave.mindmap"), "Umzug");
-    EXPECT_EQ(read_all(kept), session);
+    EXPECT_EQ(support::read_all(kept), session);
 }
 
 // A file that does not open leaves the usual start, and says why.

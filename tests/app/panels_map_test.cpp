@@ -49,7 +49,7 @@ TEST_F(MapTab, QuickChangesMergeIntoOneStepUntilAPause) {
     EXPECT_EQ(a.history.undo.size(), 1u);
     EXPECT_EQ(a.history.coalesce_key, "map");
     h.time += 2.0;
-    press(item({"Gleichgeordnete Knoten ausrichten"}));
+    press(item({"Gleichgeordnete Knoten\nausrichten"}));
     EXPECT_TRUE(sheet().align_levels);
     EXPECT_EQ(a.history.undo.size(), 2u);
 }

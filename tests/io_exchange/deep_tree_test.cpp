@@ -59,6 +59,7 @@ const Writer WRITERS[] = {
     {"markdown_1", [](const model::Document& d) { return io::doc_to_markdown(d, levels(1)); }},
     {"markdown_3", [](const model::Document& d) { return io::doc_to_markdown(d, levels(3)); }},
     {"outline", [](const model::Document& d) { return io::outline_text(d.sheets[0], d.sheets[0].root); }},
+    {"outline_html", [](const model::Document& d) { return io::outline_html(d.sheets[0], d.sheets[0].root); }},
     {"native", [](const model::Document& d) { return io::write_doc_json(d).value_or(""); }},
     {"xmind", [](const model::Document& d) { return io::compact_json(io::xmind_content(d)); }},
     {"freemind", [](const model::Document& d) { return io::freemind_text(d.sheets[0]); }},

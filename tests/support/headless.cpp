@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
 #include <random>
 
 #include "imgui.h"
@@ -21,13 +22,18 @@ TempDir::TempDir() {
     std::filesystem::create_directories(path);
 }
 
+std::string read_all(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 TempDir::~TempDir() {
     std::error_code ec;
     std::filesystem::remove_all(path, ec);
 }
 
 Headless::Headless(base::Vec2 screen) {
-    services.user_folders = {dir.path / "config", dir.path / "data", dir.path / "home", dir.path / "tmp"};
+    services.user_folders = {dir.path / "config", dir.path / "data", dir.path / "state", dir.path / "home", dir.path / "tmp"};
     for (const auto& p : {services.user_folders.config, services.user_folders.data, services.user_folders.home, services.user_folders.temp})
         std::filesystem::create_directories(p);
     // The program finds its own files (settings, autosave) through the

@@ -25,6 +25,9 @@ namespace support {
 // as the program sets it up, for pictures that show bold topics.
 [[nodiscard]] const ui::FontDefinitions& fonts_with_bold();
 
+// A file's bytes; empty when it cannot be read.
+[[nodiscard]] std::string read_all(const std::filesystem::path& p);
+
 // A folder under the build tree that is removed again with the object.
 struct TempDir {
     std::filesystem::path path;
@@ -39,9 +42,14 @@ public:
     std::deque<std::optional<std::filesystem::path>> open_answers;  // answers for the next open dialogs (none = cancel)
     std::deque<std::optional<std::filesystem::path>> save_answers;
     std::vector<ui::DialogRequest> dialogs;  // every dialog shown
-    std::string clipboard;
+    std::string clipboard;                   // the clipboard's text
+    std::string clipboard_html;              // and its other forms; empty: not offered
+    std::string clipboard_png;
     std::vector<std::string> opened_urls;
     std::vector<std::filesystem::path> started_editors;  // files handed to editors of their own
+    std::vector<std::filesystem::path> desktop_recent;   // files added to the desktop's recent list, in order
+    std::vector<ui::PrintRequest> prints;                // every print asked for, as asked
+    std::optional<std::filesystem::path> print_to;       // prints go to this PDF through GTK's own export; none: cancelled
     ui::UserFolders user_folders;
     std::chrono::year_month_day fixed_today{std::chrono::year{2026}, std::chrono::month{12}, std::chrono::day{18}};
     double clock = 0.0;               // now(); the driver sets it to the input time at each frame's start
@@ -56,6 +64,15 @@ public:
         // The real clipboard's limit, so the editor's answer to it is tested.
         if (std::string refused = ui::clipboard_refusal(text); !refused.empty()) return std::unexpected(std::move(refused));
         clipboard = text;
+        clipboard_html.clear();
+        clipboard_png.clear();
+        return {};
+    }
+    std::expected<void, std::string> set_clipboard(const ui::ClipboardOffer& offer) override {
+        if (std::string refused = ui::clipboard_refusal(offer); !refused.empty()) return std::unexpected(std::move(refused));
+        clipboard = offer.text;
+        clipboard_html = offer.html;
+        clipboard_png = offer.png;
         return {};
     }
     bool open_url(const std::string& url) override {
@@ -65,6 +82,15 @@ public:
     bool start_editor(const std::filesystem::path& file) override {
         started_editors.push_back(file);
         return true;
+    }
+    void add_desktop_recent(const std::filesystem::path& file) override { desktop_recent.push_back(file); }
+    std::expected<ui::PrintResult, std::string> print(const ui::Picture& picture, const ui::PictureOptions& options,
+                                                      ui::PrintRequest& request) override {
+        prints.push_back(request);
+        if (!print_to) return ui::PrintResult::Cancelled;
+        ui::PrintRequest to_file = request;
+        to_file.pdf_file = print_to;
+        return ui::print_picture(picture, options, to_file);
     }
     ui::UserFolders folders() override { return user_folders; }
     std::chrono::year_month_day today() override { return fixed_today; }

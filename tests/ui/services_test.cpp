@@ -13,16 +13,21 @@ TEST(UserFolders, ResolvedByTheXdgRules) {
         ui::UserFolders expected;
     };
     const Case cases[] = {
-        {"XDG variables win", {"/h", "/acct", "/x/cfg", "/x/data", "/t"}, {"/x/cfg", "/x/data", "/h", "/t"}},
-        {"relative XDG variables are ignored", {"/h", "", "relativ", "auch", "tmp"}, {"/h/.config", "/h/.local/share", "/h", "/tmp"}},
-        {"unset: below HOME", {"/h", "", "", "", ""}, {"/h/.config", "/h/.local/share", "/h", "/tmp"}},
-        {"no HOME: the account's folder", {"", "/acct", "", "", ""}, {"/acct/.config", "/acct/.local/share", "/acct", "/tmp"}},
-        {"no home at all: the temporary folder", {"", "", "", "", "/t"}, {"/t", "", "", "/t"}},
+        {"XDG variables win", {"/h", "/acct", "/x/cfg", "/x/data", "/x/state", "/t"}, {"/x/cfg", "/x/data", "/x/state", "/h", "/t"}},
+        {"relative XDG variables are ignored",
+         {"/h", "", "relativ", "auch", "st", "tmp"},
+         {"/h/.config", "/h/.local/share", "/h/.local/state", "/h", "/tmp"}},
+        {"unset: below HOME", {"/h", "", "", "", "", ""}, {"/h/.config", "/h/.local/share", "/h/.local/state", "/h", "/tmp"}},
+        {"no HOME: the account's folder",
+         {"", "/acct", "", "", "", ""},
+         {"/acct/.config", "/acct/.local/share", "/acct/.local/state", "/acct", "/tmp"}},
+        {"no home at all: the temporary folder", {"", "", "", "", "", "/t"}, {"/t", "", "", "", "/t"}},
     };
     for (const Case& c : cases) {
         const ui::UserFolders got = ui::resolve_folders(c.env);
         EXPECT_EQ(got.config, c.expected.config) << c.name;
         EXPECT_EQ(got.data, c.expected.data) << c.name;
+        EXPECT_EQ(got.state, c.expected.state) << c.name;
         EXPECT_EQ(got.home, c.expected.home) << c.name;
         EXPECT_EQ(got.temp, c.expected.temp) << c.name;
     }

@@ -20,13 +20,14 @@ struct MenuLine {
     const char* heading = "";
 };
 
-constexpr std::array<MenuLine, 36> kMainMenu = {{
+constexpr std::array<MenuLine, 38> kMainMenu = {{
     {Line::Heading, Cmd::New, "Datei"},
     {Line::Entry, Cmd::New},
     {Line::Entry, Cmd::Open},
     {Line::Recent},
     {Line::Entry, Cmd::Save},
     {Line::Entry, Cmd::SaveAs},
+    {Line::Entry, Cmd::Print},
     {Line::Separator},
     {Line::Heading, Cmd::New, "Exportieren"},
     {Line::Entry, Cmd::ExportMarkdown},
@@ -44,6 +45,7 @@ constexpr std::array<MenuLine, 36> kMainMenu = {{
     {Line::Entry, Cmd::Cut},
     {Line::Entry, Cmd::Paste},
     {Line::Entry, Cmd::CopyMarkdown},
+    {Line::Entry, Cmd::CopyImage},
     {Line::Entry, Cmd::Search},
     {Line::Separator},
     {Line::Heading, Cmd::New, "Ansicht"},

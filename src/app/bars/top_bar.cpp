@@ -30,6 +30,8 @@ namespace app {
 
 namespace {
 
+constexpr float kMenuColumnGap = 24.0f;  // between a menu entry's text and its keys, at least
+
 // A toolbar button: the command it gives, whose tooltip and keys come from
 // the command table; none for the insert button, which opens its pop-up.
 struct Tool {
@@ -153,7 +155,12 @@ void App::top_bar(ui::Frame& frame) {
         ImGui::SetItemTooltip("Menü");
         const ImVec2 menu_min = ImGui::GetItemRectMin(), menu_max = ImGui::GetItemRectMax();
         ImGui::SetNextWindowPos({menu_min.x, menu_max.y + 2.0f}, ImGuiCond_Appearing);
-        if (ImGui::BeginPopup(kMainMenuId)) {
+        // The menu's columns are spaced by the item spacing when its window
+        // begins: wide enough that the longest entry stands clear of its keys.
+        ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, {kMenuColumnGap, ImGui::GetStyle().ItemSpacing.y});
+        const bool menu_open = ImGui::BeginPopup(kMainMenuId);
+        ImGui::PopStyleVar();
+        if (menu_open) {
             main_menu(frame);
             ImGui::EndPopup();
         }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "imgui.h"
 #include "io/markdown/markdown_text.h"
@@ -145,11 +146,39 @@ bool text_area(const char* id, std::string& text, const char* hint, int rows, bo
 
 //----- [SECTION] Choices -----
 
+namespace {
+
+// The text cut at a character with "…" so that it fits `room` pixels in the
+// current font; the whole text when it fits.
+std::string fit_with_ellipsis(std::string_view text, float room) {
+    const auto width = [](std::string_view s) { return ImGui::CalcTextSize(s.data(), s.data() + s.size()).x; };
+    if (width(text) <= room) return std::string(text);
+    constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
+    std::size_t keep = text.size();
+    while (keep > 0) {
+        do {
+            --keep;
+        } while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80);
+        std::string cut = std::string(text.substr(0, keep)).append(kEllipsis);
+        if (width(cut) <= room) return cut;
+    }
+    return std::string(kEllipsis);
+}
+
+}  // namespace
+
 bool choice_combo(const char* id, float width, std::span<const char* const> names, std::size_t& index) {
     bool changed = false;
     ImGui::SetNextItemWidth(width);
-    const char* preview = index < names.size() ? names[index] : "";
-    if (ImGui::BeginCombo(id, preview)) {
+    const char* full = index < names.size() ? names[index] : "";
+    // A choice longer than the field is cut with "…" and shown whole in a tooltip.
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float room = (width > 0.0f ? width : ImGui::GetContentRegionAvail().x) - ImGui::GetFrameHeight() - 2.0f * style.FramePadding.x;
+    const std::string preview = fit_with_ellipsis(full, room);
+    const bool cut = preview != full;
+    const bool open = ImGui::BeginCombo(id, preview.c_str());
+    if (cut && !open) ImGui::SetItemTooltip("%s", full);
+    if (open) {
         for (std::size_t i = 0; i < names.size(); ++i) {
             ImGui::PushID(static_cast<int>(i));
             if (ImGui::Selectable(names[i], i == index) && i != index) {

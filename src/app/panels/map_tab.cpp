@@ -167,7 +167,8 @@ void App::map_tab(ui::Frame& frame) {
     panels::strong_text(frame, fonts, "Map-Stil");
     ImGui::Checkbox("Map automatisch ausgleichen", &m.auto_balance);
     ImGui::Checkbox("Kompakte Map", &m.compact);
-    ImGui::Checkbox("Gleichgeordnete Knoten ausrichten", &m.align_levels);
+    // Wider than the panel on one line: on two, so nothing is cut.
+    ImGui::Checkbox("Gleichgeordnete Knoten\nausrichten", &m.align_levels);
     ImGui::Checkbox("Alle Notizen anzeigen", &m.show_notes);
     ImGui::Checkbox("Attribute anzeigen", &m.show_attributes);
     ImGui::Separator();

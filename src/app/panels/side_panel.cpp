@@ -11,6 +11,7 @@ namespace app {
 namespace {
 
 constexpr std::array<const char*, 4> kTabNames = {"Stil", "Symbole", "Details", "Map"};
+constexpr ImU32 kCurrentTabHovered = IM_COL32(40, 121, 206, 255);  // the selection blue, a shade lighter
 constexpr float kTabHeight = 30.0f;
 constexpr float kTabGap = 2.0f;
 constexpr float kScrollRoom = 14.0f;  // the body leaves this much for the scroll bar
@@ -32,8 +33,13 @@ void App::side_panel(ui::Frame& frame, base::Rect area) {
             if (i > 0) ImGui::SameLine();
             const bool current = panes.tab == static_cast<PanelTab>(i);
             ImGui::PushStyleColor(ImGuiCol_Button, current ? ImGui::GetColorU32(ImGuiCol_Header) : IM_COL32(0, 0, 0, 0));
+            // The shown tab stays blue under the pointer, a little lighter.
+            if (current) {
+                ImGui::PushStyleColor(ImGuiCol_ButtonHovered, kCurrentTabHovered);
+                ImGui::PushStyleColor(ImGuiCol_ButtonActive, kCurrentTabHovered);
+            }
             if (ImGui::Button(kTabNames[i], {width, kTabHeight})) panes.tab = static_cast<PanelTab>(i);
-            ImGui::PopStyleColor();
+            ImGui::PopStyleColor(current ? 3 : 1);
         }
         ImGui::PopStyleVar();
         panels::end_box(box, 8.0f, panels::toolkit_color(ImGuiCol_ChildBg));

@@ -58,7 +58,7 @@ bool enum_combo(const char* id, float width, std::span<const char* const> names,
 void form_section(ui::Frame& frame, model::Topic& t, const layout::TopicStyle& st, std::size_t level) {
     if (!begin_grid("##form")) return;
     grid_label("Form");
-    enum_combo("##shape", 150.0f, panels::SHAPE_NAMES, t.shape);
+    enum_combo("##shape", ImGui::GetContentRegionAvail().x, panels::SHAPE_NAMES, t.shape);
     grid_label("Füllen");
     panels::color_choice(frame, "fill", t.fill, st.fill, true);
     grid_label("Rand");
@@ -176,7 +176,7 @@ void App::style_tab(ui::Frame& frame) {
     panels::separator(6.0f);
     if (panels::section("Text")) text_section(frame, t, st, level);
     panels::separator(6.0f);
-    if (panels::section("Struktur")) enum_combo("##struct", ImGui::GetContentRegionAvail().x - 40.0f, panels::LAYOUT_NAMES, s.layout);
+    if (panels::section("Struktur")) enum_combo("##struct", ImGui::GetContentRegionAvail().x, panels::LAYOUT_NAMES, s.layout);
     panels::separator(6.0f);
     if (panels::section("Zweig")) branch_section(frame, t, st, s);
     panels::separator(6.0f);

@@ -132,7 +132,8 @@ void topic_hit_areas(App& app, ui::Frame& frame, CanvasFrame& cf) {
         layout::query(ml.boxes, view.to_map(base::Rect{mouse, mouse}.expand(reach)), near);
 
     //----- fold knobs of topics with children, the root excepted (small targets: in front)
-    const float k = canvas::knob_half_size(app.view.zoom);
+    // Drawn smaller when zoomed out, a knob stays a target of a usual size.
+    const float k = std::max(canvas::knob_half_size(app.view.zoom), 6.0f);
     for (auto it = near.rbegin(); it != near.rend(); ++it) {
         const layout::Geom& g = ml.geoms[*it];
         if (!g.has_children || g.parent == layout::NO_POS) continue;

@@ -72,7 +72,8 @@ float overlap(base::Rect a, base::Rect b) {
 
 base::Rect place_note_popup(base::Rect topic, base::Vec2 size, base::Rect canvas, const layout::MapLayout& around, const layout::View& view,
                             int* side_out) {
-    constexpr float kGap = 14.0f;  // between the topic and the pop-up, room for the triangle
+    constexpr float kGap = 14.0f;         // between the topic and the pop-up, room for the triangle
+    constexpr float kHiddenTopic = 1e6f;  // more than the pop-up's area: one more topic hidden outweighs any overlap
     auto clamp_into = [&](base::Rect r) {
         const base::Vec2 d{std::clamp(r.min.x, canvas.min.x + 4.0f, std::max(canvas.min.x + 4.0f, canvas.max.x - 4.0f - size.x)) - r.min.x,
                            std::clamp(r.min.y, canvas.min.y + 4.0f, std::max(canvas.min.y + 4.0f, canvas.max.y - 4.0f - size.y)) - r.min.y};
@@ -95,9 +96,15 @@ base::Rect place_note_popup(base::Rect topic, base::Vec2 size, base::Rect canvas
         // The index answers in map units; a point's margin keeps rounding from losing a box that touches.
         near.clear();
         layout::query(around.boxes, view.to_map(r.expand(1.0f)), near);
+        // A free side first, then the side that hides the fewest topic texts:
+        // each hidden topic costs more than any area, the root (which names
+        // the map) as much as three. Among sides that hide as many, the
+        // smaller overlap wins.
         for (const std::uint32_t i : near) {
-            const base::Rect box = view.to_screen(around.geoms[i].rect);
-            if (box.intersects(r) && !(box == topic)) cost += overlap(r, box);
+            const layout::Geom& g = around.geoms[i];
+            const base::Rect box = view.to_screen(g.rect);
+            if (!box.intersects(r) || box == topic) continue;
+            cost += overlap(r, box) + (g.parent == layout::NO_POS ? 3.0f : 1.0f) * kHiddenTopic;
         }
         // Whatever the canvas cuts off is not seen either.
         cost += size.x * size.y - overlap(cand.rect, canvas);

@@ -25,4 +25,10 @@ namespace io {
 // that is not a topic. Texts keep their spaces; line feeds become spaces.
 [[nodiscard]] std::string outline_text(const model::Sheet& sheet, model::TopicId id);
 
+// The same as HTML for office programs and mail, which keep its structure
+// on paste: nested lists (<ul><li>), bold and italic topics in <b> and <i>,
+// a topic's link around its text as <a href>, line feeds as <br>; every
+// text HTML-escaped. Empty for an id that is not a topic.
+[[nodiscard]] std::string outline_html(const model::Sheet& sheet, model::TopicId id);
+
 }  // namespace io
