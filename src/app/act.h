@@ -60,6 +60,7 @@ enum class ActKind : std::uint8_t {
     SetDate,
     StartRelation,
     ToggleBoundary,
+    OtherSide,  // the selected main topic keeps the side opposite to where it is shown
     ToggleNote,
     RemoveNote,
     FitMap,

@@ -23,6 +23,7 @@
 #include "app/topic_style.h"
 #include "io/markdown/markdown_text.h"
 #include "markers/catalog.h"
+#include "model/topic_link.h"
 #include "theme/themes.h"
 
 namespace app {
@@ -44,6 +45,10 @@ std::string App::new_topic_text(TopicId parent) const {
 void App::set_status(std::string text, const ui::Frame& frame) { status = std::pair{std::move(text), frame.services.now()}; }
 
 void App::open_link(std::string_view link, ui::Frame& frame) {
+    if (model::is_topic_link(link)) {
+        follow_topic_link(link, frame);
+        return;
+    }
     LinkDecision d = decide_link(link);
     switch (d.kind) {
         case LinkKind::Direct:
@@ -56,6 +61,29 @@ void App::open_link(std::string_view link, ui::Frame& frame) {
             set_status(std::move(d.reason), frame);
             break;
     }
+}
+
+void App::follow_topic_link(std::string_view link, ui::Frame& frame) {
+    const auto target = model::parse_topic_link(link);
+    if (!target || model::link_target(doc, *target) == nullptr) {
+        set_status("Das verknüpfte Thema gibt es nicht mehr", frame);
+        return;
+    }
+    if (target->sheet != doc.active) {
+        run(Act::switch_sheet(target->sheet), frame);
+    }
+    // Folded ancestors open, as for a search hit, so that the target shows.
+    // Unfolding is how the target becomes visible, not an edit: no undo step.
+    model::Sheet& shown = sheet();
+    auto up = shown.get(target->topic)->parent;
+    for (std::size_t steps = shown.topics.size(); up && steps > 0; --steps) {
+        const model::Topic* parent = shown.get(*up);
+        if (parent == nullptr) break;
+        if (parent->collapsed) shown.get_mut(*up)->collapsed = false;
+        up = parent->parent;
+    }
+    sel.topic = target->topic;
+    sel.reveal = target->topic;
 }
 
 base::Rgba App::bg() const {
@@ -92,6 +120,7 @@ void App::run(const Act& act, ui::Frame& frame) {
         case ActKind::SetDate:
         case ActKind::StartRelation:
         case ActKind::ToggleBoundary:
+        case ActKind::OtherSide:
         case ActKind::ToggleNote:
         case ActKind::RemoveNote:
         case ActKind::CopyStyle:
@@ -375,6 +404,18 @@ void App::run_edit(const Act& act, ui::Frame& frame) {
             });
             break;
         }
+        case ActKind::OtherSide: {
+            const TopicId target = sel_or_root();
+            const layout::Geom* shown = layout::find(view.map_layout, target);
+            const model::Topic* topic = sheet().get(target);
+            if (shown == nullptr || topic == nullptr || topic->parent != sheet().root) break;
+            if (shown->side != layout::Side::Right && shown->side != layout::Side::Left) break;
+            const model::FixedSide side = shown->side == layout::Side::Right ? model::FixedSide::Left : model::FixedSide::Right;
+            change_document([&](model::Sheet& s) {
+                if (model::Topic* t = s.get_mut(target)) t->side = side;
+            });
+            break;
+        }
         case ActKind::ToggleNote: {
             const TopicId target = sel_or_root();
             sel.topic = target;
@@ -483,6 +524,7 @@ void App::run_sheets(const Act& act) {
             if (doc.sheets.size() <= 1 || i >= doc.sheets.size()) break;
             change_document([i](model::Document& d) {
                 d.sheets.erase(d.sheets.begin() + static_cast<std::ptrdiff_t>(i));
+                model::shift_topic_links_removed(d, i);
                 d.active = std::min<std::uint64_t>(d.active, d.sheets.size() - 1);
             });
             sel.topic.reset();
@@ -495,6 +537,7 @@ void App::run_sheets(const Act& act) {
                 model::Sheet copy = d.sheets[i];
                 copy.title = d.sheets[i].title + " (Kopie)";
                 d.sheets.insert(d.sheets.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(copy));
+                model::shift_topic_links_inserted(d, i + 1);
                 d.active = i + 1;
             });
             view.fit = true;

@@ -284,6 +284,7 @@ struct Scratch {
     MixedStyle mixed;            // the style tab's mixed fields
     canvas::PaintScratch paint;  // reused by painting from frame to frame
     std::string new_label;       // text typed into "Neues Label"
+    std::string link_filter;     // text typed into the topic list of "Mit Thema verknüpfen"
 };
 
 // Which text field holds Dear ImGui's keyboard focus, as the frames before saw it.
@@ -368,6 +369,9 @@ struct App {
     // other after the question "Diesen Link öffnen?"; says so when it fails
     // or is refused.
     void open_link(std::string_view link, ui::Frame& frame);
+    // Selects and reveals the target of a topic link, on its sheet; says so
+    // in the status line when the target is gone.
+    void follow_topic_link(std::string_view link, ui::Frame& frame);
     [[nodiscard]] base::Rgba bg() const;
     // A window that takes the keyboard and the pointer from the map is up:
     // a question, the export dialogs, the shortcut overview, a sheet being renamed.

@@ -129,8 +129,7 @@ std::expected<CommandLine, int> run_command_line(int argc, const char* const* ar
     if (!request) return wrong_line(request.error());
     const auto done = convert(*request);
     if (!done) {
-        std::fprintf(stderr, "zindrel-mind: %s
-", done.error().c_str());
+        std::fprintf(stderr, "zindrel-mind: %s\n", done.error().c_str());
         return std::unexpected(1);
     }
     if (const std::string lost = io::report_text(done->report); !lost.empty()) std::fprintf(stderr, "Nicht übernommen: %s\n", lost.c_str());

@@ -168,7 +168,12 @@ void draw_node(ui::Painter& p, ui::TextSystem& text, const layout::Geom& g, cons
     // Note and link symbols in a colour between the text and what lies under it.
     const base::Rgba muted = layout::mix(s.text_color, base, 0.25f);
     if (g.parts.note_icon) draw_note_icon(p, *g.parts.note_icon, muted);
-    if (g.parts.link_icon) draw_link_icon(p, *g.parts.link_icon, muted);
+    if (g.parts.link_icon) {
+        if (g.parts.topic_link)
+            draw_topic_link_icon(p, *g.parts.link_icon, flags.broken_link ? BROKEN_LINK : muted, flags.broken_link);
+        else
+            draw_link_icon(p, *g.parts.link_icon, muted);
+    }
 
     // Pills.
     for (const layout::Meta& m : g.parts.metas) {
@@ -179,6 +184,22 @@ void draw_node(ui::Painter& p, ui::TextSystem& text, const layout::Geom& g, cons
             p.rect_filled(m.rect, corners(m.rect.height() / 2.0f), color);
         }
         if (m.galley) paint_centred(p, m.rect, *m.galley, tz);
+    }
+
+    // The attribute table: a frame, a line between the rows and one between
+    // the columns, in the pills' colour.
+    if (!g.parts.attributes.empty()) {
+        const base::Rgba line = layout::mix(s.text_color, base, 0.7f);
+        const base::Rect table{g.parts.attributes.front().rect.min, g.parts.attributes.back().rect.max};
+        p.rect_filled(table, corners(3.0f * z), layout::label_fill(s.text_color, base).faded(0.5f));
+        p.rect_stroke(table, corners(3.0f * z), {1.0f, line}, base::StrokeKind::Inside);
+        p.line({g.parts.attribute_split, table.min.y}, {g.parts.attribute_split, table.max.y}, {1.0f, line});
+        for (std::size_t i = 0; i < g.parts.attributes.size(); ++i) {
+            const layout::AttributeRow& row = g.parts.attributes[i];
+            if (i > 0) p.line({row.rect.min.x, row.rect.min.y}, {row.rect.max.x, row.rect.min.y}, {1.0f, line});
+            if (row.name) p.text(row.name_pos, *row.name, tz);
+            if (row.value) p.text(row.value_pos, *row.value, tz);
+        }
     }
 
     // The note text.
@@ -245,6 +266,22 @@ void draw_link_icon(ui::Painter& p, base::Rect rect, base::Rgba color) {
         const base::Rect r = base::Rect::from_center_size(rect.min + c * u, {9.0f * u, 5.0f * u});
         p.rect_stroke(r, base::CornerRadius::same(std::round(2.5f * u)), {1.4f * k, color}, base::StrokeKind::Middle);
     }
+}
+
+void draw_topic_link_icon(ui::Painter& p, base::Rect rect, base::Rgba color, bool broken) {
+    // On the same 20-unit grid as the chain: a topic box in the lower right,
+    // an arrow from the upper left into it.
+    const float u = rect.width() / 20.0f;
+    const float k = std::clamp(rect.width() / 14.0f, 0.65f, 2.6f);
+    const base::Stroke stroke{1.4f * k, color};
+    const base::Rect box{rect.min + base::Vec2{9.0f, 10.0f} * u, rect.min + base::Vec2{18.0f, 17.0f} * u};
+    p.rect_stroke(box, base::CornerRadius::same(std::round(2.0f * u)), stroke, base::StrokeKind::Middle);
+    const base::Vec2 from = rect.min + base::Vec2{2.5f, 3.0f} * u;
+    const base::Vec2 tip = rect.min + base::Vec2{10.5f, 11.0f} * u;
+    p.line(from, tip, stroke);
+    p.line(tip, tip - base::Vec2{4.5f, 0.0f} * u, stroke);
+    p.line(tip, tip - base::Vec2{0.0f, 4.5f} * u, stroke);
+    if (broken) p.line(rect.min + base::Vec2{2.0f, 18.0f} * u, rect.min + base::Vec2{18.0f, 2.0f} * u, {1.6f * k, color});
 }
 
 void draw_note_icon(ui::Painter& p, base::Rect rect, base::Rgba color) {

@@ -23,6 +23,7 @@ struct NodeFlags {
     bool editing = false;      // the inline editor is open on it: no text painted
     float text_zoom = 1.0f;    // the layout's texts are shown this many times the size they were laid out at
     float detail = 1.0f;       // how much of the text, markers and pills shows (level of detail, 0 … 1)
+    bool broken_link = false;  // its link leads to a topic that is gone
 };
 
 // How much of a topic's detail shows when its text is `px` pixels high: none
@@ -65,6 +66,11 @@ void draw_knob(ui::Painter& painter, ui::TextSystem& text, const layout::Geom& g
 
 // The link symbol inside a topic.
 void draw_link_icon(ui::Painter& painter, base::Rect rect, base::Rgba color);
+// The symbol of a link to another topic: an arrow into a small topic box;
+// crossed out when the target is gone.
+void draw_topic_link_icon(ui::Painter& painter, base::Rect rect, base::Rgba color, bool broken);
+// The colour of a broken link's symbol.
+inline constexpr base::Rgba BROKEN_LINK = base::Rgba::rgb(0xC5, 0x3E, 0x42);
 // A small page with three lines, centred in `rect`.
 void draw_note_icon(ui::Painter& painter, base::Rect rect, base::Rgba color);
 

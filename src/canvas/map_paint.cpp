@@ -1,4 +1,5 @@
 #include "canvas/map_paint.h"
+#include "model/topic_link.h"
 
 #include <algorithm>
 #include <cmath>
@@ -80,6 +81,11 @@ void paint_map(ui::Painter& painter, ui::TextSystem& text, const model::Sheet& s
         flags.highlighted = std::binary_search(marks.highlighted.begin(), marks.highlighted.end(), g.id);
         flags.text_zoom = view.zoom;
         flags.detail = text_detail(g.style.font_size * z);
+        if (g.parts.topic_link && marks.document) {
+            const model::Topic* linked = sheet.get(g.id);
+            const auto link = linked ? model::parse_topic_link(linked->link) : std::nullopt;
+            flags.broken_link = !link || model::link_target(*marks.document, *link) == nullptr;
+        }
         painter.set_opacity(i >= drag_begin && i < drag_end ? 0.35f : 1.0f);
         draw_node(painter, text, g, theme, bg, flags, today, *topic, z);
         if (g.has_children && g.parent != layout::NO_POS && !marks.exporting) {

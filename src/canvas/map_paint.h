@@ -31,6 +31,7 @@ struct MapMarks {
     std::optional<model::TopicId> dragged;            // topic being dragged: its subtree is faded
     std::span<const model::TopicId> highlighted;      // search hits, sorted
     bool exporting = false;                           // a picture export: no selection, hover or knobs
+    const model::Document* document = nullptr;        // for telling broken topic links; none: none is broken
 };
 
 // Kept by the caller from frame to frame so that a frame allocates nothing:

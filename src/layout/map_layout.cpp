@@ -15,6 +15,7 @@
 //   [SECTION] Queries and moving
 // Keeping the layout up to date after an edit: map_refresh.cpp.
 #include "layout/map_layout.h"
+#include "model/sides.h"
 
 #include <algorithm>
 #include <atomic>
@@ -82,6 +83,7 @@ bool take_measure(Geom& g, base::Vec2& shift, const Geom& prev, ui::TextSystem& 
     bool cached = text.keep(prev.parts.text_hint);
     for (const Meta& m : prev.parts.metas) cached = cached && text.keep(m.handle);
     if (prev.parts.note) cached = cached && text.keep(prev.parts.note->handle);
+    for (const AttributeRow& row : prev.parts.attributes) cached = cached && text.keep(row.name_handle) && text.keep(row.value_handle);
     if (!cached) return false;
     g.parts = prev.parts;
     shift = prev.rect.min * -1.0f;  // applied when the box is placed
@@ -436,21 +438,15 @@ void split_sides(const Run& r, const model::Sheet& sheet) {
         default:
             break;
     }
-    std::size_t take = kids.size() - kids.size() / 2;  // the odd one goes right
-    if (sheet.auto_balance) {
-        float total = 0.0f;
-        for (std::uint32_t k : kids) total += c.extents[k];
-        const float target = total * 0.5f - 0.1f;
-        float sum = 0.0f;
-        take = 0;
-        while (take < kids.size()) {
-            sum += c.extents[kids[take]] + c.main_gap;
-            ++take;
-            if (sum >= target) break;
-        }
+    c.fixed_sides.clear();
+    c.weights.clear();
+    for (std::uint32_t k : kids) {
+        const model::Topic* topic = sheet.get(r.out.order[k]);
+        c.fixed_sides.push_back(topic != nullptr ? topic->side : model::FixedSide::Auto);
+        if (sheet.auto_balance) c.weights.push_back(c.extents[k]);
     }
-    c.right.assign(kids.begin(), kids.begin() + std::ptrdiff_t(take));
-    c.left.assign(kids.begin() + std::ptrdiff_t(take), kids.end());
+    const std::vector<bool> right = model::split_sides(c.fixed_sides, c.weights, c.main_gap);
+    for (std::size_t i = 0; i < kids.size(); ++i) (right[i] ? c.right : c.left).push_back(kids[i]);
     // Clockwise: the last main topic sits at the top of the left side.
     if (sheet.layout == model::LayoutKind::Clockwise) std::reverse(c.left.begin(), c.left.end());
 }
@@ -753,6 +749,12 @@ void to_screen(const Geom& g, const View& v, Geom& out) {
     if (p.note) p.note->pos = v.to_screen(p.note->pos);
     if (p.note_icon) *p.note_icon = v.to_screen(*p.note_icon);
     if (p.link_icon) *p.link_icon = v.to_screen(*p.link_icon);
+    for (AttributeRow& row : p.attributes) {
+        row.rect = v.to_screen(row.rect);
+        row.name_pos = v.to_screen(row.name_pos);
+        row.value_pos = v.to_screen(row.value_pos);
+    }
+    if (!p.attributes.empty()) p.attribute_split = v.to_screen(base::Vec2{p.attribute_split, 0.0f}).x;
 }
 
 void translate(MapLayout& layout, base::Vec2 d) {

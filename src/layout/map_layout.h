@@ -87,9 +87,11 @@ struct Ctx {
         std::uint32_t hidden = 0;
     };
     std::vector<Row> rows;
-    std::vector<float> columns_right;        // by depth: left edges of the aligned columns right of the root
-    std::vector<float> columns_left;         // by depth: right edges left of the root
-    std::vector<std::uint32_t> right, left;  // the root's children on either side
+    std::vector<float> columns_right;           // by depth: left edges of the aligned columns right of the root
+    std::vector<float> columns_left;            // by depth: right edges left of the root
+    std::vector<std::uint32_t> right, left;     // the root's children on either side
+    std::vector<model::FixedSide> fixed_sides;  // the root's children's fixed sides, for the split
+    std::vector<float> weights;                 // their subtree heights when balancing
     //----- pass 1
     // Every topic of the sheet's table, by its number in the table's key
     // order, with what the walk needs of it: read in the table's order before

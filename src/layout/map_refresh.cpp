@@ -139,6 +139,7 @@ void hold_texts(MapLayout& out, ui::TextSystem& text) {
         fresh.push_back(g.parts.text_hint);
         for (const Meta& m : g.parts.metas) fresh.push_back(m.handle);
         if (g.parts.note) fresh.push_back(g.parts.note->handle);
+        for (const AttributeRow& row : g.parts.attributes) fresh.insert(fresh.end(), {row.name_handle, row.value_handle});
     }
     for (const ui::GalleyHandle& h : fresh) text.hold(h);
     for (const ui::GalleyHandle& h : out.held) text.release(h);
@@ -146,10 +147,11 @@ void hold_texts(MapLayout& out, ui::TextSystem& text) {
 }
 
 // Whether a change of the topic leaves the tree as it was laid out: what
-// the walk, the levels, the branch colours and the boundaries read.
+// the walk, the levels, the branch colours, the boundaries and the split of
+// the main topics read.
 bool same_shape(const model::Topic& a, const model::Topic& b) {
     return a.parent == b.parent && a.children == b.children && a.collapsed == b.collapsed && a.boundary == b.boundary &&
-           a.boundary_label == b.boundary_label && a.branch_color == b.branch_color;
+           a.boundary_label == b.boundary_label && a.branch_color == b.branch_color && a.side == b.side;
 }
 
 // Fewer than this many changed topics are patched in; more are laid out again.
@@ -283,6 +285,7 @@ bool patch(MapLayout& out, ui::TextSystem& text, const model::Sheet& sheet, cons
         out.held.push_back(parts.text_hint);
         for (const Meta& meta : parts.metas) out.held.push_back(meta.handle);
         if (parts.note) out.held.push_back(parts.note->handle);
+        for (const AttributeRow& row : parts.attributes) out.held.insert(out.held.end(), {row.name_handle, row.value_handle});
         for (std::size_t k = from; k < out.held.size(); ++k) text.hold(out.held[k]);
     }
     if (out.held.size() > n + n / 4 + 1024) hold_texts(out, text);

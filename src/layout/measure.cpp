@@ -1,6 +1,7 @@
 // Measuring follows one row of content (markers, text, symbols), an optional
 // second row of pills and an optional note text, all centred in the box.
 #include "layout/measure.h"
+#include "model/topic_link.h"
 
 #include <algorithm>
 #include <chrono>
@@ -24,6 +25,12 @@ void Parts::translate(base::Vec2 d) {
     if (note) note->pos += d;
     if (note_icon) *note_icon = note_icon->translate(d);
     if (link_icon) *link_icon = link_icon->translate(d);
+    for (AttributeRow& row : attributes) {
+        row.rect = row.rect.translate(d);
+        row.name_pos += d;
+        row.value_pos += d;
+    }
+    attribute_split += d.x;
 }
 
 namespace {
@@ -84,6 +91,8 @@ BoxMeasure measure_parts(Parts& parts, MeasureScratch& scratch, ui::TextSystem& 
     parts.note.reset();
     parts.note_icon.reset();
     parts.link_icon.reset();
+    parts.topic_link = false;
+    parts.attributes.clear();
 
     // 1–3. The topic text in the sheet's font.
     const float px = style.font_size * z;
@@ -126,6 +135,7 @@ BoxMeasure measure_parts(Parts& parts, MeasureScratch& scratch, ui::TextSystem& 
     const bool has_note = !trimmed(topic.note).empty();
     const bool note_symbol = has_note && !sheet.show_notes;
     const bool link_symbol = !trimmed(topic.link).empty();
+    parts.topic_link = model::is_topic_link(topic.link);
     const int n_symbols = int(note_symbol) + int(link_symbol);
     const float row1_w = text_w + float(n_markers) * (ms + g) + float(n_symbols) * (ic + g);
     const float hm = n_markers + n_symbols > 0 ? ms : 0.0f;
@@ -147,12 +157,31 @@ BoxMeasure measure_parts(Parts& parts, MeasureScratch& scratch, ui::TextSystem& 
     for (std::size_t i = 0; i < parts.metas.size(); ++i) meta_w += parts.metas[i].rect.width() + (i ? g : 0.0f);
     const bool has_metas = !parts.metas.empty();
 
+    // The attribute table: two columns, each as wide as its widest text.
+    float name_w = 0.0f, value_w = 0.0f, table_h = 0.0f;
+    const float cell_pad = 0.4f * mf;
+    if (sheet.show_attributes) {
+        const base::Rgba color = mix(style.text_color, background(sheet, theme), 0.15f);
+        for (const model::Attribute& attribute : topic.attributes) {
+            AttributeRow row;
+            row.name = &small_text(text, scratch, row.name_handle, attribute.name, mf, color, 160.0f * z);
+            row.value = &small_text(text, scratch, row.value_handle, attribute.value, mf, color, 200.0f * z);
+            name_w = std::max(name_w, row.name->size.x);
+            value_w = std::max(value_w, row.value->size.x);
+            const float h = std::max(row.name->size.y, row.value->size.y) + 2.0f * cell_pad;
+            row.rect = {{0.0f, table_h}, {0.0f, table_h + h}};
+            table_h += h;
+            parts.attributes.push_back(row);
+        }
+    }
+    const float table_w = parts.attributes.empty() ? 0.0f : name_w + value_w + 4.0f * cell_pad;
+
     // The note as text under the topic.
     const ui::Galley* note = nullptr;
     ui::GalleyHandle note_handle;
     if (has_note && sheet.show_notes) {
         const base::Rgba color = mix(style.text_color, background(sheet, theme), 0.25f);
-        note = &small_text(text, scratch, note_handle, trimmed(topic.note), mf, color, std::max({200.0f * z, row1_w, meta_w}));
+        note = &small_text(text, scratch, note_handle, trimmed(topic.note), mf, color, std::max({200.0f * z, row1_w, meta_w, table_w}));
     }
 
     // Inner margins by shape and depth; an underline needs room at the bottom.
@@ -175,11 +204,12 @@ BoxMeasure measure_parts(Parts& parts, MeasureScratch& scratch, ui::TextSystem& 
     // The box.
     const float row1_h = std::max(text_h, hm);
     const float note_w = note ? note->size.x : 0.0f;
-    const float content_w = std::max({row1_w, meta_w, note_w});
+    const float content_w = std::max({row1_w, meta_w, note_w, table_w});
     float width = 2.0f * pad_x + content_w;
     if (root) width = std::max(width, 80.0f * z);
     float height = 2.0f * pad_y + row1_h + e;
     if (has_metas) height += g + 1.6f * mf;
+    if (!parts.attributes.empty()) height += g + table_h;
     if (note) height += g + note->size.y;
     out.size = {width, height};
 
@@ -204,7 +234,20 @@ BoxMeasure measure_parts(Parts& parts, MeasureScratch& scratch, ui::TextSystem& 
         m.rect = {{x, ym}, {x + w, ym + 1.6f * mf}};
         x += w + g;
     }
-    if (note) parts.note = NoteText{{pad_x + (content_w - note_w) / 2.0f, has_metas ? ym + 1.6f * mf + g : ym}, note, note_handle};
+    float y_below = has_metas ? ym + 1.6f * mf + g : ym;
+    if (!parts.attributes.empty()) {
+        const float tx = pad_x + (content_w - table_w) / 2.0f;
+        parts.attribute_split = tx + name_w + 2.0f * cell_pad;
+        for (AttributeRow& row : parts.attributes) {
+            const float top = y_below + row.rect.min.y;
+            const float h = row.rect.height();
+            row.rect = {{tx, top}, {tx + table_w, top + h}};
+            row.name_pos = {tx + cell_pad, top + cell_pad};
+            row.value_pos = {parts.attribute_split + cell_pad, top + cell_pad};
+        }
+        y_below += table_h + g;
+    }
+    if (note) parts.note = NoteText{{pad_x + (content_w - note_w) / 2.0f, y_below}, note, note_handle};
     return out;
 }
 

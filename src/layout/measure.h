@@ -40,17 +40,30 @@ struct NoteText {
     ui::GalleyHandle handle;
 };
 
+// One row of the attribute table under a topic (show_attributes): the name
+// in the left column, the value in the right one.
+struct AttributeRow {
+    base::Rect rect;  // the whole row
+    base::Vec2 name_pos, value_pos;
+    const ui::Galley* name = nullptr;
+    const ui::Galley* value = nullptr;
+    ui::GalleyHandle name_handle, value_handle;
+};
+
 // Galleys are owned by the text system's cache, which keeps each one while it
 // was used in the last frames; a layout is rebuilt every frame, so its
 // pointers stay good for as long as anybody looks at them.
 struct Parts {
-    std::vector<MarkerBox> markers;       // one square per catalogued marker, in the topic's order
-    std::vector<Meta> metas;              // date first, then labels
-    base::Vec2 text_pos;                  // top-left of the text block
-    std::optional<NoteText> note;         // note text under the topic (show_notes)
-    std::optional<base::Rect> note_icon;  // small note symbol
-    std::optional<base::Rect> link_icon;  // small link symbol
-    ui::GalleyHandle text_hint;           // where the text's galley was found last time
+    std::vector<MarkerBox> markers;        // one square per catalogued marker, in the topic's order
+    std::vector<Meta> metas;               // date first, then labels
+    base::Vec2 text_pos;                   // top-left of the text block
+    std::optional<NoteText> note;          // note text under the topic (show_notes)
+    std::optional<base::Rect> note_icon;   // small note symbol
+    std::optional<base::Rect> link_icon;   // small link symbol
+    bool topic_link = false;               // the link leads to a topic: its own symbol
+    std::vector<AttributeRow> attributes;  // the attribute table, top row first; empty = none shown
+    float attribute_split = 0.0f;          // x of the line between the two columns
+    ui::GalleyHandle text_hint;            // where the text's galley was found last time
 
     // Moves every position by d.
     void translate(base::Vec2 d);

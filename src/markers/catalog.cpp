@@ -97,6 +97,16 @@ bool is_exclusive(std::string_view category) {
     return category == PRIO || category == TASK || category == FLAG || category == STAR || category == FACE;
 }
 
+namespace {
+
+// Unknown identifiers rank after every catalogue position; stability keeps
+// their relative order (and that of duplicates a file may have brought).
+void sort_markers(std::vector<std::string>& list) {
+    std::ranges::stable_sort(list, {}, [](const std::string& id) { return index_of(id).value_or(CATALOG.size()); });
+}
+
+}  // namespace
+
 void toggle(std::vector<std::string>& list, std::string_view marker_id) {
     if (auto it = std::ranges::find(list, marker_id); it != list.end()) {
         list.erase(it);
@@ -109,9 +119,13 @@ void toggle(std::vector<std::string>& list, std::string_view marker_id) {
         });
     }
     list.emplace_back(marker_id);
-    // Unknown identifiers rank after every catalogue position; stability keeps
-    // their relative order (and that of duplicates a file may have brought).
-    std::ranges::stable_sort(list, {}, [](const std::string& id) { return index_of(id).value_or(CATALOG.size()); });
+    sort_markers(list);
+}
+
+void add_from_file(std::vector<std::string>& list, std::string_view marker_id) {
+    if (std::ranges::find(list, marker_id) != list.end()) return;
+    list.emplace_back(marker_id);
+    sort_markers(list);
 }
 
 }  // namespace markers

@@ -23,4 +23,7 @@ using Date = std::chrono::year_month_day;
 // "07.03.2025", the form the interface shows.
 [[nodiscard]] std::string format_date(Date date);
 
+// Reads exactly the form format_date writes and only valid calendar dates.
+[[nodiscard]] std::optional<Date> parse_date(std::string_view text);
+
 }  // namespace model

@@ -77,6 +77,7 @@ struct SheetLayoutSettings {
     bool compact = false;
     bool align_levels = false;
     bool show_notes = false;
+    bool show_attributes = false;
     bool operator==(const SheetLayoutSettings&) const = default;
 };
 [[nodiscard]] SheetLayoutSettings layout_settings(const Sheet& sheet);
@@ -101,6 +102,7 @@ struct Sheet {
     bool compact = false;             // tighter spacing
     bool align_levels = false;        // same depth in aligned columns
     bool show_notes = false;          // notes shown under their topics
+    bool show_attributes = false;     // attribute tables shown under their topics
     TopicId next_id = 2;              // lower bound for the next id handed out
 
     bool operator==(const Sheet&) const = default;

@@ -43,8 +43,8 @@ void collect_preorder(const TopicMap& topics, TopicId start, bool skip_folded, s
 //----- [SECTION] Construction and identifiers -----
 
 SheetLayoutSettings layout_settings(const Sheet& s) {
-    return {s.theme, s.layout, s.branch_style, s.line_width, s.rainbow,      s.branch_color,
-            s.bg,    s.font,   s.auto_balance, s.compact,    s.align_levels, s.show_notes};
+    return {s.theme, s.layout,       s.branch_style, s.line_width,   s.rainbow,    s.branch_color,   s.bg,
+            s.font,  s.auto_balance, s.compact,      s.align_levels, s.show_notes, s.show_attributes};
 }
 
 void apply_layout_settings(Sheet& s, SheetLayoutSettings m) {
@@ -60,6 +60,7 @@ void apply_layout_settings(Sheet& s, SheetLayoutSettings m) {
     s.compact = m.compact;
     s.align_levels = m.align_levels;
     s.show_notes = m.show_notes;
+    s.show_attributes = m.show_attributes;
 }
 
 Sheet Sheet::make(std::string title, std::string root_text) {

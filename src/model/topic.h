@@ -1,6 +1,7 @@
 #pragma once
-// One topic of a map: its text, note, date, markers, labels, link, its place in
-// the tree (by identifier, never by address) and its style overrides.
+// One topic of a map: its text, note, date, markers, labels, attributes, link,
+// its place in the tree (by identifier, never by address), a main topic's
+// fixed side and its style overrides.
 
 #include <cstdint>
 #include <optional>
@@ -22,6 +23,19 @@ enum class Shape : std::uint8_t { Auto, Rounded, Rect, Pill, Underline, NoBorder
 // Alignment of the text lines inside a topic box.
 enum class Align : std::uint8_t { Left, Center, Right };
 
+// The side of the root a main topic keeps whatever the balancing decides.
+// Only structures with two sides look at it.
+enum class FixedSide : std::uint8_t { Auto, Right, Left };
+
+// One name–value pair of a topic (FreeMind/Freeplane attributes, OPML's
+// outline attributes we have no field for). Names need not be unique.
+struct Attribute {
+    std::string name;
+    std::string value;
+
+    bool operator==(const Attribute&) const = default;
+};
+
 // A default-constructed Topic is the "new topic" every creator starts from, and
 // also what a topic object without members reads as.
 struct Topic {
@@ -33,7 +47,7 @@ struct Topic {
     std::optional<Date> date;          // due date
     std::vector<std::string> markers;  // marker identifiers of the catalogue
     std::vector<std::string> labels;   // free labels
-    std::string link;                  // web address or file path; empty = none
+    std::string link;                  // web address, file path or topic link (model/topic_link.h); empty = none
     Shape shape = Shape::Auto;         // Auto = the theme's shape for the depth
     std::optional<Rgb> fill;           // box fill; absent = automatic
     std::optional<Rgb> border;         // box outline colour
@@ -51,6 +65,8 @@ struct Topic {
     std::string boundary_label;                // caption of that boundary
     std::vector<std::string> unknown_markers;  // other programs' marker ids (XMind) we have no
                                                // counterpart for: kept for the export, never drawn
+    std::vector<Attribute> attributes;         // in the order the user or the file gave them
+    FixedSide side = FixedSide::Auto;          // main topics only: the side it keeps
 
     bool operator==(const Topic&) const = default;
 };

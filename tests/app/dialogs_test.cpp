@@ -111,7 +111,7 @@ TEST_F(Dialogs, PreviewEqualsWhatIsSavedAndWhatIsCopied) {
     h.services.save_answers.push_back(target);
     click(button_in_last_row("Als Markdown exportieren", kExportButtons, 0));
     EXPECT_EQ(a.status->first, "Nur die aktive Map exportiert – 1 weitere nicht");
-    EXPECT_EQ(read_all(target).find("Zweite"), std::string::npos);
+    EXPECT_EQ(support::read_all(target).find("Zweite"), std::string::npos);
 }
 
 // The preview follows every option and document change, but is not built

@@ -45,7 +45,7 @@ for kind in xmind mm opml md; do
   run 0 --convert map.mindmap "out.$kind"
   [ -s "out.$kind" ] || fail "no out.$kind"
 done
-head -c 21 out.mm | grep -q '<map version="1.0.1">' || fail "out.mm does not start as FreeMind expects"
+head -c 31 out.mm | grep -q '<map version="freeplane 1.7.0">' || fail "out.mm does not start as Freeplane takes for its own"
 xmllint --noout out.mm out.opml || fail "the XML outputs are not well-formed"
 grep -q '1️⃣ Packen' out.md || fail "Markdown lacks the marker"
 

@@ -76,8 +76,7 @@ function read(json) {
         link: 'https://example.org', collapsed: true,
         children: [leaf('Enkel 1', { markers: ['task-50', 'emo-laugh'] }),
                    leaf('Enkel 2', { markers: ['sym-check', 'sym-cross'] })] }),
-      // exclam and attention are one marker of ours, kept once
-      leaf('Leer gefaltet', { markers: ['task-25', 'sym-exclam'] }),
+      leaf('Leer gefaltet', { markers: ['task-25', 'sym-exclam', 'emo-warn'] }),
       leaf('Frei', { markers: ['emo-sad'] }),
     ] }),
     relations: [['Kinder', 'Frei', 'verbunden'], ['Enkel 1', 'Enkel 2', '']],
@@ -98,7 +97,9 @@ const MAPPED = {
   'sym-exclam': 'symbol-exclam', 'sym-info': 'symbol-info', 'sym-plus': 'symbol-plus', 'sym-minus': 'symbol-minus',
   'sym-pause': 'symbol-pause', 'emo-smile': 'smiley-smile', 'emo-laugh': 'smiley-laugh',
   'emo-neutral': 'smiley-boring', 'emo-sad': 'smiley-cry', 'emo-angry': 'smiley-angry',
-  'emo-surprise': 'smiley-surprise',
+  'emo-surprise': 'smiley-surprise', 'emo-bulb': 'other-lightbulb', 'emo-pin': 'symbol-pin',
+  'emo-clock': 'other-clock', 'emo-phone': 'other-phone', 'emo-mail': 'other-email', 'emo-person': 'other-people',
+  'emo-lock': 'other-lock', 'emo-warn': 'symbol-attention', 'emo-calendar': 'other-calendar',
 };
 
 async function exported(file) {

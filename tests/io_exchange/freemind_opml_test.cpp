@@ -11,6 +11,7 @@
 #include "io/freemind/freemind.h"
 #include "io/opml/opml.h"
 #include "markers/catalog.h"
+#include "model/topic_link.h"
 
 namespace {
 
@@ -56,9 +57,10 @@ TEST(FreemindRead, ReadsAFreeplaneMap) {
     EXPECT_EQ(s.title, "Datei");
     EXPECT_EQ(s.get(s.root)->text, "Wurzel\nzweite Zeile");
     ASSERT_EQ(s.get(s.root)->children.size(), 3u) << "the style nodes of the hook are no topics";
-    // Sides as the file gives them: right ones first, without balancing.
+    // Sides as the file gives them, kept by each main topic.
     EXPECT_EQ(s.layout, model::LayoutKind::Mindmap);
-    EXPECT_FALSE(s.auto_balance);
+    EXPECT_EQ(child(s, s.root, 0).side, model::FixedSide::Right);
+    EXPECT_EQ(child(s, s.root, 1).side, model::FixedSide::Left);
     const Topic& right = child(s, s.root, 0);
     EXPECT_EQ(right.text, "Rechts");
     EXPECT_TRUE(right.collapsed);
@@ -74,7 +76,7 @@ TEST(FreemindRead, ReadsAFreeplaneMap) {
     EXPECT_EQ(right.note, "erste Zeile\n\ndritte fett");
     const Topic& left = child(s, s.root, 1);
     EXPECT_EQ(left.text, "Links\nreich");
-    EXPECT_EQ(left.link, "") << "a link to a node of the map";
+    EXPECT_EQ(left.link, model::topic_link_text({0, s.get(s.root)->children.at(0)})) << "a link to a node of the map";
     EXPECT_EQ(child(s, s.root, 2).text, "ohne ID");
     EXPECT_EQ(child(s, s.root, 2).note, "alte Notiz") << "FreeMind 0.7 kept notes in a hook";
     ASSERT_EQ(s.relations.size(), 3u) << "arrow links both ways (a cycle) are two relations";
@@ -137,19 +139,20 @@ TEST(FreemindRead, IconTable) {
 }
 
 TEST(FreemindRead, SidesAsOurStructuresShowThem) {
+    // sides: what each main topic keeps, R, L or - (placed by the balancing).
     struct Case {
         std::vector<const char*> positions;
         model::LayoutKind layout;
-        bool auto_balance;
-        Strings order;
+        std::string sides;
     };
     const std::vector<Case> cases = {
-        {{nullptr, nullptr}, model::LayoutKind::Mindmap, true, {"0", "1"}},
-        {{"right", "right", nullptr}, model::LayoutKind::Right, true, {"0", "1", "2"}},
-        {{"left", "left"}, model::LayoutKind::Left, true, {"0", "1"}},
-        {{"right", "right", "left"}, model::LayoutKind::Mindmap, false, {"0", "1", "2"}},
-        {{"left", "right", "left", "right"}, model::LayoutKind::Mindmap, false, {"1", "3", "0", "2"}},
-        {{"top_or_left", "bottom_or_right"}, model::LayoutKind::Mindmap, false, {"1", "0"}},
+        {{nullptr, nullptr}, model::LayoutKind::Mindmap, "--"},
+        {{"right", "right", nullptr}, model::LayoutKind::Right, "---"},
+        {{"left", "left"}, model::LayoutKind::Left, "--"},
+        {{"right", "right", "left"}, model::LayoutKind::Mindmap, "RRL"},
+        {{"left", "right", "left", "right"}, model::LayoutKind::Mindmap, "LRLR"},
+        {{"left", nullptr, "right"}, model::LayoutKind::Mindmap, "L-R"},
+        {{"top_or_left", "bottom_or_right"}, model::LayoutKind::Mindmap, "LR"},
     };
     for (const Case& c : cases) {
         std::string xml = "<map><node TEXT=\"R\">";
@@ -163,10 +166,18 @@ TEST(FreemindRead, SidesAsOurStructuresShowThem) {
         ASSERT_TRUE(loaded);
         const Sheet& s = loaded->doc.sheets[0];
         EXPECT_EQ(s.layout, c.layout) << xml;
-        EXPECT_EQ(s.auto_balance, c.auto_balance) << xml;
-        Strings order;
-        for (TopicId id : s.get(s.root)->children) order.push_back(s.get(id)->text);
-        EXPECT_EQ(order, c.order) << xml;
+        std::string sides;
+        for (TopicId id : s.get(s.root)->children) {
+            const model::FixedSide side = s.get(id)->side;
+            sides += side == model::FixedSide::Right ? 'R' : side == model::FixedSide::Left ? 'L' : '-';
+        }
+        EXPECT_EQ(sides, c.sides) << xml;
+        // Written out again, every main topic stands where it stood.
+        auto back = io::read_freemind(io::freemind_text(s), "t");
+        ASSERT_TRUE(back);
+        if (c.sides.find('-') == std::string::npos) {
+            EXPECT_EQ(back->doc.sheets[0], s) << xml;
+        }
     }
 }
 
@@ -224,7 +235,7 @@ TEST(XmlReaders, ErrorTable) {
 // A sheet with everything the FreeMind format can hold.
 Sheet rich_sheet() {
     Sheet s = Sheet::make("Karte", "Wurzel <&> \"Zitat\"\nZeile");
-    s.auto_balance = false;
+    s.show_attributes = true;  // a map with attributes shows them, as in Freeplane
     // Created in preorder, as the reader numbers them.
     const TopicId a = s.add_child(1, "A");
     const TopicId a1 = s.add_child(a, "A1");
@@ -239,10 +250,19 @@ Sheet rich_sheet() {
     ta.bold = true;
     ta.italic = true;
     ta.font_size = 18.0f;
-    ta.markers = {"prio-3", "task-50", "flag-blue", "star-yellow", "sym-question", "emo-smile"};
+    ta.markers = {"prio-1", "prio-3", "task-50", "flag-blue", "star-yellow", "sym-question", "emo-smile"};
     ta.boundary = true;
+    ta.boundary_label = "Rahmen";
     ta.collapsed = true;
+    ta.side = model::FixedSide::Right;
+    ta.labels = {"eins", "zwei"};
+    ta.date = model::Date{std::chrono::year{2027}, std::chrono::month{1}, std::chrono::day{4}};
+    ta.attributes = {{"Status", "offen <&>"}, {"Status", "zweimal"}, {"", "ohne Namen"}};
+    s.get_mut(a1)->link = model::topic_link_text({0, c});
     s.get_mut(b)->markers = {"sym-exclam"};
+    s.get_mut(b)->side = model::FixedSide::Right;
+    s.get_mut(c)->side = model::FixedSide::Left;
+    s.get_mut(c)->link = model::topic_link_text({0, 0});
     (void)s.add_relation(a1, c);
     s.relations.back().label = "zu C";
     (void)s.add_relation(c, a1);
@@ -253,7 +273,7 @@ Sheet rich_sheet() {
 TEST(FreemindRoundTrip, KeepsWhatTheFormatHolds) {
     Sheet sheet = rich_sheet();
     const std::string text = io::freemind_text(sheet);
-    EXPECT_TRUE(text.starts_with("<map version=\"1.0.1\">")) << "FreeMind recognises its files by this start";
+    EXPECT_TRUE(text.starts_with("<map version=\"freeplane 1.7.0\">")) << "Freeplane takes the map for its own by this start";
     EXPECT_NE(text.find("ID=\"ID_2\""), std::string::npos);
     EXPECT_NE(text.find("TEXT=\"B &#x2713; &#x1f600;\""), std::string::npos) << "non-ASCII as references, as FreeMind writes";
     EXPECT_TRUE(std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
@@ -294,7 +314,9 @@ TEST(OpmlRead, RootFromOneOrSeveralTopOutlines) {
     EXPECT_EQ(s.get(s.root)->text, "Wurzel");
     EXPECT_EQ(s.get(s.root)->note, "Notiz\nzwei");
     EXPECT_EQ(child(s, s.root, 0).text, "nur Titel");
+    EXPECT_EQ(child(s, s.root, 0).attributes, (std::vector<model::Attribute>{{"title", "nur Titel"}}));
     EXPECT_EQ(child(s, s.root, 1).link, "https://x.org");
+    EXPECT_TRUE(child(s, s.root, 1).attributes.empty()) << "a plain link is the link alone";
 
     auto several = io::read_opml(R"(<opml><body><outline text="a"/><outline text="b"/></body></opml>)", "Datei");
     ASSERT_TRUE(several);
@@ -302,6 +324,32 @@ TEST(OpmlRead, RootFromOneOrSeveralTopOutlines) {
     EXPECT_EQ(t.title, "Datei");
     EXPECT_EQ(t.get(t.root)->text, "Datei");
     EXPECT_EQ(t.get(t.root)->children.size(), 2u);
+}
+
+// A subscription list: what we have no field for comes back as it was.
+TEST(OpmlRoundTrip, KeepsOtherAttributes) {
+    const char* feeds = R"(<?xml version="1.0" encoding="UTF-8"?>
+<opml version="2.0"><head><title>Feeds</title></head><body><outline text="Feeds"><outline text="Blog" type="rss" )"
+                        R"(xmlUrl="https://b.example/feed" htmlUrl="https://b.example/" description="Ein &amp; anderes"/>)"
+                        R"(<outline text="Seite" type="link" url="https://s.example/" created="Mon, 4 Jan 2027"/></outline></body></opml>)";
+    auto loaded = io::read_opml(feeds, "t");
+    ASSERT_TRUE(loaded);
+    const Sheet& s = loaded->doc.sheets[0];
+    const Topic& blog = child(s, s.root, 0);
+    EXPECT_EQ(blog.link, "https://b.example/");
+    EXPECT_EQ(
+        blog.attributes,
+        (std::vector<model::Attribute>{
+            {"type", "rss"}, {"xmlUrl", "https://b.example/feed"}, {"htmlUrl", "https://b.example/"}, {"description", "Ein & anderes"}}));
+    EXPECT_EQ(child(s, s.root, 1).attributes, (std::vector<model::Attribute>{{"created", "Mon, 4 Jan 2027"}}));
+    const std::string written = io::opml_text(loaded->doc, false);
+    EXPECT_NE(written.find(R"(<outline text="Blog" type="rss" xmlUrl="https://b.example/feed" htmlUrl="https://b.example/" )"
+                           R"(description="Ein &amp; anderes" />)"),
+              std::string::npos)
+        << written;
+    auto back = io::read_opml(written, "t");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->doc, loaded->doc);
 }
 
 TEST(OpmlRoundTrip, ActiveSheetAndAllSheets) {

@@ -8,6 +8,7 @@
 
 #include "io/import_report.h"
 #include "io/xmind/xmind.h"
+#include "model/topic_link.h"
 #include "zip_fixture.h"
 
 namespace {
@@ -102,7 +103,7 @@ TEST(Xmind8Import, ReadsWhatTheJsonImportReads) {
     EXPECT_EQ(b.link, "") << "an attachment is no link";
     EXPECT_EQ(b.note, "erste\nzweite");
     EXPECT_FALSE(b.boundary);
-    EXPECT_EQ(child(s, s.root, 2).link, "") << "a link to a topic means nothing outside XMind";
+    EXPECT_EQ(child(s, s.root, 2).link, model::topic_link_text({0, a.id})) << "a link to a topic stays one";
     EXPECT_EQ(child(s, s.root, 3).text, "Frei");
     ASSERT_EQ(s.relations.size(), 2u);
     EXPECT_EQ(s.get(s.relations[0].from)->text, "A");

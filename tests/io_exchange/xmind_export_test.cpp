@@ -13,9 +13,11 @@
 #include <nlohmann/json.hpp>
 
 #include "io/file_access.h"
+#include "io/native/native.h"
 #include "io/xmind/xmind.h"
 #include "io/xmind/xmind_markers.h"
 #include "markers/catalog.h"
+#include "model/topic_link.h"
 #include "zip_fixture.h"
 
 namespace {
@@ -55,16 +57,81 @@ TEST(XmindExport, ContentJsonExactly) {
               R"("id":"mm0r15","title":""}],"rootTopic":{"children":{"attached":[{"branch":"folded","children":)"
               R"({"attached":[{"branch":"folded","class":"topic","id":"mm0t00000003","labels":["l1","l2"],)"
               R"("title":"B\n\"zitiert\""}]},"class":"topic","href":" x ","id":"mm0t00000002",)"
-              R"("labels":["📅 07.03.2025"],"markers":[{"markerId":"priority-2"},{"markerId":"star-blue"},)"
+              R"("labels":["📅 07.03.2025"],"markers":[{"markerId":"priority-2"},{"markerId":"other-lightbulb"},{"markerId":"star-blue"},)"
               R"({"markerId":"symbol-exclam"}],"notes":{"plain":{"content":"  Notiz\n"}},"title":"A"}]},)"
               R"("class":"topic","id":"mm0t00000001","structureClass":"org.xmind.ui.map.unbalanced","title":"Ziel"},)"
               R"("title":"Plan"},{"class":"sheet","id":"mm1sheet","rootTopic":{"class":"topic","id":"mm1t00000001",)"
               R"("structureClass":"org.xmind.ui.map.unbalanced","title":"Nur Wurzel"},"title":"Leer"}])");
 }
 
+// Structures, links between topics (across sheets, and broken ones) and the
+// date come back from our own export as they were.
+TEST(XmindExport, StructuresAndTopicLinksComeBack) {
+    Document doc;
+    doc.sheets = {Sheet::make("S0", "R0"), Sheet::make("S1", "R1")};
+    const TopicId a = doc.sheets[0].add_child(1, "a");
+    const TopicId b = doc.sheets[1].add_child(1, "b");
+    doc.sheets[0].get_mut(a)->link = model::topic_link_text({1, b});
+    doc.sheets[1].get_mut(b)->link = model::topic_link_text({0, a});
+    doc.sheets[1].get_mut(1)->link = model::topic_link_text({1, 77});
+    model::Topic& styled = *doc.sheets[0].get_mut(a);
+    styled.fill = model::Rgb{0x12, 0xab, 0xef};
+    styled.border = model::NO_COLOR;
+    styled.text_color = model::Rgb{1, 2, 4};
+    styled.branch_color = model::Rgb{200, 0, 0};
+    styled.font_size = 18.5f;
+    styled.bold = false;
+    styled.italic = true;
+    styled.strike = true;
+    styled.underline_text = true;
+    styled.align = model::Align::Left;
+    doc.sheets[1].get_mut(b)->bold = true;
+    doc.sheets[1].get_mut(b)->align = model::Align::Right;
+    for (const model::LayoutKind layout : {model::LayoutKind::Mindmap, model::LayoutKind::Clockwise, model::LayoutKind::Right,
+                                           model::LayoutKind::Left, model::LayoutKind::Down, model::LayoutKind::Tree}) {
+        doc.sheets[1].layout = layout;
+        doc.repair();
+        auto back = io::read_xmind(*io::xmind_archive(doc));
+        ASSERT_TRUE(back) << back.error();
+        // The broken link stays a link, to no topic (which one XMind cannot say).
+        std::string& broken = back->sheets[1].get_mut(1)->link;
+        const auto link = model::parse_topic_link(broken);
+        ASSERT_TRUE(link) << broken;
+        EXPECT_EQ(model::link_target(*back, *link), nullptr);
+        broken = doc.sheets[1].get(1)->link;
+        // Compared as files: a difference reads as the member that differs.
+        EXPECT_EQ(*io::write_doc_json(*back), *io::write_doc_json(doc)) << int(layout);
+    }
+}
+
+// Fixed sides travel as XMind's number of main topics on the right, where
+// the sides come right ones first; XMind balances the others itself.
+TEST(XmindExport, SidesAsTheNumberOnTheRight) {
+    constexpr model::FixedSide A = model::FixedSide::Auto, R = model::FixedSide::Right, L = model::FixedSide::Left;
+    struct Case {
+        std::vector<model::FixedSide> sides;
+        std::vector<model::FixedSide> back;
+    };
+    const std::vector<Case> cases = {
+        {{R, A, L}, {R, R, L}},
+        {{A, A, L, L}, {R, R, L, L}},
+        {{L, R}, {A, A}},
+        {{A, A}, {A, A}},
+    };
+    for (const Case& c : cases) {
+        Document doc;
+        for (const model::FixedSide side : c.sides) doc.sheets[0].get_mut(doc.sheets[0].add_child(1, "m"))->side = side;
+        const auto back = io::read_xmind(*io::xmind_archive(doc));
+        ASSERT_TRUE(back);
+        std::vector<model::FixedSide> sides;
+        for (const TopicId id : back->sheets[0].get(1)->children) sides.push_back(back->sheets[0].get(id)->side);
+        EXPECT_EQ(sides, c.back) << c.sides.size();
+    }
+}
+
 TEST(XmindExport, TopicDetails) {
     Sheet s = Sheet::make("M", "R");
-    s.get_mut(1)->markers = {"emo-bulb", "emo-pin"};
+    s.get_mut(1)->markers = {"emo-fire", "emo-heart"};
     EXPECT_FALSE(io::topic_json(s, 0, 1, true).contains("markers"));
     EXPECT_FALSE(io::topic_json(s, 0, 1, false).contains("structureClass"));
     EXPECT_FALSE(io::topic_json(s, 0, 1, false).contains("labels"));
@@ -134,8 +201,9 @@ TEST(XmindExport, ThenImportGivesTheMapBack) {
     const model::Topic& a = *s.get(s.get(s.root)->children.at(0));
     EXPECT_EQ(a.text, "A");
     EXPECT_EQ(a.note, "  Notiz\n");
-    EXPECT_EQ(a.markers, (std::vector<std::string>{"prio-2", "star-blue", "sym-exclam"}));
-    EXPECT_EQ(a.labels, (std::vector<std::string>{"📅 07.03.2025"}));  // the date comes back as a label
+    EXPECT_EQ(a.markers, (std::vector<std::string>{"prio-2", "star-blue", "sym-exclam", "emo-bulb"}));
+    EXPECT_TRUE(a.labels.empty());
+    EXPECT_EQ(a.date, ymd(2025, 3, 7)) << "the date label comes back as the date";
     EXPECT_EQ(a.link, " x ");
     EXPECT_TRUE(a.collapsed);
     const model::Topic& b = *s.get(a.children.at(0));
@@ -155,7 +223,7 @@ TEST(XmindExport, EveryMappedMarkerComesBackAsItself) {
         mapped.emplace_back(def.marker_id);
         s.get_mut(s.add_child(1, std::string(def.marker_id)))->markers = {std::string(def.marker_id)};
     }
-    EXPECT_EQ(mapped.size(), 37u);  // everything but the sixteen "Sonstiges" emoji
+    EXPECT_EQ(mapped.size(), 46u);  // everything but seven "Sonstiges" emoji XMind has no picture of
     const auto back = io::read_xmind(*io::xmind_archive(doc));
     ASSERT_TRUE(back);
     const Sheet& r = back->sheets[0];

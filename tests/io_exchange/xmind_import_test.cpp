@@ -91,9 +91,9 @@ TEST(XmindImport, ReadingTable) {
     EXPECT_EQ(child(s, a.id, 0).text, "A1");
 
     const Topic& b = child(s, s.root, 1);
-    EXPECT_EQ(b.text, "");                                     // a title that is no string
-    EXPECT_EQ(b.markers, (Strings{"task-75", "sym-exclam"}));  // exclam and attention are one marker of ours: kept once
-    EXPECT_FALSE(b.collapsed);                                 // folded without children arrives unfolded
+    EXPECT_EQ(b.text, "");                                                 // a title that is no string
+    EXPECT_EQ(b.markers, (Strings{"task-75", "sym-exclam", "emo-warn"}));  // the warning triangle is a marker of its own
+    EXPECT_FALSE(b.collapsed);                                             // folded without children arrives unfolded
 
     EXPECT_EQ(child(s, s.root, 2).text, "");  // an element that is no object is still a topic
     const Topic& d = child(s, s.root, 3);     // detached after attached
@@ -141,7 +141,9 @@ TEST(XmindImport, MarkerTable) {
         {"symbol-wrong", "sym-cross"},
         {"symbol-question", "sym-question"},
         {"symbol-exclam", "sym-exclam"},
-        {"symbol-attention", "sym-exclam"},
+        {"symbol-attention", "emo-warn"},
+        {"symbol-pin", "emo-pin"},
+        {"other-lightbulb", "emo-bulb"},
         {"symbol-info", "sym-info"},
         {"symbol-plus", "sym-plus"},
         {"symbol-minus", "sym-minus"},

@@ -47,6 +47,15 @@ void fold_topic(const model::Topic& t, SearchScratch& s, std::string& out) {
         ui::lower_case(label, s.folded);
         out += s.folded;
     }
+    // Names and values each on their own, so that a search never matches
+    // across the end of one into the next.
+    for (const model::Attribute& attribute : t.attributes) {
+        for (const std::string* part : {&attribute.name, &attribute.value}) {
+            out += kSeparator;
+            ui::lower_case(*part, s.folded);
+            out += s.folded;
+        }
+    }
 }
 
 // The topics in tree order with their folded texts; a topic that is the very

@@ -94,6 +94,13 @@ void topic_context_menu(app::App& a, ui::Frame& frame, model::TopicId topic) {
     symbol_menu(a, frame, t);
     entry(a, "Beziehung erstellen", "Strg+Umschalt+R", Act::make(ActKind::StartRelation));
     entry(a, t.boundary ? "Umrandung entfernen" : "Umrandung", "Strg+Umschalt+B", Act::make(ActKind::ToggleBoundary));
+    // Only where the structure has two sides and the topic is a main topic.
+    if (t.parent == a.sheet().root) {
+        if (const layout::Geom* g = layout::find(a.view.map_layout, topic);
+            g != nullptr && (g->side == layout::Side::Right || g->side == layout::Side::Left) &&
+            (a.sheet().layout == model::LayoutKind::Mindmap || a.sheet().layout == model::LayoutKind::Clockwise))
+            entry(a, "Auf die andere Seite", nullptr, Act::make(ActKind::OtherSide));
+    }
     if (!t.children.empty() && t.parent) {
         entry(a, t.collapsed ? "Ausklappen" : "Einklappen", "Strg+/", Act::toggle_collapse(topic));
     }

@@ -1,5 +1,6 @@
-// The "Details" tab: text, due date, note, labels, link, boundary and
-// relations of the selected topic. It edits a copy of the topic and writes it
+// The "Details" tab: text, due date, note, labels, link (to a web page, a
+// file or another topic), attributes, boundary and relations of the selected
+// topic. It edits a copy of the topic and writes it
 // back once at the end of the frame as one coalesced change (App::change_document).
 #include <algorithm>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "app/panels/controls.h"
 #include "imgui.h"
 #include "io/markdown/markdown_text.h"
+#include "model/topic_link.h"
 
 namespace app {
 
@@ -107,14 +109,85 @@ void labels_section(DetailsFrame& d, std::string& new_label) {
     if (add || entered) panels::add_labels(d.topic.labels, new_label);
 }
 
-void link_section(DetailsFrame& d) {
-    panels::text_field("##link", d.topic.link, "https://… oder Dateipfad", 150.0f, d.focus);
-    ImGui::SameLine();
-    const bool blank = io::is_blank(d.topic.link);
-    ImGui::BeginDisabled(blank);
-    // Keyboard navigation can still press a disabled button; a blank link must never open "https://".
-    if (ImGui::Button("Öffnen") && !blank) d.open_link = true;
-    ImGui::EndDisabled();
+// The topics a link may lead to, whose text holds the filter, at most
+// kMostChoices of them: a list of a whole large map would be no choice.
+constexpr std::size_t kMostChoices = 200;
+
+void topic_choices(DetailsFrame& d, const model::Document& doc, std::string& filter, TopicId self) {
+    if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
+    panels::text_field("##link_filter", filter, "Thema suchen…", -1.0f, d.focus);
+    std::size_t shown = 0;
+    std::vector<TopicId> order;
+    for (std::size_t s = 0; s < doc.sheets.size() && shown < kMostChoices; ++s) {
+        const model::Sheet& sheet = doc.sheets[s];
+        order.clear();
+        sheet.all_order(sheet.root, order);
+        for (const TopicId id : order) {
+            if (s == doc.active && id == self) continue;
+            const model::Topic* topic = sheet.get(id);
+            if (topic == nullptr || (!filter.empty() && topic->text.find(filter) == std::string::npos)) continue;
+            const std::string text = (doc.sheets.size() > 1 ? sheet.title + " › " : std::string()) +
+                                     (io::is_blank(topic->text) ? std::string("(ohne Titel)") : topic->text);
+            ImGui::PushID(static_cast<int>(shown));
+            if (ImGui::Selectable(text.c_str())) d.topic.link = model::topic_link_text({s, id});
+            ImGui::PopID();
+            if (++shown == kMostChoices) break;
+        }
+    }
+    if (shown == 0) panels::weak_text("Kein passendes Thema");
+}
+
+void link_section(DetailsFrame& d, const model::Document& doc, std::string& filter, TopicId self) {
+    if (model::is_topic_link(d.topic.link)) {
+        // A link to a topic names the topic, not its address.
+        const auto link = model::parse_topic_link(d.topic.link);
+        const model::Topic* target = link ? model::link_target(doc, *link) : nullptr;
+        if (target != nullptr) {
+            ImGui::TextUnformatted("→");
+            ImGui::SameLine();
+            ImGui::TextWrapped("%s", io::is_blank(target->text) ? "(ohne Titel)" : target->text.c_str());
+        } else {
+            ImGui::TextColored(ImColor(0xC5, 0x3E, 0x42), "Das verknüpfte Thema gibt es nicht mehr");
+        }
+        ImGui::BeginDisabled(target == nullptr);
+        if (ImGui::Button("Zum Thema") && target != nullptr) d.open_link = true;
+        ImGui::EndDisabled();
+        ImGui::SameLine();
+        if (ImGui::Button("Entfernen")) d.topic.link.clear();
+        ImGui::SetItemTooltip("Verknüpfung entfernen");
+    } else {
+        panels::text_field("##link", d.topic.link, "https://… oder Dateipfad", 150.0f, d.focus);
+        ImGui::SameLine();
+        const bool blank = io::is_blank(d.topic.link);
+        ImGui::BeginDisabled(blank);
+        // Keyboard navigation can still press a disabled button; a blank link must never open "https://".
+        if (ImGui::Button("Öffnen") && !blank) d.open_link = true;
+        ImGui::EndDisabled();
+    }
+    ImGui::SetNextItemWidth(-1.0f);
+    if (ImGui::BeginCombo("##link_topic", "Mit Thema verknüpfen…", ImGuiComboFlags_HeightLarge)) {
+        topic_choices(d, doc, filter, self);
+        ImGui::EndCombo();
+    }
+}
+
+void attributes_section(DetailsFrame& d) {
+    std::optional<std::size_t> remove;
+    const float width = (ImGui::GetContentRegionAvail().x - ImGui::GetFrameHeight() - 2.0f * ImGui::GetStyle().ItemSpacing.x) / 2.0f;
+    for (std::size_t i = 0; i < d.topic.attributes.size(); ++i) {
+        model::Attribute& attribute = d.topic.attributes[i];
+        ImGui::PushID(static_cast<int>(i));
+        panels::text_field("##name", attribute.name, "Name", width, d.focus);
+        ImGui::SameLine();
+        panels::text_field("##value", attribute.value, "Wert", width, d.focus);
+        ImGui::SameLine();
+        if (ImGui::SmallButton("✕")) remove = i;
+        ImGui::SetItemTooltip("Attribut entfernen");
+        ImGui::PopID();
+    }
+    if (remove) d.topic.attributes.erase(d.topic.attributes.begin() + static_cast<std::ptrdiff_t>(*remove));
+    if (d.topic.attributes.empty()) panels::weak_text("Keine Attribute");
+    if (ImGui::Button("Attribut hinzufügen")) d.topic.attributes.push_back({});
 }
 
 void boundary_section(DetailsFrame& d) {
@@ -166,8 +239,10 @@ void App::details_tab(ui::Frame& frame) {
     panels::separator(6.0f);
     if (panels::section("Labels")) labels_section(d, scratch.new_label);
     panels::separator(6.0f);
-    if (panels::section("Link")) link_section(d);
+    if (panels::section("Link")) link_section(d, doc, scratch.link_filter, id);
     if (d.open_link) open_link(d.topic.link, frame);
+    panels::separator(6.0f);
+    if (panels::section("Attribute")) attributes_section(d);
     panels::separator(6.0f);
     if (panels::section("Umrandung")) boundary_section(d);
     panels::separator(6.0f);

@@ -170,6 +170,7 @@ void App::map_tab(ui::Frame& frame) {
     // Wider than the panel on one line: on two, so nothing is cut.
     ImGui::Checkbox("Gleichgeordnete Knoten\nausrichten", &m.align_levels);
     ImGui::Checkbox("Alle Notizen anzeigen", &m.show_notes);
+    ImGui::Checkbox("Attribute anzeigen", &m.show_attributes);
     ImGui::Separator();
 
     ImGui::TextUnformatted("Name der Map");

@@ -144,6 +144,7 @@ void paint(App& app, ui::Frame& frame, ui::Painter& painter, const theme::Theme&
     marks.selected_relation = app.sel.relation;
     marks.dragged = app.sel.dragging;
     marks.highlighted = hits;
+    marks.document = &app.doc;
     canvas::paint_map(painter, frame.text, app.sheet(), theme, app.view.map_layout, app.view.map_view, frame.services.today(), marks,
                       app.scratch.paint);
 }

@@ -13,8 +13,10 @@
 #include <utility>
 #include <vector>
 
+#include "io/color_text.h"
 #include "io/xml_util.h"
 #include "markers/catalog.h"
+#include "model/topic_link.h"
 
 namespace io {
 
@@ -151,29 +153,6 @@ namespace {
 
 bool is_true(const pugi::xml_attribute& a) { return std::string_view(a.value()) == "true"; }
 
-std::optional<model::Rgb> parse_color(std::string_view text) {
-    if (text.size() < 7 || text[0] != '#') return std::nullopt;
-    unsigned channels[3];
-    for (std::size_t i = 0; i < 3; ++i) {
-        unsigned value = 0;
-        for (std::size_t k = 0; k < 2; ++k) {
-            const char c = text[1 + 2 * i + k];
-            unsigned digit = 0;
-            if (c >= '0' && c <= '9')
-                digit = unsigned(c - '0');
-            else if (c >= 'a' && c <= 'f')
-                digit = unsigned(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F')
-                digit = unsigned(c - 'A' + 10);
-            else
-                return std::nullopt;
-            value = value * 16 + digit;
-        }
-        channels[i] = value;
-    }
-    return model::Rgb{std::uint8_t(channels[0]), std::uint8_t(channels[1]), std::uint8_t(channels[2])};
-}
-
 // The text of a <richcontent>: its HTML as plain text, or its own text
 // (Freeplane's plain notes).
 HtmlText rich_text(const pugi::xml_node& rich) {
@@ -182,6 +161,26 @@ HtmlText rich_text(const pugi::xml_node& rich) {
     plain.text = element_text(rich);
     if (const pugi::xml_node text = child_element(rich, "text")) plain.text = element_text(text);
     return plain;
+}
+
+// An attribute of the node: the ones our writer makes for fields of ours go
+// back into their field; a date that is no date stays an attribute.
+void read_attribute(model::Topic& topic, std::string_view name, std::string_view value) {
+    if (name == FREEMIND_LABEL && !value.empty()) {
+        topic.labels.emplace_back(value);
+        return;
+    }
+    if (name == FREEMIND_DATE && !topic.date) {
+        if (const auto date = model::parse_iso_date(value)) {
+            topic.date = date;
+            return;
+        }
+    }
+    if (name == FREEMIND_BOUNDARY && topic.boundary_label.empty() && !value.empty()) {
+        topic.boundary_label = value;
+        return;
+    }
+    topic.attributes.push_back({std::string(name), std::string(value)});
 }
 
 void fill_node(model::Topic& topic, const pugi::xml_node& node, ImportReport& report) {
@@ -213,16 +212,17 @@ void fill_node(model::Topic& topic, const pugi::xml_node& node, ImportReport& re
             }
         } else if (name == "icon") {
             const std::string_view icon = child.attribute("BUILTIN").value();
-            if (const std::string_view ours = marker_from_freemind(icon); !ours.empty())
-                add_marker(topic.markers, ours, report);
-            else
+            if (const std::string_view ours = marker_from_freemind(icon); !ours.empty()) {
+                markers::add_from_file(topic.markers, ours);
+            } else {
                 report.add(LostKind::Markers);
+            }
         } else if (name == "attribute") {
-            report.add(LostKind::Attributes);
+            read_attribute(topic, child.attribute("NAME").value(), child.attribute("VALUE").value());
         } else if (name == "cloud") {
             topic.boundary = true;
         } else if (name == "edge") {
-            if (const auto color = parse_color(child.attribute("COLOR").value())) topic.branch_color = color;
+            if (const auto color = parse_hex_color(child.attribute("COLOR").value())) topic.branch_color = color;
         } else if (name == "hook") {
             const std::string_view hook = child.attribute("NAME").value();
             if (hook == "ExternalObject" || child.attribute("URI")) report.add(LostKind::Images);
@@ -235,9 +235,12 @@ void fill_node(model::Topic& topic, const pugi::xml_node& node, ImportReport& re
         topic.note = topic.note.empty() ? std::move(details) : topic.note + "\n\n" + details;
         report.add(LostKind::Details);
     }
-    if (const pugi::xml_attribute link = node.attribute("LINK"); link && keep_link(link.value(), report)) topic.link = link.value();
-    if (const auto color = parse_color(node.attribute("COLOR").value())) topic.text_color = color;
-    if (const auto color = parse_color(node.attribute("BACKGROUND_COLOR").value())) topic.fill = color;
+    // Links to other nodes ("#ID") are resolved once every node exists.
+    if (const pugi::xml_attribute link = node.attribute("LINK");
+        link && !std::string_view(link.value()).starts_with('#') && keep_link(link.value(), report))
+        topic.link = link.value();
+    if (const auto color = parse_hex_color(node.attribute("COLOR").value())) topic.text_color = color;
+    if (const auto color = parse_hex_color(node.attribute("BACKGROUND_COLOR").value())) topic.fill = color;
 }
 
 bool is_node(const pugi::xml_node& n) { return n.type() == pugi::node_element && std::string_view(n.name()) == "node"; }
@@ -248,14 +251,15 @@ bool is_node(const pugi::xml_node& n) { return n.type() == pugi::node_element &&
 
 namespace {
 
-enum class Place : std::uint8_t { Unset, Right, Left };
+using Place = model::FixedSide;
 
-// Main topics on the sides the file gives them, as far as our structures
-// can show it: all right or all left is a one-sided map.
+// Main topics on the sides the file gives them: all right or all left is a
+// one-sided map, otherwise each main topic keeps its side and the balancing
+// places those the file leaves open.
 void apply_sides(model::Sheet& sheet, const std::vector<Place>& places) {
     const std::size_t n = places.size();
     const auto count = [&](Place p) { return std::size_t(std::ranges::count(places, p)); };
-    if (count(Place::Unset) == n) return;
+    if (count(Place::Auto) == n) return;
     const std::size_t left = count(Place::Left);
     if (left == 0) {
         sheet.layout = model::LayoutKind::Right;
@@ -265,17 +269,8 @@ void apply_sides(model::Sheet& sheet, const std::vector<Place>& places) {
         sheet.layout = model::LayoutKind::Left;
         return;
     }
-    model::Topic& root = *sheet.get_mut(sheet.root);
-    std::vector<model::TopicId> right_ids;
-    std::vector<model::TopicId> left_ids;
-    for (std::size_t i = 0; i < n && i < root.children.size(); ++i)
-        (places[i] == Place::Left ? left_ids : right_ids).push_back(root.children[i]);
-    // Right ones first, then the left ones, drawn without balancing: our
-    // map then puts the first half (rounded up) on the right, exactly the
-    // file's sides when it splits so, and the nearest we draw otherwise.
-    root.children = right_ids;
-    root.children.insert(root.children.end(), left_ids.begin(), left_ids.end());
-    sheet.auto_balance = false;
+    const std::vector<model::TopicId> mains = sheet.get(sheet.root)->children;
+    for (std::size_t i = 0; i < n && i < mains.size(); ++i) sheet.get_mut(mains[i])->side = places[i];
 }
 
 }  // namespace
@@ -306,6 +301,7 @@ std::expected<Loaded, std::string> read_freemind(std::string_view bytes, const s
     std::vector<model::TopicId> folded;
     std::vector<Place> places;
     std::vector<pugi::xml_node> kids;
+    std::vector<std::pair<model::TopicId, std::string_view>> node_links;
     while (!stack.empty()) {
         const Work work = stack.back();
         stack.pop_back();
@@ -313,12 +309,14 @@ std::expected<Loaded, std::string> read_freemind(std::string_view bytes, const s
         model::Topic& topic = *sheet.get_mut(id);
         fill_node(topic, work.node, report);
         if (const pugi::xml_attribute node_id = work.node.attribute("ID")) ids[node_id.value()] = id;
+        if (const std::string_view link = work.node.attribute("LINK").value(); link.starts_with('#'))
+            node_links.emplace_back(id, link.substr(1));
         if (work.parent == sheet.root && work.node != (tops.empty() ? pugi::xml_node() : tops[0])) {
             // Freeplane 1.11 calls the sides "top_or_left" and "bottom_or_right".
             const std::string_view position = work.node.attribute("POSITION").value();
             places.push_back(position == "left" || position == "top_or_left"        ? Place::Left
                              : position == "right" || position == "bottom_or_right" ? Place::Right
-                                                                                    : Place::Unset);
+                                                                                    : Place::Auto);
         }
         kids.clear();
         for (pugi::xml_node child : work.node.children()) {
@@ -332,6 +330,13 @@ std::expected<Loaded, std::string> read_freemind(std::string_view bytes, const s
     }
     for (model::TopicId id : folded) sheet.get_mut(id)->collapsed = true;
     apply_sides(sheet, places);
+    // Freeplane shows attributes under their nodes; so does the map here.
+    sheet.show_attributes = std::ranges::any_of(sheet.topics, [](const auto& entry) { return !entry.second.attributes.empty(); });
+    // A link to a node the file lacks stays a link, to no topic: shown broken.
+    for (const auto& [from, target] : node_links) {
+        const auto to = ids.find(std::string(target));
+        sheet.get_mut(from)->link = model::topic_link_text({0, to == ids.end() ? model::TopicId{0} : to->second});
+    }
     for (const auto& [from, arrow] : arrows) {
         const auto to = ids.find(arrow.attribute("DESTINATION").value());
         if (to == ids.end() || !sheet.add_relation(from, to->second)) {

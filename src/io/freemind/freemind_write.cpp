@@ -1,16 +1,20 @@
 #include "io/freemind/freemind.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "io/color_text.h"
 #include "io/file_access.h"
 #include "io/markdown/markdown_text.h"
 #include "io/native/native.h"
 #include "io/out_of_memory.h"
 #include "io/xml_util.h"
+#include "model/sides.h"
+#include "model/topic_link.h"
 
 namespace io {
 
@@ -18,28 +22,29 @@ namespace {
 
 std::string node_id(model::TopicId id) { return "ID_" + std::to_string(id); }
 
-std::string hex_color(const model::Rgb& c) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "#%02x%02x%02x", c.r, c.g, c.b);
-    return buf;
-}
-
-// The side of each main topic as our layout puts it; none where it depends
-// on measured sizes (a balanced two-sided map gets the even split).
-const char* position(const model::Sheet& sheet, std::size_t index, std::size_t count) {
+// The side of each main topic: its fixed side, else as our layout puts it;
+// where the layout weighs measured sizes (a balanced two-sided map), the
+// others get the split by count.
+std::vector<const char*> positions(const model::Sheet& sheet, const std::vector<const model::Topic*>& mains) {
     switch (sheet.layout) {
         case model::LayoutKind::Right:
-            return "right";
+            return std::vector<const char*>(mains.size(), "right");
         case model::LayoutKind::Left:
-            return "left";
+            return std::vector<const char*>(mains.size(), "left");
         case model::LayoutKind::Mindmap:
-        case model::LayoutKind::Clockwise:
-            return index < count - count / 2 ? "right" : "left";
+        case model::LayoutKind::Clockwise: {
+            std::vector<model::FixedSide> fixed(mains.size());
+            std::ranges::transform(mains, fixed.begin(), [](const model::Topic* topic) { return topic->side; });
+            const std::vector<bool> right = model::split_sides(fixed, {}, 0.0f);
+            std::vector<const char*> out(right.size());
+            std::ranges::transform(right, out.begin(), [](bool r) { return r ? "right" : "left"; });
+            return out;
+        }
         case model::LayoutKind::Down:
         case model::LayoutKind::Tree:
-            return nullptr;
+            break;
     }
-    return nullptr;
+    return std::vector<const char*>(mains.size(), nullptr);
 }
 
 void write_note(pugi::xml_node node, const std::string& note) {
@@ -87,14 +92,32 @@ std::string ascii_references(const std::string& text) {
 
 using Outgoing = std::unordered_map<model::TopicId, std::vector<const model::Relation*>>;
 
-void fill_node(pugi::xml_node node, const model::Topic& topic, const model::Sheet& sheet, const Outgoing& outgoing, const char* side) {
+void add_attribute(pugi::xml_node node, std::string_view name, const std::string& value) {
+    pugi::xml_node attribute = node.append_child("attribute");
+    attribute.append_attribute("NAME") = xml_clean(std::string(name)).c_str();
+    attribute.append_attribute("VALUE") = xml_clean(value).c_str();
+}
+
+// The LINK of a topic: a link to a topic of this sheet names its node; a
+// link into another sheet has no node in this file and is left out.
+std::string link_of(const model::Topic& topic, std::size_t sheet_index) {
+    if (!model::is_topic_link(topic.link)) return xml_clean(topic.link);
+    const auto link = model::parse_topic_link(topic.link);
+    if (!link || link->sheet != sheet_index) return {};
+    return "#" + node_id(link->topic);
+}
+
+void fill_node(pugi::xml_node node, const model::Topic& topic, const model::Sheet& sheet, std::size_t sheet_index, const Outgoing& outgoing,
+               const char* side) {
     node.append_attribute("TEXT") = xml_clean(topic.text).c_str();
     node.append_attribute("ID") = node_id(topic.id).c_str();
     if (topic.collapsed && !topic.children.empty()) node.append_attribute("FOLDED") = "true";
     if (side != nullptr) node.append_attribute("POSITION") = side;
     if (topic.text_color && *topic.text_color != model::NO_COLOR) node.append_attribute("COLOR") = hex_color(*topic.text_color).c_str();
     if (topic.fill && *topic.fill != model::NO_COLOR) node.append_attribute("BACKGROUND_COLOR") = hex_color(*topic.fill).c_str();
-    if (!is_blank(topic.link)) node.append_attribute("LINK") = xml_clean(topic.link).c_str();
+    if (!is_blank(topic.link)) {
+        if (const std::string link = link_of(topic, sheet_index); !link.empty()) node.append_attribute("LINK") = link.c_str();
+    }
     if (topic.branch_color && *topic.branch_color != model::NO_COLOR)
         node.append_child("edge").append_attribute("COLOR") = hex_color(*topic.branch_color).c_str();
     if (topic.bold.value_or(false) || topic.italic || topic.font_size) {
@@ -109,6 +132,12 @@ void fill_node(pugi::xml_node node, const model::Topic& topic, const model::Shee
             node.append_child("icon").append_attribute("BUILTIN") = std::string(icon).c_str();
     }
     if (topic.boundary) node.append_child("cloud");
+    for (const model::Attribute& attribute : topic.attributes) add_attribute(node, attribute.name, attribute.value);
+    for (const std::string& label : topic.labels) add_attribute(node, FREEMIND_LABEL, label);
+    if (topic.date) {
+        if (const auto date = model::format_iso_date(*topic.date)) add_attribute(node, FREEMIND_DATE, *date);
+    }
+    if (topic.boundary && !topic.boundary_label.empty()) add_attribute(node, FREEMIND_BOUNDARY, topic.boundary_label);
     if (!is_blank(topic.note)) write_note(node, topic.note);
     const auto relations = outgoing.find(topic.id);
     if (relations == outgoing.end()) return;
@@ -126,11 +155,13 @@ void fill_node(pugi::xml_node node, const model::Topic& topic, const model::Shee
 
 }  // namespace
 
-std::string freemind_text(const model::Sheet& sheet) {
+std::string freemind_text(const model::Sheet& sheet, std::size_t sheet_index) {
     pugi::xml_document doc;
     pugi::xml_node map = doc.append_child("map");
-    // FreeMind recognises its files by this beginning; Freeplane reads it too.
-    map.append_attribute("version") = "1.0.1";
+    // Freeplane takes a map for its own only by this version ("freeplane"
+    // and a version it knows). FreeMind reads it through its converter for
+    // maps of other versions.
+    map.append_attribute("version") = FREEPLANE_VERSION.data();
     const model::Topic* root = sheet.get(sheet.root);
     if (root == nullptr) return xml_string(doc, false);
     // Arrow links are written inside their start topic.
@@ -148,21 +179,23 @@ std::string freemind_text(const model::Sheet& sheet) {
         Work work = stack.back();
         stack.pop_back();
         pugi::xml_node node = work.parent.append_child("node");
-        fill_node(node, *work.topic, sheet, outgoing, work.side);
+        fill_node(node, *work.topic, sheet, sheet_index, outgoing, work.side);
         kids.clear();
         for (model::TopicId child : work.topic->children) {
             const model::Topic* next = sheet.get(child);
             if (next != nullptr && seen.insert(child).second) kids.push_back(next);
         }
         const bool main = work.topic->id == sheet.root;
-        for (std::size_t i = kids.size(); i-- > 0;) stack.push_back({kids[i], node, main ? position(sheet, i, kids.size()) : nullptr});
+        const std::vector<const char*> sides = main ? positions(sheet, kids) : std::vector<const char*>(kids.size(), nullptr);
+        for (std::size_t i = kids.size(); i-- > 0;) stack.push_back({kids[i], node, sides[i]});
     }
     return ascii_references(xml_string(doc, false));
 }
 
 std::expected<void, std::string> export_freemind(const model::Document& doc, const std::filesystem::path& path) {
     const std::size_t active = doc.active < doc.sheets.size() ? std::size_t(doc.active) : 0;
-    const auto text = guard_memory([&] { return doc.sheets.empty() ? freemind_text(model::Sheet{}) : freemind_text(doc.sheets[active]); });
+    const auto text =
+        guard_memory([&] { return doc.sheets.empty() ? freemind_text(model::Sheet{}, 0) : freemind_text(doc.sheets[active], active); });
     if (!text) return std::unexpected(text.error());
     return replace_file(path, *text);
 }

@@ -15,6 +15,7 @@
 #include <md4c.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <optional>
 #include <utility>
@@ -81,6 +82,42 @@ std::string read_meta_link(std::string_view link) {
 
 }  // namespace
 
+namespace {
+
+// The attributes part our writer makes: "name = value; …", punctuation
+// escaped with a backslash, the middle dot as its entity.
+std::vector<model::Attribute> read_attributes(std::string_view text) {
+    std::vector<model::Attribute> out;
+    model::Attribute current;
+    std::string* field = &current.name;
+    const auto finish = [&] {
+        current.name = std::string(trim(current.name));
+        current.value = std::string(trim(current.value));
+        if (!current.name.empty() || !current.value.empty()) out.push_back(std::move(current));
+        current = {};
+        field = &current.name;
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\\' && i + 1 < text.size() && std::ispunct(static_cast<unsigned char>(text[i + 1]))) {
+            *field += text[++i];
+        } else if (text.substr(i).starts_with("&middot;")) {
+            *field += "\xC2\xB7";
+            i += 7;
+        } else if (c == '=' && field == &current.name) {
+            field = &current.value;
+        } else if (c == ';') {
+            finish();
+        } else {
+            *field += c;
+        }
+    }
+    finish();
+    return out;
+}
+
+}  // namespace
+
 void apply_meta(model::Topic& topic, std::string_view meta) {
     std::size_t start = 0;
     for (;;) {
@@ -103,6 +140,8 @@ void apply_meta(model::Topic& topic, std::string_view meta) {
                     if (tick == std::string_view::npos) break;
                     rest.remove_prefix(tick + 1);
                 }
+            } else if (part.starts_with(MD_ATTRIBUTES)) {
+                topic.attributes = read_attributes(part.substr(MD_ATTRIBUTES.size()));
             } else if (part.starts_with(MD_LINK)) {
                 topic.link = read_meta_link(trim(part.substr(MD_LINK.size())));
             }
@@ -131,7 +170,7 @@ std::vector<std::string> take_marker_glyphs(std::string_view& head) {
 bool is_meta_line(std::string_view line) {
     return line.starts_with('*') && line.ends_with('*') &&
            (line.find(MD_DATE) != std::string_view::npos || line.find(MD_LABEL) != std::string_view::npos ||
-            line.find(MD_LINK) != std::string_view::npos);
+            line.find(MD_LINK) != std::string_view::npos || line.find(MD_ATTRIBUTES) != std::string_view::npos);
 }
 
 std::string_view meta_line_text(std::string_view line) {

@@ -18,6 +18,7 @@ namespace io {
 inline constexpr std::string_view MD_DATE = "\xF0\x9F\x93\x85";               // 📅
 inline constexpr std::string_view MD_LABEL = "\xF0\x9F\x8F\xB7\xEF\xB8\x8F";  // 🏷️ with U+FE0F
 inline constexpr std::string_view MD_LINK = "\xF0\x9F\x94\x97";               // 🔗
+inline constexpr std::string_view MD_ATTRIBUTES = "\xF0\x9F\x93\x8B";         // 📋, then "name = value; …"
 inline constexpr std::string_view MD_META_SEPARATOR = " \xC2\xB7 ";           // " · "
 inline constexpr std::string_view MD_ITEM_META = " \xE2\x80\x94 *";           // " — *"
 inline constexpr std::string_view MD_SHEET_SEPARATOR = "\n---\n\n";

@@ -8,6 +8,7 @@
 #include "io/markdown/markdown.h"
 
 #include <algorithm>
+#include <cctype>
 #include <unordered_set>
 #include <vector>
 
@@ -71,7 +72,26 @@ std::string meta_link(std::string_view link) {
     return "[" + escape_markdown(link, MdPlace::Heading) + "]" + link_destination(link, {});
 }
 
-// Date, labels and link joined by " · "; empty when none applies.
+// A name or value of the attributes part: every ASCII punctuation mark
+// escaped (the ones that would start markup, end the italics or split the
+// part), so that renderers show it as it is and our reader splits only where
+// we did; the middle dot of the separator as its entity.
+void append_attribute_text(std::string& out, std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\n' || c == '\r') {
+            out += ' ';
+        } else if (text.substr(i).starts_with("\xC2\xB7")) {
+            out += "&middot;";
+            ++i;
+        } else {
+            if (std::ispunct(static_cast<unsigned char>(c))) out += '\\';
+            out += c;
+        }
+    }
+}
+
+// Date, labels, link and attributes joined by " · "; empty when none applies.
 std::string topic_meta(const model::Topic& topic, const MdOptions& options) {
     std::string meta;
     const auto part = [&](std::string_view text) {
@@ -92,6 +112,16 @@ std::string topic_meta(const model::Topic& topic, const MdOptions& options) {
     if (options.with_links) {
         const std::string_view link = trim(topic.link);
         if (!link.empty()) part(std::string(MD_LINK) + " " + meta_link(link));
+    }
+    if (!topic.attributes.empty()) {
+        std::string attributes = std::string(MD_ATTRIBUTES) + " ";
+        for (std::size_t i = 0; i < topic.attributes.size(); ++i) {
+            if (i > 0) attributes += "; ";
+            append_attribute_text(attributes, topic.attributes[i].name);
+            attributes += " = ";
+            append_attribute_text(attributes, topic.attributes[i].value);
+        }
+        part(attributes);
     }
     return meta;
 }

@@ -395,6 +395,9 @@ private:
     bool read(od::value value, std::vector<model::Relation>& out, int depth) {
         return list(value, out, depth, [&](od::value v, model::Relation& r) { return record(v, r, depth + 1); });
     }
+    bool read(od::value value, std::vector<model::Attribute>& out, int depth) {
+        return list(value, out, depth, [&](od::value v, model::Attribute& at) { return record(v, at, depth + 1); });
+    }
     template <class T>
     bool read(od::value value, std::vector<T>& out, int depth) {
         return list(value, out, depth, [&](od::value v, T& element) { return read(v, element, depth + 1); });

@@ -46,6 +46,7 @@ void visit_fields(R& sheet, Fn&& fn) {
     fn("compact", sheet.compact);
     fn("align_levels", sheet.align_levels);
     fn("show_notes", sheet.show_notes);
+    fn("show_attributes", sheet.show_attributes);
     fn("next_id", sheet.next_id);
 }
 
@@ -76,6 +77,14 @@ void visit_fields(R& topic, Fn&& fn) {
     fn("boundary", topic.boundary);
     fn("boundary_label", topic.boundary_label);
     fn("unknown_markers", topic.unknown_markers);
+    fn("attributes", topic.attributes);
+    fn("side", topic.side);
+}
+
+template <RecordOf<model::Attribute> R, class Fn>
+void visit_fields(R& attribute, Fn&& fn) {
+    fn("name", attribute.name);
+    fn("value", attribute.value);
 }
 
 template <RecordOf<model::Relation> R, class Fn>
@@ -103,9 +112,15 @@ void visit_fields(R& md, Fn&& fn) {
     fn("heading_levels", md.heading_levels);
 }
 
-// Members the writer leaves out while they are empty, so that files without
-// them read and write exactly as before the member existed.
-inline constexpr std::string_view OMITTED_WHEN_EMPTY = "unknown_markers";
+// Members the writer leaves out while they hold their default, so that files
+// without them read and write exactly as before the member existed.
+inline constexpr std::array<std::string_view, 4> OMITTED_WHEN_DEFAULT{"unknown_markers", "attributes", "side", "show_attributes"};
+[[nodiscard]] constexpr bool omitted_when_default(std::string_view name) {
+    for (std::string_view omitted : OMITTED_WHEN_DEFAULT) {
+        if (omitted == name) return true;
+    }
+    return false;
+}
 
 // Members that must be present: a bit per member in visit_fields order.
 // Everything else takes its default when missing.
@@ -119,11 +134,13 @@ inline constexpr std::array<std::string_view, 6> SHAPE_NAMES{"Auto", "Rounded", 
 inline constexpr std::array<std::string_view, 3> ALIGN_NAMES{"Left", "Center", "Right"};
 inline constexpr std::array<std::string_view, 6> LAYOUT_KIND_NAMES{"Mindmap", "Clockwise", "Right", "Left", "Down", "Tree"};
 inline constexpr std::array<std::string_view, 5> BRANCH_STYLE_NAMES{"Theme", "Curve", "Elbow", "Rounded", "Straight"};
+inline constexpr std::array<std::string_view, 3> FIXED_SIDE_NAMES{"Auto", "Right", "Left"};
 
 [[nodiscard]] constexpr std::span<const std::string_view> enum_names(model::Shape) { return SHAPE_NAMES; }
 [[nodiscard]] constexpr std::span<const std::string_view> enum_names(model::Align) { return ALIGN_NAMES; }
 [[nodiscard]] constexpr std::span<const std::string_view> enum_names(model::LayoutKind) { return LAYOUT_KIND_NAMES; }
 [[nodiscard]] constexpr std::span<const std::string_view> enum_names(model::BranchStyle) { return BRANCH_STYLE_NAMES; }
+[[nodiscard]] constexpr std::span<const std::string_view> enum_names(model::FixedSide) { return FIXED_SIDE_NAMES; }
 
 template <class E>
 concept FileEnum = std::is_enum_v<E> && requires(E e) { enum_names(e); };

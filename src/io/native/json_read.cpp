@@ -81,9 +81,9 @@ std::string describe(const Scalar& s) {
 using Member =
     std::variant<std::monostate, std::string*, bool*, std::uint32_t*, std::uint64_t*, float*, std::optional<bool>*,
                  std::optional<std::uint64_t>*, std::optional<float>*, std::optional<model::Date>*, std::optional<std::filesystem::path>*,
-                 model::Shape*, model::Align*, model::LayoutKind*, model::BranchStyle*, std::optional<model::Rgb>*,
+                 model::Shape*, model::Align*, model::LayoutKind*, model::BranchStyle*, model::FixedSide*, std::optional<model::Rgb>*,
                  std::vector<std::uint64_t>*, std::vector<std::string>*, std::vector<std::filesystem::path>*, std::vector<model::Sheet>*,
-                 std::vector<model::Relation>*, model::TopicMap*, std::optional<MdSettings>*>;
+                 std::vector<model::Relation>*, std::vector<model::Attribute>*, model::TopicMap*, std::optional<MdSettings>*>;
 
 template <class T>
 struct Expect {
@@ -106,6 +106,7 @@ ZM_EXPECT(model::Rgb, "an array of three integers 0-255");
 ZM_EXPECT(Channel, "an integer 0-255");
 ZM_EXPECT(model::Sheet, "a sheet object");
 ZM_EXPECT(model::Relation, "a relation object");
+ZM_EXPECT(model::Attribute, "an attribute object");
 ZM_EXPECT(model::Topic, "a topic object");
 ZM_EXPECT(MdSettings, "an object");
 ZM_EXPECT(model::TopicMap, "an object of topics");
@@ -134,6 +135,8 @@ std::string expected_text() {
             return "an array of sheet objects";
         else if constexpr (std::is_same_v<E, model::Relation>)
             return "an array of relation objects";
+        else if constexpr (std::is_same_v<E, model::Attribute>)
+            return "an array of attribute objects";
         else
             return "an array of strings";
     } else if constexpr (FileEnum<T>) {
@@ -155,7 +158,7 @@ struct Top {
 // Inside a member we do not know (or its nested values).
 struct Skipped {};
 
-using RecordPtr = std::variant<model::Document*, model::Sheet*, model::Topic*, model::Relation*, Settings*, MdSettings*>;
+using RecordPtr = std::variant<model::Document*, model::Sheet*, model::Topic*, model::Relation*, model::Attribute*, Settings*, MdSettings*>;
 
 struct RecordFrame {
     RecordPtr record;
@@ -202,8 +205,9 @@ struct TopicsFrame {
 };
 
 // Arrays: a list member or a colour. `count` = elements begun so far.
-using ListPtr = std::variant<std::vector<std::uint64_t>*, std::vector<std::string>*, std::vector<std::filesystem::path>*,
-                             std::vector<model::Sheet>*, std::vector<model::Relation>*, std::optional<model::Rgb>*>;
+using ListPtr =
+    std::variant<std::vector<std::uint64_t>*, std::vector<std::string>*, std::vector<std::filesystem::path>*, std::vector<model::Sheet>*,
+                 std::vector<model::Relation>*, std::vector<model::Attribute>*, std::optional<model::Rgb>*>;
 struct ListFrame {
     ListPtr list;
     std::size_t count = 0;
@@ -444,6 +448,10 @@ bool RecordReader::open(bool object) {
                                              [&](std::vector<model::Relation>* relations) {
                                                  if (!object) return fail_type(found, expected_text<model::Relation>());
                                                  return open_record(&relations->emplace_back());
+                                             },
+                                             [&](std::vector<model::Attribute>* attributes) {
+                                                 if (!object) return fail_type(found, expected_text<model::Attribute>());
+                                                 return open_record(&attributes->emplace_back());
                                              },
                                              [&](std::optional<model::Rgb>*) { return fail_type(found, expected_text<Channel>()); },
                                              [&]<class T>(std::vector<T>*) { return fail_type(found, expected_text<T>()); }},

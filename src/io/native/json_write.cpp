@@ -75,8 +75,9 @@ public:
         out.put('{');
         bool first = true;
         visit_fields(record, [&](std::string_view name, const auto& member) {
-            if constexpr (requires { member.empty(); }) {
-                if (name == OMITTED_WHEN_EMPTY && member.empty()) return;
+            using M = std::remove_cvref_t<decltype(member)>;
+            if constexpr (std::is_default_constructible_v<M> && requires { member == M{}; }) {
+                if (omitted_when_default(name) && member == M{}) return;
             }
             // The names are plain ASCII: no escapes to look for.
             char* at = out.room(name.size() + 2 * std::size_t(depth) + 8);

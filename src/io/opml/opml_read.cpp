@@ -31,15 +31,15 @@ void fill_topic(model::Topic& topic, const pugi::xml_node& outline, ImportReport
             break;
         }
     }
-    // Every other attribute (a feed's second address, "type", "created",
-    // "description", …) has no field here.
+    // Everything else an outline says (a feed's addresses, its type, a
+    // description, a program's own attributes) stays with the topic, in the
+    // file's order, and is written back: a subscription list survives. A
+    // plain link (type "link", url) is the topic's link alone.
     for (const pugi::xml_attribute attribute : outline.attributes()) {
         const std::string_view name = attribute.name();
-        const auto read = LINKS.begin() + std::ptrdiff_t(links_read);
-        const bool used = name == "text" || name == "_note" || std::find(LINKS.begin(), read, name) != read ||
-                          (name == "title" && std::string_view(attribute.value()) == topic.text) ||
-                          std::string_view(attribute.value()).empty();
-        if (!used) report.add(LostKind::Attributes);
+        const std::string_view value = attribute.value();
+        if (name == "text" || name == "_note" || (name == "type" && value == "link") || (name == "url" && value == topic.link)) continue;
+        topic.attributes.push_back({std::string(name), std::string(value)});
     }
 }
 

@@ -1,5 +1,6 @@
 // Writing OPML outlines.
 
+#include <algorithm>
 #include <unordered_set>
 #include <vector>
 
@@ -13,6 +14,31 @@
 namespace io {
 
 namespace {
+
+// Whether an attribute may stand in XML under this name (ASCII names only:
+// other programs' names with spaces or symbols are no XML names).
+bool is_xml_name(std::string_view name) {
+    const auto start = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+    const auto rest = [&](char c) { return start(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; };
+    return !name.empty() && start(name[0]) && std::ranges::all_of(name.substr(1), rest);
+}
+
+// The topic's attributes as the outline's, each name once; the link only
+// when no attribute already gives it (a feed's xmlUrl, say).
+void write_attributes(pugi::xml_node outline, const model::Topic& topic) {
+    bool link_given = is_blank(topic.link);
+    for (const model::Attribute& attribute : topic.attributes) {
+        if (!is_xml_name(attribute.name) || attribute.name == "text" || attribute.name == "_note" ||
+            outline.attribute(attribute.name.c_str()))
+            continue;
+        outline.append_attribute(attribute.name.c_str()) = xml_clean(attribute.value).c_str();
+        const bool address = attribute.name == "url" || attribute.name == "htmlUrl" || attribute.name == "xmlUrl";
+        if (address && attribute.value == topic.link) link_given = true;
+    }
+    if (link_given) return;
+    if (!outline.attribute("type")) outline.append_attribute("type") = "link";
+    if (!outline.attribute("url")) outline.append_attribute("url") = xml_clean(topic.link).c_str();
+}
 
 void write_tree(pugi::xml_node body, const model::Sheet& sheet) {
     struct Work {
@@ -30,10 +56,7 @@ void write_tree(pugi::xml_node body, const model::Sheet& sheet) {
         pugi::xml_node outline = work.parent.append_child("outline");
         outline.append_attribute("text") = xml_clean(work.topic->text).c_str();
         if (!is_blank(work.topic->note)) outline.append_attribute("_note") = xml_clean(work.topic->note).c_str();
-        if (!is_blank(work.topic->link)) {
-            outline.append_attribute("type") = "link";
-            outline.append_attribute("url") = xml_clean(work.topic->link).c_str();
-        }
+        write_attributes(outline, *work.topic);
         kids.clear();
         for (model::TopicId child : work.topic->children) {
             const model::Topic* next = sheet.get(child);

@@ -70,7 +70,7 @@ void fill_topic(model::Topic& topic, const pugi::xml_node& node, ImportReport& r
     if (const pugi::xml_node labels = child_element(node, "labels")) {
         topic.labels.clear();
         for (pugi::xml_node label : labels.children()) {
-            if (label.type() == pugi::node_element && local_name(label) == "label") topic.labels.push_back(element_text(label));
+            if (label.type() == pugi::node_element && local_name(label) == "label") add_xmind_label(topic, element_text(label));
         }
     }
     if (const pugi::xml_node notes = child_element(node, "notes")) {
@@ -86,7 +86,7 @@ void fill_topic(model::Topic& topic, const pugi::xml_node& node, ImportReport& r
         report.add(LostKind::Images, rich.images);
     }
     if (const pugi::xml_attribute href = attribute_named(node, "href")) {
-        if (keep_link(href.value(), report)) topic.link = href.value();
+        if (keep_xmind_href(href.value(), report)) topic.link = href.value();
     }
     for (pugi::xml_node child : node.children()) {
         if (child.type() == pugi::node_element && local_name(child) == "img") report.add(LostKind::Images);
@@ -102,11 +102,10 @@ void apply_boundaries(model::Sheet& sheet, model::TopicId id, const pugi::xml_no
     }
 }
 
-model::Sheet read_sheet(const pugi::xml_node& node, ImportReport& report) {
+model::Sheet read_sheet(const pugi::xml_node& node, XmindIds& ids, ImportReport& report) {
     const pugi::xml_node title = child_element(node, "title");
     model::Sheet sheet = model::Sheet::make(title ? element_text(title) : std::string("Map"), "");
     const pugi::xml_node root = child_element(node, "topic");
-    XmindIds ids;
     if (root) {
         if (const auto layout = layout_from_xmind(root.attribute("structure-class").value())) sheet.layout = *layout;
         struct Work {
@@ -117,6 +116,7 @@ model::Sheet read_sheet(const pugi::xml_node& node, ImportReport& report) {
         std::vector<model::TopicId> folded;
         std::vector<std::pair<model::TopicId, pugi::xml_node>> bounded;
         std::vector<std::size_t> attached_counts;
+        std::size_t root_attached = 0;
         while (!stack.empty()) {
             const Work work = stack.back();
             stack.pop_back();
@@ -129,6 +129,7 @@ model::Sheet read_sheet(const pugi::xml_node& node, ImportReport& report) {
             if (const pugi::xml_attribute xmind_id = work.node.attribute("id")) ids[xmind_id.value()] = id;
             fill_topic(*sheet.get_mut(id), work.node, report);
             const ChildLists lists = child_lists(work.node, report);
+            if (work.parent == 0) root_attached = lists.attached.size();
             if (std::string_view(work.node.attribute("branch").value()) == "folded" && lists.attached.size() + lists.detached.size() > 0)
                 folded.push_back(id);
             if (child_element(work.node, "boundaries")) {
@@ -139,6 +140,13 @@ model::Sheet read_sheet(const pugi::xml_node& node, ImportReport& report) {
             for (auto child = lists.attached.rbegin(); child != lists.attached.rend(); ++child) stack.push_back({*child, id});
         }
         for (model::TopicId id : folded) sheet.get_mut(id)->collapsed = true;
+        if (sheet.layout == model::LayoutKind::Mindmap) {
+            for (pugi::xml_node extension : child_element(root, "extensions").children()) {
+                if (local_name(extension) != "extension" || extension.attribute("provider").value() != XMIND_UNBALANCED) continue;
+                const pugi::xml_node number = child_element(child_element(extension, "content"), XMIND_RIGHT_NUMBER);
+                if (number) apply_xmind_right_number(sheet, element_text(number), root_attached);
+            }
+        }
         for (std::size_t i = 0; i < bounded.size(); ++i)
             apply_boundaries(sheet, bounded[i].first, bounded[i].second, attached_counts[i], report);
     }
@@ -160,10 +168,12 @@ std::expected<model::Document, std::string> xmind8_document(std::string_view xml
         return std::unexpected("content.xml ist keine XMind-Arbeitsmappe (Wurzelelement \"" + std::string(top.name()) +
                                "\" statt \"xmap-content\")");
     std::vector<model::Sheet> sheets;
+    std::vector<XmindIds> ids;
     for (pugi::xml_node sheet : top.children()) {
-        if (sheet.type() == pugi::node_element && local_name(sheet) == "sheet") sheets.push_back(read_sheet(sheet, report));
+        if (sheet.type() == pugi::node_element && local_name(sheet) == "sheet")
+            sheets.push_back(read_sheet(sheet, ids.emplace_back(), report));
     }
-    return xmind_sheets_document(std::move(sheets));
+    return xmind_sheets_document(std::move(sheets), ids);
 }
 
 }  // namespace io

@@ -12,17 +12,24 @@
 
 #include "io/xmind/xmind.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include <zip.h>
 
+#include "io/color_text.h"
 #include "io/file_access.h"
 #include "io/markdown/markdown_text.h"
 #include "io/native/native.h"
 #include "io/out_of_memory.h"
 #include "io/xmind/xmind_markers.h"
+#include "io/xmind/xmind_parts.h"
+#include "model/sides.h"
+#include "model/topic_link.h"
 
 namespace io {
 
@@ -38,13 +45,68 @@ std::string xmind_topic_id(std::size_t s, model::TopicId id) {
 
 namespace {
 
+// XMind's structure for ours; each reads back as the same (layout_from_xmind).
+std::string_view xmind_structure(model::LayoutKind layout) {
+    switch (layout) {
+        case model::LayoutKind::Mindmap:
+            return "org.xmind.ui.map.unbalanced";
+        case model::LayoutKind::Clockwise:
+            return "org.xmind.ui.map.clockwise";
+        case model::LayoutKind::Right:
+            return "org.xmind.ui.logic.right";
+        case model::LayoutKind::Left:
+            return "org.xmind.ui.logic.left";
+        case model::LayoutKind::Down:
+            return "org.xmind.ui.org-chart.down";
+        case model::LayoutKind::Tree:
+            return "org.xmind.ui.tree.right";
+    }
+    return "org.xmind.ui.map.unbalanced";
+}
+
+// The href of a topic: a topic link names the target's XMind id; one into a
+// sheet that is gone has no id to name and is left out.
+std::string xmind_href(const model::Topic& topic) {
+    if (!model::is_topic_link(topic.link)) return topic.link;
+    const auto link = model::parse_topic_link(topic.link);
+    if (!link || link->sheet == model::NO_SHEET) return {};
+    return std::string(XMIND_TOPIC_LINK) + xmind_topic_id(link->sheet, link->topic);
+}
+
+// The topic's own style in XMind's properties; empty when it has none.
+json style_properties(const model::Topic& topic) {
+    json properties = json::object();
+    const auto color = [&](const char* name, const std::optional<model::Rgb>& c) {
+        if (c) properties[name] = *c == model::NO_COLOR ? std::string("none") : hex_color(*c);
+    };
+    color("svg:fill", topic.fill);
+    color("border-line-color", topic.border);
+    color("fo:color", topic.text_color);
+    color("line-color", topic.branch_color);
+    if (topic.font_size) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%gpt", static_cast<double>(*topic.font_size));
+        properties["fo:font-size"] = buf;
+    }
+    if (topic.bold) properties["fo:font-weight"] = *topic.bold ? "bold" : "normal";
+    if (topic.italic) properties["fo:font-style"] = "italic";
+    if (topic.underline_text || topic.strike) {
+        properties["fo:text-decoration"] = topic.underline_text && topic.strike ? "underline line-through"
+                                           : topic.underline_text               ? "underline"
+                                                                                : "line-through";
+    }
+    if (topic.align == model::Align::Left) properties["fo:text-align"] = "left";
+    if (topic.align == model::Align::Right) properties["fo:text-align"] = "right";
+    return properties;
+}
+
 // The members of one topic object except children.
-json topic_fields(const model::Topic& topic, std::size_t s, bool is_root) {
+json topic_fields(const model::Topic& topic, std::size_t s, const model::Sheet& sheet, bool is_root) {
     json object = json::object();
     object["id"] = xmind_topic_id(s, topic.id);
     object["class"] = "topic";
     object["title"] = topic.text;
-    if (is_root) object["structureClass"] = "org.xmind.ui.map.unbalanced";
+    if (is_root) object["structureClass"] = std::string(xmind_structure(sheet.layout));
     if (!is_blank(topic.note)) object["notes"]["plain"]["content"] = topic.note;
     json markers = json::array();
     for (const std::string& marker : topic.markers) {
@@ -58,8 +120,12 @@ json topic_fields(const model::Topic& topic, std::size_t s, bool is_root) {
     for (const std::string& label : topic.labels) labels.push_back(label);
     if (topic.date) labels.push_back(std::string(MD_DATE) + " " + model::format_date(*topic.date));
     if (!labels.empty()) object["labels"] = std::move(labels);
-    if (!is_blank(topic.link)) object["href"] = topic.link;
+    if (!is_blank(topic.link)) {
+        if (std::string href = xmind_href(topic); !href.empty()) object["href"] = std::move(href);
+    }
     if (topic.collapsed) object["branch"] = "folded";
+    if (json properties = style_properties(topic); !properties.empty())
+        object["style"] = json{{"id", "mm" + std::to_string(s) + "s" + std::to_string(topic.id)}, {"properties", std::move(properties)}};
     return object;
 }
 
@@ -102,7 +168,7 @@ json topic_json(const model::Sheet& sheet, std::size_t s, model::TopicId id, boo
     // objects from the end finds every child complete.
     std::vector<json> objects(nodes.size());
     for (std::size_t i = nodes.size(); i-- > 0;) {
-        objects[i] = topic_fields(*nodes[i].topic, s, is_root && i == 0);
+        objects[i] = topic_fields(*nodes[i].topic, s, sheet, is_root && i == 0);
         json boundaries = json::array();
         if (nodes[i].topic->boundary && is_root && i == 0) boundaries.push_back(boundary_json(*nodes[i].topic, s, "master"));
         if (!nodes[i].children.empty()) {
@@ -120,6 +186,31 @@ json topic_json(const model::Sheet& sheet, std::size_t s, model::TopicId id, boo
     return std::move(objects[0]);
 }
 
+namespace {
+
+// The sides of a two-sided map as XMind can keep them: a number of main
+// topics from the first on that stand right. Only when some main topic has
+// a fixed side (the others XMind balances itself), and only when the sides
+// the count gives come right ones first.
+std::optional<std::size_t> xmind_right_number(const model::Sheet& sheet) {
+    const model::Topic* root = sheet.get(sheet.root);
+    if (root == nullptr || sheet.layout != model::LayoutKind::Mindmap) return std::nullopt;
+    std::vector<model::FixedSide> fixed;
+    for (const model::TopicId id : root->children) {
+        const model::Topic* topic = sheet.get(id);
+        fixed.push_back(topic != nullptr ? topic->side : model::FixedSide::Auto);
+    }
+    if (std::ranges::all_of(fixed, [](model::FixedSide side) { return side == model::FixedSide::Auto; })) return std::nullopt;
+    const std::vector<bool> right = model::split_sides(fixed, {}, 0.0f);
+    const std::size_t count = std::size_t(std::ranges::count(right, true));
+    for (std::size_t i = 0; i < right.size(); ++i) {
+        if (right[i] != (i < count)) return std::nullopt;
+    }
+    return count;
+}
+
+}  // namespace
+
 json xmind_content(const model::Document& doc) {
     json content = json::array();
     for (std::size_t s = 0; s < doc.sheets.size(); ++s) {
@@ -129,6 +220,11 @@ json xmind_content(const model::Document& doc) {
         object["id"] = "mm" + std::to_string(s) + "sheet";
         object["title"] = sheet.title;
         object["rootTopic"] = topic_json(sheet, s, sheet.root, true);
+        if (const auto right = xmind_right_number(sheet)) {
+            object["rootTopic"]["extensions"] = json::array(
+                {json{{"provider", std::string(XMIND_UNBALANCED)},
+                      {"content", json::array({json{{"name", std::string(XMIND_RIGHT_NUMBER)}, {"content", std::to_string(*right)}}})}}});
+        }
         if (!sheet.relations.empty()) {
             json relationships = json::array();
             for (const model::Relation& relation : sheet.relations) {

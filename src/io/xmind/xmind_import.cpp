@@ -20,20 +20,25 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include <zip.h>
 #include <nlohmann/json.hpp>
 
+#include "io/color_text.h"
 #include "io/file_access.h"
 #include "io/load_any.h"
+#include "io/markdown/markdown_text.h"
 #include "io/native/native.h"
 #include "io/utf8.h"
 #include "io/xmind/xmind_markers.h"
 #include "markers/catalog.h"
+#include "model/topic_link.h"
 
 namespace io {
 
@@ -134,6 +139,14 @@ bool apply_xmind_boundary(model::Sheet& sheet, model::TopicId topic, std::size_t
     return true;
 }
 
+void apply_xmind_right_number(model::Sheet& sheet, std::string_view number, std::size_t attached) {
+    if (number.empty() || number.size() > 9 || !std::ranges::all_of(number, [](char c) { return c >= '0' && c <= '9'; })) return;
+    const std::size_t right = std::stoul(std::string(number));
+    const std::vector<model::TopicId> mains = sheet.get(sheet.root)->children;
+    for (std::size_t i = 0; i < attached && i < mains.size(); ++i)
+        sheet.get_mut(mains[i])->side = i < right ? model::FixedSide::Right : model::FixedSide::Left;
+}
+
 void add_xmind_relation(model::Sheet& sheet, const XmindIds& ids, std::string_view end1, std::string_view end2, std::string title,
                         ImportReport& report) {
     const auto from = ids.find(std::string(end1));
@@ -145,7 +158,49 @@ void add_xmind_relation(model::Sheet& sheet, const XmindIds& ids, std::string_vi
     sheet.relations.back().label = std::move(title);
 }
 
-model::Document xmind_sheets_document(std::vector<model::Sheet> sheets) {
+void add_xmind_label(model::Topic& topic, std::string label) {
+    if (!topic.date && label.starts_with(MD_DATE) && label.size() > MD_DATE.size() && label[MD_DATE.size()] == ' ') {
+        if (const auto date = model::parse_date(std::string_view(label).substr(MD_DATE.size() + 1))) {
+            topic.date = date;
+            return;
+        }
+    }
+    topic.labels.push_back(std::move(label));
+}
+
+bool keep_xmind_href(std::string_view href, ImportReport& report) {
+    return (href.starts_with(XMIND_TOPIC_LINK) && href.size() > XMIND_TOPIC_LINK.size()) || keep_link(href, report);
+}
+
+namespace {
+
+// Turns the "xmind:#ID" links the readers kept into topic links.
+void resolve_topic_links(std::vector<model::Sheet>& sheets, const std::vector<XmindIds>& ids) {
+    std::unordered_map<std::string_view, model::TopicLink> targets;
+    for (std::size_t s = 0; s < sheets.size(); ++s) {
+        std::vector<model::TopicId> linked;
+        for (const auto& [id, topic] : sheets[s].topics) {
+            if (topic.link.starts_with(XMIND_TOPIC_LINK)) linked.push_back(id);
+        }
+        if (linked.empty()) continue;
+        if (targets.empty()) {
+            // Of two topics with the same XMind id, the first sheet's wins.
+            for (std::size_t k = ids.size(); k-- > 0;) {
+                for (const auto& [xmind_id, id] : ids[k]) targets[xmind_id] = {k, id};
+            }
+        }
+        for (const model::TopicId id : linked) {
+            model::Topic& topic = *sheets[s].get_mut(id);
+            const auto target = targets.find(std::string_view(topic.link).substr(XMIND_TOPIC_LINK.size()));
+            topic.link = model::topic_link_text(target != targets.end() ? target->second : model::TopicLink{s, 0});
+        }
+    }
+}
+
+}  // namespace
+
+model::Document xmind_sheets_document(std::vector<model::Sheet> sheets, const std::vector<XmindIds>& ids) {
+    resolve_topic_links(sheets, ids);
     model::Document doc;
     doc.sheets = std::move(sheets);
     doc.repair();
@@ -200,6 +255,47 @@ bool has_styled_spans(const json& html) {
     return false;
 }
 
+// A colour property: "#rrggbb" (alpha ignored), "none" as no colour at all.
+std::optional<model::Rgb> style_color(const json& properties, const char* name) {
+    const std::string* text = string_member(properties, name);
+    if (text == nullptr) return std::nullopt;
+    if (*text == "none" || *text == "transparent") return model::NO_COLOR;
+    return parse_hex_color(*text);
+}
+
+// The topic's own style (XMind 2020 and later): fill, border, text colour,
+// font size, weight, slant, decoration and alignment, the branch colour.
+void read_style(model::Topic& topic, const json& value) {
+    const json* style = member(value, "style");
+    const json* properties = style != nullptr ? member(*style, "properties") : nullptr;
+    if (properties == nullptr || !properties->is_object()) return;
+    if (const auto c = style_color(*properties, "svg:fill")) topic.fill = c;
+    if (const auto c = style_color(*properties, "border-line-color")) topic.border = c;
+    if (const auto c = style_color(*properties, "fo:color")) topic.text_color = c;
+    if (const auto c = style_color(*properties, "line-color")) topic.branch_color = c;
+    if (const std::string* size = string_member(*properties, "fo:font-size")) {
+        const float points = std::strtof(size->c_str(), nullptr);
+        if (points >= 1.0f && points <= 400.0f) topic.font_size = points;
+    }
+    if (const std::string* weight = string_member(*properties, "fo:font-weight")) {
+        if (*weight == "bold" || std::strtol(weight->c_str(), nullptr, 10) >= 600)
+            topic.bold = true;
+        else if (*weight == "normal" || *weight == "400")
+            topic.bold = false;
+    }
+    if (const std::string* slant = string_member(*properties, "fo:font-style")) topic.italic = *slant == "italic";
+    if (const std::string* decoration = string_member(*properties, "fo:text-decoration")) {
+        topic.underline_text = decoration->find("underline") != std::string::npos;
+        topic.strike = decoration->find("line-through") != std::string::npos;
+    }
+    if (const std::string* align = string_member(*properties, "fo:text-align")) {
+        if (*align == "left")
+            topic.align = model::Align::Left;
+        else if (*align == "right")
+            topic.align = model::Align::Right;
+    }
+}
+
 // Everything of one XMind topic except its children and boundaries.
 void fill_topic(model::Topic& topic, const json& value, ImportReport& report) {
     if (const json* notes = member(value, "notes")) {
@@ -223,11 +319,12 @@ void fill_topic(model::Topic& topic, const json& value, ImportReport& report) {
     if (const json* list = array_member(value, "labels")) {
         topic.labels.clear();
         for (const json& label : *list) {
-            if (label.is_string()) topic.labels.push_back(label.get<std::string>());
+            if (label.is_string()) add_xmind_label(topic, label.get<std::string>());
         }
     }
-    if (const std::string* href = string_member(value, "href"); href != nullptr && keep_link(*href, report)) topic.link = *href;
+    if (const std::string* href = string_member(value, "href"); href != nullptr && keep_xmind_href(*href, report)) topic.link = *href;
     if (const json* image = member(value, "image"); image != nullptr && image->is_object()) report.add(LostKind::Images);
+    read_style(topic, value);
     if (const json* children = member(value, "children")) {
         for (const auto& [name, kind] : {std::pair{"summary", LostKind::Summaries}, std::pair{"callout", LostKind::Callouts}}) {
             if (const json* list = array_member(*children, name)) {
@@ -330,7 +427,7 @@ void collect_xmind_ids(const json& value, const model::Sheet& sheet, model::Topi
 
 namespace {
 
-model::Sheet xmind_sheet(const json& value, ImportReport& report) {
+model::Sheet xmind_sheet(const json& value, XmindIds& ids, ImportReport& report) {
     const std::string* title = string_member(value, "title");
     model::Sheet sheet = model::Sheet::make(title != nullptr ? *title : std::string("Map"), "");
     const json* root = member(value, "rootTopic");
@@ -343,7 +440,20 @@ model::Sheet xmind_sheet(const json& value, ImportReport& report) {
     if (const std::string* structure = string_member(*root, "structureClass")) {
         if (const auto layout = layout_from_xmind(*structure)) sheet.layout = *layout;
     }
-    XmindIds ids;
+    if (const json* extensions = array_member(*root, "extensions"); extensions != nullptr && sheet.layout == model::LayoutKind::Mindmap) {
+        for (const json& extension : *extensions) {
+            const std::string* provider = string_member(extension, "provider");
+            const json* content = array_member(extension, "content");
+            if (provider == nullptr || *provider != XMIND_UNBALANCED || content == nullptr) continue;
+            for (const json& entry : *content) {
+                const std::string* name = string_member(entry, "name");
+                const std::string* number = string_member(entry, "content");
+                const json* attached = child_arrays(*root)[0];
+                if (name != nullptr && *name == XMIND_RIGHT_NUMBER && number != nullptr)
+                    apply_xmind_right_number(sheet, *number, attached != nullptr ? attached->size() : 0);
+            }
+        }
+    }
     collect_xmind_ids(*root, sheet, sheet.root, ids);
     if (relationships != nullptr) {
         for (const json& relationship : *relationships) {
@@ -366,10 +476,11 @@ model::Document xmind_document(const json& workbook) {
 
 model::Document xmind_document(const json& workbook, ImportReport& report) {
     std::vector<model::Sheet> sheets;
+    std::vector<XmindIds> ids;
     if (workbook.is_array()) {
-        for (const json& sheet : workbook) sheets.push_back(xmind_sheet(sheet, report));
+        for (const json& sheet : workbook) sheets.push_back(xmind_sheet(sheet, ids.emplace_back(), report));
     }
-    return xmind_sheets_document(std::move(sheets));
+    return xmind_sheets_document(std::move(sheets), ids);
 }
 
 //----- [SECTION] Archive -----

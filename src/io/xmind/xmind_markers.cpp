@@ -29,7 +29,8 @@ constexpr XmindMarkerPair PAIRS[] = {
     {"sym-cross", "symbol-wrong"},
     {"sym-question", "symbol-question"},
     {"sym-exclam", "symbol-exclam"},
-    {"sym-exclam", "symbol-attention"},
+    // XMind's warning triangle is our warning sign; it read as "!" before.
+    {"emo-warn", "symbol-attention"},
     {"sym-info", "symbol-info"},
     {"sym-plus", "symbol-plus"},
     {"sym-minus", "symbol-minus"},
@@ -41,6 +42,15 @@ constexpr XmindMarkerPair PAIRS[] = {
     {"emo-sad", "smiley-cry"},
     {"emo-angry", "smiley-angry"},
     {"emo-surprise", "smiley-surprise"},
+    // The emoji markers XMind has a picture of ("other" and "symbol" groups).
+    {"emo-bulb", "other-lightbulb"},
+    {"emo-pin", "symbol-pin"},
+    {"emo-clock", "other-clock"},
+    {"emo-phone", "other-phone"},
+    {"emo-mail", "other-email"},
+    {"emo-person", "other-people"},
+    {"emo-lock", "other-lock"},
+    {"emo-calendar", "other-calendar"},
 };
 
 // Flags and stars share XMind's names, for the six colours we have.

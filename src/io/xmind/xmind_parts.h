@@ -44,14 +44,37 @@ void add_xmind_marker(model::Topic& topic, std::string_view marker_id, ImportRep
 // title as label. Any other range covers several branches: false.
 bool apply_xmind_boundary(model::Sheet& sheet, model::TopicId topic, std::size_t attached, std::string_view range, std::string title);
 
+// XMind's unbalanced map keeps its sides as a number: the first N attached
+// main topics stand right, the others left. Its provider and member names.
+inline constexpr std::string_view XMIND_UNBALANCED = "org.xmind.ui.map.unbalanced";
+inline constexpr std::string_view XMIND_RIGHT_NUMBER = "right-number";
+
+// Gives the first `number` (a decimal text) of the root's `attached` main
+// topics the right side and the other attached ones the left; nothing for a
+// text that is no number.
+void apply_xmind_right_number(model::Sheet& sheet, std::string_view number, std::size_t attached);
+
 // Adds a relationship between two XMind ids of the sheet; one whose ends are
 // not both imported topics, or the same topic, is counted instead.
 void add_xmind_relation(model::Sheet& sheet, const XmindIds& ids, std::string_view end1, std::string_view end2, std::string title,
                         ImportReport& report);
 
+// A label of an XMind topic; the date label our export writes for a due
+// date ("📅 07.03.2025") becomes the due date again.
+void add_xmind_label(model::Topic& topic, std::string label);
+
+// XMind's form of a link to a topic: "xmind:#" and the topic's XMind id.
+inline constexpr std::string_view XMIND_TOPIC_LINK = "xmind:#";
+
+// The href of a topic: web links as keep_link allows, and links to topics
+// as they are, until xmind_sheets_document resolves them.
+[[nodiscard]] bool keep_xmind_href(std::string_view href, ImportReport& report);
+
 // The repaired document of the sheets, a workbook without sheets becoming
-// the default one.
-[[nodiscard]] model::Document xmind_sheets_document(std::vector<model::Sheet> sheets);
+// the default one. `ids` holds each sheet's XMind ids: links to topics
+// ("xmind:#ID", on any sheet) become topic links, broken ones when no topic
+// has that id.
+[[nodiscard]] model::Document xmind_sheets_document(std::vector<model::Sheet> sheets, const std::vector<XmindIds>& ids);
 
 // XMind 8's "content.xml" (already inflated) as a repaired document.
 [[nodiscard]] std::expected<model::Document, std::string> xmind8_document(std::string_view xml, ImportReport& report);
