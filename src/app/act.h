@@ -58,6 +58,11 @@ enum class ActKind : std::uint8_t {
     StartRelation,
     ToggleBoundary,
     ToggleNote,
+    InsertImage,
+    InsertImageFile,
+    RemoveImage,
+    ImageOriginalSize,
+    ToggleImageLeft,
     FitMap,
     ZoomBy,
     ZoomTo,
@@ -163,6 +168,18 @@ struct Act {
     [[nodiscard]] static Act select(std::optional<TopicId> id) {
         Act a = make(ActKind::Select);
         a.id = id;
+        return a;
+    }
+    // The picture commands on a topic (none: the selected one or the root).
+    [[nodiscard]] static Act on_image(ActKind k, std::optional<TopicId> id) {
+        Act a = make(k);
+        a.id = id;
+        return a;
+    }
+    [[nodiscard]] static Act insert_image_file(TopicId id, std::filesystem::path p) {
+        Act a = make(ActKind::InsertImageFile);
+        a.id = id;
+        a.path = std::move(p);
         return a;
     }
     [[nodiscard]] static Act navigate(std::uint8_t direction) {

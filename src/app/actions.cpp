@@ -94,6 +94,13 @@ void App::run(const Act& act, ui::Frame& frame) {
         case ActKind::ToggleNote:
             run_edit(act, frame);
             break;
+        case ActKind::InsertImage:
+        case ActKind::InsertImageFile:
+        case ActKind::RemoveImage:
+        case ActKind::ImageOriginalSize:
+        case ActKind::ToggleImageLeft:
+            run_images(act, frame);
+            break;
         case ActKind::Copy:
         case ActKind::Cut:
         case ActKind::Paste:
@@ -175,9 +182,10 @@ void App::paste_clipboard() {
     if (!clip.copy) return;
     const TopicId target = sel_or_root();
     std::optional<TopicId> pasted;
-    change_document([&](model::Sheet& s) {
+    change_document([&](model::Document& d) {
         const model::SubtreeCopy copy = *clip.copy;
-        pasted = s.paste_rec(copy, copy.top, target);
+        pasted = d.sheets[d.active].paste_rec(copy, copy.top, target);
+        for (const model::Resource& r : clip.resources) model::add_resource(d.resources, r);
     });
     if (pasted) {
         sel.topic = *pasted;

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "app/app.h"
+#include "app/images.h"
 #include "app/outline_paste.h"
 #include "io/freemind/freemind.h"
 #include "io/markdown/markdown.h"
@@ -22,6 +23,7 @@ bool App::copy_topic(TopicId topic, ui::Frame& frame) {
         return false;
     }
     clip.copy = sheet().extract(topic);
+    clip.resources = resources_of(doc, clip.copy->topics);
     clip.text = std::move(*text);
     if (auto copied = frame.services.set_clipboard_text(clip.text); !copied) {
         set_status(copied.error(), frame);
@@ -74,6 +76,8 @@ void App::run_exchange(const Act& act, ui::Frame& frame) {
             break;
         }
         case ActKind::Paste:
+            // A picture on the clipboard (which then holds no text) goes into the selected topic.
+            if (frame.services.clipboard_text().empty() && paste_image(frame)) break;
             paste_clipboard();
             break;
         case ActKind::PasteText:

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/images.h"
 #include "app/picture_convert.h"
 #include "io/file_access.h"
 #include "io/freemind/freemind.h"
@@ -186,6 +187,7 @@ namespace {
 std::expected<io::ImportReport, std::string> convert_unguarded(const ConvertRequest& request) {
     auto loaded = io::load_reported(request.in);
     if (!loaded) return std::unexpected("Öffnen fehlgeschlagen: " + loaded.error());
+    complete_image_sizes(loaded->doc);
     const model::Document& doc = loaded->doc;
     std::expected<void, std::string> written;
     switch (request.kind) {

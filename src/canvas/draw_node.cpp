@@ -41,6 +41,7 @@ base::Rgba date_pill_color(model::Date date, model::Date today, const model::Top
 
 const model::Topic* topic_for_node(const model::Sheet& sheet, const layout::Geom& g) {
     static const model::Topic none;
+    if (g.parts.image) return sheet.get(g.id);
     for (const layout::Meta& m : g.parts.metas) {
         if (m.kind != layout::MetaKind::Label) return sheet.get(g.id);
     }
@@ -116,6 +117,8 @@ void draw_node(ui::Painter& p, ui::TextSystem& text, const layout::Geom& g, cons
         const base::Rect bar = base::Rect::from_min_size(g.parts.text_pos + base::Vec2{0.0f, size.y * 0.2f}, {size.x, size.y * 0.6f});
         p.rect_filled(bar, base::CornerRadius::same(0.0f), s.text_color.faded(0.45f * (1.0f - flags.detail)));
     }
+    // The picture shows at every zoom: shown small, the store draws it as its mean colour.
+    if (g.parts.image && !topic.image.empty()) p.image(*g.parts.image, topic.image);
     if (flags.detail <= 0.0f) return;
     p.set_opacity(opacity * flags.detail);
 
@@ -217,6 +220,21 @@ void draw_link_icon(ui::Painter& p, base::Rect rect, base::Rgba color) {
         const base::Rect r = base::Rect::from_center_size(rect.min + c * u, {9.0f * u, 5.0f * u});
         p.rect_stroke(r, base::CornerRadius::same(std::round(2.5f * u)), {1.4f * k, color}, base::StrokeKind::Middle);
     }
+}
+
+void draw_image_icon(ui::Painter& p, base::Rect rect, base::Rgba color) {
+    const float k = std::clamp(rect.width() / 14.0f, 0.65f, 2.6f);
+    const base::Rect frame = base::Rect::from_center_size(rect.center(), {rect.width() * 0.9f, rect.height() * 0.72f});
+    p.rect_stroke(frame, base::CornerRadius::same(std::round(1.5f * k)), {1.3f * k, color}, base::StrokeKind::Middle);
+    const float w = frame.width(), h = frame.height();
+    const base::Vec2 o = frame.min;
+    const base::Vec2 hill[] = {{o.x + 0.12f * w, o.y + 0.82f * h},
+                               {o.x + 0.42f * w, o.y + 0.42f * h},
+                               {o.x + 0.62f * w, o.y + 0.66f * h},
+                               {o.x + 0.74f * w, o.y + 0.54f * h},
+                               {o.x + 0.88f * w, o.y + 0.82f * h}};
+    p.polyline(hill, {1.2f * k, color});
+    p.circle_filled({o.x + 0.72f * w, o.y + 0.28f * h}, 0.09f * std::min(w, h) + 0.5f, color);
 }
 
 void draw_note_icon(ui::Painter& p, base::Rect rect, base::Rgba color) {

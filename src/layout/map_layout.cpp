@@ -720,6 +720,7 @@ void to_screen(const Geom& g, const View& v, Geom& out) {
     if (p.note) p.note->pos = v.to_screen(p.note->pos);
     if (p.note_icon) *p.note_icon = v.to_screen(*p.note_icon);
     if (p.link_icon) *p.link_icon = v.to_screen(*p.link_icon);
+    if (p.image) *p.image = v.to_screen(*p.image);
 }
 
 void translate(MapLayout& layout, base::Vec2 d) {

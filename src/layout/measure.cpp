@@ -24,6 +24,12 @@ void Parts::translate(base::Vec2 d) {
     if (note) note->pos += d;
     if (note_icon) *note_icon = note_icon->translate(d);
     if (link_icon) *link_icon = link_icon->translate(d);
+    if (image) *image = image->translate(d);
+}
+
+base::Vec2 image_size(const model::Topic& topic) {
+    if (topic.image_width > 0.0f && topic.image_height > 0.0f) return {topic.image_width, topic.image_height};
+    return {64.0f, 48.0f};
 }
 
 namespace {
@@ -84,6 +90,7 @@ BoxMeasure measure_parts(Parts& parts, MeasureScratch& scratch, ui::TextSystem& 
     parts.note.reset();
     parts.note_icon.reset();
     parts.link_icon.reset();
+    parts.image.reset();
 
     // 1–3. The topic text in the sheet's font.
     const float px = style.font_size * z;
@@ -127,8 +134,13 @@ BoxMeasure measure_parts(Parts& parts, MeasureScratch& scratch, ui::TextSystem& 
     const bool note_symbol = has_note && !sheet.show_notes;
     const bool link_symbol = !trimmed(topic.link).empty();
     const int n_symbols = int(note_symbol) + int(link_symbol);
-    const float row1_w = text_w + float(n_markers) * (ms + g) + float(n_symbols) * (ic + g);
-    const float hm = n_markers + n_symbols > 0 ? ms : 0.0f;
+    // The picture stands above the text, or left of it in the first row.
+    const bool has_image = !topic.image.empty();
+    const base::Vec2 image = has_image ? image_size(topic) * z : base::Vec2{0.0f, 0.0f};
+    const bool image_left = has_image && topic.image_left;
+    const float row1_w = text_w + float(n_markers) * (ms + g) + float(n_symbols) * (ic + g) + (image_left ? image.x + g : 0.0f);
+    const float hm = std::max(n_markers + n_symbols > 0 ? ms : 0.0f, image_left ? image.y : 0.0f);
+    const float above = has_image && !image_left ? image.y + g : 0.0f;
 
     // Metas: the date pill first, then the labels.
     float meta_w = 0.0f;
@@ -175,17 +187,24 @@ BoxMeasure measure_parts(Parts& parts, MeasureScratch& scratch, ui::TextSystem& 
     // The box.
     const float row1_h = std::max(text_h, hm);
     const float note_w = note ? note->size.x : 0.0f;
-    const float content_w = std::max({row1_w, meta_w, note_w});
+    const float content_w = std::max({row1_w, meta_w, note_w, has_image ? image.x : 0.0f});
     float width = 2.0f * pad_x + content_w;
     if (root) width = std::max(width, 80.0f * z);
-    float height = 2.0f * pad_y + row1_h + e;
+    float height = 2.0f * pad_y + above + row1_h + e;
     if (has_metas) height += g + 1.6f * mf;
     if (note) height += g + note->size.y;
     out.size = {width, height};
 
     // Positions inside the box.
     float x = pad_x + (content_w - row1_w) / 2.0f;
-    const float yc = pad_y + row1_h / 2.0f;
+    const float top = pad_y + above;
+    const float yc = top + row1_h / 2.0f;
+    if (image_left) {
+        parts.image = base::Rect::from_min_size({x, yc - image.y / 2.0f}, image);
+        x += image.x + g;
+    } else if (has_image) {
+        parts.image = base::Rect::from_min_size({pad_x + (content_w - image.x) / 2.0f, pad_y}, image);
+    }
     for (MarkerBox& m : parts.markers) {
         m.rect = base::Rect::from_min_size({x, yc - ms / 2.0f}, {ms, ms});
         x += ms + g;
@@ -197,7 +216,7 @@ BoxMeasure measure_parts(Parts& parts, MeasureScratch& scratch, ui::TextSystem& 
         x += ic + g;
     }
     if (link_symbol) parts.link_icon = base::Rect::from_min_size({x, yc - ic / 2.0f}, {ic, ic});
-    const float ym = pad_y + row1_h + g;
+    const float ym = top + row1_h + g;
     x = pad_x + (content_w - meta_w) / 2.0f;
     for (Meta& m : parts.metas) {
         const float w = m.rect.width();

@@ -51,6 +51,11 @@ struct Topic {
     std::string boundary_label;                // caption of that boundary
     std::vector<std::string> unknown_markers;  // other programs' marker ids (XMind) we have no
                                                // counterpart for: kept for the export, never drawn
+    std::string image;                         // hash of the picture in the document's resources; empty = none
+    std::string image_name;                    // the picture's file name as inserted (search, exports)
+    float image_width = 0.0f;                  // shown size in points; 0 = the picture's own size
+    float image_height = 0.0f;
+    bool image_left = false;  // the picture stands left of the text instead of above it
 
     bool operator==(const Topic&) const = default;
 };

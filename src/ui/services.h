@@ -23,6 +23,11 @@ struct DialogRequest {
     std::string proposed_name;  // save dialogs only
 };
 
+struct ClipboardImage {
+    std::string bytes;
+    std::string media_type;  // "image/png" or "image/jpeg"
+};
+
 struct UserFolders {
     std::filesystem::path config;  // per-user configuration folder; never empty (falls back to home, then temp)
     std::filesystem::path data;    // per-user data folder; empty when there is no home folder
@@ -47,6 +52,9 @@ public:
     [[nodiscard]] virtual std::optional<std::filesystem::path> open_dialog(const DialogRequest& request) = 0;
     [[nodiscard]] virtual std::optional<std::filesystem::path> save_dialog(const DialogRequest& request) = 0;
     [[nodiscard]] virtual std::string clipboard_text() = 0;
+    // A picture on the system clipboard (PNG first, then JPEG) as its file's
+    // bytes; none when it holds no picture.
+    [[nodiscard]] virtual std::optional<ClipboardImage> clipboard_image() = 0;
     // Fails, saying why in German, for a text the window system cannot take.
     [[nodiscard]] virtual std::expected<void, std::string> set_clipboard_text(const std::string& text) = 0;
     // Hands a URL or a path to the system's default handler; false when it
@@ -72,6 +80,7 @@ public:
     std::optional<std::filesystem::path> open_dialog(const DialogRequest& request) override;
     std::optional<std::filesystem::path> save_dialog(const DialogRequest& request) override;
     std::string clipboard_text() override;
+    std::optional<ClipboardImage> clipboard_image() override;
     std::expected<void, std::string> set_clipboard_text(const std::string& text) override;
     bool open_url(const std::string& url) override;
     bool start_editor(const std::filesystem::path& file) override;

@@ -26,6 +26,7 @@ void visit_fields(R& doc, Fn&& fn) {
     fn("version", doc.version);
     fn("sheets", doc.sheets);
     fn("active", doc.active);
+    fn("resources", doc.resources);
 }
 
 template <RecordOf<model::Sheet> R, class Fn>
@@ -76,6 +77,20 @@ void visit_fields(R& topic, Fn&& fn) {
     fn("boundary", topic.boundary);
     fn("boundary_label", topic.boundary_label);
     fn("unknown_markers", topic.unknown_markers);
+    fn("image", topic.image);
+    fn("image_name", topic.image_name);
+    fn("image_width", topic.image_width);
+    fn("image_height", topic.image_height);
+    fn("image_left", topic.image_left);
+}
+
+template <RecordOf<model::Resource> R, class Fn>
+void visit_fields(R& resource, Fn&& fn) {
+    fn("hash", resource.hash);
+    fn("media_type", resource.media_type);
+    fn("width", resource.width);
+    fn("height", resource.height);
+    fn("data", resource.data);
 }
 
 template <RecordOf<model::Relation> R, class Fn>
@@ -103,9 +118,15 @@ void visit_fields(R& md, Fn&& fn) {
     fn("heading_levels", md.heading_levels);
 }
 
-// Members the writer leaves out while they are empty, so that files without
-// them read and write exactly as before the member existed.
-inline constexpr std::string_view OMITTED_WHEN_EMPTY = "unknown_markers";
+// Members the writer leaves out while they hold their default, so that files
+// without them read and write exactly as before the member existed.
+inline constexpr std::array<std::string_view, 7> OMITTED_WHEN_DEFAULT{"unknown_markers", "resources",    "image",     "image_name",
+                                                                      "image_width",     "image_height", "image_left"};
+[[nodiscard]] constexpr bool omitted_when_default(std::string_view name) {
+    for (std::string_view omitted : OMITTED_WHEN_DEFAULT)
+        if (omitted == name) return true;
+    return false;
+}
 
 // Members that must be present: a bit per member in visit_fields order.
 // Everything else takes its default when missing.
@@ -113,6 +134,9 @@ template <class R>
 constexpr unsigned REQUIRED_FIELDS = 0;
 template <>
 inline constexpr unsigned REQUIRED_FIELDS<MdSettings> = 1;
+// A resource without its hash or its bytes names nothing a topic could show.
+template <>
+inline constexpr unsigned REQUIRED_FIELDS<model::Resource> = 1u | 1u << 4;
 
 // Serialized names of the enumerations: the enumerator names, in enum order.
 inline constexpr std::array<std::string_view, 6> SHAPE_NAMES{"Auto", "Rounded", "Rect", "Pill", "Underline", "NoBorder"};

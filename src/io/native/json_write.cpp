@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <variant>
 
+#include "io/base64.h"
 #include "io/native/json_fields.h"
 #include "io/native/native.h"
 #include "io/utf8.h"
@@ -34,8 +35,8 @@ public:
         out += '{';
         bool first = true;
         visit_fields(record, [&](std::string_view name, const auto& member) {
-            if constexpr (requires { member.empty(); }) {
-                if (name == OMITTED_WHEN_EMPTY && member.empty()) return;
+            if constexpr (std::equality_comparable<std::remove_cvref_t<decltype(member)>>) {
+                if (omitted_when_default(name) && member == std::remove_cvref_t<decltype(member)>{}) return;
             }
             out += first ? "" : ",";
             first = false;
@@ -139,6 +140,11 @@ private:
         const std::u8string text = p.u8string();
         write_text(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
     }
+    void write_value(const model::Blob& blob, int) {
+        out += '"';
+        append_base64(out, blob.view());
+        out += '"';
+    }
     void write_value(bool b, int) { out += b ? "true" : "false"; }
     void write_value(std::uint32_t n, int) { write_value(std::uint64_t{n}, 0); }
     void write_value(std::uint64_t n, int) {
@@ -239,7 +245,9 @@ private:
 std::size_t estimate_size(const model::Document& doc) {
     std::size_t topics = 0;
     for (const model::Sheet& sheet : doc.sheets) topics += sheet.topics.size();
-    return 1024 + topics * 768;
+    std::size_t pictures = 0;
+    for (const model::Resource& resource : doc.resources) pictures += resource.data.view().size() / 3 * 4 + 256;
+    return 1024 + topics * 768 + pictures;
 }
 std::size_t estimate_size(const Settings&) { return 1024; }
 
