@@ -136,7 +136,9 @@ void relations_section(DetailsFrame& d, TopicId id, const model::Sheet& sheet, u
 void image_section(DetailsFrame& d, TopicId id, const model::Document& doc, ui::ImageStore& images, std::vector<Act>& actions) {
     if (d.topic.image.empty()) {
         if (ImGui::Button("Bild einfügen…")) actions.push_back(Act::on_image(ActKind::InsertImage, id));
-        panels::weak_text("Oder eine Bilddatei auf das Thema ziehen, oder ein Bild einfügen (Strg+V).");
+        ImGui::PushTextWrapPos(0.0f);
+        panels::weak_text("Oder eine Bilddatei auf das Thema ziehen oder ein Bild einfügen (Strg+V).");
+        ImGui::PopTextWrapPos();
         return;
     }
     if (!d.topic.image_name.empty()) ImGui::TextUnformatted(d.topic.image_name.c_str());
@@ -144,14 +146,13 @@ void image_section(DetailsFrame& d, TopicId id, const model::Document& doc, ui::
     if (const std::string problem = images.problem(d.topic.image); !problem.empty()) {
         ImGui::PushTextWrapPos(0.0f);
         ImGui::TextColored(ImVec4(0.75f, 0.2f, 0.2f, 1.0f), "%s", problem.c_str());
-        ImGui::PopTextWrapPos();
         panels::weak_text("Die Bilddaten bleiben in der Datei erhalten.");
+        ImGui::PopTextWrapPos();
     }
     ImGui::Checkbox("Links vom Text", &d.topic.image_left);
     if (ImGui::Button("Bild einfügen…")) actions.push_back(Act::on_image(ActKind::InsertImage, id));
     ImGui::SameLine();
     if (ImGui::Button("Originalgröße")) actions.push_back(Act::on_image(ActKind::ImageOriginalSize, id));
-    ImGui::SameLine();
     if (ImGui::Button("Bild entfernen")) actions.push_back(Act::on_image(ActKind::RemoveImage, id));
 }
 
