@@ -6,6 +6,7 @@
 #include "app/app.h"
 #include "app/images.h"
 #include "io/file_access.h"
+#include "io/resources.h"
 #include "layout/measure.h"
 
 namespace app {
@@ -15,14 +16,6 @@ namespace {
 // Pictures larger than this are refused before they are read: a file of
 // the document must stay something the editor can save and load.
 constexpr std::uint64_t kMaxImageBytes = std::uint64_t{64} << 20;
-
-std::string media_extension(std::string_view media_type) {
-    if (media_type == "image/jpeg") return ".jpg";
-    if (media_type == "image/gif") return ".gif";
-    if (media_type == "image/webp") return ".webp";
-    if (media_type == "image/svg+xml") return ".svg";
-    return ".png";
-}
 
 }  // namespace
 
@@ -80,7 +73,7 @@ bool App::insert_image_file(TopicId topic, const std::filesystem::path& path, ui
 bool App::paste_image(ui::Frame& frame) {
     std::optional<ui::ClipboardImage> picture = frame.services.clipboard_image();
     if (!picture) return false;
-    const std::string name = "Eingefügtes Bild" + media_extension(picture->media_type);
+    const std::string name = "Eingefügtes Bild" + io::extension_for(picture->media_type);
     insert_image(sel_or_root(), std::move(picture->bytes), name, frame);
     return true;
 }

@@ -1,11 +1,10 @@
 #include "app/images.h"
 
 #include <algorithm>
-#include <cinttypes>
 #include <cmath>
 #include <cstdio>
 
-#include "io/file_access.h"
+#include "io/resources.h"
 
 namespace app {
 
@@ -24,14 +23,9 @@ float image_height_for(const model::Topic& topic, const model::Resource* resourc
 std::expected<model::Resource, std::string> image_resource(std::string bytes) {
     auto facts = ui::probe_image(bytes);
     if (!facts) return std::unexpected(facts.error());
-    model::Resource r;
-    char hash[17];
-    std::snprintf(hash, sizeof hash, "%016" PRIx64, io::content_hash(bytes));
-    r.hash = hash;
-    r.media_type = facts->media_type;
+    model::Resource r = io::make_resource(std::move(bytes), facts->media_type);
     r.width = static_cast<std::uint32_t>(facts->width);
     r.height = static_cast<std::uint32_t>(facts->height);
-    r.data = model::Blob::of(std::move(bytes));
     return r;
 }
 

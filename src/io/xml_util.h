@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -48,7 +49,8 @@ enum class NotUtf8 : std::uint8_t {
 struct HtmlText {
     std::string text;
     bool formatted = false;  // it held formatting the plain text loses (bold, links, tables, …)
-    std::size_t images = 0;  // <img> elements
+    std::size_t images = 0;           // <img> elements
+    std::vector<std::string> sources;  // their "src", in order
 };
 [[nodiscard]] HtmlText html_text(const pugi::xml_node& node);
 

@@ -5,8 +5,8 @@
 // notes as plain text, web links, folding, the side of main topics where our
 // structures can show it, text and fill colours, bold, italic and size,
 // builtin icons through a table of ours, arrow links as relations (with their
-// label) and clouds as boundaries. Other icons, images and rich formatting
-// are counted in the report.
+// label), clouds as boundaries and a node's picture. Other icons, images and
+// rich formatting are counted in the report.
 //
 // Writing a sheet as a FreeMind/Freeplane map (".mm") that both programs open:
 // texts, notes (as simple HTML paragraphs), links, folding, the sides of main
@@ -19,14 +19,18 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "io/import_report.h"
 #include "model/document.h"
 
 namespace io {
 
-// The map as a repaired document whose sheet is named `title`, or an error text.
-[[nodiscard]] std::expected<Loaded, std::string> read_freemind(std::string_view bytes, const std::string& title);
+// The map as a repaired document whose sheet is named `title`, or an error
+// text. The first picture of a node's rich text (<img src="…">, relative to
+// `folder`, the map's own) becomes the topic's picture; others are counted.
+[[nodiscard]] std::expected<Loaded, std::string> read_freemind(std::string_view bytes, const std::string& title,
+                                                               const std::filesystem::path& folder = {});
 
 // The marker of a FreeMind/Freeplane builtin icon name; empty when we have none.
 [[nodiscard]] std::string_view marker_from_freemind(std::string_view icon);
@@ -34,10 +38,14 @@ namespace io {
 // The builtin icon name for a marker; empty when FreeMind has none.
 [[nodiscard]] std::string_view marker_to_freemind(std::string_view marker_id);
 
-// The map's text for one sheet.
-[[nodiscard]] std::string freemind_text(const model::Sheet& sheet);
+// The map's text for one sheet; with `pictures`, topics' pictures as <img>
+// of that folder (relative to the map) named by resource_file_name.
+[[nodiscard]] std::string freemind_text(const model::Sheet& sheet, const std::vector<model::Resource>* resources = nullptr,
+                                        std::string_view pictures = {});
 
-// Writes the active sheet through a temporary file renamed over the target.
+// Writes the active sheet through a temporary file renamed over the target;
+// its pictures go into the folder "<name>-Bilder" beside it, which the map
+// names relative to itself.
 [[nodiscard]] std::expected<void, std::string> export_freemind(const model::Document& doc, const std::filesystem::path& path);
 
 }  // namespace io

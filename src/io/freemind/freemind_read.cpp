@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "io/file_access.h"
+#include "io/resources.h"
 #include "io/xml_util.h"
 #include "markers/catalog.h"
 
@@ -196,6 +198,12 @@ void fill_node(model::Topic& topic, const pugi::xml_node& node, ImportReport& re
         if (name == "richcontent") {
             HtmlText rich = rich_text(child);
             const std::string_view type = child.attribute("TYPE").value();
+            if (type == "NODE" && !rich.sources.empty() && !rich.sources.front().empty()) {
+                // Named by its file until the reader fetches it (attach_freemind_images).
+                topic.image = "file:" + rich.sources.front();
+                rich.sources.erase(rich.sources.begin());
+                --rich.images;
+            }
             if (type == "NODE")
                 topic.text = std::move(rich.text);
             else if (type == "NOTE")
@@ -276,7 +284,49 @@ void apply_sides(model::Sheet& sheet, const std::vector<Place>& places) {
 
 }  // namespace
 
-std::expected<Loaded, std::string> read_freemind(std::string_view bytes, const std::string& title) {
+namespace {
+
+// Pictures larger than this stay out: a map must stay a file the editor can hold.
+constexpr std::uintmax_t IMAGE_LIMIT = std::uintmax_t{64} << 20;
+
+// Reads the files topics name (fill_node) relative to the map's folder into
+// resources; a picture that is not there, or one of the web, is reported.
+void attach_freemind_images(model::Document& doc, const std::filesystem::path& folder, ImportReport& report) {
+    std::vector<std::pair<std::string, std::string>> read;  // source → hash
+    for (model::Sheet& sheet : doc.sheets) {
+        std::vector<model::TopicId> with;
+        for (const auto& [id, topic] : sheet.topics)
+            if (topic.image.starts_with("file:")) with.push_back(id);
+        for (model::TopicId id : with) {
+            model::Topic& topic = *sheet.get_mut(id);
+            std::string source = topic.image.substr(5);
+            if (source.starts_with("file://")) source.erase(0, 7);
+            std::string hash;
+            if (const auto it = std::ranges::find(read, source, &std::pair<std::string, std::string>::first); it != read.end()) {
+                hash = it->second;
+            } else if (!folder.empty() && source.find("://") == std::string::npos) {
+                const std::filesystem::path file = std::filesystem::path(source).is_absolute() ? std::filesystem::path(source) : folder / source;
+                if (auto bytes = read_file(file, {IMAGE_LIMIT, "Bilder"})) {
+                    model::Resource resource = make_resource(std::move(*bytes), media_type_for(source));
+                    hash = resource.hash;
+                    model::add_resource(doc.resources, std::move(resource));
+                    read.emplace_back(source, hash);
+                }
+            }
+            topic.image.clear();
+            if (hash.empty()) {
+                report.add(LostKind::Images);
+                continue;
+            }
+            topic.image = hash;
+            topic.image_name = std::filesystem::path(source).filename().string();
+        }
+    }
+}
+
+}  // namespace
+
+std::expected<Loaded, std::string> read_freemind(std::string_view bytes, const std::string& title, const std::filesystem::path& folder) {
     auto parsed = parse_xml(bytes, "Die Datei", NotUtf8::Latin1);
     if (!parsed) return std::unexpected(parsed.error());
     const pugi::xml_node map = (*parsed)->document_element();
@@ -343,6 +393,7 @@ std::expected<Loaded, std::string> read_freemind(std::string_view bytes, const s
     }
     loaded.doc.sheets = {std::move(sheet)};
     loaded.doc.repair();
+    attach_freemind_images(loaded.doc, folder, report);
     return loaded;
 }
 

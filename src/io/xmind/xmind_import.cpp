@@ -31,6 +31,7 @@
 #include "io/file_access.h"
 #include "io/load_any.h"
 #include "io/native/native.h"
+#include "io/resources.h"
 #include "io/utf8.h"
 #include "io/xmind/xmind_markers.h"
 #include "markers/catalog.h"
@@ -199,6 +200,23 @@ bool has_styled_spans(const json& html) {
     return false;
 }
 
+// The picture of a topic: until the archive's entries are read
+// (attach_xmind_images), the topic names it by its entry ("xap:resources/…").
+void read_xmind_image(model::Topic& topic, const json& image, ImportReport& report) {
+    const std::string* src = string_member(image, "src");
+    if (src == nullptr || !src->starts_with("xap:")) {
+        report.add(LostKind::Images);
+        return;
+    }
+    topic.image = *src;
+    auto size = [&](const char* name) {
+        const json* v = member(image, name);
+        return v != nullptr && v->is_number() && v->get<double>() > 0.0 && v->get<double>() < 1.0e5 ? v->get<float>() : 0.0f;
+    };
+    topic.image_width = size("width");
+    topic.image_height = size("height");
+}
+
 // Everything of one XMind topic except its children and boundaries.
 void fill_topic(model::Topic& topic, const json& value, ImportReport& report) {
     if (const json* notes = member(value, "notes")) {
@@ -226,7 +244,7 @@ void fill_topic(model::Topic& topic, const json& value, ImportReport& report) {
         }
     }
     if (const std::string* href = string_member(value, "href"); href != nullptr && keep_link(*href, report)) topic.link = *href;
-    if (const json* image = member(value, "image"); image != nullptr && image->is_object()) report.add(LostKind::Images);
+    if (const json* image = member(value, "image"); image != nullptr && image->is_object()) read_xmind_image(topic, *image, report);
     if (const json* children = member(value, "children")) {
         for (const auto& [name, kind] : {std::pair{"summary", LostKind::Summaries}, std::pair{"callout", LostKind::Callouts}}) {
             if (const json* list = array_member(*children, name)) {
@@ -411,6 +429,41 @@ std::expected<std::optional<std::string>, std::string> read_entry(zip_t* zip, co
     return text;
 }
 
+// Pictures larger than this stay in the archive: a map must stay a file the editor can hold.
+constexpr std::size_t IMAGE_LIMIT = std::size_t{64} << 20;
+
+// Replaces the archive entries topics name (read_xmind_image) by resources
+// of the document; a picture the archive lacks is reported and left out.
+void attach_xmind_images(zip_t* zip, model::Document& doc, ImportReport& report) {
+    std::vector<std::pair<std::string, std::string>> read;  // entry → hash
+    for (model::Sheet& sheet : doc.sheets) {
+        std::vector<model::TopicId> with;
+        for (const auto& [id, topic] : sheet.topics)
+            if (topic.image.starts_with("xap:")) with.push_back(id);
+        for (model::TopicId id : with) {
+            model::Topic& topic = *sheet.get_mut(id);
+            const std::string entry = topic.image.substr(4);
+            std::string hash;
+            if (const auto it = std::ranges::find(read, entry, &std::pair<std::string, std::string>::first); it != read.end()) {
+                hash = it->second;
+            } else if (auto bytes = read_entry(zip, entry.c_str(), IMAGE_LIMIT); bytes && *bytes) {
+                model::Resource resource = make_resource(std::move(**bytes), media_type_for(entry));
+                hash = resource.hash;
+                model::add_resource(doc.resources, std::move(resource));
+                read.emplace_back(entry, hash);
+            }
+            if (hash.empty()) {
+                report.add(LostKind::Images);
+                topic.image.clear();
+                topic.image_width = topic.image_height = 0.0f;
+                continue;
+            }
+            topic.image = hash;
+            topic.image_name = entry.substr(entry.rfind('/') + 1);
+        }
+    }
+}
+
 std::string zip_message(zip_error_t& error) {
     std::string text = zip_error_strerror(&error);
     zip_error_fini(&error);
@@ -459,9 +512,9 @@ std::expected<Loaded, std::string> read_xmind_reported(std::string_view archive,
     auto content = read_entry(zip.get(), "content.json", content_limit);
     if (!content) return std::unexpected(content.error());
     if (*content) {
-        zip.reset();
         auto doc = json_workbook(std::move(**content), loaded.report);
         if (!doc) return std::unexpected(doc.error());
+        attach_xmind_images(zip.get(), *doc, loaded.report);
         loaded.doc = std::move(*doc);
         return loaded;
     }

@@ -1,0 +1,85 @@
+#include "io/resources.h"
+
+#include <array>
+#include <cctype>
+#include <cinttypes>
+#include <cstdio>
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "io/file_access.h"
+
+namespace io {
+
+namespace {
+
+constexpr std::array<std::pair<std::string_view, std::string_view>, 8> KINDS{{
+    {".png", "image/png"},
+    {".jpg", "image/jpeg"},
+    {".jpeg", "image/jpeg"},
+    {".gif", "image/gif"},
+    {".webp", "image/webp"},
+    {".svg", "image/svg+xml"},
+    {".bmp", "image/bmp"},
+    {".tif", "image/tiff"},
+}};
+
+}  // namespace
+
+std::string resource_hash(std::string_view bytes) {
+    char hash[17];
+    std::snprintf(hash, sizeof hash, "%016" PRIx64, content_hash(bytes));
+    return hash;
+}
+
+model::Resource make_resource(std::string bytes, std::string media_type) {
+    model::Resource r;
+    r.hash = resource_hash(bytes);
+    r.media_type = std::move(media_type);
+    r.data = model::Blob::of(std::move(bytes));
+    return r;
+}
+
+std::string media_type_for(std::string_view file_name) {
+    const std::size_t dot = file_name.rfind('.');
+    if (dot == std::string_view::npos) return {};
+    std::string ext(file_name.substr(dot));
+    for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (const auto& [extension, type] : KINDS)
+        if (extension == ext) return std::string(type);
+    return {};
+}
+
+std::string extension_for(std::string_view media_type) {
+    for (const auto& [extension, type] : KINDS)
+        if (type == media_type) return std::string(extension);
+    return ".bin";
+}
+
+std::string resource_file_name(const model::Resource& resource) { return resource.hash + extension_for(resource.media_type); }
+
+std::expected<void, std::string> write_pictures(const model::Document& doc, const model::Sheet* sheet, const std::filesystem::path& folder) {
+    std::vector<const model::Resource*> shown;
+    auto collect = [&](const model::Sheet& s) {
+        for (const auto& [id, topic] : s.topics) {
+            if (topic.image.empty()) continue;
+            const model::Resource* r = model::find_resource(doc.resources, topic.image);
+            if (r && std::ranges::find(shown, r) == shown.end()) shown.push_back(r);
+        }
+    };
+    if (sheet)
+        collect(*sheet);
+    else
+        for (const model::Sheet& s : doc.sheets) collect(s);
+    if (shown.empty()) return {};
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) return std::unexpected("Der Ordner für die Bilder lässt sich nicht anlegen: " + folder.string() + " (" + ec.message() + ")");
+    for (const model::Resource* r : shown) {
+        if (auto written = replace_file(folder / resource_file_name(*r), r->data.view()); !written) return written;
+    }
+    return {};
+}
+
+}  // namespace io
