@@ -21,14 +21,6 @@
 
 namespace app {
 
-namespace {
-
-std::expected<void, std::string> write_atomic(const std::filesystem::path& out, const std::string& text) {
-    return io::replace_file(out, text);
-}
-
-}  // namespace
-
 std::string_view usage() {
     return "Aufruf:\n"
            "  zindrel-mind [--screenshot DATEI.png] [--] [DATEI…]\n"
@@ -198,7 +190,7 @@ std::expected<io::ImportReport, std::string> convert_unguarded(const ConvertRequ
             written = io::export_xmind(doc, request.out);
             break;
         case OutputKind::Markdown:
-            written = write_atomic(request.out, io::doc_to_markdown(doc, request.md));
+            written = io::export_markdown(doc, request.md, request.out);
             break;
         case OutputKind::FreeMind:
             written = io::export_freemind(doc, request.out);

@@ -26,7 +26,8 @@ std::optional<TopicId> App::topic_at(base::Vec2 point) const {
     layout::query(ml.boxes, view.map_view.to_map(base::Rect{point, point}), near);
     std::optional<TopicId> found;
     for (const std::uint32_t i : near)
-        if (i < ml.geoms.size() && view.map_view.to_screen(ml.geoms[i].rect).contains(point)) found = ml.geoms[i].id;  // the last painted wins
+        if (i < ml.geoms.size() && view.map_view.to_screen(ml.geoms[i].rect).contains(point))
+            found = ml.geoms[i].id;  // the last painted wins
     if (found && !sheet().topics.contains(*found)) return std::nullopt;
     return found;
 }

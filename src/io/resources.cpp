@@ -1,10 +1,10 @@
 #include "io/resources.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cinttypes>
 #include <cstdio>
-#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -59,7 +59,10 @@ std::string extension_for(std::string_view media_type) {
 
 std::string resource_file_name(const model::Resource& resource) { return resource.hash + extension_for(resource.media_type); }
 
-std::expected<void, std::string> write_pictures(const model::Document& doc, const model::Sheet* sheet, const std::filesystem::path& folder) {
+std::string picture_folder(const std::filesystem::path& file) { return file.stem().string() + "-Bilder"; }
+
+std::expected<void, std::string> write_pictures(const model::Document& doc, const model::Sheet* sheet,
+                                                const std::filesystem::path& folder) {
     std::vector<const model::Resource*> shown;
     auto collect = [&](const model::Sheet& s) {
         for (const auto& [id, topic] : s.topics) {

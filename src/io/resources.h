@@ -23,6 +23,10 @@ namespace io {
 // The file a resource is written to beside a map or in an archive: its hash and extension.
 [[nodiscard]] std::string resource_file_name(const model::Resource& resource);
 
+// The folder beside a map file (or an exported text) that holds its
+// pictures, relative to the file: "<name>-Bilder".
+[[nodiscard]] std::string picture_folder(const std::filesystem::path& file);
+
 // Writes the pictures the topics of `sheet` show (every sheet's when null)
 // into `folder`, each as resource_file_name; the folder is made only when
 // there is a picture to write.

@@ -22,9 +22,9 @@ struct Blob {
 };
 
 struct Resource {
-    std::string hash;        // content hash of `data`, 16 lower-case hex digits; what topics name
-    std::string media_type;  // e.g. "image/png"; empty when unknown
-    std::uint32_t width = 0;   // picture size in pixels as decoded; 0 when it could not be read
+    std::string hash;         // content hash of `data`, 16 lower-case hex digits; what topics name
+    std::string media_type;   // e.g. "image/png"; empty when unknown
+    std::uint32_t width = 0;  // picture size in pixels as decoded; 0 when it could not be read
     std::uint32_t height = 0;
     Blob data;  // the file's bytes exactly as they came
 

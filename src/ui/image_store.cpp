@@ -81,8 +81,9 @@ std::expected<ImageFacts, std::string> run_loader(std::string_view bytes, Loadin
     if (header_only && written && state.facts.width > 0) {
         gdk_pixbuf_loader_close(loader, nullptr);  // incomplete on purpose
         g_object_unref(loader);
-        if (state.refused) return std::unexpected("Das Bild ist zu groß (" + std::to_string(state.facts.width) + " × " +
-                                                  std::to_string(state.facts.height) + " Pixel).");
+        if (state.refused)
+            return std::unexpected("Das Bild ist zu groß (" + std::to_string(state.facts.width) + " × " +
+                                   std::to_string(state.facts.height) + " Pixel).");
         return state.facts;
     }
     GError* close_error = nullptr;

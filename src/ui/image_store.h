@@ -54,7 +54,7 @@ struct DecodedImage {
 // How a picture is to be shown this frame.
 struct ImageLook {
     enum class Kind : std::uint8_t { Texture, Flat, Broken } kind = Kind::Flat;
-    ImTextureData* texture = nullptr;  // Texture
+    ImTextureData* texture = nullptr;                     // Texture
     base::Rgba flat = base::Rgba::rgb(0xC8, 0xC8, 0xC8);  // Flat: the picture's mean colour once known
 };
 
@@ -86,7 +86,7 @@ public:
     [[nodiscard]] std::size_t texture_bytes() const { return texture_bytes_; }
 
     std::size_t budget_bytes = std::size_t{160} << 20;  // textures kept at most
-    double decode_ms = 8.0;                            // decoding per frame beyond the first picture
+    double decode_ms = 8.0;                             // decoding per frame beyond the first picture
 
 private:
     struct Level {

@@ -305,7 +305,8 @@ void attach_freemind_images(model::Document& doc, const std::filesystem::path& f
             if (const auto it = std::ranges::find(read, source, &std::pair<std::string, std::string>::first); it != read.end()) {
                 hash = it->second;
             } else if (!folder.empty() && source.find("://") == std::string::npos) {
-                const std::filesystem::path file = std::filesystem::path(source).is_absolute() ? std::filesystem::path(source) : folder / source;
+                const std::filesystem::path file =
+                    std::filesystem::path(source).is_absolute() ? std::filesystem::path(source) : folder / source;
                 if (auto bytes = read_file(file, {IMAGE_LIMIT, "Bilder"})) {
                     model::Resource resource = make_resource(std::move(*bytes), media_type_for(source));
                     hash = resource.hash;

@@ -80,9 +80,6 @@ void write_picture_text(pugi::xml_node node, const model::Topic& topic, const st
     if (!topic.text.empty()) write_paragraphs(body, topic.text);
 }
 
-// Where the pictures of a map go: beside it, in a folder named after it.
-std::string picture_folder(const std::filesystem::path& map) { return map.stem().string() + "-Bilder"; }
-
 // Every character beyond ASCII as a numeric reference, as FreeMind writes its
 // own files: versions that read files in the platform's encoding still see
 // the right characters. Names of elements and attributes are ASCII, so only

@@ -252,7 +252,8 @@ std::expected<std::string, std::string> xmind_archive(const model::Document& doc
         files[pictures.back().first] = json::object();
     }
     const std::string manifest = compact_json(json{{"file-entries", std::move(files)}});
-    std::vector<std::pair<std::string, std::string_view>> entries{{"content.json", content}, {"metadata.json", metadata}, {"manifest.json", manifest}};
+    std::vector<std::pair<std::string, std::string_view>> entries{
+        {"content.json", content}, {"metadata.json", metadata}, {"manifest.json", manifest}};
     entries.insert(entries.end(), pictures.begin(), pictures.end());
 
     zip_error_t error;
