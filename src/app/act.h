@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "model/date.h"
 #include "model/topic.h"
@@ -81,116 +82,98 @@ enum class ActKind : std::uint8_t {
     Quit,
 };
 
-// An action and its payload. Only the fields the kind uses are set; the others
-// keep their defaults, so == compares kind and payload.
-struct Act {
-    ActKind kind = ActKind::AddChild;
-    std::optional<TopicId> id;        // ToggleCollapse, Select
-    std::int64_t number = 0;          // MoveBy delta, ShowPanel tab, sheet index, Navigate direction
-    float factor = 0.0f;              // ZoomBy factor, ZoomTo zoom
-    std::string text;                 // PasteText text, ToggleMarker marker id
-    std::filesystem::path path;       // OpenPath
-    std::optional<model::Date> date;  // SetDate
-    friend bool operator==(const Act&, const Act&) = default;
+// Directions of Navigate; screen y grows downwards.
+enum class NavDir : std::uint8_t { Down, Left, Right, Up };
 
-    [[nodiscard]] static Act make(ActKind k) {
-        Act a;
-        a.kind = k;
-        return a;
-    }
-    [[nodiscard]] static Act toggle_collapse(std::optional<TopicId> id) {
-        Act a = make(ActKind::ToggleCollapse);
-        a.id = id;
-        return a;
-    }
-    [[nodiscard]] static Act move_by(std::int32_t delta) {
-        Act a = make(ActKind::MoveBy);
-        a.number = delta;
-        return a;
-    }
-    [[nodiscard]] static Act paste_text(std::string t) {
-        Act a = make(ActKind::PasteText);
-        a.text = std::move(t);
-        return a;
-    }
-    [[nodiscard]] static Act open_path(std::filesystem::path p) {
-        Act a = make(ActKind::OpenPath);
-        a.path = std::move(p);
-        return a;
-    }
-    [[nodiscard]] static Act toggle_marker(std::string id) {
-        Act a = make(ActKind::ToggleMarker);
-        a.text = std::move(id);
-        return a;
-    }
-    [[nodiscard]] static Act set_date(std::optional<model::Date> d) {
-        Act a = make(ActKind::SetDate);
-        a.date = d;
-        return a;
-    }
-    [[nodiscard]] static Act zoom_by(float f) {
-        Act a = make(ActKind::ZoomBy);
-        a.factor = f;
-        return a;
-    }
-    [[nodiscard]] static Act zoom_to(float z) {
-        Act a = make(ActKind::ZoomTo);
-        a.factor = z;
-        return a;
-    }
-    // Shows the side panel at `tab`, or hides it when it shows that tab already.
-    [[nodiscard]] static Act show_panel(PanelTab tab) {
-        Act a = make(ActKind::ShowPanel);
-        a.number = static_cast<std::int64_t>(tab);
-        return a;
-    }
-    // Shows or hides the side panel, on the tab it had.
-    [[nodiscard]] static Act toggle_panel() {
-        Act a = make(ActKind::ShowPanel);
-        a.number = -1;
-        return a;
-    }
-    [[nodiscard]] static Act delete_sheet(std::size_t i) {
-        Act a = make(ActKind::DeleteSheet);
-        a.number = static_cast<std::int64_t>(i);
-        return a;
-    }
-    [[nodiscard]] static Act duplicate_sheet(std::size_t i) {
-        Act a = make(ActKind::DuplicateSheet);
-        a.number = static_cast<std::int64_t>(i);
-        return a;
-    }
-    [[nodiscard]] static Act switch_sheet(std::size_t i) {
-        Act a = make(ActKind::SwitchSheet);
-        a.number = static_cast<std::int64_t>(i);
-        return a;
-    }
-    [[nodiscard]] static Act select(std::optional<TopicId> id) {
-        Act a = make(ActKind::Select);
-        a.id = id;
-        return a;
-    }
-    // The picture commands on a topic (none: the selected one or the root).
-    [[nodiscard]] static Act on_image(ActKind k, std::optional<TopicId> id) {
-        Act a = make(k);
-        a.id = id;
-        return a;
-    }
-    [[nodiscard]] static Act insert_image_file(TopicId id, std::filesystem::path p) {
-        Act a = make(ActKind::InsertImageFile);
-        a.id = id;
-        a.path = std::move(p);
-        return a;
-    }
-    [[nodiscard]] static Act navigate(std::uint8_t direction) {
-        Act a = make(ActKind::Navigate);
-        a.number = direction;
-        return a;
-    }
+// The payloads: each kind that carries something has a record of its own, so
+// a number can never be read as the wrong thing.
+struct OnTopic {  // ToggleCollapse, Select; none: the selected topic (or no selection)
+    std::optional<TopicId> id;
+    friend bool operator==(const OnTopic&, const OnTopic&) = default;
+};
+struct MoveSteps {  // MoveBy: places among the siblings, negative = towards the first
+    std::int32_t delta = 0;
+    friend bool operator==(const MoveSteps&, const MoveSteps&) = default;
+};
+struct PastedText {  // PasteText
+    std::string text;
+    friend bool operator==(const PastedText&, const PastedText&) = default;
+};
+struct MarkerId {  // ToggleMarker
+    std::string id;
+    friend bool operator==(const MarkerId&, const MarkerId&) = default;
+};
+struct FilePath {  // OpenPath
+    std::filesystem::path path;
+    friend bool operator==(const FilePath&, const FilePath&) = default;
+};
+struct DueDate {  // SetDate; none removes the date
+    std::optional<model::Date> date;
+    friend bool operator==(const DueDate&, const DueDate&) = default;
+};
+struct ZoomFactor {  // ZoomBy: the zoom is multiplied by it
+    float factor = 1.0f;
+    friend bool operator==(const ZoomFactor&, const ZoomFactor&) = default;
+};
+struct ZoomLevel {  // ZoomTo: the zoom itself, 1 = 100 %
+    float zoom = 1.0f;
+    friend bool operator==(const ZoomLevel&, const ZoomLevel&) = default;
+};
+struct PanelChoice {  // ShowPanel; none shows or hides the panel on the tab it had
+    std::optional<PanelTab> tab;
+    friend bool operator==(const PanelChoice&, const PanelChoice&) = default;
+};
+struct SheetIndex {  // DeleteSheet, DuplicateSheet, SwitchSheet
+    std::size_t index = 0;
+    friend bool operator==(const SheetIndex&, const SheetIndex&) = default;
+};
+struct PictureFile {  // InsertImageFile: a picture file for a topic
+    TopicId id = 0;
+    std::filesystem::path path;
+    friend bool operator==(const PictureFile&, const PictureFile&) = default;
 };
 
-// Directions of Navigate; screen y grows downwards.
-enum NavigateDirection : std::uint8_t { kNavDown = 0, kNavLeft = 1, kNavRight = 2, kNavUp = 3 };
+using ActPayload = std::variant<std::monostate, OnTopic, MoveSteps, PastedText, MarkerId, FilePath, DueDate, ZoomFactor, ZoomLevel,
+                                PanelChoice, SheetIndex, NavDir, PictureFile>;
+
+// An action and its payload; == compares both. The factories below pair each
+// kind with its payload record; `arg` reads it back (a kind read as another
+// payload than its factory gives is a programming error).
+struct Act {
+    ActKind kind = ActKind::AddChild;
+    ActPayload payload;
+    friend bool operator==(const Act&, const Act&) = default;
+
+    template <typename T>
+    [[nodiscard]] const T& arg() const {
+        return std::get<T>(payload);
+    }
+
+    [[nodiscard]] static Act make(ActKind k, ActPayload p = {}) { return Act{k, std::move(p)}; }
+    [[nodiscard]] static Act toggle_collapse(std::optional<TopicId> id) { return make(ActKind::ToggleCollapse, OnTopic{id}); }
+    [[nodiscard]] static Act move_by(std::int32_t delta) { return make(ActKind::MoveBy, MoveSteps{delta}); }
+    [[nodiscard]] static Act paste_text(std::string t) { return make(ActKind::PasteText, PastedText{std::move(t)}); }
+    [[nodiscard]] static Act open_path(std::filesystem::path p) { return make(ActKind::OpenPath, FilePath{std::move(p)}); }
+    [[nodiscard]] static Act toggle_marker(std::string id) { return make(ActKind::ToggleMarker, MarkerId{std::move(id)}); }
+    [[nodiscard]] static Act set_date(std::optional<model::Date> d) { return make(ActKind::SetDate, DueDate{d}); }
+    [[nodiscard]] static Act zoom_by(float f) { return make(ActKind::ZoomBy, ZoomFactor{f}); }
+    [[nodiscard]] static Act zoom_to(float z) { return make(ActKind::ZoomTo, ZoomLevel{z}); }
+    // Shows the side panel at `tab`, or hides it when it shows that tab already.
+    [[nodiscard]] static Act show_panel(PanelTab tab) { return make(ActKind::ShowPanel, PanelChoice{tab}); }
+    // Shows or hides the side panel, on the tab it had.
+    [[nodiscard]] static Act toggle_panel() { return make(ActKind::ShowPanel, PanelChoice{}); }
+    [[nodiscard]] static Act delete_sheet(std::size_t i) { return make(ActKind::DeleteSheet, SheetIndex{i}); }
+    [[nodiscard]] static Act duplicate_sheet(std::size_t i) { return make(ActKind::DuplicateSheet, SheetIndex{i}); }
+    [[nodiscard]] static Act switch_sheet(std::size_t i) { return make(ActKind::SwitchSheet, SheetIndex{i}); }
+    [[nodiscard]] static Act select(std::optional<TopicId> id) { return make(ActKind::Select, OnTopic{id}); }
+    [[nodiscard]] static Act navigate(NavDir direction) { return make(ActKind::Navigate, direction); }
+    // The picture commands on a topic (InsertImage, RemoveImage, ImageOriginalSize,
+    // ToggleImageLeft); none: the selected one or the root.
+    [[nodiscard]] static Act on_image(ActKind k, std::optional<TopicId> id) { return make(k, OnTopic{id}); }
+    [[nodiscard]] static Act insert_image_file(TopicId id, std::filesystem::path p) {
+        return make(ActKind::InsertImageFile, PictureFile{id, std::move(p)});
+    }
+};
 
 // What waits behind the unsaved-changes question.
 enum class PendingKind : std::uint8_t { New, Open, Quit };

@@ -239,7 +239,7 @@ void App::run_edit(const Act& act, ui::Frame& frame) {
             break;
         }
         case ActKind::ToggleCollapse: {
-            const TopicId id = act.id.value_or(sel_or_root());
+            const TopicId id = act.arg<OnTopic>().id.value_or(sel_or_root());
             const model::Topic* t = sheet().get(id);
             if (!t || t->children.empty() || !t->parent) break;
             change_document([id](model::Sheet& s) {
@@ -268,7 +268,7 @@ void App::run_edit(const Act& act, ui::Frame& frame) {
         }
         case ActKind::MoveBy: {
             const TopicId target = sel_or_root();
-            const auto by = static_cast<std::int32_t>(act.number);
+            const std::int32_t by = act.arg<MoveSteps>().delta;
             (void)change_document_if([&](model::Sheet& s) { return s.move_by(target, by); });
             break;
         }
@@ -276,14 +276,14 @@ void App::run_edit(const Act& act, ui::Frame& frame) {
             // The step is taken also when the topic turns out to be gone.
             const TopicId target = sel_or_root();
             change_document([&](model::Sheet& s) {
-                if (model::Topic* t = s.get_mut(target)) markers::toggle(t->markers, act.text);
+                if (model::Topic* t = s.get_mut(target)) markers::toggle(t->markers, act.arg<MarkerId>().id);
             });
             break;
         }
         case ActKind::SetDate: {
             const TopicId target = sel_or_root();
             change_document([&](model::Sheet& s) {
-                if (model::Topic* t = s.get_mut(target)) t->date = act.date;
+                if (model::Topic* t = s.get_mut(target)) t->date = act.arg<DueDate>().date;
             });
             break;
         }
@@ -327,7 +327,7 @@ void App::run_view(const Act& act, ui::Frame& frame) {
             break;
         case ActKind::ZoomBy:
         case ActKind::ZoomTo: {
-            const float wanted = act.kind == ActKind::ZoomBy ? view.zoom * act.factor : act.factor;
+            const float wanted = act.kind == ActKind::ZoomBy ? view.zoom * act.arg<ZoomFactor>().factor : act.arg<ZoomLevel>().zoom;
             const float z = std::clamp(wanted, kMinZoom, kMaxZoom);
             // Scaling the pan with the zoom keeps the map point under the canvas centre in place.
             if (view.zoom > 0.0f) view.pan = view.pan * (z / view.zoom);
@@ -347,11 +347,12 @@ void App::run_view(const Act& act, ui::Frame& frame) {
             break;
         }
         case ActKind::ShowPanel: {
-            if (act.number < 0) {
+            const std::optional<PanelTab> chosen = act.arg<PanelChoice>().tab;
+            if (!chosen) {
                 panes.panel = !panes.panel;
                 break;
             }
-            const auto tab = static_cast<PanelTab>(act.number);
+            const PanelTab tab = *chosen;
             if (panes.panel && panes.tab == tab)
                 panes.panel = false;
             else {
@@ -380,7 +381,8 @@ void App::run_view(const Act& act, ui::Frame& frame) {
 //----- [SECTION] Sheets -----
 
 void App::run_sheets(const Act& act) {
-    const auto i = static_cast<std::size_t>(act.number);
+    const auto* on_sheet = std::get_if<SheetIndex>(&act.payload);
+    const std::size_t i = on_sheet ? on_sheet->index : 0;
     switch (act.kind) {
         case ActKind::AddSheet: {
             model::Sheet fresh = model::Sheet::make("Map " + std::to_string(doc.sheets.size() + 1), "Zentrales Thema");
@@ -395,7 +397,7 @@ void App::run_sheets(const Act& act) {
             break;
         }
         case ActKind::DeleteSheet: {
-            if (doc.sheets.size() <= 1 || act.number < 0 || i >= doc.sheets.size()) break;
+            if (doc.sheets.size() <= 1 || i >= doc.sheets.size()) break;
             change_document([i](model::Document& d) {
                 d.sheets.erase(d.sheets.begin() + static_cast<std::ptrdiff_t>(i));
                 d.active = std::min<std::uint64_t>(d.active, d.sheets.size() - 1);
@@ -405,7 +407,7 @@ void App::run_sheets(const Act& act) {
             break;
         }
         case ActKind::DuplicateSheet: {
-            if (act.number < 0 || i >= doc.sheets.size()) break;
+            if (i >= doc.sheets.size()) break;
             change_document([i](model::Document& d) {
                 model::Sheet copy = d.sheets[i];
                 copy.title = d.sheets[i].title + " (Kopie)";
@@ -416,7 +418,7 @@ void App::run_sheets(const Act& act) {
             break;
         }
         case ActKind::SwitchSheet: {
-            if (act.number < 0 || i >= doc.sheets.size() || i == doc.active) break;
+            if (i >= doc.sheets.size() || i == doc.active) break;
             doc.active = i;
             sel.topic.reset();
             edit.topic.reset();

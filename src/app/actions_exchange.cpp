@@ -81,7 +81,7 @@ void App::run_exchange(const Act& act, ui::Frame& frame) {
             paste_clipboard();
             break;
         case ActKind::PasteText:
-            paste_text(act.text, frame);
+            paste_text(act.arg<PastedText>().text, frame);
             break;
         case ActKind::CopyMarkdown:
             copy_markdown(frame);

@@ -16,23 +16,23 @@ namespace {
 
 // The arrows of a topic's tree moves, by the side of the root it sits on.
 struct TreeArrows {
-    std::uint8_t to_parent;
-    std::uint8_t to_child;
-    std::uint8_t previous;  // toward the neighbour before it at its depth
-    std::uint8_t next;
+    NavDir to_parent;
+    NavDir to_child;
+    NavDir previous;  // toward the neighbour before it at its depth
+    NavDir next;
 };
 
 std::optional<TreeArrows> tree_arrows(layout::Side side) {
     switch (side) {
         case layout::Side::Right:
-            return TreeArrows{kNavLeft, kNavRight, kNavUp, kNavDown};
+            return TreeArrows{NavDir::Left, NavDir::Right, NavDir::Up, NavDir::Down};
         case layout::Side::Left:
-            return TreeArrows{kNavRight, kNavLeft, kNavUp, kNavDown};
+            return TreeArrows{NavDir::Right, NavDir::Left, NavDir::Up, NavDir::Down};
         case layout::Side::Down:
-            return TreeArrows{kNavUp, kNavDown, kNavLeft, kNavRight};
+            return TreeArrows{NavDir::Up, NavDir::Down, NavDir::Left, NavDir::Right};
         case layout::Side::Tree:
             // The indented tree grows rightwards by its indentation, as a file tree does.
-            return TreeArrows{kNavLeft, kNavRight, kNavUp, kNavDown};
+            return TreeArrows{NavDir::Left, NavDir::Right, NavDir::Up, NavDir::Down};
         case layout::Side::Center:
             return std::nullopt;
     }
@@ -40,15 +40,15 @@ std::optional<TreeArrows> tree_arrows(layout::Side side) {
 }
 
 // Where a box lies along the axis an arrow moves across: x for ← and →, y for ↑ and ↓.
-float across(const layout::Geom& g, std::uint8_t direction) {
+float across(const layout::Geom& g, NavDir direction) {
     const base::Vec2 c = g.rect.center();
-    return direction == kNavLeft || direction == kNavRight ? c.x : c.y;
+    return direction == NavDir::Left || direction == NavDir::Right ? c.x : c.y;
 }
-bool backwards(std::uint8_t direction) { return direction == kNavLeft || direction == kNavUp; }
+bool backwards(NavDir direction) { return direction == NavDir::Left || direction == NavDir::Up; }
 
 // The child an arrow away from `parent` lands on: the one last left toward
 // the parent, else the middle one of those on that arrow's side.
-std::optional<TopicId> child_toward(const layout::MapLayout& laid, const layout::Geom& parent, std::uint8_t direction,
+std::optional<TopicId> child_toward(const layout::MapLayout& laid, const layout::Geom& parent, NavDir direction,
                                     const std::unordered_map<TopicId, TopicId>& visited) {
     std::vector<const layout::Geom*> kids;
     for (std::uint32_t k = 0; k < parent.child_count; ++k) {
@@ -61,7 +61,7 @@ std::optional<TopicId> child_toward(const layout::MapLayout& laid, const layout:
         for (const layout::Geom* kid : kids)
             if (kid->id == it->second) return kid->id;
     }
-    const std::uint8_t lined_up = tree_arrows(kids.front()->side)->next;
+    const NavDir lined_up = tree_arrows(kids.front()->side)->next;
     std::ranges::sort(kids, {}, [&](const layout::Geom* g) { return across(*g, lined_up); });
     return kids[(kids.size() - 1) / 2]->id;
 }
@@ -69,7 +69,7 @@ std::optional<TopicId> child_toward(const layout::MapLayout& laid, const layout:
 // The nearest topic at the same depth on the same side beyond `from` in
 // `direction`: its next or previous sibling, or past the end of its branch
 // the neighbouring branch's topic of that depth.
-std::optional<TopicId> neighbour_toward(const layout::MapLayout& laid, const layout::Geom& from, std::uint8_t direction) {
+std::optional<TopicId> neighbour_toward(const layout::MapLayout& laid, const layout::Geom& from, NavDir direction) {
     const float at = across(from, direction);
     const float sign = backwards(direction) ? -1.0f : 1.0f;
     float best = std::numeric_limits<float>::infinity();
@@ -87,7 +87,7 @@ std::optional<TopicId> neighbour_toward(const layout::MapLayout& laid, const lay
 
 // The box nearest in `direction` on the screen, counting a step across the
 // arrow two and a half times a step along it.
-std::optional<TopicId> nearest_toward(const layout::MapLayout& laid, const layout::Geom& from, std::uint8_t direction) {
+std::optional<TopicId> nearest_toward(const layout::MapLayout& laid, const layout::Geom& from, NavDir direction) {
     const base::Vec2 c = from.rect.center();
     float best = std::numeric_limits<float>::infinity();
     std::optional<TopicId> winner;
@@ -96,24 +96,22 @@ std::optional<TopicId> nearest_toward(const layout::MapLayout& laid, const layou
         const base::Vec2 d = g.rect.center() - c;
         float along = 0.0f, aside = 0.0f;
         switch (direction) {
-            case kNavDown:
+            case NavDir::Down:
                 along = d.y;
                 aside = d.x;
                 break;
-            case kNavLeft:
+            case NavDir::Left:
                 along = -d.x;
                 aside = d.y;
                 break;
-            case kNavRight:
+            case NavDir::Right:
                 along = d.x;
                 aside = d.y;
                 break;
-            case kNavUp:
+            case NavDir::Up:
                 along = -d.y;
                 aside = d.x;
                 break;
-            default:
-                return std::nullopt;
         }
         if (!(along > 1.0f)) continue;
         const float score = along + 2.5f * std::abs(aside);
@@ -129,15 +127,14 @@ std::optional<TopicId> nearest_toward(const layout::MapLayout& laid, const layou
 
 void App::run_navigate(const Act& act) {
     if (act.kind == ActKind::Select) {
-        sel.topic = act.id;
+        sel.topic = act.arg<OnTopic>().id;
         sel.relation.reset();
     } else if (act.kind == ActKind::Navigate) {
-        navigate(static_cast<std::uint8_t>(act.number));
+        navigate(act.arg<NavDir>());
     }
 }
 
-void App::navigate(std::uint8_t direction) {
-    if (direction > kNavUp) return;
+void App::navigate(NavDir direction) {
     const layout::MapLayout& laid = view.map_layout;
     if (laid.order.empty()) return;
     const layout::Geom* from = sel.topic ? layout::find(laid, *sel.topic) : nullptr;

@@ -81,8 +81,10 @@ struct MdPreview {
     std::string shown;                     // `head` wrapped, what the preview field holds
 };
 
-// The answer to a question with three buttons, the last of them "Abbrechen".
-enum class Answer : std::uint8_t { None, First, Second, Cancel };
+// The answers of the two questions with three buttons, in the order of the
+// buttons (the last is "Abbrechen").
+enum class UnsavedAnswer : std::uint8_t { Save, Discard, Cancel };       // "Speichern", "Nicht speichern", "Abbrechen"
+enum class ConflictAnswer : std::uint8_t { Overwrite, SaveAs, Cancel };  // "Überschreiben", "Speichern unter…", "Abbrechen"
 
 // Where a dragged topic would land on the one under the pointer.
 enum class DropMode : std::uint8_t { None, Into, Before, After };
@@ -263,6 +265,7 @@ struct App {
     layout::Fonts fonts;                                     // font families offered for topics, "Standard" first
     std::vector<Act> actions;                                // the action queue of this frame
     std::optional<std::pair<std::string, double>> status;    // status message and the services' clock when it was set
+    std::string unshown_warning;                             // warned of since the last frame, for the status line
     std::string last_title;                                  // window title last sent, empty at start
     std::uint64_t frame_count = 0;                           // frames since start
     bool quitting = false;                                   // closing was confirmed; no second question
@@ -316,7 +319,7 @@ struct App {
     //----- files (file_commands.cpp)
     void do_pending(const Pending& p, ui::Frame& frame);
     // Acts on the changed-file question: 0 "Überschreiben", 1 "Speichern unter…", 2 "Abbrechen", -1 none.
-    void answer_save_conflict(Answer answer, ui::Frame& frame);
+    void answer_save_conflict(ConflictAnswer answer, ui::Frame& frame);
     bool save(bool save_as, ui::Frame& frame);
     bool save_to(std::filesystem::path target, ui::Frame& frame);
     [[nodiscard]] std::string file_name() const;
@@ -331,6 +334,11 @@ struct App {
     // Writes this editor's autosave record (in the settings for the first
     // editor, in its own file for the others) and the settings.
     std::expected<void, std::string> store_record(const io::AutosaveRecord& record);
+    // store_record where nothing waits for its outcome: a failure is warned of.
+    void keep_record(const io::AutosaveRecord& record);
+    // A failure nobody asked about (settings or the autosave's record not
+    // written): a log line now, the status line at the next frame.
+    void warn(std::string text);
     // This editor's autosave file (autosave.mindmap, or autosave-N.mindmap for
     // the N-th editor on the folder; empty when it holds no slot and so keeps no autosave).
     [[nodiscard]] std::filesystem::path autosave_target() const;
@@ -359,7 +367,7 @@ struct App {
     // The note popup under a topic's rectangle; returns the popup's area.
     base::Rect note_popup_ui(ui::Frame& frame, ui::Painter& painter, base::Rect topic);
     // Acts on the unsaved-changes answer: First "Speichern", Second "Nicht speichern", Cancel "Abbrechen".
-    void answer_question(Answer answer, ui::Frame& frame);
+    void answer_question(UnsavedAnswer answer, ui::Frame& frame);
 
     //----- start-up (startup_state.cpp)
     // Without `load_session` the document stays the sample map: a file
@@ -471,7 +479,7 @@ private:
     void export_xmind(ui::Frame& frame);
     void export_freemind(ui::Frame& frame);
     void export_opml(ui::Frame& frame);
-    void navigate(std::uint8_t direction);
+    void navigate(NavDir direction);
     void take_screenshots(ui::Frame& frame);
     void count_frames_for_pictures(ui::Frame& frame);
     void handle_close_request(ui::Frame& frame);
@@ -480,7 +488,7 @@ private:
     void panels(ui::Frame& frame);
     void release_stray_focus();
     // The windows above the map; returns the unsaved-changes answer of this frame.
-    Answer dialogs(ui::Frame& frame);
+    std::optional<UnsavedAnswer> dialogs(ui::Frame& frame);
     //----- the panels' slots, one file each (bars/, panels/, view/)
     void top_bar(ui::Frame& frame);
     void bottom_bar(ui::Frame& frame);

@@ -59,11 +59,19 @@ constexpr std::array<Command, kCmdCount> kCommands = {{
     {TypeOver, Gesture, {}, "Text des Themas ersetzen", "", "", "Tippen"},
     {LineBreak, Gesture, {}, "Zeilenumbruch", "", "", "Umschalt+Enter (beim Bearbeiten)"},
     {Delete, Map, {plain(ImGuiKey_Delete), plain(ImGuiKey_Backspace)}, "Thema löschen", "", "", "", ActKind::Delete},
-    {NavigateUp, Map, {plain(ImGuiKey_UpArrow)}, "Zum Thema darüber", "", "", "", ActKind::Navigate, kNavUp},
-    {NavigateDown, Map, {plain(ImGuiKey_DownArrow)}, "Zum Thema darunter", "", "", "", ActKind::Navigate, kNavDown},
-    {NavigateLeft, Map, {plain(ImGuiKey_LeftArrow)}, "Zum Thema links", "", "", "", ActKind::Navigate, kNavLeft},
-    {NavigateRight, Map, {plain(ImGuiKey_RightArrow)}, "Zum Thema rechts", "", "", "", ActKind::Navigate, kNavRight},
-    {MoveUp, Map, {cmd(ImGuiKey_UpArrow), with_alt(ImGuiKey_UpArrow)}, "Thema nach oben verschieben", "", "", "", ActKind::MoveBy, -1},
+    {NavigateUp, Map, {plain(ImGuiKey_UpArrow)}, "Zum Thema darüber", "", "", "", ActKind::Navigate, NavDir::Up},
+    {NavigateDown, Map, {plain(ImGuiKey_DownArrow)}, "Zum Thema darunter", "", "", "", ActKind::Navigate, NavDir::Down},
+    {NavigateLeft, Map, {plain(ImGuiKey_LeftArrow)}, "Zum Thema links", "", "", "", ActKind::Navigate, NavDir::Left},
+    {NavigateRight, Map, {plain(ImGuiKey_RightArrow)}, "Zum Thema rechts", "", "", "", ActKind::Navigate, NavDir::Right},
+    {MoveUp,
+     Map,
+     {cmd(ImGuiKey_UpArrow), with_alt(ImGuiKey_UpArrow)},
+     "Thema nach oben verschieben",
+     "",
+     "",
+     "",
+     ActKind::MoveBy,
+     MoveSteps{-1}},
     {MoveDown,
      Map,
      {cmd(ImGuiKey_DownArrow), with_alt(ImGuiKey_DownArrow)},
@@ -72,20 +80,20 @@ constexpr std::array<Command, kCmdCount> kCommands = {{
      "",
      "",
      ActKind::MoveBy,
-     1},
+     MoveSteps{1}},
     {Collapse, Map, {cmd(ImGuiKey_Slash), cmd(ImGuiKey_Period)}, "Zweig ein-/ausklappen", "", "", "", ActKind::ToggleCollapse},
-    {Priority1, Map, {cmd(ImGuiKey_1)}, "Priorität 1", "", "", "", ActKind::ToggleMarker, 1},
-    {Priority2, Map, {cmd(ImGuiKey_2)}, "Priorität 2", "", "", "", ActKind::ToggleMarker, 2},
-    {Priority3, Map, {cmd(ImGuiKey_3)}, "Priorität 3", "", "", "", ActKind::ToggleMarker, 3},
-    {Priority4, Map, {cmd(ImGuiKey_4)}, "Priorität 4", "", "", "", ActKind::ToggleMarker, 4},
-    {Priority5, Map, {cmd(ImGuiKey_5)}, "Priorität 5", "", "", "", ActKind::ToggleMarker, 5},
-    {Priority6, Map, {cmd(ImGuiKey_6)}, "Priorität 6", "", "", "", ActKind::ToggleMarker, 6},
+    {Priority1, Map, {cmd(ImGuiKey_1)}, "Priorität 1", "", "", "", ActKind::ToggleMarker, Priority{1}},
+    {Priority2, Map, {cmd(ImGuiKey_2)}, "Priorität 2", "", "", "", ActKind::ToggleMarker, Priority{2}},
+    {Priority3, Map, {cmd(ImGuiKey_3)}, "Priorität 3", "", "", "", ActKind::ToggleMarker, Priority{3}},
+    {Priority4, Map, {cmd(ImGuiKey_4)}, "Priorität 4", "", "", "", ActKind::ToggleMarker, Priority{4}},
+    {Priority5, Map, {cmd(ImGuiKey_5)}, "Priorität 5", "", "", "", ActKind::ToggleMarker, Priority{5}},
+    {Priority6, Map, {cmd(ImGuiKey_6)}, "Priorität 6", "", "", "", ActKind::ToggleMarker, Priority{6}},
     {Note, Map, {cmd_shift(ImGuiKey_N)}, "Notiz", "Notiz", "Notiz", "", ActKind::ToggleNote},
     {Date, Map, {cmd_shift(ImGuiKey_D)}, "Datum: heute", "Datum: heute", "", "", ActKind::SetDate},
     {Relation, Map, {cmd_shift(ImGuiKey_R)}, "Beziehung", "Beziehung", "Beziehung", "", ActKind::StartRelation},
     {Boundary, Map, {cmd_shift(ImGuiKey_B)}, "Umrandung", "Umrandung", "Umrandung", "", ActKind::ToggleBoundary},
-    {Markers, Menu, {}, "", "Symbol…", "Symbole", "", ActKind::ShowPanel, static_cast<std::int64_t>(PanelTab::Markers)},
-    {Details, Menu, {}, "", "Label / Link…", "Datum festlegen", "", ActKind::ShowPanel, static_cast<std::int64_t>(PanelTab::Details)},
+    {Markers, Menu, {}, "", "Symbol…", "Symbole", "", ActKind::ShowPanel, PanelChoice{PanelTab::Markers}},
+    {Details, Menu, {}, "", "Label / Link…", "Datum festlegen", "", ActKind::ShowPanel, PanelChoice{PanelTab::Details}},
     {Copy, Map, {cmd(ImGuiKey_C)}, "Kopieren", "Kopieren", "", "", ActKind::Copy},
     {Cut, Map, {cmd(ImGuiKey_X)}, "Ausschneiden", "Ausschneiden", "", "", ActKind::Cut},
     {Paste, Map, {cmd(ImGuiKey_V)}, "Einfügen", "Einfügen", "", "", ActKind::Paste},
@@ -95,13 +103,13 @@ constexpr std::array<Command, kCmdCount> kCommands = {{
     {ExpandAll, Menu, {}, "", "Alle Zweige ausklappen", "", "", ActKind::ExpandAll},
     {CollapseMainBranches, Menu, {}, "", "Hauptzweige einklappen", "", "", ActKind::CollapseMainBranches},
     {FitMap, Map, {cmd_shift(ImGuiKey_F)}, "Map einpassen", "Map einpassen", "Map einpassen", "", ActKind::FitMap},
-    {ZoomIn, Map, {cmd(ImGuiKey_Equal)}, "Vergrößern", "", "", "", ActKind::ZoomBy, 0, 1.2f},
-    {ZoomOut, Map, {cmd(ImGuiKey_Minus)}, "Verkleinern", "", "", "", ActKind::ZoomBy, 0, 1.0f / 1.2f},
-    {ZoomReset, Map, {cmd(ImGuiKey_0)}, "Originalgröße", "Originalgröße", "", "", ActKind::ZoomTo, 0, 1.0f},
+    {ZoomIn, Map, {cmd(ImGuiKey_Equal)}, "Vergrößern", "", "", "", ActKind::ZoomBy, ZoomFactor{1.2f}},
+    {ZoomOut, Map, {cmd(ImGuiKey_Minus)}, "Verkleinern", "", "", "", ActKind::ZoomBy, ZoomFactor{1.0f / 1.2f}},
+    {ZoomReset, Map, {cmd(ImGuiKey_0)}, "Originalgröße", "Originalgröße", "", "", ActKind::ZoomTo, ZoomLevel{1.0f}},
     {WheelZoom, Gesture, {}, "Zoomen", "", "", "Strg+Mausrad"},
     {Overview, Map, {cmd_shift(ImGuiKey_M)}, "Übersicht ein-/ausblenden", "Übersicht", "", "", ActKind::ToggleOverview},
     {Outline, Menu, {}, "", "Gliederung", "Gliederung", "", ActKind::ToggleOutline},
-    {SidePanel, Menu, {}, "", "", "Format-Seitenleiste", "", ActKind::ShowPanel, -1},
+    {SidePanel, Menu, {}, "", "", "Format-Seitenleiste", "", ActKind::ShowPanel, PanelChoice{}},
     {Escape, Gesture, {}, "Auswahl aufheben, schließen", "", "", "Esc"},
     {PanMap, Gesture, {}, "Map verschieben", "", "", "Ziehen auf freier Fläche"},
     {DragTopic, Gesture, {}, "Thema umhängen / umsortieren", "", "", "Thema ziehen"},
@@ -183,21 +191,20 @@ Act act_of(const Command& c, model::Date today) {
         case ActKind::SetDate:
             return Act::set_date(today);
         case ActKind::ToggleMarker:
-            return Act::toggle_marker("prio-" + std::to_string(c.number));
+            return Act::toggle_marker("prio-" + std::to_string(std::get<Priority>(c.arg).level));
         case ActKind::ToggleCollapse:
             return Act::toggle_collapse(std::nullopt);
-        case ActKind::ZoomBy:
-            return Act::zoom_by(c.factor);
-        case ActKind::ZoomTo:
-            return Act::zoom_to(c.factor);
-        case ActKind::MoveBy:
-            return Act::move_by(static_cast<std::int32_t>(c.number));
-        case ActKind::Navigate:
-            return Act::navigate(static_cast<std::uint8_t>(c.number));
-        case ActKind::ShowPanel:
-            return c.number < 0 ? Act::toggle_panel() : Act::show_panel(static_cast<PanelTab>(c.number));
         default:
-            return Act::make(kind);
+            // The table's payload is the action's own.
+            return std::visit(
+                [kind](const auto& arg) {
+                    if constexpr (std::is_same_v<std::decay_t<decltype(arg)>, Priority>) {
+                        return Act::make(kind);
+                    } else {
+                        return Act::make(kind, arg);
+                    }
+                },
+                c.arg);
     }
 }
 

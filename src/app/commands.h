@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "app/act.h"
@@ -103,6 +104,15 @@ enum class Cmd : std::uint8_t {
 };
 inline constexpr std::size_t kCmdCount = static_cast<std::size_t>(Cmd::Count_);
 
+// The priority marker Strg+1 … Strg+6 toggles.
+struct Priority {
+    int level = 1;
+};
+
+// What a command passes to its action: a fixed payload of the action, or the
+// priority whose marker it toggles.
+using CommandArg = std::variant<std::monostate, MoveSteps, NavDir, PanelChoice, ZoomFactor, ZoomLevel, Priority>;
+
 struct Command {
     Cmd cmd = Cmd::New;
     Scope scope = Scope::Map;
@@ -112,8 +122,7 @@ struct Command {
     std::string_view tooltip;                    // the toolbar button's tooltip, without keys; empty: no button
     std::string_view gesture;                    // Gesture: how it is done, as the shortcut window shows it
     std::optional<ActKind> kind = std::nullopt;  // what it runs; none for gestures
-    std::int64_t number = 0;                     // MoveBy delta, Navigate direction, ShowPanel tab, priority
-    float factor = 0.0f;                         // ZoomBy and ZoomTo
+    CommandArg arg{};                            // the payload of what it runs, when it has one
 };
 
 [[nodiscard]] std::span<const Command> commands();

@@ -1,6 +1,7 @@
 // New, open, save and save-as; the question before overwriting a file that
 // changed on disk; the recent list; the autosave; the window title's name.
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 
 #include "app/app.h"
@@ -18,7 +19,7 @@ void App::run_file(const Act& act, ui::Frame& frame) {
         case ActKind::Open:
         case ActKind::OpenPath: {
             Pending p{act.kind == ActKind::NewDocument ? PendingKind::New : PendingKind::Open, std::nullopt};
-            if (act.kind == ActKind::OpenPath) p.path = act.path;
+            if (act.kind == ActKind::OpenPath) p.path = act.arg<FilePath>().path;
             if (history.dirty)
                 dialog.pending = std::move(p);
             else
@@ -59,7 +60,7 @@ std::string App::file_name() const {
 
 void App::add_recent(const std::filesystem::path& p) {
     remember_recent(p);
-    (void)store_settings();
+    if (auto stored = store_settings(); !stored) warn("Einstellungen nicht gespeichert: " + stored.error());
 }
 
 void App::remember_recent(const std::filesystem::path& p) {
@@ -168,18 +169,16 @@ bool App::save(bool save_as, ui::Frame& frame) {
     return save_to(target, frame);
 }
 
-void App::answer_save_conflict(Answer answer, ui::Frame& frame) {
-    if (answer == Answer::None) return;
+void App::answer_save_conflict(ConflictAnswer answer, ui::Frame& frame) {
     dialog.save_conflict = false;
     switch (answer) {
-        case Answer::First:  // "Überschreiben"
+        case ConflictAnswer::Overwrite:
             if (file.path) (void)save_to(*file.path, frame);
             break;
-        case Answer::Second:
+        case ConflictAnswer::SaveAs:
             (void)save(true, frame);
-            break;  // "Speichern unter…"
-        case Answer::None:
-        case Answer::Cancel:
+            break;
+        case ConflictAnswer::Cancel:
             break;
     }
 }
@@ -206,10 +205,10 @@ bool App::save_to(std::filesystem::path target, ui::Frame& frame) {
         io::AutosaveRecord ahead = before;
         ahead.path = target;
         ahead.saving_hash = hash;
-        (void)store_record(ahead);
+        keep_record(ahead);
     }
     if (auto saved = io::replace_file(target, *bytes); !saved) {
-        if (announce) (void)store_record(before);
+        if (announce) keep_record(before);
         set_status("Speichern fehlgeschlagen: " + saved.error(), frame);
         return false;
     }
@@ -221,7 +220,7 @@ bool App::save_to(std::filesystem::path target, ui::Frame& frame) {
     // Nothing the autosave holds is missing from the file now: the record
     // says so before "Gespeichert" does, and the next autosave writes the
     // saved version anew.
-    (void)store_record({target, false, hash, std::nullopt});
+    keep_record({target, false, hash, std::nullopt});
     add_recent(target);
     set_status("Gespeichert", frame);
     return true;
@@ -252,6 +251,16 @@ void App::autosave(bool force, const ui::Frame& frame) {
     }
     file.autosaved_revision = history.revision;
     file.autosave_time = frame.input.time;
+}
+
+void App::keep_record(const io::AutosaveRecord& record) {
+    if (auto stored = store_record(record); !stored) warn("Angaben zur Autosicherung nicht gespeichert: " + stored.error());
+}
+
+void App::warn(std::string text) {
+    std::fprintf(stderr, "Zindrel:Mind: %s\n", text.c_str());
+    if (!unshown_warning.empty()) unshown_warning += " · ";
+    unshown_warning += text;
 }
 
 std::expected<void, std::string> App::store_record(const io::AutosaveRecord& record) {

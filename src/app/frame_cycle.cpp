@@ -82,15 +82,15 @@ void App::panels(ui::Frame& frame) {
         canvas(frame);
 }
 
-void App::answer_question(Answer answer, ui::Frame& frame) {
-    if (answer == Answer::None || !dialog.pending) return;
+void App::answer_question(UnsavedAnswer answer, ui::Frame& frame) {
+    if (!dialog.pending) return;
     const Pending p = *dialog.pending;
     dialog.pending.reset();
     switch (answer) {
-        case Answer::First:  // "Speichern"
+        case UnsavedAnswer::Save:
             if (save(false, frame)) do_pending(p, frame);
             break;
-        case Answer::Second:  // "Nicht speichern"
+        case UnsavedAnswer::Discard:
             if (p.kind == PendingKind::Quit) {
                 // The user threw the changes away: the next start must not bring them back.
                 file.autosave_writer.wait_idle();  // a write still under way would bring the file back
@@ -98,13 +98,12 @@ void App::answer_question(Answer answer, ui::Frame& frame) {
                 std::filesystem::remove(autosave_target(), ec);
                 (void)file.autosave_writer.take_outcome();  // it named the file just removed
                 file.autosaved_revision = history.revision;
-                (void)store_record({});
+                keep_record({});
             }
             history.dirty = false;
             do_pending(p, frame);
             break;
-        case Answer::None:
-        case Answer::Cancel:
+        case UnsavedAnswer::Cancel:
             break;
     }
 }
@@ -136,6 +135,7 @@ void App::update(ui::Frame& frame) {
     count_frames_for_pictures(frame);
     handle_close_request(frame);
     take_dropped_files(frame);
+    if (!unshown_warning.empty()) set_status(std::exchange(unshown_warning, {}), frame);
 
     const bool typing = focused.text || edit.topic.has_value();
     const bool modal = modal_open();
@@ -148,7 +148,7 @@ void App::update(ui::Frame& frame) {
 
     ui::begin_gui(frame);
     panels(frame);
-    answer_question(dialogs(frame), frame);
+    if (const auto answer = dialogs(frame)) answer_question(*answer, frame);
 
     std::vector<Act> queue = std::move(actions);
     actions.clear();

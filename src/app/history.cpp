@@ -1,12 +1,15 @@
 // Undo and redo over whole-document snapshots, and the dirty / revision
 // bookkeeping every change goes through.
+#include <cassert>
+
 #include "app/app.h"
 
 namespace app {
 
 namespace {
-constexpr std::size_t kUndoLimit = 200;  // snapshots kept by checkpoints
-constexpr double kCoalesceWindow = 1.5;  // seconds between edits that still count as one step
+constexpr std::size_t kTreeCheckLimit = 20'000;  // topics up to which every change walks the tree
+constexpr std::size_t kUndoLimit = 200;          // snapshots kept by checkpoints
+constexpr double kCoalesceWindow = 1.5;          // seconds between edits that still count as one step
 }  // namespace
 
 void App::begin_step() {
@@ -29,6 +32,9 @@ void App::begin_coalesced_step(const std::string& key, double time) {
 }
 
 void App::mark_changed() {
+    // Every edit keeps the tree a tree. The walk costs a pass over the sheet,
+    // so very large sheets are left to the tests that build them.
+    assert(sheet().topics.size() > kTreeCheckLimit || model::tree_is_sound(sheet()));
     history.dirty = true;
     ++history.revision;
 }

@@ -80,7 +80,10 @@ bool App::paste_image(ui::Frame& frame) {
 }
 
 void App::run_images(const Act& act, ui::Frame& frame) {
-    const TopicId id = act.id && sheet().topics.contains(*act.id) ? *act.id : sel_or_root();
+    std::optional<TopicId> asked;
+    if (const auto* on = std::get_if<OnTopic>(&act.payload)) asked = on->id;
+    if (const auto* file = std::get_if<PictureFile>(&act.payload)) asked = file->id;
+    const TopicId id = asked && sheet().topics.contains(*asked) ? *asked : sel_or_root();
     switch (act.kind) {
         case ActKind::InsertImage: {
             std::vector<std::string> extensions = ui::image_extensions();
@@ -89,7 +92,7 @@ void App::run_images(const Act& act, ui::Frame& frame) {
             break;
         }
         case ActKind::InsertImageFile:
-            insert_image_file(id, act.path, frame);
+            insert_image_file(id, act.arg<PictureFile>().path, frame);
             break;
         case ActKind::RemoveImage:
             if (sheet().get(id) && !sheet().get(id)->image.empty()) {

@@ -111,7 +111,7 @@ void App::restore_state(ui::Services& services, bool load_session) {
             std::filesystem::rename(io::autosave_file(config.folder, other), autosave_target(), ec);
             if (ec) continue;
             std::filesystem::remove(io::autosave_record_file(config.folder, other), ec);
-            (void)store_record(record);
+            keep_record(record);
             adopted = true;
             break;
         }
@@ -127,7 +127,8 @@ void App::restore_state(ui::Services& services, bool load_session) {
             // autosave would overwrite it otherwise.
             notes.push_back(broken_note("Autosicherung", io::keep_broken(autosave_target(), autosaved.error())));
             if (slot >= 2 && something_at(io::autosave_record_file(config.folder, slot)))
-                (void)io::set_aside(io::autosave_record_file(config.folder, slot));
+                if (auto aside = io::set_aside(io::autosave_record_file(config.folder, slot)); !aside)
+                    warn("Angaben zur Autosicherung nicht beiseitegelegt: " + aside.error());
             record = {};
             if (slot == 1) io::set_record(config.settings, record);
         } else {

@@ -105,82 +105,82 @@ void paint_undo(const Pen& pen) {
 
 }  // namespace
 
-void paint(ui::Painter& p, ui::TextSystem& text, base::Rect rect, std::uint8_t icon, base::Rgba color) {
+void paint(ui::Painter& p, ui::TextSystem& text, base::Rect rect, Icon icon, base::Rgba color) {
     const float u = rect.width() / 20.0f;
-    const Grid g{rect.min, u, icon == REDO};
+    const Grid g{rect.min, u, icon == Icon::Redo};
     const Pen pen{p, g, color};
     switch (icon) {
-        case ADD_CHILD:
+        case Icon::AddChild:
             pen.outline(2.5f, 4.0f, 9.5f, 9.0f);
             pen.outline(10.5f, 11.0f, 17.5f, 16.0f);
             pen.polyline({{6.0f, 9.0f}, {6.0f, 13.5f}, {10.5f, 13.5f}});
             break;
-        case ADD_SIBLING:
+        case Icon::AddSibling:
             pen.outline(5.0f, 3.0f, 15.0f, 8.0f);
             pen.line(10.0f, 8.0f, 10.0f, 12.0f);
             pen.outline(5.0f, 12.0f, 15.0f, 17.0f);
             break;
-        case RELATION:
+        case Icon::Relation:
             p.polyline(arc(g, 10.0f, 13.0f, 6.0f, -7.0f, PI, 0.0f, 17).view(), {STROKE, color});
             pen.polyline({{13.5f, 11.0f}, {16.0f, 13.0f}, {18.0f, 10.5f}});
             break;
-        case BOUNDARY: {
+        case Icon::Boundary: {
             const std::array<base::Vec2, 4> corners = {at(g, 3, 4), at(g, 17, 4), at(g, 17, 16), at(g, 3, 16)};
             p.dashed(corners, {STROKE, color}, 2.5f * u, 1.8f * u, true);
             break;
         }
-        case NOTE:
+        case Icon::Note:
             pen.outline(4.0f, 3.0f, 16.0f, 17.0f);
             for (float y : {7.0f, 10.0f, 13.0f}) pen.line(7.0f, y, 13.0f, y, THIN);
             break;
-        case DATE:
+        case Icon::Date:
             pen.outline(3.0f, 4.5f, 17.0f, 16.5f);
             pen.line(3.0f, 8.0f, 17.0f, 8.0f);
             pen.line(7.0f, 3.0f, 7.0f, 6.0f);
             pen.line(13.0f, 3.0f, 13.0f, 6.0f);
             for (base::Vec2 d : {base::Vec2{7, 11}, {10, 11}, {13, 11}, {7, 14}, {10, 14}}) pen.dot(d.x, d.y, 0.9f);
             break;
-        case MARKERS:
+        case Icon::Markers:
             pen.ring(10.0f, 10.0f, 7.0f);
             pen.dot(7.5f, 8.5f, 1.0f);
             pen.dot(12.5f, 8.5f, 1.0f);
             p.polyline(arc(g, 10.0f, 10.5f, 4.0f, 3.5f, 0.15f * PI, 0.85f * PI, 11).view(), {STROKE, color});
             break;
-        case FIT_MAP:
+        case Icon::FitMap:
             pen.polyline({{3, 7}, {3, 3}, {7, 3}});
             pen.polyline({{13, 3}, {17, 3}, {17, 7}});
             pen.polyline({{17, 13}, {17, 17}, {13, 17}});
             pen.polyline({{7, 17}, {3, 17}, {3, 13}});
             break;
-        case OUTLINE:
+        case Icon::Outline:
             pen.outline(2.5f, 3.5f, 17.5f, 16.5f);
             pen.line(5.5f, 7.0f, 14.5f, 7.0f, THIN);
             pen.line(7.5f, 10.0f, 14.5f, 10.0f, THIN);
             pen.line(7.5f, 13.0f, 14.5f, 13.0f, THIN);
             break;
-        case SEARCH:
+        case Icon::Search:
             pen.ring(8.5f, 8.5f, 5.0f);
             pen.line(12.3f, 12.3f, 16.5f, 16.5f, 2.0f);
             break;
-        case SIDE_PANEL:
+        case Icon::SidePanel:
             pen.outline(2.5f, 3.5f, 17.5f, 16.5f);
             pen.line(12.0f, 3.5f, 12.0f, 16.5f);
             break;
-        case UNDO:
-        case REDO:
+        case Icon::Undo:
+        case Icon::Redo:
             paint_undo(pen);
             break;
-        case PLUS:
+        case Icon::Plus:
             pen.line(10.0f, 4.0f, 10.0f, 16.0f);
             pen.line(4.0f, 10.0f, 16.0f, 10.0f);
             break;
-        case LINK:
+        case Icon::Link:
             for (base::Vec2 c : {base::Vec2{7.5f, 12.5f}, {12.5f, 7.5f}}) {
                 const base::Rect r = base::Rect::from_center_size(at(g, c.x, c.y), {9.0f * u, 5.0f * u});
                 p.rect_stroke(r, base::CornerRadius::same(2.5f * u), {1.6f, color}, base::StrokeKind::Middle);
             }
             break;
-        case BOLD: {
+        case Icon::Bold: {
             ui::TextJob job;
             job.text = "B";
             job.family = ui::FontFamily::named("Standard");
@@ -189,12 +189,12 @@ void paint(ui::Painter& p, ui::TextSystem& text, base::Rect rect, std::uint8_t i
             centred_text(p, text, job, rect.center());
             break;
         }
-        case ITALIC:
+        case Icon::Italic:
             pen.line(12.5f, 4.0f, 8.0f, 16.0f);
             pen.line(9.5f, 4.0f, 15.0f, 4.0f);
             pen.line(5.5f, 16.0f, 11.0f, 16.0f);
             break;
-        case UNDERLINE: {
+        case Icon::Underline: {
             // Stems and bowl meet end to end, so they go out as one stroke with clean joins.
             Points u_shape;
             u_shape.add(at(g, 6, 4));
@@ -204,11 +204,11 @@ void paint(ui::Painter& p, ui::TextSystem& text, base::Rect rect, std::uint8_t i
             pen.line(5.0f, 17.0f, 15.0f, 17.0f);
             break;
         }
-        case BULLETS:
-        case NUMBERS: {
+        case Icon::Bullets:
+        case Icon::Numbers: {
             constexpr std::array<float, 3> rows = {5.5f, 10.0f, 14.5f};
             for (std::size_t i = 0; i < rows.size(); ++i) {
-                if (icon == BULLETS) {
+                if (icon == Icon::Bullets) {
                     pen.dot(4.5f, rows[i], 1.1f);
                 } else {
                     ui::TextJob job;

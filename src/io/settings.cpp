@@ -230,10 +230,14 @@ std::expected<Settings, std::string> save_settings(const std::filesystem::path& 
     Settings merged = ours;
     const std::filesystem::path file = folder / "settings.json";
     if (something_at(file)) {
-        if (auto disk = read_settings_file(file))
+        if (auto disk = read_settings_file(file)) {
             merged = merge_settings(*disk, ours, base);
-        else
-            (void)set_aside(file);  // broken since we read it: kept beside, not replaced
+        } else if (auto aside = set_aside(file); !aside) {
+            // Broken since we read it, and it cannot be kept beside: not
+            // replaced either, so whatever it still holds stays.
+            ::close(lock);
+            return std::unexpected(aside.error());
+        }
     }
     std::expected<Settings, std::string> result = merged;
     if (const auto text = write_settings_json(merged); !text)

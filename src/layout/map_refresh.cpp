@@ -5,6 +5,7 @@
 // the layout names what changed since the one before, for whoever keeps
 // things derived from it (the relations' routes).
 #include <algorithm>
+#include <cassert>
 
 #include "layout/map_layout.h"
 #include "layout/map_layout_detail.h"
@@ -272,6 +273,16 @@ void note_source(MapLayout& out, const ui::TextSystem& text, const model::Sheet&
 
 }  // namespace
 
+namespace {
+
+// The arrays a layout keeps side by side, and its index, cover the same
+// topics: a refresh that left one behind would draw or hit-test the wrong box.
+[[maybe_unused]] bool in_step(const MapLayout& l) {
+    return l.geoms.size() == l.order.size() && l.index.size() == l.order.size() && l.framed.size() == l.framed_areas.size();
+}
+
+}  // namespace
+
 Refreshed refresh(MapLayout& out, MapLayout& kept, ui::TextSystem& text, const model::Sheet& sheet, const theme::Theme& theme,
                   const Fonts& fonts) {
     const auto fits = [&](const MapLayout& l) {
@@ -304,6 +315,7 @@ Refreshed refresh(MapLayout& out, MapLayout& kept, ui::TextSystem& text, const m
     // Counted for the layout on show: a layout taken back was not computed.
     const bool computed = how != Refreshed::Recalled || out.revision != kept_revision;
     out.runs = runs + (computed ? 1 : 0);
+    assert(in_step(out) && in_step(kept));
     return how;
 }
 

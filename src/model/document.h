@@ -196,4 +196,8 @@ struct Document {
     [[nodiscard]] static Document sample(Date today);
 };
 
+// Whether the topics reachable from the root form a tree: every child
+// exists, names its parent, and is reached once (tree_check.cpp).
+[[nodiscard]] bool tree_is_sound(const Sheet& sheet);
+
 }  // namespace model

@@ -54,7 +54,7 @@ protected:
     // Runs `frames` frames of one button, keeps the last state and counts the clicks.
     void run(bool selected, int frames = 1) {
         for (int i = 0; i < frames; ++i) {
-            in_window(h, [&](ui::Frame& f) { state = bars::icon_button(f, icons::SEARCH, "Suchen (Strg+F)", selected); });
+            in_window(h, [&](ui::Frame& f) { state = bars::icon_button(f, icons::Icon::Search, "Suchen (Strg+F)", selected); });
             clicks += state.clicked;
         }
     }
@@ -121,7 +121,8 @@ TEST(IconGroup, LaysButtonsOutInARowTwoPointsApart) {
     ImVec2 group_size;
     in_window(h, [&](ui::Frame& f) {
         bars::group(f, [&](bars::Row& row) {
-            for (std::uint8_t icon : {icons::UNDO, icons::REDO, icons::PLUS}) rects.push_back(bars::icon_button(row, icon, "", false).rect);
+            for (icons::Icon icon : {icons::Icon::Undo, icons::Icon::Redo, icons::Icon::Plus})
+                rects.push_back(bars::icon_button(row, icon, "", false).rect);
         });
         group_size = ImGui::GetItemRectSize();
     });
@@ -140,7 +141,7 @@ TEST(IconGroup, CentresSmallerItemsOnTheRow) {
     ImVec2 label_min;
     in_window(h, [&](ui::Frame& f) {
         bars::group(f, [&](bars::Row& row) {
-            (void)bars::icon_button(row, icons::BOLD, "Fett", false);
+            (void)bars::icon_button(row, icons::Icon::Bold, "Fett", false);
             bars::place_in_row(row, 12.0f);
             ImGui::Dummy({20, 12});
             label_min = ImGui::GetItemRectMin();

@@ -194,16 +194,16 @@ TEST_F(ClipboardActions, NavigateFollowsTheLaidOutMap) {
     const TopicId right2 = add(root(), "rechts unten");
     h.frame([&](ui::Frame& f) { a.update(f); });
     a.sel.topic.reset();
-    run({Act::navigate(app::kNavDown)});
+    run({Act::navigate(app::NavDir::Down)});
     EXPECT_EQ(a.sel.topic, root()) << "no selection: the root";
-    run({Act::navigate(app::kNavRight)});
+    run({Act::navigate(app::NavDir::Right)});
     ASSERT_TRUE(a.sel.topic == right1 || a.sel.topic == right2);
     const TopicId first = *a.sel.topic;
-    run({Act::navigate(first == right1 ? app::kNavDown : app::kNavUp)});
+    run({Act::navigate(first == right1 ? app::NavDir::Down : app::NavDir::Up)});
     EXPECT_EQ(a.sel.topic, first == right1 ? right2 : right1);
     EXPECT_EQ(a.sel.reveal, a.sel.topic);
     const auto before = a.sel.topic;
-    run({Act::navigate(app::kNavRight)});
+    run({Act::navigate(app::NavDir::Right)});
     EXPECT_EQ(a.sel.topic, before) << "nothing further right";
 }
 
@@ -212,8 +212,9 @@ TEST_F(ClipboardActions, NavigateFollowsTheLaidOutMap) {
 // branch on to the neighbouring branch's topic of the same depth.
 struct TreeMove {
     model::LayoutKind layout;
-    std::uint8_t to_parent, to_child, next;  // 0: by the side the branch was laid out on
-    bool branches_in_line;                   // the main topics all on one side, so a3's next neighbour is b1
+    std::optional<app::NavDir> to_parent, to_child;  // none: by the side the branch was laid out on
+    app::NavDir next;
+    bool branches_in_line;  // the main topics all on one side, so a3's next neighbour is b1
 };
 struct ArrowsFollowTheTree : support::AppFixture, ::testing::TestWithParam<TreeMove> {};
 
@@ -231,14 +232,14 @@ TEST_P(ArrowsFollowTheTree, InEveryStructure) {
     const TopicId b2 = add(b, "b2");
     add(b, "b3");
     h.frame([&](ui::Frame& f) { a.update(f); });
-    if (c.to_parent == 0) {
+    if (!c.to_parent) {
         // Both sides of the root: the arrows of a branch follow the side it was laid out on.
         const bool right = layout::find(a.view.map_layout, a_)->side == layout::Side::Right;
-        c.to_parent = right ? app::kNavLeft : app::kNavRight;
-        c.to_child = right ? app::kNavRight : app::kNavLeft;
+        c.to_parent = right ? app::NavDir::Left : app::NavDir::Right;
+        c.to_child = right ? app::NavDir::Right : app::NavDir::Left;
     }
-    const auto press = [&](std::uint8_t direction) {
-        run({Act::navigate(direction)});
+    const auto press = [&](std::optional<app::NavDir> direction) {
+        run({Act::navigate(*direction)});
         return *a.sel.topic;
     };
     a.sel.topic = a2;
@@ -255,12 +256,13 @@ TEST_P(ArrowsFollowTheTree, InEveryStructure) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Structures, ArrowsFollowTheTree,
-                         ::testing::Values(TreeMove{model::LayoutKind::Right, app::kNavLeft, app::kNavRight, app::kNavDown, true},
-                                           TreeMove{model::LayoutKind::Left, app::kNavRight, app::kNavLeft, app::kNavDown, true},
-                                           TreeMove{model::LayoutKind::Down, app::kNavUp, app::kNavDown, app::kNavRight, true},
-                                           TreeMove{model::LayoutKind::Tree, app::kNavLeft, app::kNavRight, app::kNavDown, true},
-                                           TreeMove{model::LayoutKind::Mindmap, 0, 0, app::kNavDown, false},
-                                           TreeMove{model::LayoutKind::Clockwise, 0, 0, app::kNavDown, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Structures, ArrowsFollowTheTree,
+    ::testing::Values(TreeMove{model::LayoutKind::Right, app::NavDir::Left, app::NavDir::Right, app::NavDir::Down, true},
+                      TreeMove{model::LayoutKind::Left, app::NavDir::Right, app::NavDir::Left, app::NavDir::Down, true},
+                      TreeMove{model::LayoutKind::Down, app::NavDir::Up, app::NavDir::Down, app::NavDir::Right, true},
+                      TreeMove{model::LayoutKind::Tree, app::NavDir::Left, app::NavDir::Right, app::NavDir::Down, true},
+                      TreeMove{model::LayoutKind::Mindmap, std::nullopt, std::nullopt, app::NavDir::Down, false},
+                      TreeMove{model::LayoutKind::Clockwise, std::nullopt, std::nullopt, app::NavDir::Down, false}));
 
 }  // namespace

@@ -22,7 +22,7 @@ struct FrameCycle : support::AppFixture, ::testing::Test {
         a.actions.push_back(std::move(act));
         return frame();
     }
-    void answer(app::Answer n) {
+    void answer(app::UnsavedAnswer n) {
         h.frame([&](ui::Frame& f) {
             ui::begin_gui(f);
             a.answer_question(n, f);
@@ -38,19 +38,19 @@ TEST_F(FrameCycle, NewAndOpenWaitForTheQuestionWhenDirty) {
     act(Act::make(ActKind::NewDocument));
     ASSERT_TRUE(a.dialog.pending);
     EXPECT_EQ(a.dialog.pending->kind, app::PendingKind::New);
-    answer(app::Answer::Cancel);
+    answer(app::UnsavedAnswer::Cancel);
     EXPECT_FALSE(a.dialog.pending);
     EXPECT_EQ(sheet().topics.size(), 2u) << "Abbrechen keeps everything";
 
     act(Act::make(ActKind::NewDocument));
     h.services.save_answers.push_back(std::nullopt);  // "Speichern", then the dialog is cancelled
-    answer(app::Answer::First);
+    answer(app::UnsavedAnswer::Save);
     EXPECT_FALSE(a.dialog.pending);
     EXPECT_EQ(sheet().topics.size(), 2u);
     EXPECT_TRUE(a.history.dirty);
 
     act(Act::make(ActKind::NewDocument));
-    answer(app::Answer::Second);
+    answer(app::UnsavedAnswer::Discard);
     EXPECT_EQ(sheet().topics.size(), 1u);
     EXPECT_FALSE(a.history.dirty);
     EXPECT_TRUE(a.history.undo.empty());
@@ -104,7 +104,7 @@ TEST_F(FrameCycle, OpeningAnImportLeavesNoPathAndMarksDirty) {
     EXPECT_EQ(a.status->first, "Geöffnet");
 
     act(Act::open_path(h.dir.path / "fehlt.mindmap"));  // dirty now: it waits for the question
-    answer(app::Answer::Second);
+    answer(app::UnsavedAnswer::Discard);
     EXPECT_TRUE(a.status->first.starts_with("Öffnen fehlgeschlagen: "));
     EXPECT_EQ(sheet().get(sheet().root)->text, "Einkauf") << "the document stays";
 }
@@ -199,7 +199,7 @@ TEST_F(FrameCycle, ClosingUnsavedWorkKeepsItAndASavedMapAsks) {
     EXPECT_TRUE(c.cancel_close);
     ASSERT_TRUE(a.dialog.pending);
     EXPECT_EQ(a.dialog.pending->kind, app::PendingKind::Quit);
-    answer(app::Answer::Second);
+    answer(app::UnsavedAnswer::Discard);
     EXPECT_TRUE(a.quitting);
     EXPECT_FALSE(std::filesystem::exists(autosave_file())) << "the thrown-away changes do not come back";
     EXPECT_FALSE(stored().autosave_path);
@@ -289,7 +289,7 @@ TEST_F(FrameCycle, SavingOverAFileChangedOnDiskAsksFirst) {
         h.services.save_answers.push_back(other);
         h.frame([&](ui::Frame& f) {
             ui::begin_gui(f);
-            a.answer_save_conflict(static_cast<app::Answer>(c.answer + 1), f);  // 0 is the first button
+            a.answer_save_conflict(static_cast<app::ConflictAnswer>(c.answer), f);  // 0 is the first button
         });
         EXPECT_FALSE(a.dialog.save_conflict);
         EXPECT_EQ(*io::read_file(target) != "{\"sheets\": []}", c.overwritten) << c.answer;

@@ -63,7 +63,7 @@ TEST_F(Keyboard, ShortcutTable) {
         {ImGuiKey_Tab, {}, Act::make(ActKind::AddChild)},
         {ImGuiKey_Backspace, {}, Act::make(ActKind::Delete)},
         {ImGuiKey_Space, {}, Act::make(ActKind::EditTopic)},
-        {ImGuiKey_LeftArrow, {}, Act::navigate(app::kNavLeft)},
+        {ImGuiKey_LeftArrow, {}, Act::navigate(app::NavDir::Left)},
         {ImGuiKey_F11, {}, Act::make(ActKind::ToggleFocusMode)},
         {ImGuiKey_Q, kCmd, Act::make(ActKind::Quit)},
         {ImGuiKey_Equal, kCmd, Act::zoom_by(1.2f)},

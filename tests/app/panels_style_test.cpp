@@ -4,13 +4,14 @@
 #include <string>
 
 #include "app/panels/controls.h"
+#include "icons/icons.h"
 #include "panels_fixture.h"
 
 namespace {
 
 struct StyleTab : support::ThreeLevels {
     ImGuiID form(std::initializer_list<support::IdPart> parts) { return path(item({"##form"}), parts); }
-    ImGuiID bold() { return item({18, "Fett", "##icon"}); }
+    ImGuiID bold() { return item({static_cast<int>(icons::Icon::Bold), "Fett", "##icon"}); }
 };
 
 TEST_F(StyleTab, BoldClickStoresTheOppositeOfWhatIsShown) {

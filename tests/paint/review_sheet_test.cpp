@@ -35,27 +35,27 @@ constexpr Surface DARK{"Dunkel", base::Rgba::rgb(0x2A, 0x2B, 0x2E), base::Rgba::
                        base::Rgba::rgb(0x3C, 0x3E, 0x42)};
 
 // Captions for the icon numbers: the tooltips, without their shortcuts.
-constexpr std::pair<std::uint8_t, std::string_view> ICON_NAMES[] = {
-    {icons::ADD_CHILD, "Unterthema"},
-    {icons::ADD_SIBLING, "Thema"},
-    {icons::RELATION, "Beziehung"},
-    {icons::BOUNDARY, "Umrandung"},
-    {icons::NOTE, "Notiz"},
-    {icons::DATE, "Datum"},
-    {icons::MARKERS, "Symbole"},
-    {icons::FIT_MAP, "Einpassen"},
-    {icons::OUTLINE, "Gliederung"},
-    {icons::SEARCH, "Suchen"},
-    {icons::SIDE_PANEL, "Seitenleiste"},
-    {icons::UNDO, "Rückgängig"},
-    {icons::REDO, "Wiederholen"},
-    {icons::PLUS, "Einfügen"},
-    {icons::LINK, "Link"},
-    {icons::BOLD, "Fett"},
-    {icons::ITALIC, "Kursiv"},
-    {icons::UNDERLINE, "Unterstrichen"},
-    {icons::BULLETS, "Aufzählung"},
-    {icons::NUMBERS, "Nummerierung"},
+constexpr std::pair<icons::Icon, std::string_view> ICON_NAMES[] = {
+    {icons::Icon::AddChild, "Unterthema"},
+    {icons::Icon::AddSibling, "Thema"},
+    {icons::Icon::Relation, "Beziehung"},
+    {icons::Icon::Boundary, "Umrandung"},
+    {icons::Icon::Note, "Notiz"},
+    {icons::Icon::Date, "Datum"},
+    {icons::Icon::Markers, "Symbole"},
+    {icons::Icon::FitMap, "Einpassen"},
+    {icons::Icon::Outline, "Gliederung"},
+    {icons::Icon::Search, "Suchen"},
+    {icons::Icon::SidePanel, "Seitenleiste"},
+    {icons::Icon::Undo, "Rückgängig"},
+    {icons::Icon::Redo, "Wiederholen"},
+    {icons::Icon::Plus, "Einfügen"},
+    {icons::Icon::Link, "Link"},
+    {icons::Icon::Bold, "Fett"},
+    {icons::Icon::Italic, "Kursiv"},
+    {icons::Icon::Underline, "Unterstrichen"},
+    {icons::Icon::Bullets, "Aufzählung"},
+    {icons::Icon::Numbers, "Nummerierung"},
 };
 
 constexpr float MARGIN = 48.0f;
@@ -110,7 +110,8 @@ float icon_rows(const Sheet& s, const Surface& surf, base::Vec2 at) {
         const float y = at.y + row * ICON_CELL_H;
         icons::paint(s.p, s.text, base::Rect::from_min_size({x, y + 8}, {40, 40}), icon, surf.ink);
         icons::paint(s.p, s.text, base::Rect::from_min_size({x + 50, y + 18}, {20, 20}), icon, surf.ink);
-        label(s, std::to_string(icon) + " " + std::string(name), {x + 35, y + 60}, 11.5f, surf.muted, ui::TextAlign::Center);
+        label(s, std::to_string(static_cast<int>(icon)) + " " + std::string(name), {x + 35, y + 60}, 11.5f, surf.muted,
+              ui::TextAlign::Center);
         ++n;
     }
     const int rows = (n + ICONS_PER_ROW - 1) / ICONS_PER_ROW;

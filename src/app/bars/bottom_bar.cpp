@@ -110,7 +110,7 @@ void App::bottom_bar(ui::Frame& frame) {
 
         // A new sheet.
         centre_next(row_top, row_h, 32.0f);
-        if (bars::icon_button(frame, icons::PLUS, "Neue Map (Blatt)", false).clicked) actions.push_back(Act::make(ActKind::AddSheet));
+        if (bars::icon_button(frame, icons::Icon::Plus, "Neue Map (Blatt)", false).clicked) actions.push_back(Act::make(ActKind::AddSheet));
 
         // A long picture export's progress, else (below, once the room on the
         // right is known) the status message, for four seconds after it was set.

@@ -16,8 +16,8 @@ constexpr float GAP = 2.0f;  // between the items of a row
 
 }  // namespace
 
-ui::IconButtonState icon_button(ui::Frame& ui, std::uint8_t icon, std::string_view tooltip, bool selected) {
-    ImGui::PushID(icon);
+ui::IconButtonState icon_button(ui::Frame& ui, icons::Icon icon, std::string_view tooltip, bool selected) {
+    ImGui::PushID(static_cast<int>(icon));
     ImGui::PushID(tooltip.data(), tooltip.data() + tooltip.size());
     const ui::IconButtonState res = ui::icon_button_frame("##icon", BUTTON);
     ImGui::PopID();
@@ -34,7 +34,7 @@ ui::IconButtonState icon_button(ui::Frame& ui, std::uint8_t icon, std::string_vi
     return res;
 }
 
-ui::IconButtonState icon_button(Row& row, std::uint8_t icon, std::string_view tooltip, bool selected) {
+ui::IconButtonState icon_button(Row& row, icons::Icon icon, std::string_view tooltip, bool selected) {
     place_in_row(row, BUTTON);
     return icon_button(*row.ui, icon, tooltip, selected);
 }

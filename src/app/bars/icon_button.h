@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "icons/icons.h"
 #include "ui/widgets.h"
 #include "ui/window.h"
 
@@ -24,9 +25,9 @@ struct Row {
 // tooltip shows while the pointer rests on it. An empty tooltip shows none.
 // Its identity comes from the icon and the tooltip; push an id when one
 // window holds two buttons with both the same.
-ui::IconButtonState icon_button(ui::Frame& ui, std::uint8_t icon, std::string_view tooltip, bool selected);
+ui::IconButtonState icon_button(ui::Frame& ui, icons::Icon icon, std::string_view tooltip, bool selected);
 // The same as an item of a row.
-ui::IconButtonState icon_button(Row& row, std::uint8_t icon, std::string_view tooltip, bool selected);
+ui::IconButtonState icon_button(Row& row, icons::Icon icon, std::string_view tooltip, bool selected);
 
 // Moves the cursor to the place of the row's next item of the given height.
 void place_in_row(Row& row, float item_height);

@@ -164,7 +164,7 @@ void App::search_bar(ui::Frame& frame, base::Rect area) {
         ui::Painter painter(ImGui::GetWindowDrawList(), area);
         icons::paint(painter, frame.text,
                      {{at.x, at.y + (row - bars::kIconSize) * 0.5f}, {at.x + bars::kIconSize, at.y + (row + bars::kIconSize) * 0.5f}},
-                     icons::SEARCH, panels::toolkit_color(ImGuiCol_Text));
+                     icons::Icon::Search, panels::toolkit_color(ImGuiCol_Text));
         ImGui::Dummy({bars::kIconSize, row});
         ImGui::SameLine();
 

@@ -33,33 +33,33 @@ namespace {
 // A toolbar button: the command it gives, whose tooltip and keys come from
 // the command table; none for the insert button, which opens its pop-up.
 struct Tool {
-    std::uint8_t icon = 0;
+    icons::Icon icon = icons::Icon::Plus;
     std::optional<Cmd> cmd;
 };
 
 constexpr std::array<Tool, 2> kInsertTools = {{
-    {icons::ADD_CHILD, Cmd::AddChild},
-    {icons::ADD_SIBLING, Cmd::AddSiblingAfter},
+    {icons::Icon::AddChild, Cmd::AddChild},
+    {icons::Icon::AddSibling, Cmd::AddSiblingAfter},
 }};
 constexpr std::array<Tool, 5> kEditTools = {{
-    {icons::RELATION, Cmd::Relation},
-    {icons::BOUNDARY, Cmd::Boundary},
-    {icons::NOTE, Cmd::Note},
-    {icons::DATE, Cmd::Details},
-    {icons::PLUS, std::nullopt},
+    {icons::Icon::Relation, Cmd::Relation},
+    {icons::Icon::Boundary, Cmd::Boundary},
+    {icons::Icon::Note, Cmd::Note},
+    {icons::Icon::Date, Cmd::Details},
+    {icons::Icon::Plus, std::nullopt},
 }};
 constexpr std::array<Tool, 2> kHistoryTools = {{
-    {icons::UNDO, Cmd::Undo},
-    {icons::REDO, Cmd::Redo},
+    {icons::Icon::Undo, Cmd::Undo},
+    {icons::Icon::Redo, Cmd::Redo},
 }};
 constexpr std::array<Tool, 3> kViewTools = {{
-    {icons::FIT_MAP, Cmd::FitMap},
-    {icons::OUTLINE, Cmd::Outline},
-    {icons::SEARCH, Cmd::Search},
+    {icons::Icon::FitMap, Cmd::FitMap},
+    {icons::Icon::Outline, Cmd::Outline},
+    {icons::Icon::Search, Cmd::Search},
 }};
 constexpr std::array<Tool, 2> kPanelTools = {{
-    {icons::MARKERS, Cmd::Markers},
-    {icons::SIDE_PANEL, Cmd::SidePanel},
+    {icons::Icon::Markers, Cmd::Markers},
+    {icons::Icon::SidePanel, Cmd::SidePanel},
 }};
 
 constexpr float kButton = 32.0f;      // an icon button, both ways
@@ -75,21 +75,21 @@ constexpr char kInsertMenuId[] = "##insert_menu";
 }
 [[nodiscard]] float group_height() { return 2.0f * kGroupMargin + kButton; }
 
-[[nodiscard]] bool tool_active(const App& a, std::uint8_t icon) {
+[[nodiscard]] bool tool_active(const App& a, icons::Icon icon) {
     switch (icon) {
-        case icons::RELATION:
+        case icons::Icon::Relation:
             return a.sel.relation_from.has_value();
-        case icons::NOTE:
+        case icons::Icon::Note:
             return a.note.topic.has_value();
-        case icons::DATE:
+        case icons::Icon::Date:
             return a.panes.panel && a.panes.tab == PanelTab::Details;
-        case icons::OUTLINE:
+        case icons::Icon::Outline:
             return a.panes.outline;
-        case icons::SEARCH:
+        case icons::Icon::Search:
             return a.finder.shown;
-        case icons::MARKERS:
+        case icons::Icon::Markers:
             return a.panes.panel && a.panes.tab == PanelTab::Markers;
-        case icons::SIDE_PANEL:
+        case icons::Icon::SidePanel:
             return a.panes.panel;
         default:
             return false;
@@ -115,7 +115,7 @@ void tool_group(App& a, ui::Frame& frame, ImVec2 at, std::span<const Tool> tools
                 ImGui::OpenPopup(kInsertMenuId);
         }
     });
-    if (tools.back().icon == icons::PLUS) {
+    if (tools.back().icon == icons::Icon::Plus) {
         // The pop-up hangs below the button that opens it.
         const ImVec2 below = ImGui::GetItemRectMax();
         ImGui::SetNextWindowPos({below.x - kGroupMargin - kButton, at.y + h + 2.0f}, ImGuiCond_Appearing);

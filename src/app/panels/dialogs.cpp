@@ -226,16 +226,18 @@ void markdown_dialog(App& a, ui::Frame& frame) {
 // changed on disk since it was read or saved ("Datei geändert")
 
 // A message and three answers, the last of them "Abbrechen"; the button
-// chosen (`enter` for Enter, "Abbrechen" for Escape), None for none.
-Answer question(panels::ModalStack& stack, const char* title, const std::string& message, const std::array<const char*, 3>& answers,
-                Answer enter) {
-    const panels::ModalSpec spec{
-        .title = title, .buttons = answers, .default_button = static_cast<std::size_t>(enter) - 1, .cancel_button = 2};
+// chosen (`enter` for Enter, "Abbrechen" for Escape), none before one is.
+// `Answers` names the buttons in their order.
+template <typename Answers>
+std::optional<Answers> question(panels::ModalStack& stack, const char* title, const std::string& message,
+                                const std::array<const char*, 3>& answers, Answers enter) {
+    const panels::ModalSpec spec{.title = title, .buttons = answers, .default_button = static_cast<std::size_t>(enter), .cancel_button = 2};
     const std::optional<std::size_t> chosen = panels::modal_window(stack, spec, [&] {
         ImGui::TextUnformatted(message.c_str(), message.c_str() + message.size());
         ImGui::Dummy({0.0f, 8.0f});
     });
-    return chosen ? static_cast<Answer>(*chosen + 1) : Answer::None;
+    if (!chosen) return std::nullopt;
+    return static_cast<Answers>(*chosen);
 }
 
 //----- A link for a program other than the browser or mail ("Diesen Link öffnen?")
@@ -311,19 +313,22 @@ void shortcuts_window(App& a, ui::Frame& frame) {
 
 std::string App::unsaved_message() const { return "Möchtest du die Änderungen an „" + file_name() + "“ speichern?"; }
 
-Answer App::dialogs(ui::Frame& frame) {
+std::optional<UnsavedAnswer> App::dialogs(ui::Frame& frame) {
     // Drawn in this order: a window drawn later lies in front of those before it.
     if (dialog.markdown) markdown_dialog(*this, frame);
     if (dialog.save_conflict) {
-        answer_save_conflict(question(dialog.modal, "Datei geändert", "Die Datei wurde außerhalb von Zindrel:Mind geändert.",
-                                      {"Überschreiben", "Speichern unter…", "Abbrechen"}, Answer::Second),
-                             frame);
+        if (const auto answer = question(dialog.modal, "Datei geändert", "Die Datei wurde außerhalb von Zindrel:Mind geändert.",
+                                         {"Überschreiben", "Speichern unter…", "Abbrechen"}, ConflictAnswer::SaveAs)) {
+            answer_save_conflict(*answer, frame);
+        }
     }
     if (dialog.picture) picture_dialog_ui(frame);
     if (dialog.link) link_question(*this, frame);
-    const Answer answer = dialog.pending && !dialog.save_conflict ? question(dialog.modal, "Ungespeicherte Änderungen", unsaved_message(),
-                                                                             {"Speichern", "Nicht speichern", "Abbrechen"}, Answer::First)
-                                                                  : Answer::None;
+    std::optional<UnsavedAnswer> answer;
+    if (dialog.pending && !dialog.save_conflict) {
+        answer = question(dialog.modal, "Ungespeicherte Änderungen", unsaved_message(), {"Speichern", "Nicht speichern", "Abbrechen"},
+                          UnsavedAnswer::Save);
+    }
     if (dialog.shortcuts) shortcuts_window(*this, frame);
     return answer;
 }

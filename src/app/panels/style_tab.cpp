@@ -104,13 +104,13 @@ void text_section(ui::Frame& frame, model::Topic& t, const layout::TopicStyle& s
     // Root and main topics are bold unless they say otherwise; a click stores
     // the opposite of what is shown, so the first click on a main topic stores false.
     const bool bold = t.bold.value_or(level <= 1);
-    if (bars::icon_button(frame, icons::BOLD, "Fett", bold).clicked) t.bold = !bold;
+    if (bars::icon_button(frame, icons::Icon::Bold, "Fett", bold).clicked) t.bold = !bold;
     ImGui::SameLine();
-    if (bars::icon_button(frame, icons::ITALIC, "Kursiv", t.italic).clicked) t.italic = !t.italic;
+    if (bars::icon_button(frame, icons::Icon::Italic, "Kursiv", t.italic).clicked) t.italic = !t.italic;
     ImGui::SameLine();
     if (panels::text_toggle(frame, "S\u0336", "Durchgestrichen", t.strike)) t.strike = !t.strike;
     ImGui::SameLine();
-    if (bars::icon_button(frame, icons::UNDERLINE, "Unterstrichen", t.underline_text).clicked) t.underline_text = !t.underline_text;
+    if (bars::icon_button(frame, icons::Icon::Underline, "Unterstrichen", t.underline_text).clicked) t.underline_text = !t.underline_text;
     ImGui::SameLine(0.0f, 8.0f);
     constexpr const char* kAlignHover[] = {"Linksbündig", "Zentriert", "Rechtsbündig"};
     for (int a = 0; a < 3; ++a) {

@@ -28,13 +28,17 @@ constexpr float kFieldSize = 14.5f;   // font size of the note field
 constexpr float kFieldMargin = 4.0f;  // inside the field's frame
 
 struct FormatButton {
-    std::uint8_t icon;
+    icons::Icon icon;
     const char* hover;
     const char* command;
 };
 constexpr FormatButton kButtons[6] = {
-    {icons::BOLD, "Fett", "b"},           {icons::ITALIC, "Kursiv", "i"},         {icons::UNDERLINE, "Unterstrichen", "u"},
-    {icons::BULLETS, "Aufzählung", "ul"}, {icons::NUMBERS, "Nummerierung", "ol"}, {icons::LINK, "Link", "a"},
+    {icons::Icon::Bold, "Fett", "b"},
+    {icons::Icon::Italic, "Kursiv", "i"},
+    {icons::Icon::Underline, "Unterstrichen", "u"},
+    {icons::Icon::Bullets, "Aufzählung", "ul"},
+    {icons::Icon::Numbers, "Nummerierung", "ol"},
+    {icons::Icon::Link, "Link", "a"},
 };
 
 // A soft shadow: offset (0, 6), blur 24, no spread, black at alpha 110, as
