@@ -63,7 +63,7 @@ std::string failure(GError* error, std::string_view fallback) {
 
 // Feeds the bytes to a loader; `header_only` stops as soon as the size is known.
 std::expected<ImageFacts, std::string> run_loader(std::string_view bytes, Loading& state, bool header_only, Image* out) {
-    if (bytes.empty()) return std::unexpected(std::string("Die Bilddatei ist leer."));
+    if (bytes.empty()) return std::unexpected(std::string("Das Bild ist eine leere Datei."));
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
     g_signal_connect(loader, "size-prepared", G_CALLBACK(on_size_prepared), &state);
     GError* error = nullptr;
@@ -77,9 +77,10 @@ std::expected<ImageFacts, std::string> run_loader(std::string_view bytes, Loadin
         }
         if (header_only && state.facts.width > 0) break;
     }
-    state.facts.media_type = loader_kind(loader);
     if (header_only && written && state.facts.width > 0) {
         gdk_pixbuf_loader_close(loader, nullptr);  // incomplete on purpose
+        // Asked after closing: a file shorter than the loader's sniffing buffer names its kind only then.
+        state.facts.media_type = loader_kind(loader);
         g_object_unref(loader);
         if (state.refused)
             return std::unexpected("Das Bild ist zu groß (" + std::to_string(state.facts.width) + " × " +
@@ -101,6 +102,7 @@ std::expected<ImageFacts, std::string> run_loader(std::string_view bytes, Loadin
         return std::unexpected("Das Bild ist zu groß (" + std::to_string(state.facts.width) + " × " + std::to_string(state.facts.height) +
                                " Pixel).");
     }
+    state.facts.media_type = loader_kind(loader);
     GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);  // an animation's first frame
     if (!pixbuf || gdk_pixbuf_get_bits_per_sample(pixbuf) != 8 || gdk_pixbuf_get_colorspace(pixbuf) != GDK_COLORSPACE_RGB) {
         g_object_unref(loader);

@@ -204,9 +204,15 @@ void fill_node(model::Topic& topic, const pugi::xml_node& node, ImportReport& re
                 rich.sources.erase(rich.sources.begin());
                 --rich.images;
             }
-            if (type == "NODE")
+            if (type == "NODE") {
                 topic.text = std::move(rich.text);
-            else if (type == "NOTE")
+                // The picture's paragraph leaves an empty line where it stood.
+                if (topic.image.starts_with("file:")) {
+                    while (!topic.text.empty() && topic.text.back() == '\n') topic.text.pop_back();
+                    topic.text.erase(0, topic.text.find_first_not_of('\n') == std::string::npos ? topic.text.size()
+                                                                                                : topic.text.find_first_not_of('\n'));
+                }
+            } else if (type == "NOTE")
                 topic.note = std::move(rich.text);
             else if (type == "DETAILS")
                 details = std::move(rich.text);
