@@ -40,6 +40,15 @@ std::vector<model::Resource> resources_of(const model::Document& doc, const mode
 
 void provide_images(ui::ImageStore& store, const model::Document& doc) {
     for (const model::Resource& r : doc.resources) store.provide(r.hash, r.data.bytes);
+    // More pictures than the document holds: one it no longer has (another
+    // file opened) would keep its bytes alive. Undo brings one back by providing it again.
+    if (store.size() > doc.resources.size()) {
+        std::vector<std::string_view> keep;
+        keep.reserve(doc.resources.size());
+        for (const model::Resource& r : doc.resources) keep.push_back(r.hash);
+        std::ranges::sort(keep);
+        store.forget_others(keep);
+    }
 }
 
 void complete_image_sizes(model::Document& doc) {

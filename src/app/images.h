@@ -29,7 +29,8 @@ inline constexpr float kImageMinWidth = 16.0f;
 // The resources the topics of `topics` show, once each.
 [[nodiscard]] std::vector<model::Resource> resources_of(const model::Document& doc, const model::TopicMap& topics);
 
-// Hands every resource of the document to the store (new ones only cost a look-up).
+// Hands every resource of the document to the store (new ones only cost a
+// look-up) and lets it forget those the document no longer has.
 void provide_images(ui::ImageStore& store, const model::Document& doc);
 
 // Gives every topic whose picture has no shown size yet (an import) the first

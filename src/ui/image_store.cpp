@@ -220,6 +220,17 @@ void ImageStore::provide(const std::string& key, std::shared_ptr<const std::stri
     if (added || !it->second.bytes) it->second.bytes = std::move(bytes);
 }
 
+void ImageStore::forget_others(std::span<const std::string_view> keep) {
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (std::ranges::binary_search(keep, std::string_view(it->first))) {
+            ++it;
+            continue;
+        }
+        for (Level& level : it->second.levels) release(level.texture);
+        it = entries_.erase(it);
+    }
+}
+
 std::shared_ptr<const std::string> ImageStore::bytes(std::string_view key) const {
     const auto it = entries_.find(key);
     return it == entries_.end() ? nullptr : it->second.bytes;

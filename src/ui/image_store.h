@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +69,10 @@ public:
     // Makes the picture under `key` known; nothing when it is known already.
     void provide(const std::string& key, std::shared_ptr<const std::string> bytes);
     [[nodiscard]] std::shared_ptr<const std::string> bytes(std::string_view key) const;
+    [[nodiscard]] std::size_t size() const { return entries_.size(); }
+    // Forgets every picture whose key `keep` does not name (sorted), with its
+    // bytes and textures: another document was opened.
+    void forget_others(std::span<const std::string_view> keep);
     // A picture just decoded elsewhere (the one being inserted), kept as a
     // texture so that its first frame decodes nothing again.
     void keep(const std::string& key, const DecodedImage& decoded);
