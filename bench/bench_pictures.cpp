@@ -59,6 +59,7 @@ model::Document map_with_pictures(int topics, int pictures, int w, int h) {
     model::Sheet& s = doc.sheets[0];
     std::vector<model::TopicId> ids;
     s.all_order(s.root, ids);
+    if (pictures <= 0) return doc;
     const std::size_t step = std::max<std::size_t>(1, ids.size() / std::size_t(pictures));
     for (int i = 0; i < pictures && std::size_t(i) * step < ids.size(); ++i) {
         model::Resource r = io::make_resource(base + std::to_string(i), "image/jpeg");

@@ -11,14 +11,6 @@
 
 namespace app {
 
-namespace {
-
-// Pictures larger than this are refused before they are read: a file of
-// the document must stay something the editor can save and load.
-constexpr std::uint64_t kMaxImageBytes = std::uint64_t{64} << 20;
-
-}  // namespace
-
 std::optional<TopicId> App::topic_at(base::Vec2 point) const {
     const layout::MapLayout& ml = view.map_layout;
     if (ml.geoms.empty() || !view.canvas_rect.contains(point)) return std::nullopt;
@@ -63,7 +55,7 @@ bool App::insert_image(TopicId topic, std::string bytes, std::string name, ui::F
 }
 
 bool App::insert_image_file(TopicId topic, const std::filesystem::path& path, ui::Frame& frame) {
-    auto bytes = io::read_file(path, {kMaxImageBytes, "Bilder"});
+    auto bytes = io::read_file(path, {io::MAX_PICTURE_BYTES, "Bilder"});
     if (!bytes) {
         set_status("Bild nicht eingefügt: " + bytes.error(), frame);
         return false;

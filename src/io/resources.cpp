@@ -59,6 +59,37 @@ std::string extension_for(std::string_view media_type) {
 
 std::string resource_file_name(const model::Resource& resource) { return resource.hash + extension_for(resource.media_type); }
 
+void attach_pictures(model::Document& doc, std::string_view prefix,
+                     const std::function<std::optional<std::string>(const std::string& reference)>& fetch, ImportReport& report) {
+    std::vector<std::pair<std::string, std::string>> fetched;  // reference → hash
+    for (model::Sheet& sheet : doc.sheets) {
+        std::vector<model::TopicId> with;
+        for (const auto& [id, topic] : sheet.topics)
+            if (topic.image.starts_with(prefix)) with.push_back(id);
+        for (model::TopicId id : with) {
+            model::Topic& topic = *sheet.get_mut(id);
+            const std::string reference = topic.image.substr(prefix.size());
+            std::string hash;
+            if (const auto it = std::ranges::find(fetched, reference, &std::pair<std::string, std::string>::first); it != fetched.end()) {
+                hash = it->second;
+            } else if (std::optional<std::string> bytes = fetch(reference)) {
+                model::Resource resource = make_resource(std::move(*bytes), media_type_for(reference));
+                hash = resource.hash;
+                model::add_resource(doc.resources, std::move(resource));
+                fetched.emplace_back(reference, hash);
+            }
+            if (hash.empty()) {
+                report.add(LostKind::Images);
+                topic.image.clear();
+                topic.image_width = topic.image_height = 0.0f;
+                continue;
+            }
+            topic.image = hash;
+            topic.image_name = reference.substr(reference.find_last_of("/\\") + 1);
+        }
+    }
+}
+
 std::string picture_folder(const std::filesystem::path& file) { return file.stem().string() + "-Bilder"; }
 
 std::expected<void, std::string> write_pictures(const model::Document& doc, const model::Sheet* sheet,

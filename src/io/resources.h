@@ -5,12 +5,19 @@
 
 #include <expected>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "io/import_report.h"
 #include "model/document.h"
 
 namespace io {
+
+// Pictures larger than this are not taken into a map (inserted or
+// imported): a map must stay a file the editor can hold and save.
+inline constexpr std::size_t MAX_PICTURE_BYTES = std::size_t{64} << 20;
 
 // The hash topics name a resource by: 16 lower-case hex digits of the bytes' content_hash.
 [[nodiscard]] std::string resource_hash(std::string_view bytes);
@@ -22,6 +29,14 @@ namespace io {
 [[nodiscard]] std::string extension_for(std::string_view media_type);
 // The file a resource is written to beside a map or in an archive: its hash and extension.
 [[nodiscard]] std::string resource_file_name(const model::Resource& resource);
+
+// An importer's topics name their pictures by `prefix` and a reference (an
+// archive entry, a file) until it has read the map: each reference is then
+// fetched once (the bytes, none when it cannot be had) and becomes a
+// resource the topics name by its hash and the reference's file name; a
+// picture that cannot be fetched is counted in the report and left out.
+void attach_pictures(model::Document& doc, std::string_view prefix,
+                     const std::function<std::optional<std::string>(const std::string& reference)>& fetch, ImportReport& report);
 
 // The folder beside a map file (or an exported text) that holds its
 // pictures, relative to the file: "<name>-Bilder".

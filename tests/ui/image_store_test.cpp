@@ -29,8 +29,8 @@ std::string png_bytes(int w, int h) {
 std::string saved_as(const std::string& png, const char* type) {
     auto decoded = ui::decode_image(png, 0);
     const ui::Image& img = decoded->image;
-    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(img.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, img.width, img.height, img.width * 4,
-                                                 nullptr, nullptr);
+    GdkPixbuf* pixbuf =
+        gdk_pixbuf_new_from_data(img.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, img.width, img.height, img.width * 4, nullptr, nullptr);
     gchar* buffer = nullptr;
     gsize size = 0;
     const bool ok = gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, type, nullptr, nullptr);
@@ -41,9 +41,9 @@ std::string saved_as(const std::string& png, const char* type) {
 }
 
 // A two-frame GIF: 2 × 1, the first frame green.
-const unsigned char GIF[] = {'G', 'I', 'F', '8', '9', 'a', 2, 0, 1, 0, 0x80, 0, 0, 0, 0xFF, 0, 0xFF, 0, 0, 0x21, 0xF9, 4, 0, 10, 0, 0,
-                             0, 0x2C, 0, 0, 0, 0, 2, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0, 0x2C, 0, 0, 0, 0, 2, 0, 1, 0, 0, 2, 2, 0x4C, 0x01, 0,
-                             0x3B};
+const unsigned char GIF[] = {'G',  'I', 'F',  '8', '9', 'a', 2, 0,    1, 0, 0x80, 0, 0, 0, 0xFF, 0,    0xFF, 0,   0, 0x21,
+                             0xF9, 4,   0,    10,  0,   0,   0, 0x2C, 0, 0, 0,    0, 2, 0, 1,    0,    0,    2,   2, 0x44,
+                             0x01, 0,   0x2C, 0,   0,   0,   0, 2,    0, 1, 0,    0, 2, 2, 0x4C, 0x01, 0,    0x3B};
 
 TEST(ImageDecode, ReadsTheCommonFormatsAndTheirSizes) {
     const std::string png = png_bytes(64, 32);
@@ -53,11 +53,12 @@ TEST(ImageDecode, ReadsTheCommonFormatsAndTheirSizes) {
         int width, height;
         const char* media_type;
     };
-    std::vector<Case> cases{{"png", png, 64, 32, "image/png"},
-                            {"jpeg", saved_as(png, "jpeg"), 64, 32, "image/jpeg"},
-                            {"gif, first frame", std::string(reinterpret_cast<const char*>(GIF), sizeof GIF), 2, 1, "image/gif"},
-                            {"svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="30" height="20"><rect width="30" height="20" fill="red"/></svg>)",
-                             30, 20, "image/svg+xml"}};
+    std::vector<Case> cases{
+        {"png", png, 64, 32, "image/png"},
+        {"jpeg", saved_as(png, "jpeg"), 64, 32, "image/jpeg"},
+        {"gif, first frame", std::string(reinterpret_cast<const char*>(GIF), sizeof GIF), 2, 1, "image/gif"},
+        {"svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="30" height="20"><rect width="30" height="20" fill="red"/></svg>)", 30, 20,
+         "image/svg+xml"}};
     for (const Case& c : cases) {
         const auto facts = ui::probe_image(c.bytes);
         ASSERT_TRUE(facts) << c.what << ": " << facts.error();
@@ -147,7 +148,8 @@ TEST(ImageStore, TexturesStayWithinTheBudgetTheOldestGoingFirst) {
         EXPECT_LE(store.texture_bytes(), store.budget_bytes + 256 * 128 * 4) << i;
     }
     // The renderer lets go of given-up textures; the store frees them a frame later.
-    for (int i = 0; i < 3; ++i) h.frame([&](ui::Frame& f) {
+    for (int i = 0; i < 3; ++i)
+        h.frame([&](ui::Frame& f) {
             ui::begin_gui(f);
             store.begin_frame();
         });

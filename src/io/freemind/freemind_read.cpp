@@ -199,7 +199,7 @@ void fill_node(model::Topic& topic, const pugi::xml_node& node, ImportReport& re
             HtmlText rich = rich_text(child);
             const std::string_view type = child.attribute("TYPE").value();
             if (type == "NODE" && !rich.sources.empty() && !rich.sources.front().empty()) {
-                // Named by its file until the reader fetches it (attach_freemind_images).
+                // Named by its file until the reader fetches it (attach_pictures).
                 topic.image = "file:" + rich.sources.front();
                 rich.sources.erase(rich.sources.begin());
                 --rich.images;
@@ -292,43 +292,13 @@ void apply_sides(model::Sheet& sheet, const std::vector<Place>& places) {
 
 namespace {
 
-// Pictures larger than this stay out: a map must stay a file the editor can hold.
-constexpr std::uintmax_t IMAGE_LIMIT = std::uintmax_t{64} << 20;
-
-// Reads the files topics name (fill_node) relative to the map's folder into
-// resources; a picture that is not there, or one of the web, is reported.
-void attach_freemind_images(model::Document& doc, const std::filesystem::path& folder, ImportReport& report) {
-    std::vector<std::pair<std::string, std::string>> read;  // source → hash
-    for (model::Sheet& sheet : doc.sheets) {
-        std::vector<model::TopicId> with;
-        for (const auto& [id, topic] : sheet.topics)
-            if (topic.image.starts_with("file:")) with.push_back(id);
-        for (model::TopicId id : with) {
-            model::Topic& topic = *sheet.get_mut(id);
-            std::string source = topic.image.substr(5);
-            if (source.starts_with("file://")) source.erase(0, 7);
-            std::string hash;
-            if (const auto it = std::ranges::find(read, source, &std::pair<std::string, std::string>::first); it != read.end()) {
-                hash = it->second;
-            } else if (!folder.empty() && source.find("://") == std::string::npos) {
-                const std::filesystem::path file =
-                    std::filesystem::path(source).is_absolute() ? std::filesystem::path(source) : folder / source;
-                if (auto bytes = read_file(file, {IMAGE_LIMIT, "Bilder"})) {
-                    model::Resource resource = make_resource(std::move(*bytes), media_type_for(source));
-                    hash = resource.hash;
-                    model::add_resource(doc.resources, std::move(resource));
-                    read.emplace_back(source, hash);
-                }
-            }
-            topic.image.clear();
-            if (hash.empty()) {
-                report.add(LostKind::Images);
-                continue;
-            }
-            topic.image = hash;
-            topic.image_name = std::filesystem::path(source).filename().string();
-        }
-    }
+// A picture a node names, relative to the map's folder; none for one of the web or one that is not there.
+std::optional<std::string> read_picture(const std::filesystem::path& folder, std::string source) {
+    if (source.starts_with("file://")) source.erase(0, 7);
+    if (folder.empty() || source.find("://") != std::string::npos) return std::nullopt;
+    const std::filesystem::path file = std::filesystem::path(source).is_absolute() ? std::filesystem::path(source) : folder / source;
+    auto bytes = read_file(file, {MAX_PICTURE_BYTES, "Bilder"});
+    return bytes ? std::move(*bytes) : std::optional<std::string>();
 }
 
 }  // namespace
@@ -400,7 +370,8 @@ std::expected<Loaded, std::string> read_freemind(std::string_view bytes, const s
     }
     loaded.doc.sheets = {std::move(sheet)};
     loaded.doc.repair();
-    attach_freemind_images(loaded.doc, folder, report);
+    attach_pictures(
+        loaded.doc, "file:", [&](const std::string& source) { return read_picture(folder, source); }, report);
     return loaded;
 }
 

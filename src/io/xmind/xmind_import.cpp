@@ -201,7 +201,7 @@ bool has_styled_spans(const json& html) {
 }
 
 // The picture of a topic: until the archive's entries are read
-// (attach_xmind_images), the topic names it by its entry ("xap:resources/…").
+// (attach_pictures), the topic names it by its entry ("xap:resources/…").
 void read_xmind_image(model::Topic& topic, const json& image, ImportReport& report) {
     const std::string* src = string_member(image, "src");
     if (src == nullptr || !src->starts_with("xap:")) {
@@ -429,41 +429,6 @@ std::expected<std::optional<std::string>, std::string> read_entry(zip_t* zip, co
     return text;
 }
 
-// Pictures larger than this stay in the archive: a map must stay a file the editor can hold.
-constexpr std::size_t IMAGE_LIMIT = std::size_t{64} << 20;
-
-// Replaces the archive entries topics name (read_xmind_image) by resources
-// of the document; a picture the archive lacks is reported and left out.
-void attach_xmind_images(zip_t* zip, model::Document& doc, ImportReport& report) {
-    std::vector<std::pair<std::string, std::string>> read;  // entry → hash
-    for (model::Sheet& sheet : doc.sheets) {
-        std::vector<model::TopicId> with;
-        for (const auto& [id, topic] : sheet.topics)
-            if (topic.image.starts_with("xap:")) with.push_back(id);
-        for (model::TopicId id : with) {
-            model::Topic& topic = *sheet.get_mut(id);
-            const std::string entry = topic.image.substr(4);
-            std::string hash;
-            if (const auto it = std::ranges::find(read, entry, &std::pair<std::string, std::string>::first); it != read.end()) {
-                hash = it->second;
-            } else if (auto bytes = read_entry(zip, entry.c_str(), IMAGE_LIMIT); bytes && *bytes) {
-                model::Resource resource = make_resource(std::move(**bytes), media_type_for(entry));
-                hash = resource.hash;
-                model::add_resource(doc.resources, std::move(resource));
-                read.emplace_back(entry, hash);
-            }
-            if (hash.empty()) {
-                report.add(LostKind::Images);
-                topic.image.clear();
-                topic.image_width = topic.image_height = 0.0f;
-                continue;
-            }
-            topic.image = hash;
-            topic.image_name = entry.substr(entry.rfind('/') + 1);
-        }
-    }
-}
-
 std::string zip_message(zip_error_t& error) {
     std::string text = zip_error_strerror(&error);
     zip_error_fini(&error);
@@ -514,7 +479,14 @@ std::expected<Loaded, std::string> read_xmind_reported(std::string_view archive,
     if (*content) {
         auto doc = json_workbook(std::move(**content), loaded.report);
         if (!doc) return std::unexpected(doc.error());
-        attach_xmind_images(zip.get(), *doc, loaded.report);
+        // The topics name their pictures by the archive entry (read_xmind_image).
+        attach_pictures(
+            *doc, "xap:",
+            [&](const std::string& entry) -> std::optional<std::string> {
+                auto bytes = read_entry(zip.get(), entry.c_str(), MAX_PICTURE_BYTES);
+                return bytes && *bytes ? std::move(**bytes) : std::optional<std::string>();
+            },
+            loaded.report);
         loaded.doc = std::move(*doc);
         return loaded;
     }
