@@ -1,4 +1,4 @@
-// Maps with pictures: opening a 10 000-topic map with 500 photographs to its
+// Maps with pictures: opening a 10 000-topic map with 500 photographs (800 × 600) to its
 // first frame, panning it against the same map without pictures, pasting a
 // 12-megapixel photograph to the first frame that shows it, and the memory
 // a map of 100 such photographs takes once all are shown. Counters: rss_mb
@@ -84,7 +84,7 @@ struct Editor {
 
 // The saved file read and shown fitted, as opening it does.
 void BM_OpenWithPictures(benchmark::State& state) {
-    const auto text = io::write_doc_json(map_with_pictures(10000, int(state.range(0)), 1600, 1200));
+    const auto text = io::write_doc_json(map_with_pictures(10000, int(state.range(0)), 800, 600));
     for (auto _ : state) {
         Editor e;
         auto doc = io::read_native(*text);
@@ -102,7 +102,7 @@ void BM_OpenWithPictures(benchmark::State& state) {
 // Frames while panning across a zoomed-in part of the map.
 void BM_PanWithPictures(benchmark::State& state) {
     Editor e;
-    e.a.doc = map_with_pictures(10000, int(state.range(0)), 1600, 1200);
+    e.a.doc = map_with_pictures(10000, int(state.range(0)), 800, 600);
     e.a.view.fit = false;
     e.a.view.zoom = 0.5f;
     e.h.move({700, 450});

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 
 #include "imgui.h"
@@ -42,7 +43,7 @@ void on_size_prepared(GdkPixbufLoader* loader, int width, int height, gpointer d
     const int longer = std::max(width, height);
     if (state->max_side > 0 && longer > state->max_side) {
         const double f = double(state->max_side) / longer;
-        gdk_pixbuf_loader_set_size(loader, std::max(1, int(width * f + 0.5)), std::max(1, int(height * f + 0.5)));
+        gdk_pixbuf_loader_set_size(loader, std::max(1, int(std::lround(width * f))), std::max(1, int(std::lround(height * f))));
     }
 }
 
@@ -67,7 +68,7 @@ std::expected<ImageFacts, std::string> run_loader(std::string_view bytes, Loadin
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
     g_signal_connect(loader, "size-prepared", G_CALLBACK(on_size_prepared), &state);
     GError* error = nullptr;
-    constexpr std::size_t CHUNK = 64 * 1024;
+    constexpr std::size_t CHUNK = std::size_t{64} * 1024;
     bool written = true;
     for (std::size_t at = 0; at < bytes.size(); at += CHUNK) {
         const std::size_t n = std::min(CHUNK, bytes.size() - at);
@@ -127,10 +128,11 @@ std::expected<ImageFacts, std::string> run_loader(std::string_view bytes, Loadin
                 std::memcpy(dst, row, std::size_t(w) * 4);
                 continue;
             }
-            for (int x = 0; x < w; ++x) {
-                dst[x * 4] = row[x * channels];
-                dst[x * 4 + 1] = row[x * channels + 1];
-                dst[x * 4 + 2] = row[x * channels + 2];
+            for (std::size_t x = 0; x < std::size_t(w); ++x) {
+                const guchar* src = row + x * std::size_t(channels);
+                dst[x * 4] = src[0];
+                dst[x * 4 + 1] = src[1];
+                dst[x * 4 + 2] = src[2];
                 dst[x * 4 + 3] = 255;
             }
         }

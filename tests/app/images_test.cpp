@@ -28,7 +28,7 @@ struct Pictures : support::CanvasFixture, ::testing::Test {
     TopicId topic_a = 0;
     void SetUp() override { topic_a = add(root(), "Urlaub"); }
     std::filesystem::path write(const std::string& name, const std::string& bytes) {
-        const std::filesystem::path path = h.dir.path / name;
+        std::filesystem::path path = h.dir.path / name;
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
     }

@@ -136,7 +136,7 @@ TEST(ImageStore, TexturesStayWithinTheBudgetTheOldestGoingFirst) {
     support::Headless h({200, 200});
     h.install_default_fonts();
     ui::ImageStore store;
-    store.budget_bytes = 3 * 256 * 128 * 4;  // three textures of 256 × 128
+    store.budget_bytes = std::size_t{3} * 256 * 128 * 4;  // three textures of 256 × 128
     store.decode_ms = 1e9;
     for (int i = 0; i < 8; ++i) store.provide(std::to_string(i), std::make_shared<const std::string>(png_bytes(512, 256)));
     for (int i = 0; i < 8; ++i) {
@@ -145,7 +145,7 @@ TEST(ImageStore, TexturesStayWithinTheBudgetTheOldestGoingFirst) {
             store.begin_frame();
             EXPECT_EQ(store.look(std::to_string(i), {200.0f, 100.0f}).kind, ui::ImageLook::Kind::Texture);
         });
-        EXPECT_LE(store.texture_bytes(), store.budget_bytes + 256 * 128 * 4) << i;
+        EXPECT_LE(store.texture_bytes(), store.budget_bytes + std::size_t{256} * 128 * 4) << i;
     }
     // The renderer lets go of given-up textures; the store frees them a frame later.
     for (int i = 0; i < 3; ++i)
