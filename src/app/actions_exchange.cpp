@@ -40,21 +40,21 @@ void App::paste_text(const std::string& text, ui::Frame& frame) {
         return;
     }
     (void)frame;
-    const model::Sheet scratch = pasted_sheet(text);
+    const model::Sheet pasted = pasted_sheet(text);
     const TopicId target = sel_or_root();
     std::optional<TopicId> last;
     change_document([&](model::Sheet& s) {
-        const model::Topic* scratch_root = scratch.get(scratch.root);
-        if (!scratch_root) return;
-        for (TopicId child : scratch_root->children) {
-            const model::SubtreeCopy copy = scratch.extract(child);
+        const model::Topic* pasted_root = pasted.get(pasted.root);
+        if (!pasted_root) return;
+        for (TopicId child : pasted_root->children) {
+            const model::SubtreeCopy copy = pasted.extract(child);
             last = s.paste_rec(copy, child, target);
         }
         // What stood before the pasted text's first heading or item belongs to
         // the topic it is pasted under.
-        if (model::Topic* under = s.get_mut(target); under && !scratch_root->note.empty()) {
+        if (model::Topic* under = s.get_mut(target); under && !pasted_root->note.empty()) {
             if (!under->note.empty()) under->note += "\n\n";
-            under->note += scratch_root->note;
+            under->note += pasted_root->note;
         }
     });
     if (last) {

@@ -338,7 +338,7 @@ struct App {
     void keep_record(const io::AutosaveRecord& record);
     // A failure nobody asked about (settings or the autosave's record not
     // written): a log line now, the status line at the next frame.
-    void warn(std::string text);
+    void warn(const std::string& text);
     // This editor's autosave file (autosave.mindmap, or autosave-N.mindmap for
     // the N-th editor on the folder; empty when it holds no slot and so keeps no autosave).
     [[nodiscard]] std::filesystem::path autosave_target() const;

@@ -257,7 +257,7 @@ void App::keep_record(const io::AutosaveRecord& record) {
     if (auto stored = store_record(record); !stored) warn("Angaben zur Autosicherung nicht gespeichert: " + stored.error());
 }
 
-void App::warn(std::string text) {
+void App::warn(const std::string& text) {
     std::fprintf(stderr, "Zindrel:Mind: %s\n", text.c_str());
     if (!unshown_warning.empty()) unshown_warning += " · ";
     unshown_warning += text;

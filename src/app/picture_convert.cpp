@@ -60,7 +60,7 @@ std::expected<void, std::string> write_picture_file(const model::Document& doc, 
             const auto started = std::chrono::steady_clock::now();
             PictureJob job(std::move(recorded->picture), *format, recorded->options, out, 0.0);
             ProgressLine line{ui::stderr_is_terminal()};
-            const auto say = [](const std::string& text) { std::fputs(text.c_str(), stderr); };
+            const auto say = [](const std::string& line_text) { std::fputs(line_text.c_str(), stderr); };
             while (!job.finished()) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
                 say(line.update(job.done(), std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count()));

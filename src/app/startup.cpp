@@ -179,7 +179,9 @@ FontSetup setup_fonts(ui::FontDefinitions defs, const FontReader& read, const Fo
 //----- [SECTION] Interface colours and spacing -----
 
 namespace {
-ImVec4 rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f}; }
+ImVec4 rgb(int r, int g, int b) {
+    return {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f, 1.0f};
+}
 }  // namespace
 
 void setup_colors() {
@@ -262,7 +264,7 @@ ui::Image fallback_icon() {
     auto ring = [](float a, float b) { return std::abs(a - b); };
     for (int r = 0; r < 64; ++r) {
         for (int c = 0; c < 64; ++c) {
-            const float y = r / 64.0f - 0.5f, x = c / 64.0f - 0.5f;
+            const float y = static_cast<float>(r) / 64.0f - 0.5f, x = static_cast<float>(c) / 64.0f - 0.5f;
             const float d2 = x * x + y * y;
             if (!(std::sqrt(d2) < 0.42f)) continue;
             const bool white = ring(d2, 0.09f) < 0.02f || ring((y + 0.18f) * (y + 0.18f) + (x - 0.18f) * (x - 0.18f), 0.02f) < 0.015f ||

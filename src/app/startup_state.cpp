@@ -199,7 +199,7 @@ void App::restore_state(ui::Services& services, bool load_session) {
     if (refused) notes.push_back(std::move(*refused));
     if (!notes.empty()) {
         std::string text;
-        for (const std::string& note : notes) text += (text.empty() ? "" : "; ") + note;
+        for (const std::string& each : notes) text += (text.empty() ? "" : "; ") + each;
         status = std::pair{std::move(text), services.now()};
     }
     if (first_start) {

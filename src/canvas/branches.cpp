@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace canvas {
 
@@ -74,6 +75,49 @@ void paint_poly(ui::Painter& p, std::span<const base::Vec2> raw, base::Stroke st
     p.polyline(std::span<const base::Vec2>(buf.data(), n), stroke);
 }
 
+// Where the indented tree's trunk leaves its parent: under its left edge.
+base::Vec2 tree_trunk_top(base::Rect pr, float z) { return {pr.min.x + std::min(16.0f * z, 0.3f * pr.width()), pr.max.y}; }
+
+// Whether the children on this side share one line from their parent: the
+// org chart's stub and rail, the indented tree's trunk. Drawn once in a
+// neutral colour instead of once per child, where the last child's colour
+// would cover the others' and six branches would run on top of each other.
+bool shares_trunk(model::BranchStyle style, layout::Side side) {
+    return style != model::BranchStyle::Straight && (side == layout::Side::Down || side == layout::Side::Tree);
+}
+
+// The shared part of P's branches on C's side (C is one of those children).
+void paint_trunk(ui::Painter& p, const layout::MapLayout& layout, const layout::View& view, const layout::Geom& P, base::Rect pr,
+                 layout::Side side, base::Stroke stroke, float z) {
+    float lo = INFINITY, hi = -INFINITY, top = INFINITY;
+    for (std::uint32_t k = 0; k < P.child_count; ++k) {
+        const layout::Geom& C = layout.geoms[layout.kids[P.first_child + k]];
+        if (C.side != side) continue;
+        const base::Rect cr = view.to_screen(C.rect);
+        if (side == layout::Side::Down) {
+            lo = std::min(lo, cr.center().x);
+            hi = std::max(hi, cr.center().x);
+            top = std::min(top, cr.min.y);
+        } else {
+            hi = std::max(hi, anchor_y(C, cr, z));
+        }
+    }
+    if (!(hi >= lo) && side == layout::Side::Down) return;
+    if (side == layout::Side::Down) {
+        const base::Vec2 s{pr.center().x, pr.max.y};
+        const float mid = s.y + (top - s.y) / 2.0f;
+        const base::Vec2 stub[2] = {s, {s.x, mid}};
+        paint_poly(p, stub, stroke, false, z);
+        const base::Vec2 rail[2] = {{std::min(lo, s.x), mid}, {std::max(hi, s.x), mid}};
+        paint_poly(p, rail, stroke, false, z);
+        return;
+    }
+    const base::Vec2 s = tree_trunk_top(pr, z);
+    if (!(hi > s.y)) return;
+    const base::Vec2 trunk[2] = {s, {s.x, hi}};
+    paint_poly(p, trunk, stroke, false, z);
+}
+
 // pr and cr are P's and C's boxes where they are shown.
 void paint_branch(ui::Painter& p, model::BranchStyle style, const layout::Geom& P, base::Rect pr, const layout::Geom& C, base::Rect cr,
                   bool parent_is_root, base::Stroke stroke, float level_gap, float z) {
@@ -125,38 +169,32 @@ void paint_branch(ui::Painter& p, model::BranchStyle style, const layout::Geom& 
         }
         case layout::Side::Down: {
             const base::Vec2 s{pr.center().x, pr.max.y}, e{cr.center().x, cr.min.y};
-            const float mid = s.y + (e.y - s.y) / 2.0f;
-            switch (style) {
-                case BranchStyle::Curve:
-                    p.bezier(s, {s.x, mid}, {e.x, mid}, e, stroke);
-                    return;
-                case BranchStyle::Straight:
-                    p.line(s, e, stroke);
-                    return;
-                default: {
-                    const base::Vec2 pts[4] = {s, {s.x, mid}, {e.x, mid}, e};
-                    paint_poly(p, pts, stroke, rounded, z);
-                    return;
-                }
+            if (style == BranchStyle::Straight) {
+                p.line(s, e, stroke);
+                return;
             }
+            // The stub and the rail are the parent's (paint_trunk); the child
+            // has its drop, turning off the rail toward the parent.
+            const float mid = s.y + (e.y - s.y) / 2.0f;
+            const float bend = std::min(10.0f * z, std::fabs(e.x - s.x));
+            const float from_x = e.x + (s.x < e.x ? -bend : bend);
+            const base::Vec2 pts[3] = {{from_x, mid}, {e.x, mid}, e};
+            paint_poly(p, pts, stroke, style != BranchStyle::Elbow, z);
+            return;
         }
         case layout::Side::Tree:
         case layout::Side::Center: {
-            const base::Vec2 s{pr.min.x + std::min(16.0f * z, 0.3f * pr.width()), pr.max.y};
+            const base::Vec2 s = tree_trunk_top(pr, z);
             const base::Vec2 e{cr.min.x, anchor_y(C, cr, z)};
-            switch (style) {
-                case BranchStyle::Curve:
-                    p.bezier(s, {s.x, e.y}, {s.x, e.y}, e, stroke);
-                    return;
-                case BranchStyle::Straight:
-                    p.line(s, e, stroke);
-                    return;
-                default: {
-                    const base::Vec2 pts[3] = {s, {s.x, e.y}, e};
-                    paint_poly(p, pts, stroke, rounded, z);
-                    return;
-                }
+            if (style == BranchStyle::Straight) {
+                p.line(s, e, stroke);
+                return;
             }
+            // The trunk is the parent's (paint_trunk); the child turns off it.
+            const float bend = std::min(10.0f * z, std::max(e.y - s.y, 0.0f));
+            const base::Vec2 pts[3] = {{s.x, e.y - bend}, {s.x, e.y}, e};
+            paint_poly(p, pts, stroke, style != BranchStyle::Elbow, z);
+            return;
         }
     }
 }
@@ -176,6 +214,9 @@ void draw_branches(ui::Painter& painter, const model::Sheet& sheet, const theme:
     const float base = std::clamp(z, 0.6f, 2.0f) * sheet.line_width;
     const float root_k = style == model::BranchStyle::Curve && rainbow ? 3.0f : 1.6f;
     const base::Rect clip = painter.clip();
+    // Parents whose shared trunk is drawn, by position: once each, under the
+    // children's own lines, and also when only some children are in view.
+    std::vector<bool> trunk_drawn;
     // The branches of the children `kids`, in their order.
     for (const std::uint32_t kid : kids) {
         if (kid >= layout.geoms.size()) continue;
@@ -187,6 +228,15 @@ void draw_branches(ui::Painter& painter, const model::Sheet& sheet, const theme:
         const base::Rect pr = view.to_screen(P.rect), cr = view.to_screen(C.rect);
         // Every branch shape stays inside the two boxes' hull.
         if (!pr.united(cr).expand(w).intersects(clip)) continue;
+        if (shares_trunk(style, C.side)) {
+            if (trunk_drawn.empty()) trunk_drawn.resize(layout.geoms.size());
+            if (!trunk_drawn[C.parent]) {
+                trunk_drawn[C.parent] = true;
+                // A branch's own colour carries on; from the root the trunk is the theme's neutral line.
+                const base::Rgba colour = root ? theme.branch_line.value_or(base::Rgba::rgb(0x8A, 0x8A, 0x8A)) : P.style.branch_color;
+                paint_trunk(painter, layout, view, P, pr, C.side, {w, colour}, z);
+            }
+        }
         paint_branch(painter, style, P, pr, C, cr, root, {w, C.style.branch_color}, layout.level_gap * view.zoom, z);
     }
 }

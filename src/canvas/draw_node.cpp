@@ -122,8 +122,15 @@ void draw_node(ui::Painter& p, ui::TextSystem& text, const layout::Geom& g, cons
     if (flags.detail <= 0.0f) return;
     p.set_opacity(opacity * flags.detail);
 
-    // Markers.
-    for (const layout::MarkerBox& m : g.parts.markers) markers::paint(p, text, m.rect, m.marker_id, s.text_color);
+    // Markers. On a filled box a round one sits on a thin disc of the map's
+    // background, so a red "1" stays visible on a red topic; flags and stars
+    // keep their open shapes (a disc behind them would read as a badge).
+    const bool filled = s.fill.a != 0;
+    for (const layout::MarkerBox& m : g.parts.markers) {
+        const bool round = !m.marker_id.starts_with("flag-") && !m.marker_id.starts_with("star-");
+        if (filled && round) p.circle_filled(m.rect.center(), m.rect.width() * 0.5f + std::max(1.0f, 1.2f * tz), bg);
+        markers::paint(p, text, m.rect, m.marker_id, s.text_color);
+    }
 
     // Text, or the placeholder of an empty topic.
     const base::Rgba base = s.fill.a != 0 ? s.fill : bg;

@@ -464,7 +464,7 @@ void fill_columns(const Run& r, const std::vector<std::uint32_t>& group, float x
     for (std::size_t d = 1; d < columns.size(); ++d) {
         const float w = columns[d];
         columns[d] = x;
-        x += dir * (w + r.c.level_gap);
+        x += static_cast<float>(dir) * (w + r.c.level_gap);
     }
 }
 
@@ -489,7 +489,7 @@ void place_sides(const Run& r, const model::Sheet& sheet) {
         for (std::uint32_t k : group) total += c.extents[k];
         float y = -0.5f * total;
         const std::vector<float>& columns = dir > 0 ? c.columns_right : c.columns_left;
-        const float x = aligned && columns.size() > 1 ? columns[1] : dir * (root.x / 2.0f + c.root_gap);
+        const float x = aligned && columns.size() > 1 ? columns[1] : static_cast<float>(dir) * (root.x / 2.0f + c.root_gap);
         for (std::uint32_t k : group) {
             place_h(r, k, 1, x, y, dir, aligned);
             y += c.extents[k] + c.main_gap;

@@ -154,10 +154,63 @@ struct Player {
     cairo_t* cr = nullptr;
     PlayedImages* images = nullptr;
     bool with_clusters = false;             // PDF: text that readers can copy and search
+    float sharp_scale = 0.0f;               // vector files: device pixels per map unit for colour glyphs; 0 draws them directly
     std::vector<cairo_font_face_t*> faces;  // by picture face
+    std::vector<bool> color;                // by picture face: a colour bitmap face
     std::vector<cairo_glyph_t> glyphs;
     std::vector<cairo_text_cluster_t> clusters;
 };
+
+// A vector file gets a colour bitmap glyph (an emoji) as an image at the size
+// it is drawn, which is 17 × 17 pixels for text of 13 points: blurred as soon
+// as anyone zooms in or prints. Drawn into an image of its own at several
+// times that size and placed scaled down, it stays sharp.
+void set_font_options(cairo_t* cr);
+
+void play_sharp_color_run(Player& pl, double size) {
+    cairo_t* cr = pl.cr;
+    // Bitmap glyphs have no outline extents; their square sits on the
+    // baseline at most one em high and wide, with room for the descent.
+    double x0 = pl.glyphs.front().x, x1 = x0, y0 = pl.glyphs.front().y, y1 = y0;
+    for (const cairo_glyph_t& g : pl.glyphs) {
+        x0 = std::min(x0, g.x);
+        x1 = std::max(x1, g.x);
+        y0 = std::min(y0, g.y);
+        y1 = std::max(y1, g.y);
+    }
+    cairo_text_extents_t ext{};
+    ext.x_bearing = x0 - 0.25 * size;
+    ext.y_bearing = y0 - 1.25 * size;
+    ext.width = x1 - x0 + 1.75 * size;
+    ext.height = y1 - y0 + 1.75 * size;
+    const double k = pl.sharp_scale;
+    const int iw = static_cast<int>(std::ceil(ext.width * k)) + 2, ih = static_cast<int>(std::ceil(ext.height * k)) + 2;
+    if (iw > 8192 || ih > 8192) {
+        cairo_show_glyphs(cr, pl.glyphs.data(), static_cast<int>(pl.glyphs.size()));
+        return;
+    }
+    cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, iw, ih);
+    cairo_t* ic = cairo_create(img);
+    cairo_scale(ic, k, k);
+    cairo_translate(ic, -ext.x_bearing + 1.0 / k, -ext.y_bearing + 1.0 / k);
+    cairo_set_font_face(ic, cairo_get_font_face(cr));
+    cairo_matrix_t m;
+    cairo_get_font_matrix(cr, &m);
+    cairo_set_font_matrix(ic, &m);
+    set_font_options(ic);
+    cairo_set_source(ic, cairo_get_source(cr));
+    cairo_show_glyphs(ic, pl.glyphs.data(), static_cast<int>(pl.glyphs.size()));
+    cairo_destroy(ic);
+    cairo_surface_flush(img);
+    cairo_save(cr);
+    cairo_translate(cr, ext.x_bearing - 1.0 / k, ext.y_bearing - 1.0 / k);
+    cairo_scale(cr, 1.0 / k, 1.0 / k);
+    cairo_set_source_surface(cr, img, 0.0, 0.0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_surface_destroy(img);
+}
 
 void play_text(Player& pl, const PictureText& t) {
     cairo_t* cr = pl.cr;
@@ -171,7 +224,9 @@ void play_text(Player& pl, const PictureText& t) {
         cairo_set_font_matrix(cr, &m);
         pl.glyphs.clear();
         for (const PictureGlyph& g : run.glyphs) pl.glyphs.push_back({g.id, g.pos.x, g.pos.y});
-        if (pl.with_clusters && !run.clusters.empty()) {
+        if (pl.sharp_scale > 0.0f && pl.color[run.face]) {
+            play_sharp_color_run(pl, run.size);
+        } else if (pl.with_clusters && !run.clusters.empty()) {
             pl.clusters.clear();
             for (auto [bytes, count] : run.clusters) pl.clusters.push_back({bytes, count});
             cairo_show_text_glyphs(cr, run.utf8.data(), static_cast<int>(run.utf8.size()), pl.glyphs.data(),
@@ -306,7 +361,10 @@ Player make_player(cairo_t* cr, const Picture& pic, bool clusters) {
     pl.cr = cr;
     pl.with_clusters = clusters;
     pl.faces.reserve(pic.faces.size());
-    for (const PictureFace& f : pic.faces) pl.faces.push_back(cairo_face_for(f));
+    for (const PictureFace& f : pic.faces) {
+        pl.faces.push_back(cairo_face_for(f));
+        pl.color.push_back(f.color);
+    }
     set_font_options(cr);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
@@ -360,8 +418,8 @@ std::expected<std::string, std::string> render_png(const Picture& pic, const Pic
     images.scale = o.scale;
     for (std::uint32_t i = 0; i < pic.shapes.size(); ++i) {
         const base::Rect r = reach_of(pic, pic.shapes[i]);
-        const int b0 = std::clamp(static_cast<int>(std::floor((r.min.y - origin.y) * o.scale / band_h)), 0, bands - 1);
-        const int b1 = std::clamp(static_cast<int>(std::floor((r.max.y - origin.y) * o.scale / band_h)), 0, bands - 1);
+        const int b0 = std::clamp(static_cast<int>(std::floor((r.min.y - origin.y) * o.scale / static_cast<float>(band_h))), 0, bands - 1);
+        const int b1 = std::clamp(static_cast<int>(std::floor((r.max.y - origin.y) * o.scale / static_cast<float>(band_h))), 0, bands - 1);
         for (int b = b0; b <= b1; ++b) in_band[static_cast<std::size_t>(b)].push_back(i);
     }
 
@@ -416,8 +474,9 @@ std::expected<std::string, std::string> render_png(const Picture& pic, const Pic
             cairo_translate(cr, -origin.x, -origin.y);
             Player pl = make_player(cr, pic, false);
             pl.images = &images;
-            const base::Rect tile{{origin.x + float(t) * tile_w / o.scale, origin.y + float(y0) / o.scale},
-                                  {origin.x + float(t + 1) * tile_w / o.scale, origin.y + float(y0 + band_h) / o.scale}};
+            const base::Rect tile{
+                {origin.x + float(t) * static_cast<float>(tile_w) / o.scale, origin.y + float(y0) / o.scale},
+                {origin.x + float(t + 1) * static_cast<float>(tile_w) / o.scale, origin.y + float(y0 + band_h) / o.scale}};
             for (std::uint32_t i : in_band[static_cast<std::size_t>(b)]) {
                 const Shape& s = pic.shapes[i];
                 if (tile_count > 1 && !reach_of(pic, s).intersects(tile)) continue;
@@ -513,6 +572,8 @@ std::expected<std::string, std::string> render_vector(const Picture& pic, Pictur
     const double h = (pic.bounds.max.y >= pic.bounds.min.y ? pic.bounds.height() : 0.0f) * o.scale + 2.0 * o.margin * o.scale;
     if (format == PictureFormat::Svg) {
         surface = cairo_svg_surface_create_for_stream(append_bytes, &bytes, w, h);
+        // Sized in pixels like the PNG: in points a browser shows it 1.33 × larger.
+        cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
     } else {
         surface = cairo_pdf_surface_create_for_stream(append_bytes, &bytes, w, h);
         if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
@@ -535,6 +596,9 @@ std::expected<std::string, std::string> render_vector(const Picture& pic, Pictur
     PlayedImages images;
     images.scale = o.scale * 2.0;  // a printed page or a zoomed drawing stays sharp
     pl.images = &images;
+    // Colour glyphs at four times the size they have in the file (whose unit
+    // is a pixel at 96 per inch): sharp on a 4× zoom or a 384 dpi print.
+    pl.sharp_scale = 4.0f * o.scale;
     bool stopped = false;
     const std::size_t n = pic.shapes.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -581,7 +645,7 @@ std::string check_picture_size(const Picture& pic, PictureFormat format, const P
     if (s.width <= limit && s.height <= limit) return {};
     // The largest scale at which the longer side fits: whole ten per cent for
     // PNG as the export window offers them, whole per cent for vector files.
-    const double longer = std::max(s.width, s.height) / std::max(o.scale, 0.001f);
+    const double longer = static_cast<double>(std::max(s.width, s.height)) / std::max(o.scale, 0.001f);
     const int step = png ? 10 : 1;
     int fits = static_cast<int>(std::floor(limit / longer * 100.0 / step)) * step;
     // The margin and the rounding up to whole units may still tip it over.

@@ -324,13 +324,13 @@ const FontEngine::Impl::Fallbacks& FontEngine::Impl::fallbacks_for(FaceId primar
     if (FcFontSet* set = FcFontSort(config, pat, FcTrue, nullptr, &result)) {
         for (int i = 0; i < set->nfont; ++i) {
             FcChar8* file = nullptr;
-            FcCharSet* chars = nullptr;
+            FcCharSet* charset = nullptr;
             int index = 0;
             if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch ||
-                FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &chars) != FcResultMatch)
+                FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &charset) != FcResultMatch)
                 continue;
             FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
-            out.fonts.push_back({reinterpret_cast<const char*>(file), index, FcCharSetCopy(chars)});
+            out.fonts.push_back({reinterpret_cast<const char*>(file), index, FcCharSetCopy(charset)});
         }
         FcFontSetDestroy(set);
     }

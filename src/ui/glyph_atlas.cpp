@@ -24,11 +24,13 @@ int texture_id(const ImFontAtlas* atlas) { return atlas->TexData ? atlas->TexDat
 // emoji's bitmap strike shrunk to the wanted size.
 void shrink_bgra(const unsigned char* src, int sw, int sh, int pitch, std::vector<unsigned char>& dst, int dw, int dh) {
     dst.assign(static_cast<std::size_t>(dw) * dh * 4, 0);
-    const float fx = static_cast<float>(sw) / dw, fy = static_cast<float>(sh) / dh;
+    const float fx = static_cast<float>(sw) / static_cast<float>(dw), fy = static_cast<float>(sh) / static_cast<float>(dh);
     for (int y = 0; y < dh; ++y) {
-        const int y0 = static_cast<int>(y * fy), y1 = std::max(y0 + 1, std::min(sh, static_cast<int>((y + 1) * fy)));
+        const int y0 = static_cast<int>(static_cast<float>(y) * fy),
+                  y1 = std::max(y0 + 1, std::min(sh, static_cast<int>(static_cast<float>(y + 1) * fy)));
         for (int x = 0; x < dw; ++x) {
-            const int x0 = static_cast<int>(x * fx), x1 = std::max(x0 + 1, std::min(sw, static_cast<int>((x + 1) * fx)));
+            const int x0 = static_cast<int>(static_cast<float>(x) * fx),
+                      x1 = std::max(x0 + 1, std::min(sw, static_cast<int>(static_cast<float>(x + 1) * fx)));
             float acc[4] = {0, 0, 0, 0};
             for (int yy = y0; yy < y1; ++yy)
                 for (int xx = x0; xx < x1; ++xx)
@@ -82,9 +84,9 @@ bool GlyphAtlas::rasterise(Strike& s, std::uint32_t id, AtlasGlyph& out) {
             const float best_ppem = static_cast<float>(ft->available_sizes[best].y_ppem) / 64.0f;
             if ((ppem >= s.pixels && (best_ppem < s.pixels || ppem < best_ppem)) || (best_ppem < s.pixels && ppem > best_ppem)) best = i;
         }
-        if (f->ft_pixels != -1.0f - best) {
+        if (f->ft_pixels != -1.0f - static_cast<float>(best)) {
             if (FT_Select_Size(ft, best) != 0) return true;
-            f->ft_pixels = -1.0f - best;
+            f->ft_pixels = -1.0f - static_cast<float>(best);
         }
         scale = s.pixels / (static_cast<float>(ft->available_sizes[best].y_ppem) / 64.0f);
         flags |= FT_LOAD_COLOR;
@@ -108,7 +110,8 @@ bool GlyphAtlas::rasterise(Strike& s, std::uint32_t id, AtlasGlyph& out) {
     const unsigned char* src = bm.buffer;
     int pitch = bm.pitch;
     if (scale < 0.999f && bgra) {
-        const int dw = std::max(1, static_cast<int>(std::lround(w * scale))), dh = std::max(1, static_cast<int>(std::lround(h * scale)));
+        const int dw = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * scale))),
+                  dh = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * scale)));
         shrink_bgra(bm.buffer, w, h, bm.pitch, shrunk, dw, dh);
         src = shrunk.data();
         pitch = dw * 4;

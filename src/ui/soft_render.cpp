@@ -14,11 +14,11 @@ struct Texture {
     [[nodiscard]] bool valid() const { return data && data->Pixels && data->Width > 0 && data->Height > 0; }
     // Bilinear sample, RGBA 0 … 1.
     void sample(float u, float v, float out[4]) const {
-        const float fx = std::clamp(u * data->Width - 0.5f, 0.0f, static_cast<float>(data->Width - 1));
-        const float fy = std::clamp(v * data->Height - 0.5f, 0.0f, static_cast<float>(data->Height - 1));
+        const float fx = std::clamp(u * static_cast<float>(data->Width) - 0.5f, 0.0f, static_cast<float>(data->Width - 1));
+        const float fy = std::clamp(v * static_cast<float>(data->Height) - 0.5f, 0.0f, static_cast<float>(data->Height - 1));
         const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
         const int x1 = std::min(x0 + 1, data->Width - 1), y1 = std::min(y0 + 1, data->Height - 1);
-        const float tx = fx - x0, ty = fy - y0;
+        const float tx = fx - static_cast<float>(x0), ty = fy - static_cast<float>(y0);
         auto px = [&](int x, int y, int c) -> float {
             const unsigned char* p = data->Pixels + (static_cast<std::size_t>(y) * data->Width + x) * data->BytesPerPixel;
             if (data->Format == ImTextureFormat_Alpha8) return c == 3 ? p[0] / 255.0f : 1.0f;
@@ -33,10 +33,10 @@ struct Texture {
 };
 
 void unpack(ImU32 c, float out[4]) {
-    out[0] = (c & 0xFF) / 255.0f;
-    out[1] = ((c >> 8) & 0xFF) / 255.0f;
-    out[2] = ((c >> 16) & 0xFF) / 255.0f;
-    out[3] = ((c >> 24) & 0xFF) / 255.0f;
+    out[0] = static_cast<float>(c & 0xFF) / 255.0f;
+    out[1] = static_cast<float>((c >> 8) & 0xFF) / 255.0f;
+    out[2] = static_cast<float>((c >> 16) & 0xFF) / 255.0f;
+    out[3] = static_cast<float>((c >> 24) & 0xFF) / 255.0f;
 }
 
 // Whether a pixel centre at edge weight `w` belongs to the triangle. A centre
@@ -68,9 +68,9 @@ void triangle(Image& img, const ImDrawVert& a, const ImDrawVert& b, const ImDraw
     unpack(c.col, cc);
     const bool textured = tex.valid();
     for (int y = y0; y < y1; ++y) {
-        const float py = y + 0.5f;
+        const float py = static_cast<float>(y) + 0.5f;
         for (int x = x0; x < x1; ++x) {
-            const float px = x + 0.5f;
+            const float px = static_cast<float>(x) + 0.5f;
             const float w0 = ((b.pos.x - px) * (c.pos.y - py) - (b.pos.y - py) * (c.pos.x - px)) / area;
             const float w1 = ((c.pos.x - px) * (a.pos.y - py) - (c.pos.y - py) * (a.pos.x - px)) / area;
             const float w2 = ((a.pos.x - px) * (b.pos.y - py) - (a.pos.y - py) * (b.pos.x - px)) / area;

@@ -46,7 +46,7 @@ namespace {
     // Rounded to nearest by hand: a call into the maths library for every glyph shows.
     const float rise = std::clamp(s.y * PlacedGlyph::RISE_PER_EM, -32767.0f, 32767.0f);
     p.rise = static_cast<std::int16_t>(rise + (rise < 0.0f ? -0.5f : 0.5f));
-    p.cluster = static_cast<std::uint16_t>(std::min<std::uint32_t>(cluster, 0x7FFF));
+    p.cluster = std::min<std::uint32_t>(cluster, 0x7FFF) & 0x7FFFu;
     p.space = s.space ? 1 : 0;
 }
 

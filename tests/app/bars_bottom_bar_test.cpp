@@ -14,7 +14,7 @@ using app::ActKind;
 struct BottomBar : support::BarsFixture, ::testing::Test {
     BottomBar() { frames(2); }
     // Centre of the i-th tab while every title fits the 72-point minimum.
-    static base::Vec2 tab(int i) { return {8 + 36 + 76.0f * i, 900 - 19}; }
+    static base::Vec2 tab(int i) { return {8 + 36 + 76.0f * static_cast<float>(i), 900 - 19}; }
     std::optional<ui::WindowInfo> tab_menu(int i) {
         click(tab(i), 1);
         return top_popup();

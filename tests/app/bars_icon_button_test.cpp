@@ -128,7 +128,7 @@ TEST(IconGroup, LaysButtonsOutInARowTwoPointsApart) {
     });
     ASSERT_EQ(rects.size(), 3u);
     for (std::size_t i = 0; i < rects.size(); ++i) {
-        EXPECT_EQ(rects[i].min.x, i * 34.0f) << i;
+        EXPECT_EQ(rects[i].min.x, static_cast<float>(i) * 34.0f) << i;
         EXPECT_EQ(rects[i].min.y, 0.0f) << i;
         EXPECT_EQ(rects[i].size(), (base::Vec2{32, 32})) << i;
     }

@@ -11,7 +11,7 @@ using app::ActKind;
 struct TopBar : support::BarsFixture, ::testing::Test {
     TopBar() { frames(2); }
     // Centre of the k-th icon button of a group starting at x (1440 points wide, nothing in the way).
-    static base::Vec2 button(float group_x, int k) { return {group_x + 3 + 16 + 34.0f * k, 27}; }
+    static base::Vec2 button(float group_x, int k) { return {group_x + 3 + 16 + 34.0f * static_cast<float>(k), 27}; }
     static constexpr float kInsertGroup = 720 - 130, kEditGroup = kInsertGroup + 72 + 8;
     static constexpr float kPanelGroup = 1430 - 72, kViewGroup = kPanelGroup - 8 - 106, kHistoryGroup = kViewGroup - 8 - 72;
     void open_main_menu() { click({20, 27}); }

@@ -41,7 +41,7 @@ TEST(DashedCulling, StrokesOnlyTheVisibleDashesInTheirPlaces) {
         const int all = dl->VtxBuffer.Size - start;
         std::set<std::pair<int, int>> inside_all;
         for (const auto& v : vertices(*dl, start))
-            if (window.expand(4).contains({v.first / 8.0f, v.second / 8.0f})) inside_all.insert(v);
+            if (window.expand(4).contains({static_cast<float>(v.first) / 8.0f, static_cast<float>(v.second) / 8.0f})) inside_all.insert(v);
 
         start = dl->VtxBuffer.Size;
         ui::Painter clipped(dl, window, &log);
@@ -51,7 +51,8 @@ TEST(DashedCulling, StrokesOnlyTheVisibleDashesInTheirPlaces) {
 
         EXPECT_LT(few * 20, all) << "a small part of the dashes is stroked";
         // Every dash inside the window is there, exactly where the whole line puts it.
-        for (const auto& v : inside_all) EXPECT_TRUE(inside_clipped.contains(v)) << v.first / 8.0f << ", " << v.second / 8.0f;
+        for (const auto& v : inside_all)
+            EXPECT_TRUE(inside_clipped.contains(v)) << static_cast<float>(v.first) / 8.0f << ", " << static_cast<float>(v.second) / 8.0f;
     });
 }
 

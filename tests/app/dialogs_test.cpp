@@ -206,10 +206,10 @@ TEST_F(Dialogs, TheCloseButtonKeepsTheHeadingDepthForTheNextStart) {
     EXPECT_EQ(a.dialog.markdown->heading_levels, 5u);
 
     // A depth outside the slider's range (an edited settings file) lands on it.
-    for (const auto& [stored, shown] : {std::pair{0u, 1u}, std::pair{9u, 6u}}) {
-        a.dialog.markdown->heading_levels = stored;
+    for (const auto& [levels, shown] : {std::pair{0u, 1u}, std::pair{9u, 6u}}) {
+        a.dialog.markdown->heading_levels = levels;
         step();
-        EXPECT_EQ(a.dialog.markdown->heading_levels, shown) << stored;
+        EXPECT_EQ(a.dialog.markdown->heading_levels, shown) << levels;
     }
 }
 

@@ -221,6 +221,21 @@ TEST(NotePopupPlace, InsideTheCanvasClearOfTheTopicAndItsNeighbours) {
     const base::Rect r = app::place_note_popup(topic, size, canvas, around, {}, &side);
     EXPECT_NE(side, 0);
     for (const layout::Geom& g : around.geoms) EXPECT_FALSE(r.intersects(g.rect));
+
+    // Where every side hides something, the root is spared: above a main
+    // topic it would hide two small topics, below it the root.
+    const base::Rect main = base::Rect::from_min_size({400, 360}, {160, 30});
+    layout::MapLayout crowded;
+    crowded.geoms = {placed(base::Rect::from_min_size({360, 430}, {240, 60})), placed(main),
+                     placed(base::Rect::from_min_size({300, 250}, {140, 80})), placed(base::Rect::from_min_size({520, 250}, {140, 80})),
+                     placed(base::Rect::from_min_size({600, 350}, {120, 60})), placed(base::Rect::from_min_size({230, 350}, {120, 60}))};
+    crowded.geoms[0].parent = layout::NO_POS;
+    for (std::size_t i = 1; i < crowded.geoms.size(); ++i) crowded.geoms[i].parent = 0;
+    boxes.clear();
+    for (const layout::Geom& g : crowded.geoms) boxes.push_back(g.rect);
+    layout::build_index(crowded.boxes, boxes);
+    const base::Rect spared = app::place_note_popup(main, size, canvas, crowded, {}, &side);
+    EXPECT_FALSE(spared.intersects(crowded.geoms[0].rect)) << "side " << side;
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ TEST_F(SidePanel, TabButtonsSwitchTheTab) {
     // Panel at 1140 (1440 − 300), inner margins 12 and 10, the tab frame's margin 3,
     // four buttons of (276 − 6 − 6) / 4 = 66 with 2 between them, 30 high.
     const float top = 54.0f + 10.0f + 3.0f + 15.0f;
-    for (std::uint8_t tab : {3, 2, 1, 0}) {
+    for (std::uint8_t tab : {std::uint8_t{3}, std::uint8_t{2}, std::uint8_t{1}, std::uint8_t{0}}) {
         h.click({1140.0f + 12.0f + 3.0f + tab * 68.0f + 33.0f, top});
         frames(3);
         EXPECT_EQ(a.panes.tab, static_cast<app::PanelTab>(tab));

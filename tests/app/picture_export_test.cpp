@@ -193,6 +193,27 @@ TEST_F(PictureTest, VectorFilesHoldTheTextsAndShapes) {
     EXPECT_NE(svg->find("<path"), std::string::npos);
 }
 
+// An SVG is sized in pixels, as the PNG at 100 %, and a colour emoji in it
+// or in a PDF is an image of at least four times its size: sharp when the
+// file is zoomed into or printed (drawn at its size it was 17 × 17 pixels).
+TEST_F(PictureTest, VectorFilesArePixelSizedAndKeepEmojiSharp) {
+    model::Sheet s = model::Sheet::make("Map 1", "Fertig \xE2\x9C\x85");
+    const model::TopicId child = s.add_child(s.root, "Idee \xF0\x9F\x92\xA1");
+    ASSERT_TRUE(s.get(child));
+    const ui::Picture pic = record(s);
+    const ui::PictureOptions o = options(s);
+    const auto svg = ui::render_picture(pic, ui::PictureFormat::Svg, o);
+    ASSERT_TRUE(svg) << svg.error();
+    EXPECT_NE(svg->find("px\" height=\""), std::string::npos) << svg->substr(0, 300);
+    std::size_t images = 0;
+    for (std::size_t at = svg->find("<image"); at != std::string::npos; at = svg->find("<image", at + 1)) {
+        const std::size_t w = svg->find("width=\"", at) + 7;
+        EXPECT_GE(std::stoi(svg->substr(w)), 80) << svg->substr(at, 80);
+        ++images;
+    }
+    EXPECT_EQ(images, 2u) << "one image per emoji";
+}
+
 //----- The menu's export
 
 struct MenuExport : support::AppFixture, ::testing::Test {

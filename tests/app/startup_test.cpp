@@ -181,14 +181,14 @@ TEST(ToolkitFonts, EveryRowDrawsEveryScriptAndReadsScriptFacesOnlyWhenNeeded) {
     app::App a{h.text, h.services, std::nullopt, support::default_fonts()};
     h.frame([&](ui::Frame& f) { a.update(f); });
     auto read = [&](ui::FaceScript script) {
-        bool installed = false, read = false;
+        bool installed = false, loaded = false;
         for (const auto& face : h.text.toolkit_faces()) {
             if (face->script != script) continue;
             installed = true;
-            read = read || face->bytes != nullptr;
+            loaded = loaded || face->bytes != nullptr;
         }
         EXPECT_TRUE(installed) << "the script's face is installed";
-        return read;
+        return loaded;
     };
     EXPECT_FALSE(read(ui::FaceScript::Cjk));
     EXPECT_FALSE(read(ui::FaceScript::Arabic));

@@ -78,7 +78,8 @@ TEST_P(DeepWriter, TextGrowsLinearlyWithDepth) {
     EXPECT_LT(double(large), 2.1 * double(small)) << small << " → " << large;
 }
 
-INSTANTIATE_TEST_SUITE_P(Writers, DeepWriter, testing::ValuesIn(WRITERS), [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Writers, DeepWriter, testing::ValuesIn(WRITERS),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(DeepMarkdown, IndentationStopsAndTheLevelIsMarked) {
     const model::Document doc = chain(io::MD_INDENT_LEVELS + 3);
@@ -143,8 +144,8 @@ TEST(GuardMemory, OutOfMemoryBecomesAnErrorText) {
     ASSERT_FALSE(text);
     EXPECT_EQ(text.error().rfind("Nicht genug Arbeitsspeicher: ", 0), 0u) << text.error();
     const auto too_long = io::guard_memory([]() -> std::expected<void, std::string> {
-        std::string text;
-        text.append(std::string::npos, 'x');  // longer than any string: length_error
+        std::string huge;
+        huge.append(std::string::npos, 'x');  // longer than any string: length_error
         return {};
     });
     ASSERT_FALSE(too_long);

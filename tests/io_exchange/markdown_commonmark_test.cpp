@@ -120,7 +120,8 @@ class CommonMarkRead : public testing::TestWithParam<Case> {};
 
 TEST_P(CommonMarkRead, Tree) { EXPECT_EQ(tree(io::markdown_to_sheet(GetParam().text, "T")), GetParam().tree); }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CommonMarkRead, testing::ValuesIn(CASES), [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, CommonMarkRead, testing::ValuesIn(CASES),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(CommonMarkRead, FrontMatterTitleIsTheSheetTitle) {
     EXPECT_EQ(io::markdown_to_sheet("---\ntitle: Plan\n---\n", "datei").title, "Plan");

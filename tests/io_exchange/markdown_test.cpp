@@ -143,7 +143,8 @@ class MarkdownRead : public testing::TestWithParam<ReadCase> {};
 
 TEST_P(MarkdownRead, Tree) { EXPECT_EQ(shape(io::outline_to_sheet(GetParam().text, "T")), GetParam().tree); }
 
-INSTANTIATE_TEST_SUITE_P(Lines, MarkdownRead, testing::ValuesIn(READ_CASES), [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lines, MarkdownRead, testing::ValuesIn(READ_CASES),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(MarkdownRead, RootHeadingNamesTheSheet) {
     const Sheet s = io::markdown_to_sheet("# Projekt — *📅 2025-03-07*\n## A\n", "datei");

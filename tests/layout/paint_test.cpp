@@ -150,6 +150,29 @@ TEST_F(Paint, PillsAndSymbolsOfAMeasuredTopic) {
     EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const ui::PaintOp& op) { return op.text == "Pflicht"; }));
 }
 
+// A round marker on a filled box sits on a disc of the map's background, so
+// a red "1" stays visible on a red topic; on an unfilled box, and behind a
+// flag, there is none.
+TEST_F(Paint, RoundMarkersOnFilledBoxesHaveAHalo) {
+    const model::TopicId a = sheet.add_child(1, "A");
+    sheet.get_mut(a)->markers = {"prio-1", "flag-red"};
+    const layout::MapLayout l = lay();
+    const Rgba bg = Rgba::rgb(56, 56, 56);
+    const auto halos = [&] {
+        const auto discs = ops(PaintKind::CircleFilled);
+        return std::count_if(discs.begin(), discs.end(), [&](const ui::PaintOp& op) { return op.color == bg; });
+    };
+    layout::Geom g = geom(l, a);
+    ASSERT_EQ(g.parts.markers.size(), 2u);
+    g.style.fill = Rgba::rgb(0xD0, 0x44, 0x36);
+    node(g, {}, *sheet.get(a));
+    EXPECT_EQ(halos(), 1) << "the priority, not the flag";
+    log.clear();
+    g.style.fill.a = 0;
+    node(g, {}, *sheet.get(a));
+    EXPECT_EQ(halos(), 0);
+}
+
 TEST_F(Paint, KnobShowsHiddenCountOrMinus) {
     const layout::Geom g = box(model::Shape::Rounded);
     struct Case {
@@ -235,15 +258,18 @@ TEST_F(Paint, BranchShapesPerStyleAndSide) {
         model::LayoutKind layout;
         model::BranchStyle style;
         PaintKind child_kind;  // of the branches below the main topic
+        std::size_t ops;       // 5 branches, and in the org chart and the tree the parents' shared lines
     };
     const Case cases[] = {
-        {model::LayoutKind::Mindmap, model::BranchStyle::Curve, PaintKind::Bezier},
-        {model::LayoutKind::Mindmap, model::BranchStyle::Straight, PaintKind::Line},
-        {model::LayoutKind::Mindmap, model::BranchStyle::Rounded, PaintKind::Polyline},
-        {model::LayoutKind::Down, model::BranchStyle::Elbow, PaintKind::Polyline},
-        {model::LayoutKind::Down, model::BranchStyle::Curve, PaintKind::Bezier},
-        {model::LayoutKind::Tree, model::BranchStyle::Elbow, PaintKind::Polyline},
-        {model::LayoutKind::Tree, model::BranchStyle::Straight, PaintKind::Line},
+        {model::LayoutKind::Mindmap, model::BranchStyle::Curve, PaintKind::Bezier, 5},
+        {model::LayoutKind::Mindmap, model::BranchStyle::Straight, PaintKind::Line, 5},
+        {model::LayoutKind::Mindmap, model::BranchStyle::Rounded, PaintKind::Polyline, 5},
+        // Stub and rail once per parent, then a drop per child.
+        {model::LayoutKind::Down, model::BranchStyle::Elbow, PaintKind::Polyline, 9},
+        {model::LayoutKind::Down, model::BranchStyle::Curve, PaintKind::Polyline, 9},
+        // One trunk per parent, then each child's turn off it.
+        {model::LayoutKind::Tree, model::BranchStyle::Elbow, PaintKind::Polyline, 7},
+        {model::LayoutKind::Tree, model::BranchStyle::Straight, PaintKind::Line, 5},
     };
     for (const Case& c : cases) {
         sheet.layout = c.layout;
@@ -251,15 +277,27 @@ TEST_F(Paint, BranchShapesPerStyleAndSide) {
         const layout::MapLayout l = lay();
         log.clear();
         in_frame([&] { canvas::draw_branches(painter, sheet, current_theme(), l, 1.0f); });
-        ASSERT_EQ(log.size(), 5u);
+        ASSERT_EQ(log.size(), c.ops) << int(c.layout) << " " << int(c.style);
         // Root branches first, then the two below the first main topic.
-        EXPECT_EQ(log[3].kind, c.child_kind) << int(c.layout) << " " << int(c.style);
+        EXPECT_EQ(log.back().kind, c.child_kind) << int(c.layout) << " " << int(c.style);
         if (c.style == model::BranchStyle::Rounded) {
             EXPECT_GT(log[3].points.size(), 4u);
         }
     }
-    // Curves with rainbow from the root are 3 wide; Klassisch is a Curve theme with rainbow.
+    // With rainbow branches the root's stub and rail stay neutral while each drop has its branch's colour.
     sheet.theme = "Klassisch";
+    sheet.branch_style = model::BranchStyle::Theme;
+    sheet.layout = model::LayoutKind::Down;
+    {
+        const layout::MapLayout l = lay();
+        log.clear();
+        in_frame([&] { canvas::draw_branches(painter, sheet, current_theme(), l, 1.0f); });
+        ASSERT_EQ(log.size(), 9u);
+        EXPECT_EQ(log[0].color, log[1].color);
+        EXPECT_NE(log[0].color, log[2].color);
+        EXPECT_NE(log[2].color, log[3].color);
+    }
+    // Curves with rainbow from the root are 3 wide; Klassisch is a Curve theme with rainbow.
     sheet.branch_style = model::BranchStyle::Theme;
     sheet.layout = model::LayoutKind::Mindmap;
     sheet.line_width = 2.0f;

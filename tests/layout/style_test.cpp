@@ -44,7 +44,7 @@ TEST_F(Style, BranchColourTakesTheFirstRuleThatApplies) {
     const theme::Theme& graphit = theme_named("Graphit");
     // Rainbow (Klassisch): the main ancestor's index picks the palette entry, for the whole branch,
     // as a line deepened where it would stand out less than 3 : 1 from the background.
-    const auto line = [](const theme::Theme& th, Rgba c) { return layout::readable_on(c, th.background); };
+    const auto line = [](const theme::Theme& th, Rgba colour) { return layout::readable_on(colour, th.background); };
     EXPECT_EQ(style(b, "Klassisch").branch_color, line(klassisch, klassisch.palette[1]));
     EXPECT_NE(style(b, "Pastell").branch_color, theme_named("Pastell").palette[1]) << "mint on near-white reads at 1.4 : 1";
     EXPECT_EQ(style(b, "Klassisch").fill, klassisch.palette[1]) << "the main topic keeps the palette's own hue";

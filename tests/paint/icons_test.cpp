@@ -123,7 +123,7 @@ TEST_F(IconPaint, ArcsFollowTheirFormulas) {
     const auto relation = paint(icons::Icon::Relation);
     ASSERT_EQ(relation[0].points.size(), 17u);
     for (int k = 0; k <= 16; ++k) {
-        const float t = (1 - k / 16.0f) * pi;
+        const float t = (1 - static_cast<float>(k) / 16.0f) * pi;
         expect_near(relation[0].points[k], grid(10 + 6 * std::cos(t), 13 - 7 * std::sin(t)));
     }
     expect_near(relation[0].points[8], grid(10, 6));
@@ -132,7 +132,7 @@ TEST_F(IconPaint, ArcsFollowTheirFormulas) {
     ASSERT_GE(undo.size(), 2u);
     ASSERT_EQ(undo[0].points.size(), 15u);
     for (int k = 0; k <= 14; ++k) {
-        const float t = (1 - 1.1f * k / 14.0f) * pi;
+        const float t = (1 - 1.1f * static_cast<float>(k) / 14.0f) * pi;
         expect_near(undo[0].points[k], grid(10 - 6 * std::cos(t), 12 - 5.5f * std::sin(t)));
     }
     // The head is three points and its middle one sits on the arc's left end.
@@ -142,7 +142,7 @@ TEST_F(IconPaint, ArcsFollowTheirFormulas) {
     const auto markers = paint(icons::Icon::Markers);
     ASSERT_EQ(markers[3].points.size(), 11u);
     for (int k = 0; k <= 10; ++k) {
-        const float t = (0.15f + 0.07f * k) * pi;
+        const float t = (0.15f + 0.07f * static_cast<float>(k)) * pi;
         expect_near(markers[3].points[k], grid(10 + 4 * std::cos(t), 10.5f + 3.5f * std::sin(t)));
     }
 
@@ -152,7 +152,7 @@ TEST_F(IconPaint, ArcsFollowTheirFormulas) {
     expect_near(underline[0].points.front(), grid(6, 4));
     expect_near(underline[0].points.back(), grid(14, 4));
     for (int k = 0; k <= 12; ++k) {
-        const float t = k * pi / 12;
+        const float t = static_cast<float>(k) * pi / 12;
         expect_near(underline[0].points[1 + k], grid(10 - 4 * std::cos(t), 10 + 3.5f * std::sin(t)));
     }
 }

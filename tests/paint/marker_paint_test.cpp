@@ -95,7 +95,9 @@ TEST_F(MarkerPaint, TaskWedgesAreNineArcPointsAndTheCentre) {
         EXPECT_EQ(wedge.color, GREEN);
         ASSERT_EQ(wedge.points.size(), 10u);
         expect_near(wedge.points[0], C);
-        for (int k = 0; k < 9; ++k) expect_near(wedge.points[1 + k], polar(q * 90.0f - 90.0f + 90.0f * k / 8.0f, 0.82f * R));
+        for (int k = 0; k < 9; ++k)
+            expect_near(wedge.points[1 + k],
+                        polar(static_cast<float>(q) * 90.0f - 90.0f + 90.0f * static_cast<float>(k) / 8.0f, 0.82f * R));
     }
     // Quarter 0 starts at the top and runs clockwise to the right.
     expect_near(log[1].points[1], {C.x, C.y - 0.82f * R});
@@ -217,7 +219,7 @@ TEST_F(MarkerPaint, FaceFeatures) {
     EXPECT_FLOAT_EQ(smile.width, 0.12f * R);
     ASSERT_EQ(smile.points.size(), 9u);
     for (int k = 0; k < 9; ++k) {
-        const float t = (0.15f + 0.7f * k / 8.0f) * std::numbers::pi_v<float>;
+        const float t = (0.15f + 0.7f * static_cast<float>(k) / 8.0f) * std::numbers::pi_v<float>;
         expect_near(smile.points[k], {C.x + 0.45f * R * std::cos(t), C.y + 0.05f * R + 0.38f * R * std::sin(t)});
     }
 
@@ -226,7 +228,7 @@ TEST_F(MarkerPaint, FaceFeatures) {
     ASSERT_EQ(log.size(), 4u);
     ASSERT_EQ(log[3].points.size(), 9u);
     for (int k = 0; k < 9; ++k) {
-        const float t = (1.15f + 0.7f * k / 8.0f) * std::numbers::pi_v<float>;
+        const float t = (1.15f + 0.7f * static_cast<float>(k) / 8.0f) * std::numbers::pi_v<float>;
         expect_near(log[3].points[k], {C.x + 0.4f * R * std::cos(t), C.y + 0.62f * R + 0.3f * R * std::sin(t)});
     }
     EXPECT_LT(log[3].points[4].y, log[3].points[0].y) << "a frown bulges upwards";

@@ -90,7 +90,7 @@ float marker_rows(const Sheet& s, const Surface& surf, std::string_view category
     for (const auto& d : markers::CATALOG) {
         if (d.category != category) continue;
         const int row = n / PER_ROW;
-        const base::Vec2 cell{at.x + LABEL_W + (n % PER_ROW) * CELL_W, at.y + row * CELL_H};
+        const base::Vec2 cell{at.x + LABEL_W + static_cast<float>(n % PER_ROW) * CELL_W, at.y + static_cast<float>(row) * CELL_H};
         markers::paint(s.p, s.text, base::Rect::from_min_size({cell.x, cell.y + 4}, {60, 60}), d.marker_id, surf.ink);
         markers::paint(s.p, s.text, base::Rect::from_min_size({cell.x + 72, cell.y + 4}, {30, 30}), d.marker_id, surf.ink);
         markers::paint(s.p, s.text, base::Rect::from_min_size({cell.x + 78, cell.y + 44}, {18, 18}), d.marker_id, surf.ink);
@@ -98,16 +98,16 @@ float marker_rows(const Sheet& s, const Surface& surf, std::string_view category
         ++n;
     }
     const int rows = (n + PER_ROW - 1) / PER_ROW;
-    return rows * CELL_H;
+    return static_cast<float>(rows) * CELL_H;
 }
 
 float icon_rows(const Sheet& s, const Surface& surf, base::Vec2 at) {
     label(s, "Icons", {at.x, at.y + 22}, 15, surf.ink);
     int n = 0;
     for (auto [icon, name] : ICON_NAMES) {
-        const float x = at.x + LABEL_W + (n % ICONS_PER_ROW) * ICON_CELL_W;
+        const float x = at.x + LABEL_W + static_cast<float>(n % ICONS_PER_ROW) * ICON_CELL_W;
         const int row = n / ICONS_PER_ROW;
-        const float y = at.y + row * ICON_CELL_H;
+        const float y = at.y + static_cast<float>(row) * ICON_CELL_H;
         icons::paint(s.p, s.text, base::Rect::from_min_size({x, y + 8}, {40, 40}), icon, surf.ink);
         icons::paint(s.p, s.text, base::Rect::from_min_size({x + 50, y + 18}, {20, 20}), icon, surf.ink);
         label(s, std::to_string(static_cast<int>(icon)) + " " + std::string(name), {x + 35, y + 60}, 11.5f, surf.muted,
@@ -115,7 +115,7 @@ float icon_rows(const Sheet& s, const Surface& surf, base::Vec2 at) {
         ++n;
     }
     const int rows = (n + ICONS_PER_ROW - 1) / ICONS_PER_ROW;
-    return rows * ICON_CELL_H;
+    return static_cast<float>(rows) * ICON_CELL_H;
 }
 
 // One panel; returns its height.
@@ -150,7 +150,7 @@ TEST(ReviewSheet, PaintsEveryMarkerAndIconOnLightAndDark) {
             const Sheet s{painter, f.text};
             const Surface* surfaces[] = {&LIGHT, &DARK};
             for (int i = 0; i < 2; ++i) {
-                const base::Rect r = base::Rect::from_min_size({i * panel_w, 0}, {panel_w, size.y});
+                const base::Rect r = base::Rect::from_min_size({static_cast<float>(i) * panel_w, 0}, {panel_w, size.y});
                 painter.rect_filled(r, {}, surfaces[i]->background);
                 used = std::max(used, panel(s, *surfaces[i], r.min, panel_w));
             }

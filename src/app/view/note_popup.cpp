@@ -72,7 +72,8 @@ float overlap(base::Rect a, base::Rect b) {
 
 base::Rect place_note_popup(base::Rect topic, base::Vec2 size, base::Rect canvas, const layout::MapLayout& around, const layout::View& view,
                             int* side_out) {
-    constexpr float kGap = 14.0f;  // between the topic and the pop-up, room for the triangle
+    constexpr float kGap = 14.0f;         // between the topic and the pop-up, room for the triangle
+    constexpr float kHiddenTopic = 1e6f;  // more than the pop-up's area: one more topic hidden outweighs any overlap
     auto clamp_into = [&](base::Rect r) {
         const base::Vec2 d{std::clamp(r.min.x, canvas.min.x + 4.0f, std::max(canvas.min.x + 4.0f, canvas.max.x - 4.0f - size.x)) - r.min.x,
                            std::clamp(r.min.y, canvas.min.y + 4.0f, std::max(canvas.min.y + 4.0f, canvas.max.y - 4.0f - size.y)) - r.min.y};
@@ -95,9 +96,15 @@ base::Rect place_note_popup(base::Rect topic, base::Vec2 size, base::Rect canvas
         // The index answers in map units; a point's margin keeps rounding from losing a box that touches.
         near.clear();
         layout::query(around.boxes, view.to_map(r.expand(1.0f)), near);
+        // A free side first, then the side that hides the fewest topic texts:
+        // each hidden topic costs more than any area, the root (which names
+        // the map) as much as three. Among sides that hide as many, the
+        // smaller overlap wins.
         for (const std::uint32_t i : near) {
-            const base::Rect box = view.to_screen(around.geoms[i].rect);
-            if (box.intersects(r) && !(box == topic)) cost += overlap(r, box);
+            const layout::Geom& g = around.geoms[i];
+            const base::Rect box = view.to_screen(g.rect);
+            if (!box.intersects(r) || box == topic) continue;
+            cost += overlap(r, box) + (g.parent == layout::NO_POS ? 3.0f : 1.0f) * kHiddenTopic;
         }
         // Whatever the canvas cuts off is not seen either.
         cost += size.x * size.y - overlap(cand.rect, canvas);
@@ -149,16 +156,16 @@ base::Rect App::note_popup_ui(ui::Frame& frame, ui::Painter& painter, base::Rect
         const model::Topic* t = sheet().get(id);
         std::string text = t ? t->note : std::string();
         if (command) {
-            const std::string before = text;
+            const std::string unformatted = text;
             const bool had_selection = note.selection.first != note.selection.second;
             apply_note_format(text, note.selection.first, note.selection.second, command);
             // The field gets the keyboard back, with what the command rewrote
             // selected (or the caret after it when nothing was selected).
             std::size_t head = 0;
-            while (head < before.size() && head < text.size() && before[head] == text[head]) ++head;
+            while (head < unformatted.size() && head < text.size() && unformatted[head] == text[head]) ++head;
             std::size_t tail = 0;
-            while (tail < before.size() - head && tail < text.size() - head &&
-                   before[before.size() - 1 - tail] == text[text.size() - 1 - tail])
+            while (tail < unformatted.size() - head && tail < text.size() - head &&
+                   unformatted[unformatted.size() - 1 - tail] == text[text.size() - 1 - tail])
                 ++tail;
             const std::size_t end = text.size() - tail;
             note.reselect = std::pair{had_selection ? head : end, end};

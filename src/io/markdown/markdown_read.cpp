@@ -266,14 +266,14 @@ struct Reader {
     // so is a whole chain of such items ("- - - x"), which is why a hundred
     // thousand marks on one line give one topic, not a tree that deep.
     model::TopicId add_item(const std::string& head, std::vector<std::string> markers) {
-        const std::size_t last = items.size() - 1;
-        std::size_t top = last;
+        const std::size_t newest = items.size() - 1;
+        std::size_t top = newest;
         while (top >= 1 && items[top - 1].topic == 0) --top;
-        std::string text;
-        for (std::size_t k = top; k <= last; ++k) text += items[k].mark;
-        text += head;
-        const model::TopicId id = create_item(top, std::move(text), std::move(markers), std::exchange(depth_mark, std::nullopt));
-        for (std::size_t k = top + 1; k <= last; ++k) {
+        std::string joined;
+        for (std::size_t k = top; k <= newest; ++k) joined += items[k].mark;
+        joined += head;
+        const model::TopicId id = create_item(top, std::move(joined), std::move(markers), std::exchange(depth_mark, std::nullopt));
+        for (std::size_t k = top + 1; k <= newest; ++k) {
             items[k].topic = id;
             items[k].level = items[top].level;
         }

@@ -228,7 +228,7 @@ void fill_topic(model::Topic& topic, const json& value, ImportReport& report) {
                 if (has_formatting(*content)) report.add(LostKind::RichText);
                 if (content->find("<img") != std::string::npos) report.add(LostKind::Images);
             }
-        } else if (const json* html = member(*notes, "html"); html != nullptr && has_styled_spans(*html)) {
+        } else if (const json* plain_html = member(*notes, "html"); plain_html != nullptr && has_styled_spans(*plain_html)) {
             report.add(LostKind::RichText);
         }
     }
