@@ -74,7 +74,7 @@ bool App::paste_image(ui::Frame& frame) {
 void App::run_images(const Act& act, ui::Frame& frame) {
     std::optional<TopicId> asked;
     if (const auto* on = std::get_if<OnTopic>(&act.payload)) asked = on->id;
-    if (const auto* file = std::get_if<PictureFile>(&act.payload)) asked = file->id;
+    if (const auto* picture = std::get_if<PictureFile>(&act.payload)) asked = picture->id;
     const TopicId id = asked && sheet().topics.contains(*asked) ? *asked : sel_or_root();
     switch (act.kind) {
         case ActKind::InsertImage: {

@@ -258,7 +258,8 @@ void play_image(Player& pl, const Picture& pic, const Shape& s) {
     cairo_rectangle(cr, s.bounds.min.x, s.bounds.min.y, s.bounds.width(), s.bounds.height());
     cairo_clip(cr);
     cairo_translate(cr, s.bounds.min.x, s.bounds.min.y);
-    cairo_scale(cr, s.bounds.width() / cairo_image_surface_get_width(surface), s.bounds.height() / cairo_image_surface_get_height(surface));
+    cairo_scale(cr, double(s.bounds.width()) / cairo_image_surface_get_width(surface),
+                double(s.bounds.height()) / cairo_image_surface_get_height(surface));
     cairo_set_source_surface(cr, surface, 0.0, 0.0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
     cairo_paint_with_alpha(cr, s.fill.a / 255.0);

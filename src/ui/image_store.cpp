@@ -165,7 +165,7 @@ void forget_texture(ImTextureData* texture) {
 
 int texture_side(float shown) {
     int side = SMALLEST_LEVEL;
-    while (side < shown && side < (1 << 14)) side *= 2;
+    while (static_cast<float>(side) < shown && side < (1 << 14)) side *= 2;
     return side;
 }
 
