@@ -63,6 +63,11 @@ enum class ActKind : std::uint8_t {
     OtherSide,  // the selected main topic keeps the side opposite to where it is shown
     ToggleNote,
     RemoveNote,
+    InsertImage,
+    InsertImageFile,
+    RemoveImage,
+    ImageOriginalSize,
+    ToggleImageLeft,
     FitMap,
     ZoomBy,
     ZoomTo,
@@ -131,9 +136,14 @@ struct SheetIndex {  // DeleteSheet, DuplicateSheet, SwitchSheet
     std::size_t index = 0;
     friend bool operator==(const SheetIndex&, const SheetIndex&) = default;
 };
+struct PictureFile {  // InsertImageFile: a picture file for a topic
+    TopicId id = 0;
+    std::filesystem::path path;
+    friend bool operator==(const PictureFile&, const PictureFile&) = default;
+};
 
 using ActPayload = std::variant<std::monostate, OnTopic, MoveSteps, PastedText, MarkerId, FilePath, DueDate, ZoomFactor, ZoomLevel,
-                                PanelChoice, SheetIndex, NavDir>;
+                                PanelChoice, SheetIndex, NavDir, PictureFile>;
 
 // An action and its payload; == compares both. The factories below pair each
 // kind with its payload record; `arg` reads it back (a kind read as another
@@ -168,6 +178,12 @@ struct Act {
     [[nodiscard]] static Act navigate(NavDir direction) { return make(ActKind::Navigate, direction); }
     // Umschalt+arrow: the topic the arrow leads to joins the selection as its primary topic.
     [[nodiscard]] static Act extend_selection(NavDir direction) { return make(ActKind::ExtendSelection, direction); }
+    // The picture commands on a topic (InsertImage, RemoveImage, ImageOriginalSize,
+    // ToggleImageLeft); none: the selected one or the root.
+    [[nodiscard]] static Act on_image(ActKind k, std::optional<TopicId> id) { return make(k, OnTopic{id}); }
+    [[nodiscard]] static Act insert_image_file(TopicId id, std::filesystem::path p) {
+        return make(ActKind::InsertImageFile, PictureFile{id, std::move(p)});
+    }
 };
 
 // What waits behind the unsaved-changes question.

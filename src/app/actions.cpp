@@ -127,6 +127,13 @@ void App::run(const Act& act, ui::Frame& frame) {
         case ActKind::PasteStyle:
             run_edit(act, frame);
             break;
+        case ActKind::InsertImage:
+        case ActKind::InsertImageFile:
+        case ActKind::RemoveImage:
+        case ActKind::ImageOriginalSize:
+        case ActKind::ToggleImageLeft:
+            run_images(act, frame);
+            break;
         case ActKind::Copy:
         case ActKind::Cut:
         case ActKind::Paste:
@@ -219,11 +226,13 @@ void App::paste_clipboard() {
     if (!clip.copy) return;
     const TopicId target = sel_or_root();
     std::vector<TopicId> pasted;
-    change_document([&](model::Sheet& s) {
+    change_document([&](model::Document& d) {
         const model::SubtreeCopy copy = *clip.copy;
+        model::Sheet& s = d.sheets[d.active];
         const std::vector<TopicId> tops = clip.tops.empty() ? std::vector<TopicId>{copy.top} : clip.tops;
         for (const TopicId top : tops)
             if (const std::optional<TopicId> fresh = s.paste_rec(copy, top, target, true)) pasted.push_back(*fresh);
+        for (const model::Resource& r : clip.resources) model::add_resource(d.resources, r);
     });
     if (!pasted.empty()) {
         select_set(sel, pasted.back(), pasted);

@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "app/convert.h"
+#include "app/images.h"
 #include "app/outline_paste.h"
 #include "app/picture_export.h"
 #include "io/freemind/freemind.h"
@@ -43,6 +44,7 @@ bool App::copy_topics(const std::vector<TopicId>& tops, ui::Frame& frame) {
     }
     clip.copy = std::move(copy);
     clip.tops = tops.size() > 1 ? tops : std::vector<TopicId>{};
+    clip.resources = resources_of(doc, clip.copy->topics);
     clip.text = std::move(*text);
     // Office programs and mail take the HTML and keep the structure; a
     // text field takes the outline.
@@ -97,6 +99,8 @@ void App::run_exchange(const Act& act, ui::Frame& frame) {
             break;
         }
         case ActKind::Paste:
+            // A picture on the clipboard (which then holds no text) goes into the selected topic.
+            if (frame.services.clipboard_text().empty() && paste_image(frame)) break;
             paste_clipboard();
             break;
         case ActKind::PasteText:

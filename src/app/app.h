@@ -34,6 +34,7 @@
 #include "theme/themes.h"
 #include "ui/file_watch.h"
 #include "ui/fonts.h"
+#include "ui/image_store.h"
 #include "ui/painter.h"
 #include "ui/window.h"
 
@@ -264,6 +265,7 @@ struct Clip {
     std::vector<TopicId> tops;               // the copied subtrees' top topics in document order; empty: copy->top alone
     std::string text;                        // its outline text as last put on the system clipboard
     std::optional<model::Topic> style;       // "Stil kopieren": the topic whose style "Stil einfügen" sets
+    std::vector<model::Resource> resources;  // the pictures its topics show, so that they paste into another document
 };
 
 // Which style fields the selected topics do not share, found once per change
@@ -305,7 +307,8 @@ struct Coalesce {
 };
 
 struct App {
-    model::Document doc;  // the open document; the sample map until restore_state says otherwise
+    ui::ImageStore images;  // the document's pictures as textures; declared first so that it outlives whatever paints them
+    model::Document doc;    // the open document; the sample map until restore_state says otherwise
     History history;
     FileState file;
     Config config;
@@ -376,6 +379,17 @@ struct App {
     // A window that takes the keyboard and the pointer from the map is up:
     // a question, the export dialogs, the shortcut overview, a sheet being renamed.
     [[nodiscard]] bool modal_open() const;
+
+    //----- pictures in topics (image_actions.cpp)
+    void run_images(const Act& act, ui::Frame& frame);
+    // Puts the picture of `bytes` into the topic, replacing the one it had,
+    // as one undo step; says in the status line why when no loader reads it.
+    bool insert_image(TopicId topic, std::string bytes, std::string name, ui::Frame& frame);
+    bool insert_image_file(TopicId topic, const std::filesystem::path& path, ui::Frame& frame);
+    // A picture on the system clipboard into the selected topic; false when there is none.
+    bool paste_image(ui::Frame& frame);
+    // The topic whose box is under the screen point on the map, if any.
+    [[nodiscard]] std::optional<TopicId> topic_at(base::Vec2 point) const;
 
     //----- keyboard (keyboard.cpp)
     void keyboard(ui::Frame& frame, std::vector<Act>& out, bool typing, bool modal, bool in_outline);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/images.h"
 #include "app/picture_convert.h"
 #include "io/file_access.h"
 #include "io/freemind/freemind.h"
@@ -19,14 +20,6 @@
 #include "io/xmind/xmind.h"
 
 namespace app {
-
-namespace {
-
-std::expected<void, std::string> write_atomic(const std::filesystem::path& out, const std::string& text) {
-    return io::replace_file(out, text);
-}
-
-}  // namespace
 
 std::string_view usage() {
     return "Aufruf:\n"
@@ -218,6 +211,7 @@ bool holds_one_map(const ConvertRequest& request) {
 std::expected<Converted, std::string> convert_unguarded(const ConvertRequest& request) {
     auto loaded = io::load_reported(request.in);
     if (!loaded) return std::unexpected("Öffnen fehlgeschlagen: " + loaded.error());
+    complete_image_sizes(loaded->doc);
     model::Document& doc = loaded->doc;
     Converted done{loaded->report, 0};
     if (request.sheet) {
@@ -241,7 +235,7 @@ std::expected<Converted, std::string> convert_unguarded(const ConvertRequest& re
             written = io::export_xmind(doc, request.out);
             break;
         case OutputKind::Markdown:
-            written = write_atomic(request.out, io::doc_to_markdown(doc, request.md));
+            written = io::export_markdown(doc, request.md, request.out);
             break;
         case OutputKind::FreeMind:
             written = io::export_freemind(doc, request.out);

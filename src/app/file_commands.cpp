@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "app/app.h"
+#include "app/images.h"
 #include "base/utf8.h"
 #include "io/file_access.h"
 #include "io/load_any.h"
@@ -127,6 +128,8 @@ void App::do_pending(const Pending& p, ui::Frame& frame) {
 
 std::string App::show_loaded(const std::filesystem::path& path, io::Loaded loaded) {
     doc = std::move(loaded.doc);
+    // Imported pictures come without the size they are shown at.
+    complete_image_sizes(doc);
     const std::string lost = io::report_text(loaded.report);
     file.changed_on_disk = false;
     if (path.extension() == ".mindmap") {

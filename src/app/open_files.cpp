@@ -3,6 +3,7 @@
 // takes the place of the session the editor would have restored; when that
 // session holds unsaved work, this editor autosaves into a slot of its own
 // and leaves the session's autosave where a later start finds it.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -106,10 +107,21 @@ void App::take_dropped_files(ui::Frame& frame) {
         set_status("Abgelegte Dateien öffnen sich erst, wenn das Fenster darüber geschlossen ist", frame);
         return;
     }
-    actions.push_back(Act::open_path(frame.input.dropped.front()));
+    std::vector<std::filesystem::path> files = frame.input.dropped;
+    // A picture dropped on a topic goes into it; a topic holds one, so the first.
+    if (!panes.outline) {
+        const auto picture = std::ranges::find_if(files, [](const std::filesystem::path& p) { return ui::has_image_extension(p); });
+        const std::optional<TopicId> topic = picture == files.end() ? std::nullopt : topic_at(frame.input.pointer);
+        if (topic) {
+            actions.push_back(Act::insert_image_file(*topic, *picture));
+            files.erase(picture);
+            if (files.empty()) return;
+        }
+    }
+    actions.push_back(Act::open_path(files.front()));
     std::string refused;
-    for (std::size_t i = 1; i < frame.input.dropped.size(); ++i) {
-        const std::filesystem::path& further = frame.input.dropped[i];
+    for (std::size_t i = 1; i < files.size(); ++i) {
+        const std::filesystem::path& further = files[i];
         if (frame.services.start_editor(further)) continue;
         refused += (refused.empty() ? "" : ", ") + further.filename().string();
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/images.h"
 #include "canvas/map_paint.h"
 #include "io/file_access.h"
 #include "layout/map_layout.h"
@@ -23,7 +24,7 @@ std::optional<ui::PictureFormat> picture_format_of(const std::filesystem::path& 
 float default_picture_scale(ui::PictureFormat format) { return format == ui::PictureFormat::Png ? 2.0f : 1.0f; }
 
 ui::Picture record_sheet(ui::TextSystem& text, const model::Sheet& sheet, const std::vector<theme::Theme>& themes,
-                         const layout::Fonts& fonts, model::Date today, std::optional<bool> notes) {
+                         const layout::Fonts& fonts, model::Date today, std::optional<bool> notes, ui::ImageStore* images) {
     // The sheet's tables share their storage with the document: a copy with
     // other note settings costs no more than its scalars.
     model::Sheet shown = sheet;
@@ -35,6 +36,7 @@ ui::Picture record_sheet(ui::TextSystem& text, const model::Sheet& sheet, const 
     constexpr float far = 1.0e9f;  // nothing of the map is culled
     ui::Painter painter(nullptr, {{-far, -far}, {far, far}});
     painter.set_picture(&picture);
+    painter.set_images(images);
     canvas::MapMarks marks;
     marks.exporting = true;
     canvas::PaintScratch scratch;
@@ -75,7 +77,10 @@ std::expected<RecordedPicture, std::string> record_for_export(ui::TextSystem& te
     if (!(request.scale > 0.0f) || !std::isfinite(request.scale)) return std::unexpected(std::string("Maßstab ungültig"));
     const std::vector<theme::Theme> themes = theme::all_themes();
     const model::Sheet& sheet = doc.sheets[sheet_index];
-    RecordedPicture recorded{record_sheet(text, sheet, themes, fonts, today, request.notes), picture_options(sheet, themes, request)};
+    ui::ImageStore images;
+    provide_images(images, doc);
+    RecordedPicture recorded{record_sheet(text, sheet, themes, fonts, today, request.notes, &images),
+                             picture_options(sheet, themes, request)};
     if (std::string too_big = ui::check_picture_size(recorded.picture, request.format, recorded.options); !too_big.empty())
         return std::unexpected(std::move(too_big));
     return recorded;

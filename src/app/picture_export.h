@@ -15,6 +15,7 @@
 #include "model/document.h"
 #include "theme/themes.h"
 #include "ui/cairo_export.h"
+#include "ui/image_store.h"
 #include "ui/text.h"
 
 namespace app {
@@ -33,7 +34,8 @@ struct PictureRequest {
 // The sheet laid out at zoom 1 and painted as for an export (no selection,
 // hover or knobs) into a picture.
 [[nodiscard]] ui::Picture record_sheet(ui::TextSystem& text, const model::Sheet& sheet, const std::vector<theme::Theme>& themes,
-                                       const layout::Fonts& fonts, model::Date today, std::optional<bool> notes);
+                                       const layout::Fonts& fonts, model::Date today, std::optional<bool> notes,
+                                       ui::ImageStore* images = nullptr);
 
 // The options a sheet's picture is rendered with.
 [[nodiscard]] ui::PictureOptions picture_options(const model::Sheet& sheet, const std::vector<theme::Theme>& themes,

@@ -41,6 +41,7 @@ base::Rgba date_pill_color(model::Date date, model::Date today, const model::Top
 
 const model::Topic* topic_for_node(const model::Sheet& sheet, const layout::Geom& g) {
     static const model::Topic none;
+    if (g.parts.image) return sheet.get(g.id);
     for (const layout::Meta& m : g.parts.metas) {
         if (m.kind != layout::MetaKind::Label) return sheet.get(g.id);
     }
@@ -113,6 +114,9 @@ void draw_node(ui::Painter& p, ui::TextSystem& text, const layout::Geom& g, cons
             p.rect_stroke(r.expand(8.0f), outer, {1.5f, theme.accent}, base::StrokeKind::Outside);
         }
     }
+
+    // The picture shows at every zoom: shown small, the store draws it as its mean colour.
+    if (g.parts.image && !topic.image.empty()) p.image(*g.parts.image, topic.image);
 
     // Too small to read: each line of the text is a bar in its colour, and
     // nothing else shows. Bars and text never show together: below half the
@@ -282,6 +286,21 @@ void draw_topic_link_icon(ui::Painter& p, base::Rect rect, base::Rgba color, boo
     p.line(tip, tip - base::Vec2{4.5f, 0.0f} * u, stroke);
     p.line(tip, tip - base::Vec2{0.0f, 4.5f} * u, stroke);
     if (broken) p.line(rect.min + base::Vec2{2.0f, 18.0f} * u, rect.min + base::Vec2{18.0f, 2.0f} * u, {1.6f * k, color});
+}
+
+void draw_image_icon(ui::Painter& p, base::Rect rect, base::Rgba color) {
+    const float k = std::clamp(rect.width() / 14.0f, 0.65f, 2.6f);
+    const base::Rect frame = base::Rect::from_center_size(rect.center(), {rect.width() * 0.9f, rect.height() * 0.72f});
+    p.rect_stroke(frame, base::CornerRadius::same(std::round(1.5f * k)), {1.3f * k, color}, base::StrokeKind::Middle);
+    const float w = frame.width(), h = frame.height();
+    const base::Vec2 o = frame.min;
+    const base::Vec2 hill[] = {{o.x + 0.12f * w, o.y + 0.82f * h},
+                               {o.x + 0.42f * w, o.y + 0.42f * h},
+                               {o.x + 0.62f * w, o.y + 0.66f * h},
+                               {o.x + 0.74f * w, o.y + 0.54f * h},
+                               {o.x + 0.88f * w, o.y + 0.82f * h}};
+    p.polyline(hill, {1.2f * k, color});
+    p.circle_filled({o.x + 0.72f * w, o.y + 0.28f * h}, 0.09f * std::min(w, h) + 0.5f, color);
 }
 
 void draw_note_icon(ui::Painter& p, base::Rect rect, base::Rgba color) {

@@ -41,7 +41,7 @@ inline constexpr base::Rgba DROP_TARGET = base::Rgba::rgb(0x2F, 0xB3, 0x6B);  //
 // Corner radius of a topic box, as handed to the painter.
 [[nodiscard]] float box_radius(const layout::Geom& g, float z);
 
-// The topic draw_node needs for g: only a date pill reads the topic itself,
+// The topic draw_node needs for g: only a date pill and a picture read the topic itself,
 // so for every other topic an empty one stands in and a large map is not
 // looked up topic by topic. Null when the topic is needed but gone.
 [[nodiscard]] const model::Topic* topic_for_node(const model::Sheet& sheet, const layout::Geom& g);
@@ -71,6 +71,8 @@ void draw_link_icon(ui::Painter& painter, base::Rect rect, base::Rgba color);
 void draw_topic_link_icon(ui::Painter& painter, base::Rect rect, base::Rgba color, bool broken);
 // The colour of a broken link's symbol.
 inline constexpr base::Rgba BROKEN_LINK = base::Rgba::rgb(0xC5, 0x3E, 0x42);
+// A small framed picture (a hill under a sun), centred in `rect`: where a topic has a picture.
+void draw_image_icon(ui::Painter& painter, base::Rect rect, base::Rgba color);
 // A small page with three lines, centred in `rect`.
 void draw_note_icon(ui::Painter& painter, base::Rect rect, base::Rgba color);
 

@@ -103,7 +103,7 @@ std::expected<Loaded, std::string> read_reported(std::string bytes, const std::f
         case FileKind::XMind:
             return read_xmind_reported(bytes);
         case FileKind::FreeMind:
-            return read_freemind(bytes, title);
+            return read_freemind(bytes, title, path.parent_path());
         case FileKind::Opml:
             return read_opml(bytes, title);
         case FileKind::Markdown:

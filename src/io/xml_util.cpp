@@ -162,6 +162,7 @@ HtmlText html_text(const pugi::xml_node& node) {
         }
         if (name == "img") {
             ++out.images;
+            out.sources.emplace_back(n.attribute("src").value());
             continue;
         }
         if (name == "span" ? bool(n.attribute("style")) : is_formatting(name)) out.formatted = true;

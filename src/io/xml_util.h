@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -47,8 +48,9 @@ enum class NotUtf8 : std::uint8_t {
 // lines of their own, <br> as a line feed, runs of white space as one space.
 struct HtmlText {
     std::string text;
-    bool formatted = false;  // it held formatting the plain text loses (bold, links, tables, …)
-    std::size_t images = 0;  // <img> elements
+    bool formatted = false;            // it held formatting the plain text loses (bold, links, tables, …)
+    std::size_t images = 0;            // <img> elements
+    std::vector<std::string> sources;  // their "src", in order
 };
 [[nodiscard]] HtmlText html_text(const pugi::xml_node& node);
 

@@ -755,6 +755,7 @@ void to_screen(const Geom& g, const View& v, Geom& out) {
         row.value_pos = v.to_screen(row.value_pos);
     }
     if (!p.attributes.empty()) p.attribute_split = v.to_screen(base::Vec2{p.attribute_split, 0.0f}).x;
+    if (p.image) *p.image = v.to_screen(*p.image);
 }
 
 void translate(MapLayout& layout, base::Vec2 d) {

@@ -31,6 +31,12 @@ void Parts::translate(base::Vec2 d) {
         row.value_pos += d;
     }
     attribute_split += d.x;
+    if (image) *image = image->translate(d);
+}
+
+base::Vec2 image_size(const model::Topic& topic) {
+    if (topic.image_width > 0.0f && topic.image_height > 0.0f) return {topic.image_width, topic.image_height};
+    return {64.0f, 48.0f};
 }
 
 namespace {
@@ -93,6 +99,7 @@ BoxMeasure measure_parts(Parts& parts, MeasureScratch& scratch, ui::TextSystem& 
     parts.link_icon.reset();
     parts.topic_link = false;
     parts.attributes.clear();
+    parts.image.reset();
 
     // 1–3. The topic text in the sheet's font.
     const float px = style.font_size * z;
@@ -137,8 +144,13 @@ BoxMeasure measure_parts(Parts& parts, MeasureScratch& scratch, ui::TextSystem& 
     const bool link_symbol = !trimmed(topic.link).empty();
     parts.topic_link = model::is_topic_link(topic.link);
     const int n_symbols = int(note_symbol) + int(link_symbol);
-    const float row1_w = text_w + float(n_markers) * (ms + g) + float(n_symbols) * (ic + g);
-    const float hm = n_markers + n_symbols > 0 ? ms : 0.0f;
+    // The picture stands above the text, or left of it in the first row.
+    const bool has_image = !topic.image.empty();
+    const base::Vec2 image = has_image ? image_size(topic) * z : base::Vec2{0.0f, 0.0f};
+    const bool image_left = has_image && topic.image_left;
+    const float row1_w = text_w + float(n_markers) * (ms + g) + float(n_symbols) * (ic + g) + (image_left ? image.x + g : 0.0f);
+    const float hm = std::max(n_markers + n_symbols > 0 ? ms : 0.0f, image_left ? image.y : 0.0f);
+    const float above = has_image && !image_left ? image.y + g : 0.0f;
 
     // Metas: the date pill first, then the labels.
     float meta_w = 0.0f;
@@ -204,10 +216,10 @@ BoxMeasure measure_parts(Parts& parts, MeasureScratch& scratch, ui::TextSystem& 
     // The box.
     const float row1_h = std::max(text_h, hm);
     const float note_w = note ? note->size.x : 0.0f;
-    const float content_w = std::max({row1_w, meta_w, note_w, table_w});
+    const float content_w = std::max({row1_w, meta_w, note_w, table_w, has_image ? image.x : 0.0f});
     float width = 2.0f * pad_x + content_w;
     if (root) width = std::max(width, 80.0f * z);
-    float height = 2.0f * pad_y + row1_h + e;
+    float height = 2.0f * pad_y + above + row1_h + e;
     if (has_metas) height += g + 1.6f * mf;
     if (!parts.attributes.empty()) height += g + table_h;
     if (note) height += g + note->size.y;
@@ -215,7 +227,14 @@ BoxMeasure measure_parts(Parts& parts, MeasureScratch& scratch, ui::TextSystem& 
 
     // Positions inside the box.
     float x = pad_x + (content_w - row1_w) / 2.0f;
-    const float yc = pad_y + row1_h / 2.0f;
+    const float top = pad_y + above;
+    const float yc = top + row1_h / 2.0f;
+    if (image_left) {
+        parts.image = base::Rect::from_min_size({x, yc - image.y / 2.0f}, image);
+        x += image.x + g;
+    } else if (has_image) {
+        parts.image = base::Rect::from_min_size({pad_x + (content_w - image.x) / 2.0f, pad_y}, image);
+    }
     for (MarkerBox& m : parts.markers) {
         m.rect = base::Rect::from_min_size({x, yc - ms / 2.0f}, {ms, ms});
         x += ms + g;
@@ -227,7 +246,7 @@ BoxMeasure measure_parts(Parts& parts, MeasureScratch& scratch, ui::TextSystem& 
         x += ic + g;
     }
     if (link_symbol) parts.link_icon = base::Rect::from_min_size({x, yc - ic / 2.0f}, {ic, ic});
-    const float ym = pad_y + row1_h + g;
+    const float ym = top + row1_h + g;
     x = pad_x + (content_w - meta_w) / 2.0f;
     for (Meta& m : parts.metas) {
         const float w = m.rect.width();
@@ -239,11 +258,11 @@ BoxMeasure measure_parts(Parts& parts, MeasureScratch& scratch, ui::TextSystem& 
         const float tx = pad_x + (content_w - table_w) / 2.0f;
         parts.attribute_split = tx + name_w + 2.0f * cell_pad;
         for (AttributeRow& row : parts.attributes) {
-            const float top = y_below + row.rect.min.y;
+            const float row_top = y_below + row.rect.min.y;
             const float h = row.rect.height();
-            row.rect = {{tx, top}, {tx + table_w, top + h}};
-            row.name_pos = {tx + cell_pad, top + cell_pad};
-            row.value_pos = {parts.attribute_split + cell_pad, top + cell_pad};
+            row.rect = {{tx, row_top}, {tx + table_w, row_top + h}};
+            row.name_pos = {tx + cell_pad, row_top + cell_pad};
+            row.value_pos = {parts.attribute_split + cell_pad, row_top + cell_pad};
         }
         y_below += table_h + g;
     }

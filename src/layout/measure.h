@@ -1,4 +1,4 @@
-// Measuring one topic: the size of its box and where, inside it, the marker
+// Measuring one topic: the size of its box and where, inside it, the picture, the marker
 // squares, the text, the note and link symbols, the date and label pills and
 // an optional note text go. Lengths are zoomed units (points × zoom).
 #pragma once
@@ -63,6 +63,7 @@ struct Parts {
     bool topic_link = false;               // the link leads to a topic: its own symbol
     std::vector<AttributeRow> attributes;  // the attribute table, top row first; empty = none shown
     float attribute_split = 0.0f;          // x of the line between the two columns
+    std::optional<base::Rect> image;       // the topic's picture, above the text or left of it
     ui::GalleyHandle text_hint;            // where the text's galley was found last time
 
     // Moves every position by d.
@@ -98,6 +99,10 @@ struct BoxMeasure {
 [[nodiscard]] BoxMeasure measure_parts(Parts& parts, MeasureScratch& scratch, ui::TextSystem& text, const model::Sheet& sheet,
                                        const theme::Theme& theme, const Fonts& fonts, float zoom, const model::Topic& topic,
                                        std::size_t level, const TopicStyle& style);
+
+// The size a topic's picture is shown at, in points: the topic's own, or a
+// stand-in while the picture's size is not known.
+[[nodiscard]] base::Vec2 image_size(const model::Topic& topic);
 
 // The text without white space at both ends.
 [[nodiscard]] std::string_view trimmed(std::string_view s);

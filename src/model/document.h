@@ -22,6 +22,7 @@
 
 #include "model/color.h"
 #include "model/date.h"
+#include "model/resource.h"
 #include "model/topic.h"
 #include "model/topic_map.h"
 
@@ -173,11 +174,16 @@ struct Sheet {
     [[nodiscard]] std::optional<std::pair<TopicId, std::size_t>> index_in_parent(TopicId id) const;
 };
 
+struct Document;
+// Removes the resources no topic of any sheet refers to.
+void drop_unused_resources(Document& doc);
+
 struct Document {
     std::string format = "mindmap";      // kind tag of the native file; not checked on load
     std::uint32_t version = 1;           // format version; not checked on load
     std::vector<Sheet> sheets{Sheet{}};  // the maps, in tab order
     std::uint64_t active = 0;            // index into sheets of the sheet shown
+    std::vector<Resource> resources;     // pictures the topics show, each once
 
     bool operator==(const Document&) const = default;
 

@@ -49,4 +49,13 @@ void Document::repair() {
     if (active >= sheets.size()) active = 0;
 }
 
+void drop_unused_resources(Document& doc) {
+    if (doc.resources.empty()) return;
+    std::vector<std::string_view> used;
+    for (const Sheet& sheet : doc.sheets)
+        for (const auto& [id, topic] : sheet.topics)
+            if (!topic.image.empty()) used.push_back(topic.image);
+    std::erase_if(doc.resources, [&](const Resource& r) { return std::ranges::find(used, r.hash) == used.end(); });
+}
+
 }  // namespace model

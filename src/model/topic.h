@@ -67,6 +67,11 @@ struct Topic {
                                                // counterpart for: kept for the export, never drawn
     std::vector<Attribute> attributes;         // in the order the user or the file gave them
     FixedSide side = FixedSide::Auto;          // main topics only: the side it keeps
+    std::string image;                         // hash of the picture in the document's resources; empty = none
+    std::string image_name;                    // the picture's file name as inserted (search, exports)
+    float image_width = 0.0f;                  // shown size in points; 0 = the picture's own size
+    float image_height = 0.0f;
+    bool image_left = false;  // the picture stands left of the text instead of above it
 
     bool operator==(const Topic&) const = default;
 };

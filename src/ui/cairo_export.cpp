@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "base/markup.h"
+#include "ui/image_store.h"
 
 namespace ui {
 
@@ -113,8 +114,46 @@ void stroke_path(cairo_t* cr, base::Stroke s) {
     cairo_stroke(cr);
 }
 
+// The pictures of a picture, each decoded once for the whole file at the
+// size the file shows it (never above its own size).
+struct PlayedImages {
+    double scale = 1.0;                      // device pixels per picture unit
+    std::vector<cairo_surface_t*> surfaces;  // by Picture::images; null until played, or unreadable
+    std::vector<bool> tried;
+    PlayedImages() = default;
+    PlayedImages(const PlayedImages&) = delete;
+    PlayedImages& operator=(const PlayedImages&) = delete;
+    ~PlayedImages() {
+        for (cairo_surface_t* s : surfaces)
+            if (s) cairo_surface_destroy(s);
+    }
+};
+
+cairo_surface_t* image_surface(const Image& image) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width, image.height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < image.height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(data + std::size_t(y) * stride);
+        for (int x = 0; x < image.width; ++x) {
+            const std::uint8_t* p = image.at(x, y);
+            const std::uint32_t a = p[3];
+            auto pre = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+            row[x] = a << 24 | pre(p[0]) << 16 | pre(p[1]) << 8 | pre(p[2]);  // premultiplied, in the machine's byte order
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    return surface;
+}
+
 struct Player {
     cairo_t* cr = nullptr;
+    PlayedImages* images = nullptr;
     bool with_clusters = false;             // PDF: text that readers can copy and search
     float sharp_scale = 0.0f;               // vector files: device pixels per map unit for colour glyphs; 0 draws them directly
     std::vector<cairo_font_face_t*> faces;  // by picture face
@@ -200,6 +239,34 @@ void play_text(Player& pl, const PictureText& t) {
     }
 }
 
+void play_image(Player& pl, const Picture& pic, const Shape& s) {
+    if (!pl.images || s.text >= pic.images.size() || !pic.images[s.text] || s.bounds.width() <= 0.0f || s.bounds.height() <= 0.0f) return;
+    PlayedImages& played = *pl.images;
+    if (played.surfaces.size() < pic.images.size()) {
+        played.surfaces.resize(pic.images.size(), nullptr);
+        played.tried.resize(pic.images.size(), false);
+    }
+    if (!played.tried[s.text]) {
+        played.tried[s.text] = true;
+        const double side = std::max(s.bounds.width(), s.bounds.height()) * played.scale;
+        if (auto decoded = decode_image(*pic.images[s.text], static_cast<int>(std::clamp(std::ceil(side), 1.0, 8192.0))))
+            played.surfaces[s.text] = image_surface(decoded->image);
+    }
+    cairo_surface_t* surface = played.surfaces[s.text];
+    if (!surface) return;
+    cairo_t* cr = pl.cr;
+    cairo_save(cr);
+    cairo_rectangle(cr, s.bounds.min.x, s.bounds.min.y, s.bounds.width(), s.bounds.height());
+    cairo_clip(cr);
+    cairo_translate(cr, s.bounds.min.x, s.bounds.min.y);
+    cairo_scale(cr, double(s.bounds.width()) / cairo_image_surface_get_width(surface),
+                double(s.bounds.height()) / cairo_image_surface_get_height(surface));
+    cairo_set_source_surface(cr, surface, 0.0, 0.0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_paint_with_alpha(cr, s.fill.a / 255.0);
+    cairo_restore(cr);
+}
+
 void play_shape(Player& pl, const Picture& pic, const Shape& s) {
     cairo_t* cr = pl.cr;
     const base::Vec2* p = pic.points.data() + s.first;
@@ -269,6 +336,9 @@ void play_shape(Player& pl, const Picture& pic, const Shape& s) {
         }
         case ShapeKind::Text:
             if (s.text < pic.texts.size()) play_text(pl, pic.texts[s.text]);
+            return;
+        case ShapeKind::Image:
+            play_image(pl, pic, s);
             return;
     }
 }
@@ -346,6 +416,8 @@ std::expected<std::string, std::string> render_png(const Picture& pic, const Pic
 
     // Which shapes reach into each band, so that a band draws only its own.
     std::vector<std::vector<std::uint32_t>> in_band(static_cast<std::size_t>(bands));
+    PlayedImages images;
+    images.scale = o.scale;
     for (std::uint32_t i = 0; i < pic.shapes.size(); ++i) {
         const base::Rect r = reach_of(pic, pic.shapes[i]);
         const int b0 = std::clamp(static_cast<int>(std::floor((r.min.y - origin.y) * o.scale / static_cast<float>(band_h))), 0, bands - 1);
@@ -403,6 +475,7 @@ std::expected<std::string, std::string> render_png(const Picture& pic, const Pic
             cairo_scale(cr, o.scale, o.scale);
             cairo_translate(cr, -origin.x, -origin.y);
             Player pl = make_player(cr, pic, false);
+            pl.images = &images;
             const base::Rect tile{
                 {origin.x + float(t) * static_cast<float>(tile_w) / o.scale, origin.y + float(y0) / o.scale},
                 {origin.x + float(t + 1) * static_cast<float>(tile_w) / o.scale, origin.y + float(y0 + band_h) / o.scale}};
@@ -500,6 +573,9 @@ std::expected<std::string, std::string> render_vector(const Picture& pic, Pictur
     cairo_scale(cr, o.scale, o.scale);
     cairo_translate(cr, -origin.x, -origin.y);
     Player pl = make_player(cr, pic, format == PictureFormat::Pdf);
+    PlayedImages images;
+    images.scale = o.scale * 2.0;  // a printed page or a zoomed drawing stays sharp
+    pl.images = &images;
     // Colour glyphs at four times the size they have in the file (whose unit
     // is a pixel at 96 per inch): sharp on a 4× zoom or a 384 dpi print.
     pl.sharp_scale = 4.0f * o.scale;

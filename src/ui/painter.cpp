@@ -8,6 +8,7 @@
 #include "imgui.h"
 #include "imgui_internal.h"
 #include "ui/glyph_atlas.h"
+#include "ui/image_store.h"
 #include "ui/picture.h"
 #include "ui/text.h"
 
@@ -48,6 +49,50 @@ Painter Painter::with_clip(base::Rect r) const {
     p.clip_ = {{std::max(clip_.min.x, r.min.x), std::max(clip_.min.y, r.min.y)},
                {std::min(clip_.max.x, r.max.x), std::min(clip_.max.y, r.max.y)}};
     return p;
+}
+
+void Painter::image(base::Rect r, std::string_view key) {
+    if (!clip_.intersects(r)) return;
+    record(PaintKind::Image, r, base::Rgba::rgb(255, 255, 255), 0.0f, {}, key);
+    if (picture_) {
+        std::shared_ptr<const std::string> bytes = images_ ? images_->bytes(key) : nullptr;
+        if (!bytes || !images_->problem(key).empty()) {
+            image_placeholder(r);
+            return;
+        }
+        Shape s = shape_of(ShapeKind::Image, r, base::Rgba::rgb(255, 255, 255).faded(opacity_), {0.0f, {}});
+        s.text = static_cast<std::uint32_t>(picture_->images.size());
+        picture_->images.push_back(std::move(bytes));
+        picture_->add(s);
+    }
+    if (!list_) return;
+    const ImageLook look = images_ ? images_->look(key, r.size()) : ImageLook{ImageLook::Kind::Broken};
+    switch (look.kind) {
+        case ImageLook::Kind::Texture:
+            list_->AddImage(look.texture->GetTexRef(), im(r.min), im(r.max), {0.0f, 0.0f}, {1.0f, 1.0f},
+                            col(base::Rgba::rgb(255, 255, 255)));
+            return;
+        case ImageLook::Kind::Flat:
+            list_->AddRectFilled(im(r.min), im(r.max), col(look.flat));
+            return;
+        case ImageLook::Kind::Broken:
+            if (!picture_) image_placeholder(r);
+            return;
+    }
+}
+
+void Painter::image_placeholder(base::Rect r) {
+    const base::Rgba line = base::Rgba::rgb(0x9A, 0x9A, 0x9A);
+    const float w = std::clamp(std::min(r.width(), r.height()) / 60.0f, 0.75f, 2.0f);
+    rect_filled(r, base::CornerRadius::same(0.0f), base::Rgba::rgb(0xEE, 0xEE, 0xEE));
+    rect_stroke(r, base::CornerRadius::same(0.0f), {w, line}, base::StrokeKind::Inside);
+    const base::Rect mark = base::Rect::from_center_size(r.center(), base::Vec2{1.0f, 1.0f} * std::min(r.width(), r.height()) * 0.4f);
+    line_cross(mark, {1.5f * w, line});
+}
+
+void Painter::line_cross(base::Rect r, base::Stroke stroke) {
+    line(r.min, r.max, stroke);
+    line({r.min.x, r.max.y}, {r.max.x, r.min.y}, stroke);
 }
 
 void Painter::record(PaintKind kind, base::Rect bounds, base::Rgba color, float width, std::span<const base::Vec2> points,

@@ -21,15 +21,16 @@ struct Galley;
 struct Picture;
 enum class ShapeKind : std::uint8_t;
 class TextSystem;
+class ImageStore;
 
 // What a painter was asked to draw, for tests and for counting work in benchmarks.
-enum class PaintKind { RectFilled, RectStroke, Line, Polyline, ConvexPolygon, Bezier, CircleFilled, CircleStroke, Dashed, Text };
+enum class PaintKind { RectFilled, RectStroke, Line, Polyline, ConvexPolygon, Bezier, CircleFilled, CircleStroke, Dashed, Text, Image };
 struct PaintOp {
     PaintKind kind = PaintKind::Line;
     base::Rect bounds;               // bounding box of the shape
     base::Rgba color;                // fill or stroke colour
     float width = 0.0f;              // stroke width, 0 for fills
-    std::string text;                // for Text
+    std::string text;                // for Text; the picture's key for Image
     std::vector<base::Vec2> points;  // corners, polyline points or the four Bézier control points
 };
 using PaintLog = std::vector<PaintOp>;
@@ -45,6 +46,9 @@ public:
     // Also keeps every shape with all of its data in `picture` (null: none),
     // to be drawn again into a file.
     void set_picture(Picture* picture) { picture_ = picture; }
+    // Where the pictures of image() come from (null: every one is a placeholder).
+    void set_images(ImageStore* images) { images_ = images; }
+    [[nodiscard]] ImageStore* images() const { return images_; }
 
     [[nodiscard]] base::Rect clip() const { return clip_; }
     [[nodiscard]] bool is_visible(const base::Rect& r) const { return clip_.intersects(r); }
@@ -72,11 +76,17 @@ public:
     void text(base::Vec2 pos, const Galley& galley, base::Rgba color);
     void text(base::Vec2 pos, const Galley& galley, float scale);
     void text(base::Vec2 pos, const Galley& galley, base::Rgba color, float scale);
+    // The picture `key` of the image store stretched over r; a placeholder
+    // (a frame with a cross) when it is missing or cannot be read.
+    void image(base::Rect r, std::string_view key);
+    // The placeholder alone.
+    void image_placeholder(base::Rect r);
 
 private:
     void record(PaintKind kind, base::Rect bounds, base::Rgba color, float width, std::span<const base::Vec2> points = {},
                 std::string_view text = {});
     void path_rounded_rect(base::Rect r, base::CornerRadius radius);
+    void line_cross(base::Rect r, base::Stroke stroke);
     // Keeps a shape made of points in the picture.
     void keep_path(ShapeKind kind, base::Rect bounds, base::Rgba fill, base::Stroke stroke, std::span<const base::Vec2> points, bool closed,
                    float dash = 0.0f, float gap = 0.0f);
@@ -90,6 +100,7 @@ private:
     base::Rect clip_;
     PaintLog* log_ = nullptr;
     Picture* picture_ = nullptr;
+    ImageStore* images_ = nullptr;
     float opacity_ = 1.0f;
 };
 

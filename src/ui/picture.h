@@ -20,7 +20,7 @@ namespace ui {
 
 struct Galley;
 
-enum class ShapeKind : std::uint8_t { RectFilled, RectStroke, Polyline, ConvexPolygon, Bezier, Circle, Dashed, Text };
+enum class ShapeKind : std::uint8_t { RectFilled, RectStroke, Polyline, ConvexPolygon, Bezier, Circle, Dashed, Text, Image };
 
 struct Shape {
     ShapeKind kind = ShapeKind::Polyline;
@@ -33,7 +33,7 @@ struct Shape {
     float gap = 0.0f;                             // and of the gap after it
     std::uint32_t first = 0;  // points[first … first + count): corners, polyline points, Bézier control points, circle centre
     std::uint32_t count = 0;
-    std::uint32_t text = 0;  // Text: index into texts
+    std::uint32_t text = 0;  // Text: index into texts; Image: index into images
 };
 
 [[nodiscard]] inline Shape shape_of(ShapeKind kind, base::Rect bounds, base::Rgba fill, base::Stroke stroke,
@@ -89,6 +89,8 @@ struct Picture {
     std::vector<base::Vec2> points;
     std::vector<PictureText> texts;
     std::vector<PictureFace> faces;
+    // Pictures as their files' bytes, decoded when played at the size the file needs.
+    std::vector<std::shared_ptr<const std::string>> images;
     // Painted area: the union of every shape's bounds.
     base::Rect bounds{{INFINITY, INFINITY}, {-INFINITY, -INFINITY}};
 

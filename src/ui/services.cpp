@@ -143,6 +143,30 @@ std::string SystemServices::clipboard_text() {
     return s;
 }
 
+std::optional<ClipboardImage> SystemServices::clipboard_image() {
+    if (!gtk_ready()) return std::nullopt;
+    GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+    // The offered kinds first: asking for a kind nobody offers waits for nothing.
+    GdkAtom* targets = nullptr;
+    gint count = 0;
+    if (!gtk_clipboard_wait_for_targets(clipboard, &targets, &count)) return std::nullopt;
+    std::optional<ClipboardImage> out;
+    for (const char* kind : {"image/png", "image/jpeg"}) {
+        const GdkAtom atom = gdk_atom_intern_static_string(kind);
+        if (std::find(targets, targets + count, atom) == targets + count) continue;
+        GtkSelectionData* data = gtk_clipboard_wait_for_contents(clipboard, atom);
+        if (!data) continue;
+        gint length = 0;
+        const guchar* bytes = gtk_selection_data_get_data_with_length(data, &length);
+        if (bytes && length > 0) out = ClipboardImage{std::string(reinterpret_cast<const char*>(bytes), std::size_t(length)), kind};
+        gtk_selection_data_free(data);
+        if (out) break;
+    }
+    g_free(targets);
+    flush_gtk();
+    return out;
+}
+
 std::string clipboard_refusal(std::string_view text) {
     if (text.size() <= kMaxClipboardBytes) return {};
     const auto mb = [](std::size_t bytes) { return std::to_string((bytes + (1u << 19)) >> 20); };

@@ -35,6 +35,11 @@ struct ClipboardOffer {
     std::string png;   // image/png bytes; empty: not offered
 };
 
+struct ClipboardImage {
+    std::string bytes;
+    std::string media_type;  // "image/png" or "image/jpeg"
+};
+
 struct UserFolders {
     std::filesystem::path config;  // per-user configuration folder; never empty (falls back to home, then temp)
     std::filesystem::path data;    // per-user data folder; empty when there is no home folder
@@ -61,6 +66,9 @@ public:
     [[nodiscard]] virtual std::optional<std::filesystem::path> open_dialog(const DialogRequest& request) = 0;
     [[nodiscard]] virtual std::optional<std::filesystem::path> save_dialog(const DialogRequest& request) = 0;
     [[nodiscard]] virtual std::string clipboard_text() = 0;
+    // A picture on the system clipboard (PNG first, then JPEG) as its file's
+    // bytes; none when it holds no picture.
+    [[nodiscard]] virtual std::optional<ClipboardImage> clipboard_image() = 0;
     // Fails, saying why in German, for a text the window system cannot take.
     [[nodiscard]] virtual std::expected<void, std::string> set_clipboard_text(const std::string& text) = 0;
     // The same with every form of the offer; fails, saying why, for a form too large for the window system.
@@ -96,6 +104,7 @@ public:
     std::optional<std::filesystem::path> open_dialog(const DialogRequest& request) override;
     std::optional<std::filesystem::path> save_dialog(const DialogRequest& request) override;
     std::string clipboard_text() override;
+    std::optional<ClipboardImage> clipboard_image() override;
     std::expected<void, std::string> set_clipboard_text(const std::string& text) override;
     std::expected<void, std::string> set_clipboard(const ClipboardOffer& offer) override;
     bool open_url(const std::string& url) override;

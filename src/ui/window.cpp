@@ -341,10 +341,17 @@ Frame Window::wait_frame() {
                 if (ev.drop.file) dropping_.emplace_back(ev.drop.file);
                 SDL_free(ev.drop.file);
                 break;
-            case SDL_DROPCOMPLETE:
+            case SDL_DROPCOMPLETE: {
                 input_.dropped.insert(input_.dropped.end(), dropping_.begin(), dropping_.end());
+                // While the desktop drags, the pointer's moves go to the
+                // drag's source: where the files landed is asked for now.
+                int gx = 0, gy = 0, wx = 0, wy = 0;
+                SDL_GetGlobalMouseState(&gx, &gy);
+                SDL_GetWindowPosition(sdl_, &wx, &wy);
+                input_.pointer = {static_cast<float>(gx - wx), static_cast<float>(gy - wy)};
                 dropping_.clear();
                 break;
+            }
             case SDL_USEREVENT:  // wake_window: a frame runs, nothing is input
                 input_event = false;
                 break;

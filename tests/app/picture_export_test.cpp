@@ -400,3 +400,49 @@ TEST_F(MenuExport, TheWindowsSizeIsTheWrittenPicturesSize) {
 }
 
 }  // namespace
+
+namespace {
+
+// The picture of a topic goes into every picture file: as pixels in the PNG,
+// as an embedded image in SVG and PDF; a broken one as its placeholder.
+TEST_F(PictureTest, TopicPicturesAreEmbeddedInEveryFormat) {
+    model::Document doc;
+    model::Sheet& s = doc.sheets[0];
+    const model::TopicId a = s.add_child(s.root, "Bild");
+    const model::TopicId b = s.add_child(s.root, "Kaputt");
+    const auto bytes = ui::encode_png(ui::Image::filled(40, 20, 250, 20, 20, 255));
+    model::Resource r{"00000000000000a1", "image/png", 40, 20, model::Blob::of(std::string(bytes->begin(), bytes->end()))};
+    doc.resources = {r, {"00000000000000b2", "image/png", 0, 0, model::Blob::of("kaputt")}};
+    for (const auto& [id, hash] : {std::pair{a, r.hash}, std::pair{b, std::string("00000000000000b2")}}) {
+        model::Topic& t = *s.get_mut(id);
+        t.image = hash;
+        t.image_width = 80.0f;
+        t.image_height = 40.0f;
+    }
+    for (const ui::PictureFormat format : {ui::PictureFormat::Png, ui::PictureFormat::Svg, ui::PictureFormat::Pdf}) {
+        std::expected<app::RecordedPicture, std::string> recorded;
+        h.frame([&](ui::Frame& f) {
+            app::PictureRequest request;
+            request.format = format;
+            request.scale = 1.0f;
+            recorded = app::record_for_export(f.text, doc, 0, request, fonts, TODAY);
+        });
+        ASSERT_TRUE(recorded) << recorded.error();
+        ASSERT_EQ(recorded->picture.images.size(), 1u) << "the broken picture is drawn as its placeholder";
+        const auto file = ui::render_picture(recorded->picture, format, recorded->options);
+        ASSERT_TRUE(file) << file.error();
+        if (format == ui::PictureFormat::Png) {
+            const auto img = ui::decode_png({reinterpret_cast<const std::uint8_t*>(file->data()), file->size()});
+            ASSERT_TRUE(img);
+            std::size_t red = 0;
+            for (std::size_t i = 0; i + 3 < img->rgba.size(); i += 4) red += img->rgba[i] > 230 && img->rgba[i + 1] < 50;
+            EXPECT_GT(red, 70u * 35u) << "the picture's pixels, 80 × 40 points";
+        } else if (format == ui::PictureFormat::Svg) {
+            EXPECT_NE(file->find("<image"), std::string::npos);
+        } else {
+            EXPECT_NE(file->find("/Subtype /Image"), std::string::npos);
+        }
+    }
+}
+
+}  // namespace

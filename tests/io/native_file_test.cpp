@@ -275,3 +275,67 @@ TEST_F(NativeFile, UnknownMarkersAreWrittenOnlyWhenThereAreSome) {
     EXPECT_NE(read_text(dir / "mit.mindmap").find("\"unknown_markers\": [\n"), std::string::npos);
     EXPECT_EQ(io::load_any(dir / "mit.mindmap"), doc);
 }
+
+namespace {
+
+// A document with one picture shown by two topics and one no topic shows.
+Document doc_with_pictures() {
+    Document doc;
+    Sheet& s = doc.sheets[0];
+    const TopicId a = s.add_child(s.root, "Foto");
+    const TopicId b = s.add_child(s.root, "Noch einmal");
+    std::string bytes = std::string("\x89PNG\r\n\x1a\n", 8) + std::string("\0\x01\xff\x7f bytes of every kind", 24);
+    doc.resources.push_back({"0123456789abcdef", "image/png", 640, 480, model::Blob::of(bytes)});
+    doc.resources.push_back({"fedcba9876543210", "image/jpeg", 10, 10, model::Blob::of("unused")});
+    for (TopicId id : {a, b}) {
+        Topic& t = *s.get_mut(id);
+        t.image = "0123456789abcdef";
+        t.image_name = "urlaub.png";
+        t.image_width = 240.0f;
+        t.image_height = 180.0f;
+    }
+    s.get_mut(b)->image_left = true;
+    return doc;
+}
+
+}  // namespace
+
+TEST_F(NativeFile, MapsWithoutPicturesKeepTheirExactText) {
+    const Document doc = Document::sample(Date{std::chrono::year{2025}, std::chrono::March, std::chrono::day{7}});
+    const auto text = io::write_doc_json(doc);
+    ASSERT_TRUE(text);
+    for (const char* member : {"resources", "\"image", "image_width", "image_left"})
+        EXPECT_EQ(text->find(member), std::string::npos) << member << " is written only when a topic has a picture";
+    const auto read = io::read_doc_json(*text);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(io::write_doc_json(*read), text) << "read and written again, byte for byte";
+}
+
+TEST_F(NativeFile, PicturesTravelInTheFileOnceAndComeBackByteForByte) {
+    const Document doc = doc_with_pictures();
+    ASSERT_TRUE(io::save_doc(doc, dir / "bilder.mindmap").has_value());
+    const std::string text = read_text(dir / "bilder.mindmap");
+    EXPECT_NE(text.find("\"resources\": [\n"), std::string::npos);
+    EXPECT_EQ(text.find("fedcba9876543210"), std::string::npos) << "a picture no topic shows is not saved";
+    auto loaded = io::load_any(dir / "bilder.mindmap");
+    ASSERT_TRUE(loaded) << loaded.error();
+    Document expected = doc;
+    expected.resources.pop_back();
+    EXPECT_EQ(*loaded, expected);
+    EXPECT_EQ(loaded->resources.at(0).data.view(), doc.resources[0].data.view());
+}
+
+TEST_F(NativeFile, DamagedResourcesFailWithTheirPlace) {
+    struct Case {
+        const char* resources;
+        const char* says;
+    };
+    for (const Case& c : {Case{R"([{"hash": "a", "data": "не base64"}])", "resources[0].data: invalid value"},
+                          Case{R"([{"hash": "a"}])", "missing member \"data\""}, Case{R"([{"data": "AAAA"}])", "missing member \"hash\""},
+                          Case{R"({"hash": "a"})", "resources"}, Case{R"([7])", "resources"}}) {
+        const std::string text = std::string(R"({"sheets": [{}], "resources": )") + c.resources + "}";
+        const auto read = io::read_doc_json(text);
+        ASSERT_FALSE(read) << c.resources;
+        EXPECT_NE(read.error().find(c.says), std::string::npos) << read.error();
+    }
+}

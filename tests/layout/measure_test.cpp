@@ -209,3 +209,40 @@ TEST(FontLookup, ByNameElseFirstElseProportional) {
 }
 
 }  // namespace
+
+namespace {
+
+struct MeasurePicture : Measure {};
+
+// The picture stands above the text, centred, or left of it in the first row;
+// either way the box grows by its size and a gap, at every zoom.
+TEST_F(MeasurePicture, PictureAboveOrLeftOfTheTextWidensAndHeightensTheBox) {
+    const layout::Measured plain = measure(sub);
+    model::Topic& t = *sheet.get_mut(sub);
+    t.image = "0123456789abcdef";
+    t.image_width = 200.0f;
+    t.image_height = 100.0f;
+    for (const float z : {1.0f, 2.0f}) {
+        t.image_left = false;
+        const layout::Measured above = measure(sub, z);
+        ASSERT_TRUE(above.parts.image);
+        const base::Rect img = *above.parts.image;
+        expect_near(img.size(), base::Vec2{200.0f, 100.0f} * z, 1e-3f);
+        EXPECT_LE(img.max.y, above.parts.text_pos.y) << "above the text";
+        EXPECT_NEAR(img.center().x, above.size.x / 2.0f, 1e-3f) << "centred";
+        EXPECT_NEAR(above.size.y, (plain.size.y + 100.0f + 5.0f) * z, 1e-2f);
+
+        t.image_left = true;
+        const layout::Measured left = measure(sub, z);
+        ASSERT_TRUE(left.parts.image);
+        EXPECT_LE(left.parts.image->max.x, left.parts.text_pos.x) << "left of the text";
+        EXPECT_NEAR(left.size.x, plain.size.x * z + (200.0f + 5.0f) * z, 1e-2f);
+        EXPECT_GE(left.size.y, 100.0f * z);
+    }
+    t.image_width = t.image_height = 0.0f;
+    expect_near(measure(sub).parts.image->size(), {64.0f, 48.0f}, 1e-3f);  // a stand-in until the size is known
+    t.image.clear();
+    EXPECT_FALSE(measure(sub).parts.image);
+}
+
+}  // namespace

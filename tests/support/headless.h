@@ -45,6 +45,7 @@ public:
     std::string clipboard;                   // the clipboard's text
     std::string clipboard_html;              // and its other forms; empty: not offered
     std::string clipboard_png;
+    std::optional<ui::ClipboardImage> clipboard_picture;  // what clipboard_image() answers
     std::vector<std::string> opened_urls;
     std::vector<std::filesystem::path> started_editors;  // files handed to editors of their own
     std::vector<std::filesystem::path> desktop_recent;   // files added to the desktop's recent list, in order
@@ -60,6 +61,7 @@ public:
     std::optional<std::filesystem::path> open_dialog(const ui::DialogRequest& r) override { return answer(open_answers, r); }
     std::optional<std::filesystem::path> save_dialog(const ui::DialogRequest& r) override { return answer(save_answers, r); }
     std::string clipboard_text() override { return clipboard; }
+    std::optional<ui::ClipboardImage> clipboard_image() override { return clipboard_picture; }
     std::expected<void, std::string> set_clipboard_text(const std::string& text) override {
         // The real clipboard's limit, so the editor's answer to it is tested.
         if (std::string refused = ui::clipboard_refusal(text); !refused.empty()) return std::unexpected(std::move(refused));

@@ -56,6 +56,11 @@ void fold_topic(const model::Topic& t, SearchScratch& s, std::string& out) {
             out += s.folded;
         }
     }
+    if (!t.image_name.empty()) {
+        out += kSeparator;
+        ui::lower_case(t.image_name, s.folded);
+        out += s.folded;
+    }
 }
 
 // The topics in tree order with their folded texts; a topic that is the very

@@ -92,6 +92,11 @@ void topic_context_menu(app::App& a, ui::Frame& frame, model::TopicId topic) {
     entry(a, is_blank(t.note) ? "Notiz hinzufügen" : "Notiz bearbeiten", "Strg+Umschalt+N", Act::make(ActKind::ToggleNote));
     date_menu(a, frame, t);
     symbol_menu(a, frame, t);
+    entry(a, "Bild einfügen…", "", Act::on_image(ActKind::InsertImage, topic));
+    if (!t.image.empty()) {
+        entry(a, "Originalgröße", "", Act::on_image(ActKind::ImageOriginalSize, topic));
+        entry(a, "Bild entfernen", "", Act::on_image(ActKind::RemoveImage, topic));
+    }
     entry(a, "Beziehung erstellen", "Strg+Umschalt+R", Act::make(ActKind::StartRelation));
     entry(a, t.boundary ? "Umrandung entfernen" : "Umrandung", "Strg+Umschalt+B", Act::make(ActKind::ToggleBoundary));
     // Only where the structure has two sides and the topic is a main topic.

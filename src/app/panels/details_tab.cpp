@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/images.h"
 #include "app/panels/controls.h"
 #include "imgui.h"
 #include "io/markdown/markdown_text.h"
@@ -218,6 +219,30 @@ void relations_section(DetailsFrame& d, TopicId id, const model::Sheet& sheet, u
     if (ImGui::Button("Neue Beziehung…")) d.start_relation = true;
 }
 
+// The picture: what it is, why it does not show, and the commands on it.
+void image_section(DetailsFrame& d, TopicId id, const model::Document& doc, ui::ImageStore& images, std::vector<Act>& actions) {
+    if (d.topic.image.empty()) {
+        if (ImGui::Button("Bild einfügen…")) actions.push_back(Act::on_image(ActKind::InsertImage, id));
+        ImGui::PushTextWrapPos(0.0f);
+        panels::weak_text("Oder eine Bilddatei auf das Thema ziehen oder ein Bild einfügen (Strg+V).");
+        ImGui::PopTextWrapPos();
+        return;
+    }
+    if (!d.topic.image_name.empty()) ImGui::TextUnformatted(d.topic.image_name.c_str());
+    if (const model::Resource* r = model::find_resource(doc.resources, d.topic.image)) panels::weak_text(image_summary(*r));
+    if (const std::string problem = images.problem(d.topic.image); !problem.empty()) {
+        ImGui::PushTextWrapPos(0.0f);
+        ImGui::TextColored(ImVec4(0.75f, 0.2f, 0.2f, 1.0f), "%s", problem.c_str());
+        panels::weak_text("Die Bilddaten bleiben in der Datei erhalten.");
+        ImGui::PopTextWrapPos();
+    }
+    ImGui::Checkbox("Links vom Text", &d.topic.image_left);
+    if (ImGui::Button("Bild einfügen…")) actions.push_back(Act::on_image(ActKind::InsertImage, id));
+    ImGui::SameLine();
+    if (ImGui::Button("Originalgröße")) actions.push_back(Act::on_image(ActKind::ImageOriginalSize, id));
+    if (ImGui::Button("Bild entfernen")) actions.push_back(Act::on_image(ActKind::RemoveImage, id));
+}
+
 }  // namespace
 
 void App::details_tab(ui::Frame& frame) {
@@ -229,6 +254,8 @@ void App::details_tab(ui::Frame& frame) {
     panels::separator(6.0f);
 
     if (panels::section("Thema")) panels::text_area("##text", d.topic.text, nullptr, 2, d.focus);
+    panels::separator(6.0f);
+    if (panels::section("Bild")) image_section(d, id, doc, images, actions);
     panels::separator(6.0f);
     if (panels::section("Datum")) date_section(d);
     panels::separator(6.0f);

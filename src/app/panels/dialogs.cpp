@@ -195,10 +195,10 @@ void markdown_dialog(App& a, ui::Frame& frame) {
     if (!failed.empty()) {
         a.set_status(failed, frame);
     } else if (chosen == 0) {
-        const std::string& preview = markdown_preview(a, options).text;
         ui::DialogRequest req{"Markdown speichern", {{"Markdown", {"md"}}}, a.file_name() + ".md"};
         if (std::optional<std::filesystem::path> path = frame.services.save_dialog(req)) {
-            if (auto written = io::replace_file(*path, preview)) {
+            // The file names the pictures it keeps beside it, which the preview does not.
+            if (auto written = io::export_markdown(a.doc, options, *path)) {
                 a.set_status(options.all_maps ? std::string("Markdown exportiert") : a.one_map_exported("Markdown exportiert"), frame);
                 close = true;
             } else {

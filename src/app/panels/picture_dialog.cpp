@@ -65,7 +65,7 @@ PictureRequest request_of(const PictureDialog& d) {
 const ui::Picture& App::recorded_picture(const PictureDialog& d, ui::Frame& frame) {
     PictureRecording& r = dialog.recording;
     if (r.revision != history.revision || r.sheet != doc.active || r.notes != d.notes) {
-        r.picture = record_sheet(frame.text, sheet(), themes, fonts, frame.services.today(), d.notes);
+        r.picture = record_sheet(frame.text, sheet(), themes, fonts, frame.services.today(), d.notes, &images);
         r.revision = history.revision;
         r.sheet = doc.active;
         r.notes = d.notes;

@@ -19,6 +19,7 @@
 #include <cmath>
 
 #include "app/bars/topic_context_menu.h"
+#include "app/images.h"
 #include "app/view/canvas_parts.h"
 #include "canvas/boundaries.h"
 #include "canvas/branches.h"
@@ -200,6 +201,14 @@ void paint_start_hint(const App& app, ui::Frame& frame, ui::Painter& painter, co
     painter.text({root.center().x - hint.size.x * 0.5f, root.max.y + 24.0f}, hint);
 }
 
+// The square at the selected topic's picture's lower right corner that resizes it.
+void paint_image_handle(const App& app, ui::Painter& painter, const theme::Theme& theme) {
+    const std::optional<base::Rect> handle = image_handle(app);
+    if (!handle) return;
+    painter.rect_filled(*handle, base::CornerRadius::same(2.0f), theme.accent);
+    painter.rect_stroke(*handle, base::CornerRadius::same(2.0f), {1.0f, base::Rgba::rgb(255, 255, 255)}, base::StrokeKind::Inside);
+}
+
 // Where a "before" or "after" drop would insert.
 void paint_drop_line(const App& app, ui::Painter& painter, const theme::Theme& theme) {
     if (app.sel.drop_mode != DropMode::Before && app.sel.drop_mode != DropMode::After) return;
@@ -373,6 +382,9 @@ void App::canvas(ui::Frame& frame) {
     const ImGuiID canvas_id = ImGui::GetID("##map");
     ImDrawList* list = ImGui::GetWindowDrawList();
     ui::Painter painter(list, view.canvas_rect, nullptr, list);
+    images.begin_frame();
+    provide_images(images, doc);
+    painter.set_images(&images);
 
     // Zoom and pan; Umschalt+drag on the empty canvas draws the selection rectangle instead
     zoom_and_scroll(*this, frame.input, cf);
@@ -426,7 +438,10 @@ void App::canvas(ui::Frame& frame) {
     // Hit areas of topics, icons and knobs, then the empty
     // canvas behind them all, then the relation under a click on it
     const bool on_overview = overview_input(*this, cf);
-    if (!on_overview) topic_hit_areas(*this, frame, cf);
+    if (!on_overview) {
+        image_handle_hit(*this, frame, cf);
+        topic_hit_areas(*this, frame, cf);
+    }
     const Hit bgh = hit_area(canvas_id, view.canvas_rect);
     cf.bg_clicked = bgh.clicked;
     cf.bg_secondary = bgh.secondary;
@@ -459,6 +474,8 @@ void App::canvas(ui::Frame& frame) {
     paint_start_hint(*this, frame, painter, theme);
     ui::Painter above = painter.on_layer(ui::Layer::Above);
     paint_merge_marks(*this, frame, above);
+    paint_image_handle(*this, above, theme);
+    if (images.busy()) frame.commands.repaint_now = true;
     paint_overview(*this, above, theme);
     paint_drop_line(*this, above, theme);
     if (band) paint_band(above, theme, *band);

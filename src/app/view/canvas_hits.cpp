@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "app/bars/topic_context_menu.h"
+#include "app/images.h"
 #include "app/view/canvas_parts.h"
 #include "canvas/branches.h"
 #include "canvas/draw_node.h"
@@ -24,7 +25,7 @@ namespace app {
 
 namespace {
 
-enum class HitKind : std::uint32_t { Node = 1, Note = 2, Link = 3, Knob = 4 };  // "node", "note", "link", "knob"
+enum class HitKind : std::uint32_t { Node = 1, Note = 2, Link = 3, Knob = 4, ImageHandle = 5 };
 
 // Identity of a hit area: its kind, the sheet's index and the topic id, seeded
 // with the canvas window's identity. Hashing the three numbers directly keeps
@@ -110,6 +111,47 @@ std::optional<TopicId> hit_relation(const model::Sheet& sheet, const layout::Map
 }
 
 //----- [SECTION] Topics, icons and knobs -----
+
+std::optional<base::Rect> image_handle(const App& app) {
+    if (!app.sel.topic || app.sel.dragging || app.edit.topic == app.sel.topic) return std::nullopt;
+    const layout::Geom* g = layout::find(app.view.map_layout, *app.sel.topic);
+    if (!g || !g->parts.image) return std::nullopt;
+    const base::Rect r = app.view.map_view.to_screen(*g->parts.image);
+    constexpr float half = 5.0f;
+    return base::Rect::from_center_size(r.max, {2.0f * half, 2.0f * half});
+}
+
+void image_handle_hit(App& app, ui::Frame& frame, CanvasFrame& cf) {
+    const std::optional<base::Rect> handle = image_handle(app);
+    if (!handle) return;
+    const TopicId id = *app.sel.topic;
+    const ImGuiID hid = hit_id(HitKind::ImageHandle, cf.sheet, id);
+    const ImGuiIO& io = ImGui::GetIO();
+    const base::Vec2 mouse{io.MousePos.x, io.MousePos.y};
+    if (!is_live(hid, handle->expand(2.0f), mouse, ImGui::IsMousePosValid())) return;
+    const Hit h = hit_area(hid, handle->expand(2.0f));
+    if (h.hovered) tooltip("Ziehen ändert die Größe des Bildes", 0.0f);
+    if (!h.held || !ImGui::IsMouseDragging(ImGuiMouseButton_Left, 0.0f)) return;
+    const layout::Geom* g = layout::find(app.view.map_layout, id);
+    const model::Topic* t = app.sheet().get(id);
+    if (!g || !g->parts.image || !t) return;
+    // The layout is in zoomed units: map units times its zoom, shown times the view's.
+    const float scale = app.view.map_view.zoom * app.view.map_layout.zoom;
+    if (!(scale > 0.0f)) return;
+    const base::Rect shown = app.view.map_view.to_screen(*g->parts.image);
+    const float width = std::clamp(std::round((mouse.x - shown.min.x) / scale), kImageMinWidth, 8192.0f);
+    const float height = std::max(1.0f, std::round(image_height_for(*t, model::find_resource(app.doc.resources, t->image), width)));
+    if (width == t->image_width && height == t->image_height) return;
+    // One undo step per drag: the key names the press, which a later drag does not share.
+    const Coalesce run{"image-size:" + std::to_string(id) + ":" + std::to_string(io.MouseClickedTime[ImGuiMouseButton_Left]),
+                       frame.input.time};
+    app.change_document(run, [&](model::Sheet& s) {
+        if (model::Topic* topic = s.get_mut(id)) {
+            topic->image_width = width;
+            topic->image_height = height;
+        }
+    });
+}
 
 void topic_hit_areas(App& app, ui::Frame& frame, CanvasFrame& cf) {
     const layout::MapLayout& ml = app.view.map_layout;

@@ -63,6 +63,12 @@ Hit hit_area(unsigned int id, base::Rect r);
 [[nodiscard]] std::optional<TopicId> hit_relation(const model::Sheet& sheet, const layout::MapLayout& layout, const layout::View& view,
                                                   base::Vec2 p, canvas::RouteCache& routes);
 
+// The resize handle of the selected topic's picture, on the screen; none
+// without a selected topic with a picture on the map.
+[[nodiscard]] std::optional<base::Rect> image_handle(const App& app);
+// Its hit area: dragging it sets the picture's width, its aspect kept, as one undo step.
+void image_handle_hit(App& app, ui::Frame& frame, CanvasFrame& cf);
+
 // Hit areas for every visible topic, its note and link icons
 // and its fold knob, with their tooltips; the topic menu's pop-up.
 void topic_hit_areas(App& app, ui::Frame& frame, CanvasFrame& cf);

@@ -372,6 +372,14 @@ void draw_row(App& a, const ListFrame& lf, const Row& row) {
         ImGui::TextUnformatted(label.c_str(), label.c_str() + label.size());
         ImGui::PopStyleColor();
     }
+    if (!t->image.empty()) {
+        // A small picture mark after the note column, the file's name on hover.
+        ImGui::SetCursorPos({note_x + kNoteIconWidth + kItemGap, centred(row.y, row.height, kNoteIconHeight)});
+        const ImVec2 p = ImGui::GetCursorScreenPos();
+        ImGui::Dummy({kNoteIconWidth, kNoteIconHeight});
+        canvas::draw_image_icon(*lf.painter, {{p.x, p.y}, {p.x + kNoteIconWidth, p.y + kNoteIconHeight}}, lf.text.faded(0.7f));
+        if (!t->image_name.empty()) ImGui::SetItemTooltip("%s", t->image_name.c_str());
+    }
     const std::string_view note = trim(t->note);
     if (!note.empty()) {
         ImGui::SetCursorPos({note_x, centred(row.y, row.height, kNoteIconHeight)});

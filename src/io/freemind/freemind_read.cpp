@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "io/color_text.h"
+#include "io/file_access.h"
+#include "io/resources.h"
 #include "io/xml_util.h"
 #include "markers/catalog.h"
 #include "model/topic_link.h"
@@ -195,9 +197,21 @@ void fill_node(model::Topic& topic, const pugi::xml_node& node, ImportReport& re
         if (name == "richcontent") {
             HtmlText rich = rich_text(child);
             const std::string_view type = child.attribute("TYPE").value();
-            if (type == "NODE")
+            if (type == "NODE" && !rich.sources.empty() && !rich.sources.front().empty()) {
+                // Named by its file until the reader fetches it (attach_pictures).
+                topic.image = "file:" + rich.sources.front();
+                rich.sources.erase(rich.sources.begin());
+                --rich.images;
+            }
+            if (type == "NODE") {
                 topic.text = std::move(rich.text);
-            else if (type == "NOTE")
+                // The picture's paragraph leaves an empty line where it stood.
+                if (topic.image.starts_with("file:")) {
+                    while (!topic.text.empty() && topic.text.back() == '\n') topic.text.pop_back();
+                    topic.text.erase(0, topic.text.find_first_not_of('\n') == std::string::npos ? topic.text.size()
+                                                                                                : topic.text.find_first_not_of('\n'));
+                }
+            } else if (type == "NOTE")
                 topic.note = std::move(rich.text);
             else if (type == "DETAILS")
                 details = std::move(rich.text);
@@ -275,7 +289,20 @@ void apply_sides(model::Sheet& sheet, const std::vector<Place>& places) {
 
 }  // namespace
 
-std::expected<Loaded, std::string> read_freemind(std::string_view bytes, const std::string& title) {
+namespace {
+
+// A picture a node names, relative to the map's folder; none for one of the web or one that is not there.
+std::optional<std::string> read_picture(const std::filesystem::path& folder, std::string source) {
+    if (source.starts_with("file://")) source.erase(0, 7);
+    if (folder.empty() || source.find("://") != std::string::npos) return std::nullopt;
+    const std::filesystem::path file = std::filesystem::path(source).is_absolute() ? std::filesystem::path(source) : folder / source;
+    auto bytes = read_file(file, {MAX_PICTURE_BYTES, "Bilder"});
+    return bytes ? std::move(*bytes) : std::optional<std::string>();
+}
+
+}  // namespace
+
+std::expected<Loaded, std::string> read_freemind(std::string_view bytes, const std::string& title, const std::filesystem::path& folder) {
     auto parsed = parse_xml(bytes, "Die Datei", NotUtf8::Latin1);
     if (!parsed) return std::unexpected(parsed.error());
     const pugi::xml_node map = (*parsed)->document_element();
@@ -352,6 +379,8 @@ std::expected<Loaded, std::string> read_freemind(std::string_view bytes, const s
     }
     loaded.doc.sheets = {std::move(sheet)};
     loaded.doc.repair();
+    attach_pictures(
+        loaded.doc, "file:", [&](const std::string& source) { return read_picture(folder, source); }, report);
     return loaded;
 }
 

@@ -12,6 +12,7 @@
 #include "io/markdown/markdown_text.h"
 #include "io/native/native.h"
 #include "io/out_of_memory.h"
+#include "io/resources.h"
 #include "io/xml_util.h"
 #include "model/sides.h"
 #include "model/topic_link.h"
@@ -47,13 +48,9 @@ std::vector<const char*> positions(const model::Sheet& sheet, const std::vector<
     return std::vector<const char*>(mains.size(), nullptr);
 }
 
-void write_note(pugi::xml_node node, const std::string& note) {
-    pugi::xml_node rich = node.append_child("richcontent");
-    rich.append_attribute("TYPE") = "NOTE";
-    pugi::xml_node html = rich.append_child("html");
-    html.append_child("head");
-    pugi::xml_node body = html.append_child("body");
-    const std::string clean = xml_clean(note);
+// The text as paragraphs of a rich content's body.
+void write_paragraphs(pugi::xml_node body, const std::string& text) {
+    const std::string clean = xml_clean(text);
     std::size_t start = 0;
     for (;;) {
         const std::size_t end = clean.find('\n', start);
@@ -64,6 +61,28 @@ void write_note(pugi::xml_node node, const std::string& note) {
         if (end == std::string::npos) break;
         start = end + 1;
     }
+}
+
+pugi::xml_node rich_body(pugi::xml_node node, const char* type) {
+    pugi::xml_node rich = node.append_child("richcontent");
+    rich.append_attribute("TYPE") = type;
+    pugi::xml_node html = rich.append_child("html");
+    html.append_child("head");
+    return html.append_child("body");
+}
+
+void write_note(pugi::xml_node node, const std::string& note) { write_paragraphs(rich_body(node, "NOTE"), note); }
+
+// A topic with a picture: its text as a rich node text, the picture above it.
+void write_picture_text(pugi::xml_node node, const model::Topic& topic, const std::string& src) {
+    pugi::xml_node body = rich_body(node, "NODE");
+    pugi::xml_node img = body.append_child("p").append_child("img");
+    img.append_attribute("src") = xml_clean(src).c_str();
+    if (topic.image_width > 0.0f && topic.image_height > 0.0f) {
+        img.append_attribute("width") = std::to_string(std::lround(topic.image_width)).c_str();
+        img.append_attribute("height") = std::to_string(std::lround(topic.image_height)).c_str();
+    }
+    if (!topic.text.empty()) write_paragraphs(body, topic.text);
 }
 
 // Every character beyond ASCII as a numeric reference, as FreeMind writes its
@@ -107,9 +126,21 @@ std::string link_of(const model::Topic& topic, std::size_t sheet_index) {
     return "#" + node_id(link->topic);
 }
 
+// Where the topic's picture is, relative to the map; empty for none.
+struct PictureNames {
+    const std::vector<model::Resource>* resources = nullptr;
+    std::string_view folder;
+    [[nodiscard]] std::string of(const model::Topic& topic) const {
+        if (!resources || topic.image.empty()) return {};
+        const model::Resource* r = model::find_resource(*resources, topic.image);
+        return r ? std::string(folder) + "/" + resource_file_name(*r) : std::string();
+    }
+};
+
 void fill_node(pugi::xml_node node, const model::Topic& topic, const model::Sheet& sheet, std::size_t sheet_index, const Outgoing& outgoing,
-               const char* side) {
-    node.append_attribute("TEXT") = xml_clean(topic.text).c_str();
+               const char* side, const PictureNames& pictures) {
+    const std::string picture = pictures.of(topic);
+    if (picture.empty()) node.append_attribute("TEXT") = xml_clean(topic.text).c_str();
     node.append_attribute("ID") = node_id(topic.id).c_str();
     if (topic.collapsed && !topic.children.empty()) node.append_attribute("FOLDED") = "true";
     if (side != nullptr) node.append_attribute("POSITION") = side;
@@ -138,6 +169,7 @@ void fill_node(pugi::xml_node node, const model::Topic& topic, const model::Shee
         if (const auto date = model::format_iso_date(*topic.date)) add_attribute(node, FREEMIND_DATE, *date);
     }
     if (topic.boundary && !topic.boundary_label.empty()) add_attribute(node, FREEMIND_BOUNDARY, topic.boundary_label);
+    if (!picture.empty()) write_picture_text(node, topic, picture);
     if (!is_blank(topic.note)) write_note(node, topic.note);
     const auto relations = outgoing.find(topic.id);
     if (relations == outgoing.end()) return;
@@ -155,7 +187,9 @@ void fill_node(pugi::xml_node node, const model::Topic& topic, const model::Shee
 
 }  // namespace
 
-std::string freemind_text(const model::Sheet& sheet, std::size_t sheet_index) {
+std::string freemind_text(const model::Sheet& sheet, std::size_t sheet_index, const std::vector<model::Resource>* resources,
+                          std::string_view pictures) {
+    const PictureNames names{pictures.empty() ? nullptr : resources, pictures};
     pugi::xml_document doc;
     pugi::xml_node map = doc.append_child("map");
     // Freeplane takes a map for its own only by this version ("freeplane"
@@ -179,7 +213,7 @@ std::string freemind_text(const model::Sheet& sheet, std::size_t sheet_index) {
         Work work = stack.back();
         stack.pop_back();
         pugi::xml_node node = work.parent.append_child("node");
-        fill_node(node, *work.topic, sheet, sheet_index, outgoing, work.side);
+        fill_node(node, *work.topic, sheet, sheet_index, outgoing, work.side, names);
         kids.clear();
         for (model::TopicId child : work.topic->children) {
             const model::Topic* next = sheet.get(child);
@@ -194,9 +228,13 @@ std::string freemind_text(const model::Sheet& sheet, std::size_t sheet_index) {
 
 std::expected<void, std::string> export_freemind(const model::Document& doc, const std::filesystem::path& path) {
     const std::size_t active = doc.active < doc.sheets.size() ? std::size_t(doc.active) : 0;
-    const auto text =
-        guard_memory([&] { return doc.sheets.empty() ? freemind_text(model::Sheet{}, 0) : freemind_text(doc.sheets[active], active); });
+    const std::string folder = picture_folder(path);
+    const auto text = guard_memory([&] {
+        return doc.sheets.empty() ? freemind_text(model::Sheet{}, 0) : freemind_text(doc.sheets[active], active, &doc.resources, folder);
+    });
     if (!text) return std::unexpected(text.error());
+    if (auto written = write_pictures(doc, doc.sheets.empty() ? nullptr : &doc.sheets[active], path.parent_path() / folder); !written)
+        return written;
     return replace_file(path, *text);
 }
 

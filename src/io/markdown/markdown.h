@@ -65,6 +65,10 @@ struct MdOptions {
     bool with_labels = true;      // labels ("Labels")
     bool with_links = true;       // links ("Links")
     bool all_maps = false;        // doc_to_markdown writes every sheet ("Alle Maps")
+    // Set by export_markdown: topics' pictures as "![name](folder/file)" of
+    // the folder beside the file that holds them; none without.
+    std::string pictures{};
+    const std::vector<model::Resource>* resources = nullptr;
 
     bool operator==(const MdOptions&) const = default;
 };
@@ -105,5 +109,10 @@ void write_md(const model::Sheet& sheet, model::TopicId id, unsigned depth, cons
 // The active sheet from its root, or with all_maps every sheet joined by
 // "\n---\n\n".
 [[nodiscard]] std::string doc_to_markdown(const model::Document& doc, const MdOptions& options);
+
+// Writes the text of doc_to_markdown to `path`, and the pictures it shows
+// into the folder picture_folder(path) beside it.
+[[nodiscard]] std::expected<void, std::string> export_markdown(const model::Document& doc, MdOptions options,
+                                                               const std::filesystem::path& path);
 
 }  // namespace io

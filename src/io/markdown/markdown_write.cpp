@@ -12,8 +12,11 @@
 #include <unordered_set>
 #include <vector>
 
+#include "io/file_access.h"
 #include "io/markdown/markdown_links.h"
 #include "io/markdown/markdown_text.h"
+#include "io/out_of_memory.h"
+#include "io/resources.h"
 #include "markers/catalog.h"
 
 namespace io {
@@ -127,8 +130,20 @@ std::string topic_meta(const model::Topic& topic, const MdOptions& options) {
 }
 
 // One topic's own lines, without its children.
+// "![name](folder/file)" for the topic's picture kept beside the file; empty without.
+std::string picture_line(const model::Topic& topic, const MdOptions& options) {
+    if (options.pictures.empty() || !options.resources || topic.image.empty()) return {};
+    const model::Resource* r = model::find_resource(*options.resources, topic.image);
+    if (!r) return {};
+    std::string name;
+    for (char c : topic.image_name)
+        if (c != '[' && c != ']' && c != '\\' && c != '\n') name += c;
+    return "![" + name + "](" + options.pictures + "/" + resource_file_name(*r) + ")";
+}
+
 void write_topic_lines(const model::Topic& topic, unsigned depth, unsigned levels, const MdOptions& options, std::string& out) {
     const bool heading = depth < levels;
+    const std::string picture = picture_line(topic, options);
     const std::string head = topic_head(topic, heading ? MdPlace::Heading : MdPlace::Item, options);
     const std::string meta = topic_meta(topic, options);
     std::vector<std::string_view> note_lines;
@@ -141,6 +156,10 @@ void write_topic_lines(const model::Topic& topic, unsigned depth, unsigned level
         out += ' ';
         out += head;
         out += "\n\n";
+        if (!picture.empty()) {
+            out += picture;
+            out += "\n\n";
+        }
         if (!meta.empty()) {
             out += '*';
             out += meta;
@@ -168,6 +187,11 @@ void write_topic_lines(const model::Topic& topic, unsigned depth, unsigned level
         out += '*';
     }
     out += '\n';
+    if (!picture.empty()) {
+        out.append(indent + 2, ' ');
+        out += picture;
+        out += '\n';
+    }
     for (std::string_view line : note_lines) {
         out.append(indent + 2, ' ');
         out += "> ";
@@ -224,6 +248,16 @@ std::string doc_to_markdown(const model::Document& doc, const MdOptions& options
         out += sheet_to_markdown(doc.sheets[i], doc.sheets[i].root, options);
     }
     return out;
+}
+
+std::expected<void, std::string> export_markdown(const model::Document& doc, MdOptions options, const std::filesystem::path& path) {
+    options.pictures = picture_folder(path);
+    options.resources = &doc.resources;
+    const auto text = guard_memory([&] { return doc_to_markdown(doc, options); });
+    if (!text) return std::unexpected(text.error());
+    const model::Sheet* sheet = options.all_maps || doc.active >= doc.sheets.size() ? nullptr : &doc.sheets[doc.active];
+    if (auto written = write_pictures(doc, sheet, path.parent_path() / options.pictures); !written) return written;
+    return replace_file(path, *text);
 }
 
 }  // namespace io

@@ -20,6 +20,7 @@
 
 #include <simdjson.h>
 
+#include "io/base64.h"
 #include "io/file_access.h"
 #include "io/native/json_fields.h"
 
@@ -394,6 +395,17 @@ private:
     }
     bool read(od::value value, std::vector<model::Relation>& out, int depth) {
         return list(value, out, depth, [&](od::value v, model::Relation& r) { return record(v, r, depth + 1); });
+    }
+    bool read(od::value value, std::vector<model::Resource>& out, int depth) {
+        return list(value, out, depth, [&](od::value v, model::Resource& r) { return record(v, r, depth + 1); });
+    }
+    bool read(od::value value, model::Blob& out, int) {
+        std::string_view s;
+        if (!read_string(value, s)) return false;
+        auto bytes = from_base64(s);
+        if (!bytes) return false;  // the full reader names what is wrong with it
+        out = model::Blob::of(std::move(*bytes));
+        return true;
     }
     bool read(od::value value, std::vector<model::Attribute>& out, int depth) {
         return list(value, out, depth, [&](od::value v, model::Attribute& at) { return record(v, at, depth + 1); });

@@ -26,6 +26,7 @@ void visit_fields(R& doc, Fn&& fn) {
     fn("version", doc.version);
     fn("sheets", doc.sheets);
     fn("active", doc.active);
+    fn("resources", doc.resources);
 }
 
 template <RecordOf<model::Sheet> R, class Fn>
@@ -79,12 +80,26 @@ void visit_fields(R& topic, Fn&& fn) {
     fn("unknown_markers", topic.unknown_markers);
     fn("attributes", topic.attributes);
     fn("side", topic.side);
+    fn("image", topic.image);
+    fn("image_name", topic.image_name);
+    fn("image_width", topic.image_width);
+    fn("image_height", topic.image_height);
+    fn("image_left", topic.image_left);
 }
 
 template <RecordOf<model::Attribute> R, class Fn>
 void visit_fields(R& attribute, Fn&& fn) {
     fn("name", attribute.name);
     fn("value", attribute.value);
+}
+
+template <RecordOf<model::Resource> R, class Fn>
+void visit_fields(R& resource, Fn&& fn) {
+    fn("hash", resource.hash);
+    fn("media_type", resource.media_type);
+    fn("width", resource.width);
+    fn("height", resource.height);
+    fn("data", resource.data);
 }
 
 template <RecordOf<model::Relation> R, class Fn>
@@ -114,7 +129,9 @@ void visit_fields(R& md, Fn&& fn) {
 
 // Members the writer leaves out while they hold their default, so that files
 // without them read and write exactly as before the member existed.
-inline constexpr std::array<std::string_view, 4> OMITTED_WHEN_DEFAULT{"unknown_markers", "attributes", "side", "show_attributes"};
+inline constexpr std::array<std::string_view, 10> OMITTED_WHEN_DEFAULT{"unknown_markers", "attributes", "side",       "show_attributes",
+                                                                       "resources",       "image",      "image_name", "image_width",
+                                                                       "image_height",    "image_left"};
 [[nodiscard]] constexpr bool omitted_when_default(std::string_view name) {
     for (std::string_view omitted : OMITTED_WHEN_DEFAULT) {
         if (omitted == name) return true;
@@ -128,6 +145,9 @@ template <class R>
 constexpr unsigned REQUIRED_FIELDS = 0;
 template <>
 inline constexpr unsigned REQUIRED_FIELDS<MdSettings> = 1;
+// A resource without its hash or its bytes names nothing a topic could show.
+template <>
+inline constexpr unsigned REQUIRED_FIELDS<model::Resource> = 1u | 1u << 4;
 
 // Serialized names of the enumerations: the enumerator names, in enum order.
 inline constexpr std::array<std::string_view, 6> SHAPE_NAMES{"Auto", "Rounded", "Rect", "Pill", "Underline", "NoBorder"};

@@ -23,6 +23,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "io/base64.h"
 #include "io/native/json_fast_read.h"
 #include "io/native/json_fields.h"
 #include "io/native/native.h"
@@ -83,7 +84,8 @@ using Member =
                  std::optional<std::uint64_t>*, std::optional<float>*, std::optional<model::Date>*, std::optional<std::filesystem::path>*,
                  model::Shape*, model::Align*, model::LayoutKind*, model::BranchStyle*, model::FixedSide*, std::optional<model::Rgb>*,
                  std::vector<std::uint64_t>*, std::vector<std::string>*, std::vector<std::filesystem::path>*, std::vector<model::Sheet>*,
-                 std::vector<model::Relation>*, std::vector<model::Attribute>*, model::TopicMap*, std::optional<MdSettings>*>;
+                 std::vector<model::Relation>*, std::vector<model::Attribute>*, model::TopicMap*, std::optional<MdSettings>*, model::Blob*,
+                 std::vector<model::Resource>*>;
 
 template <class T>
 struct Expect {
@@ -109,6 +111,8 @@ ZM_EXPECT(model::Relation, "a relation object");
 ZM_EXPECT(model::Attribute, "an attribute object");
 ZM_EXPECT(model::Topic, "a topic object");
 ZM_EXPECT(MdSettings, "an object");
+ZM_EXPECT(model::Resource, "a resource object");
+ZM_EXPECT(model::Blob, "a base64 string");
 ZM_EXPECT(model::TopicMap, "an object of topics");
 #undef ZM_EXPECT
 
@@ -137,6 +141,8 @@ std::string expected_text() {
             return "an array of relation objects";
         else if constexpr (std::is_same_v<E, model::Attribute>)
             return "an array of attribute objects";
+        else if constexpr (std::is_same_v<E, model::Resource>)
+            return "an array of resource objects";
         else
             return "an array of strings";
     } else if constexpr (FileEnum<T>) {
@@ -158,7 +164,8 @@ struct Top {
 // Inside a member we do not know (or its nested values).
 struct Skipped {};
 
-using RecordPtr = std::variant<model::Document*, model::Sheet*, model::Topic*, model::Relation*, model::Attribute*, Settings*, MdSettings*>;
+using RecordPtr = std::variant<model::Document*, model::Sheet*, model::Topic*, model::Relation*, model::Attribute*, model::Resource*,
+                               Settings*, MdSettings*>;
 
 struct RecordFrame {
     RecordPtr record;
@@ -207,7 +214,7 @@ struct TopicsFrame {
 // Arrays: a list member or a colour. `count` = elements begun so far.
 using ListPtr =
     std::variant<std::vector<std::uint64_t>*, std::vector<std::string>*, std::vector<std::filesystem::path>*, std::vector<model::Sheet>*,
-                 std::vector<model::Relation>*, std::vector<model::Attribute>*, std::optional<model::Rgb>*>;
+                 std::vector<model::Relation>*, std::vector<model::Attribute>*, std::vector<model::Resource>*, std::optional<model::Rgb>*>;
 struct ListFrame {
     ListPtr list;
     std::size_t count = 0;
@@ -290,6 +297,8 @@ private:
     bool assign(const Scalar& s, float* target);
     template <class Shown>
     bool assign(const Scalar& s, model::Date* target);
+    template <class Shown>
+    bool assign(const Scalar& s, model::Blob* target);
     template <class Shown, FileEnum E>
     bool assign(const Scalar& s, E* target);
     template <class Shown, class T>
@@ -453,6 +462,10 @@ bool RecordReader::open(bool object) {
                                                  if (!object) return fail_type(found, expected_text<model::Attribute>());
                                                  return open_record(&attributes->emplace_back());
                                              },
+                                             [&](std::vector<model::Resource>* resources) {
+                                                 if (!object) return fail_type(found, expected_text<model::Resource>());
+                                                 return open_record(&resources->emplace_back());
+                                             },
                                              [&](std::optional<model::Rgb>*) { return fail_type(found, expected_text<Channel>()); },
                                              [&]<class T>(std::vector<T>*) { return fail_type(found, expected_text<T>()); }},
                                   f.list);
@@ -581,6 +594,15 @@ bool RecordReader::assign(const Scalar& s, model::Date* target) {
     const auto date = model::parse_iso_date(*s.text);
     if (!date) return fail("invalid value: " + describe(s) + ", expected " + expected_text<Shown>());
     *target = *date;
+    return true;
+}
+
+template <class Shown>
+bool RecordReader::assign(const Scalar& s, model::Blob* target) {
+    if (s.kind != Scalar::Kind::String) return fail_type(describe(s), expected_text<Shown>());
+    auto bytes = from_base64(*s.text);
+    if (!bytes) return fail("invalid value: " + describe(s) + ", expected " + expected_text<Shown>());
+    *target = model::Blob::of(std::move(*bytes));
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <variant>
 
+#include "io/base64.h"
 #include "io/native/json_fields.h"
 #include "io/native/native.h"
 #include "io/utf8.h"
@@ -204,6 +205,13 @@ private:
         const std::u8string text = p.u8string();
         write_text(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
     }
+    void write_value(const model::Blob& blob, int) {
+        std::string encoded;
+        append_base64(encoded, blob.view());
+        out.put("\"");
+        out.put(encoded);
+        out.put("\"");
+    }
     void write_value(bool b, int) { out.put(b ? std::string_view("true") : std::string_view("false")); }
     void write_value(std::uint32_t n, int) { write_value(std::uint64_t{n}, 0); }
     void write_value(std::uint64_t n, int) {
@@ -303,7 +311,9 @@ private:
 std::size_t estimate_size(const model::Document& doc) {
     std::size_t topics = 0;
     for (const model::Sheet& sheet : doc.sheets) topics += sheet.topics.size();
-    return 1024 + topics * 768;
+    std::size_t pictures = 0;
+    for (const model::Resource& resource : doc.resources) pictures += resource.data.view().size() / 3 * 4 + 256;
+    return 1024 + topics * 768 + pictures;
 }
 std::size_t estimate_size(const Settings&) { return 1024; }
 

@@ -59,7 +59,10 @@ inline constexpr std::size_t XMIND_CONTENT_LIMIT = std::size_t(256) << 20;
 [[nodiscard]] nlohmann::json xmind_content(const model::Document& doc);
 
 // The topic object of sheet position s with its whole subtree.
-[[nodiscard]] nlohmann::json topic_json(const model::Sheet& sheet, std::size_t s, model::TopicId id, bool is_root);
+// With `resources`, a topic's picture is named as the archive entry
+// "resources/…" that xmind_archive writes it to.
+[[nodiscard]] nlohmann::json topic_json(const model::Sheet& sheet, std::size_t s, model::TopicId id, bool is_root,
+                                        const std::vector<model::Resource>* resources = nullptr);
 
 // "mm" + s + "t" + the id with at least eight digits, e.g. mm0t00000001.
 [[nodiscard]] std::string xmind_topic_id(std::size_t s, model::TopicId id);

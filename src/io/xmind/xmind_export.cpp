@@ -26,6 +26,7 @@
 #include "io/markdown/markdown_text.h"
 #include "io/native/native.h"
 #include "io/out_of_memory.h"
+#include "io/resources.h"
 #include "io/xmind/xmind_markers.h"
 #include "io/xmind/xmind_parts.h"
 #include "model/sides.h"
@@ -129,6 +130,19 @@ json topic_fields(const model::Topic& topic, std::size_t s, const model::Sheet& 
     return object;
 }
 
+// The topic's picture as XMind names it: the archive entry and the size shown.
+void add_image(json& object, const model::Topic& topic, const std::vector<model::Resource>& resources) {
+    if (topic.image.empty()) return;
+    const model::Resource* resource = model::find_resource(resources, topic.image);
+    if (!resource) return;
+    json image{{"src", "xap:resources/" + resource_file_name(*resource)}};
+    if (topic.image_width > 0.0f && topic.image_height > 0.0f) {
+        image["width"] = topic.image_width;
+        image["height"] = topic.image_height;
+    }
+    object["image"] = std::move(image);
+}
+
 // A boundary around one branch: XMind keeps it on the parent, naming the
 // child by its place among the attached children (the root by "master").
 json boundary_json(const model::Topic& topic, std::size_t s, std::string range) {
@@ -138,7 +152,7 @@ json boundary_json(const model::Topic& topic, std::size_t s, std::string range) 
 
 }  // namespace
 
-json topic_json(const model::Sheet& sheet, std::size_t s, model::TopicId id, bool is_root) {
+json topic_json(const model::Sheet& sheet, std::size_t s, model::TopicId id, bool is_root, const std::vector<model::Resource>* resources) {
     // Preorder list of the subtree; each node remembers its children's places
     // in the list. A child that is missing, or already met (a damaged map with
     // a cycle), is left out rather than written twice or forever.
@@ -169,6 +183,7 @@ json topic_json(const model::Sheet& sheet, std::size_t s, model::TopicId id, boo
     std::vector<json> objects(nodes.size());
     for (std::size_t i = nodes.size(); i-- > 0;) {
         objects[i] = topic_fields(*nodes[i].topic, s, sheet, is_root && i == 0);
+        if (resources) add_image(objects[i], *nodes[i].topic, *resources);
         json boundaries = json::array();
         if (nodes[i].topic->boundary && is_root && i == 0) boundaries.push_back(boundary_json(*nodes[i].topic, s, "master"));
         if (!nodes[i].children.empty()) {
@@ -219,7 +234,7 @@ json xmind_content(const model::Document& doc) {
         object["class"] = "sheet";
         object["id"] = "mm" + std::to_string(s) + "sheet";
         object["title"] = sheet.title;
-        object["rootTopic"] = topic_json(sheet, s, sheet.root, true);
+        object["rootTopic"] = topic_json(sheet, s, sheet.root, true, &doc.resources);
         if (const auto right = xmind_right_number(sheet)) {
             object["rootTopic"]["extensions"] = json::array(
                 {json{{"provider", std::string(XMIND_UNBALANCED)},
@@ -320,10 +335,21 @@ std::expected<std::string, std::string> source_bytes(zip_source_t* source) {
 std::expected<std::string, std::string> xmind_archive(const model::Document& doc) {
     const std::string content = compact_json(xmind_content(doc));
     const std::string metadata = compact_json(json{{"creator", {{"name", "Zindrel:Mind"}, {"version", "1.0"}}}});
-    const std::string manifest =
-        compact_json(json{{"file-entries", {{"content.json", json::object()}, {"metadata.json", json::object()}}}});
-    const std::pair<const char*, const std::string*> entries[] = {
-        {"content.json", &content}, {"metadata.json", &metadata}, {"manifest.json", &manifest}};
+    json files{{"content.json", json::object()}, {"metadata.json", json::object()}};
+    // Every picture a topic shows, once, under resources/.
+    std::vector<std::pair<std::string, std::string_view>> pictures;
+    for (const model::Resource& resource : doc.resources) {
+        const bool shown = std::ranges::any_of(doc.sheets, [&](const model::Sheet& sheet) {
+            return std::ranges::any_of(sheet.topics, [&](const auto& entry) { return entry.second.image == resource.hash; });
+        });
+        if (!shown) continue;
+        pictures.emplace_back("resources/" + resource_file_name(resource), resource.data.view());
+        files[pictures.back().first] = json::object();
+    }
+    const std::string manifest = compact_json(json{{"file-entries", std::move(files)}});
+    std::vector<std::pair<std::string, std::string_view>> entries{
+        {"content.json", content}, {"metadata.json", metadata}, {"manifest.json", manifest}};
+    entries.insert(entries.end(), pictures.begin(), pictures.end());
 
     zip_error_t error;
     zip_error_init(&error);
@@ -345,9 +371,9 @@ std::expected<std::string, std::string> xmind_archive(const model::Document& doc
     zip_error_fini(&error);
 
     for (const auto& [name, bytes] : entries) {
-        zip_source_t* data = zip_source_buffer(zip.get(), bytes->data(), bytes->size(), 0);
+        zip_source_t* data = zip_source_buffer(zip.get(), bytes.data(), bytes.size(), 0);
         if (data == nullptr) return std::unexpected(std::string(zip_strerror(zip.get())));
-        const zip_int64_t index = zip_file_add(zip.get(), name, data, ZIP_FL_ENC_UTF_8);
+        const zip_int64_t index = zip_file_add(zip.get(), name.c_str(), data, ZIP_FL_ENC_UTF_8);
         if (index < 0) {
             zip_source_free(data);
             return std::unexpected(std::string(zip_strerror(zip.get())));

@@ -35,6 +35,7 @@
 #include "io/load_any.h"
 #include "io/markdown/markdown_text.h"
 #include "io/native/native.h"
+#include "io/resources.h"
 #include "io/utf8.h"
 #include "io/xmind/xmind_markers.h"
 #include "markers/catalog.h"
@@ -296,6 +297,23 @@ void read_style(model::Topic& topic, const json& value) {
     }
 }
 
+// The picture of a topic: until the archive's entries are read
+// (attach_pictures), the topic names it by its entry ("xap:resources/…").
+void read_xmind_image(model::Topic& topic, const json& image, ImportReport& report) {
+    const std::string* src = string_member(image, "src");
+    if (src == nullptr || !src->starts_with("xap:")) {
+        report.add(LostKind::Images);
+        return;
+    }
+    topic.image = *src;
+    auto size = [&](const char* name) {
+        const json* v = member(image, name);
+        return v != nullptr && v->is_number() && v->get<double>() > 0.0 && v->get<double>() < 1.0e5 ? v->get<float>() : 0.0f;
+    };
+    topic.image_width = size("width");
+    topic.image_height = size("height");
+}
+
 // Everything of one XMind topic except its children and boundaries.
 void fill_topic(model::Topic& topic, const json& value, ImportReport& report) {
     if (const json* notes = member(value, "notes")) {
@@ -323,7 +341,7 @@ void fill_topic(model::Topic& topic, const json& value, ImportReport& report) {
         }
     }
     if (const std::string* href = string_member(value, "href"); href != nullptr && keep_xmind_href(*href, report)) topic.link = *href;
-    if (const json* image = member(value, "image"); image != nullptr && image->is_object()) report.add(LostKind::Images);
+    if (const json* image = member(value, "image"); image != nullptr && image->is_object()) read_xmind_image(topic, *image, report);
     read_style(topic, value);
     if (const json* children = member(value, "children")) {
         for (const auto& [name, kind] : {std::pair{"summary", LostKind::Summaries}, std::pair{"callout", LostKind::Callouts}}) {
@@ -571,9 +589,16 @@ std::expected<Loaded, std::string> read_xmind_reported(std::string_view archive,
     auto content = read_entry(zip.get(), "content.json", content_limit);
     if (!content) return std::unexpected(content.error());
     if (*content) {
-        zip.reset();
         auto doc = json_workbook(std::move(**content), loaded.report);
         if (!doc) return std::unexpected(doc.error());
+        // The topics name their pictures by the archive entry (read_xmind_image).
+        attach_pictures(
+            *doc, "xap:",
+            [&](const std::string& entry) -> std::optional<std::string> {
+                auto bytes = read_entry(zip.get(), entry.c_str(), MAX_PICTURE_BYTES);
+                return bytes && *bytes ? std::move(**bytes) : std::optional<std::string>();
+            },
+            loaded.report);
         loaded.doc = std::move(*doc);
         return loaded;
     }
