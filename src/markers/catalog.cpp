@@ -122,10 +122,11 @@ void toggle(std::vector<std::string>& list, std::string_view marker_id) {
     sort_markers(list);
 }
 
-void add_from_file(std::vector<std::string>& list, std::string_view marker_id) {
-    if (std::ranges::find(list, marker_id) != list.end()) return;
+bool add_from_file(std::vector<std::string>& list, std::string_view marker_id) {
+    if (std::ranges::find(list, marker_id) != list.end()) return false;
     list.emplace_back(marker_id);
     sort_markers(list);
+    return true;
 }
 
 }  // namespace markers

@@ -63,6 +63,7 @@ void toggle(std::vector<std::string>& list, std::string_view marker_id);
 // Adds a marker a file gives, unless the list has it: like toggle's adding,
 // but without the exclusive rule, so that a file whose node carries two
 // markers of one category (FreeMind allows it) keeps both.
-void add_from_file(std::vector<std::string>& list, std::string_view marker_id);
+// False when the list holds it already (a file that names an icon twice).
+bool add_from_file(std::vector<std::string>& list, std::string_view marker_id);
 
 }  // namespace markers

@@ -58,7 +58,7 @@ map_usable "the Markdown dialog's close button"
 
 #----- the picture windows (menu: "Als Bild (PNG)…", "Als SVG…", "Als PDF…")
 # name, menu entry, "Abbrechen", ×
-for w in "png 70 268 720 510 855 382" "svg 48 293 752 494 825 397" "pdf 48 318 752 494 825 397"; do
+for w in "png 70 293 720 510 855 382" "svg 48 318 752 494 825 397" "pdf 48 343 752 494 825 397"; do
   set -- $w
   opens menu_entry "$2" "$3"
   shoot "$1"
@@ -81,7 +81,7 @@ opens xdotool key F1
 closes click 294 826  # "Schließen"
 map_usable "Schließen in the shortcuts"
 opens xdotool key F1
-closes click 1142 134  # ×
+closes click 1174 64  # ×
 map_usable "the shortcuts' close button"
 
 #----- the unsaved-changes question (Strg+N on the changed map)
@@ -94,13 +94,25 @@ closes click 815 481  # "Abbrechen"
 map_usable "Abbrechen in the unsaved-changes question"
 
 #----- the changed-file question (Strg+S after another program wrote the file)
+# The file watch also notices the change: a bar above the map asks about it
+# and moves the map down. Once the question is answered, "Behalten" on the
+# bar takes it away again, so that the map is where the clicks expect it.
+bar_above_map() { import -window "$WID" -crop 1x1+4+60 txt:- 2>/dev/null | grep -qi "#5C481C"; }
+keep_ours() {
+  wait_until 10 bar_above_map || return 0
+  click 835 72  # "Behalten"
+  wait_for 10 "the bar to go" eval '! bar_above_map'
+}
 printf '\n' >>"$work/links.mindmap"
 opens xdotool key ctrl+s
 shoot changed
 closes xdotool key Escape
+keep_ours
 map_usable "Escape on the changed-file question"
+printf '\n' >>"$work/links.mindmap"
 opens xdotool key ctrl+s
 closes click 916 491  # "Abbrechen", the last of the four buttons
+keep_ours
 map_usable "Abbrechen in the changed-file question"
 
 #----- links: the web's at once, a file's after the question

@@ -203,9 +203,10 @@ act_wheel() {
 act_menu() {
   click 27 27
   breath
-  # Rows of "Datei", "Exportieren", "Bearbeiten", "Ansicht" up to "Tastenkürzel";
-  # "Beenden" and "Neue Mindmap" are left to the keyboard's own tests.
-  local rows=(111 135 160 187 243 267 292 317 342 367 392 448 473 498 523 548 573 598 654 679 704 729 754 779 804 835)
+  # Rows of "Datei", "Exportieren", "Bearbeiten", "Ansicht" as far as the
+  # menu shows them without scrolling; "Neue Mindmap" and "Drucken…" (the
+  # system's print dialog) are left to their own tests.
+  local rows=(111 135 160 187 268 292 317 342 367 392 417 473 498 523 548 573 598 623 648 673 729 754 779 804 829 854)
   local y; y=$(pick "${rows[@]}")
   last="menu row $y"
   move 80 "$y"
@@ -224,7 +225,7 @@ act_picture() {
   before=$(picture)
   click 27 27
   breath
-  local y; y=$(pick 267 292 317)
+  local y; y=$(pick 292 317 342)
   last="picture window at row $y"
   click 80 "$y"
   breath

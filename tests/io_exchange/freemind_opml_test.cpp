@@ -84,7 +84,7 @@ TEST(FreemindRead, ReadsAFreeplaneMap) {
     EXPECT_EQ(s.get(s.relations[0].to)->text, "Links\nreich");
     EXPECT_EQ(s.get(s.relations[1].from)->text, "Kind");
     EXPECT_EQ(s.relations[2].label, "zurück");
-    EXPECT_EQ(io::report_text(loaded->report), "1 Bild, 1 Symbol, 2 Beziehungen, 1 Textformatierung, 1 Link auf ein Thema");
+    EXPECT_EQ(io::report_text(loaded->report), "1 Bild, 1 Symbol, 2 Beziehungen, 1 Textformatierung");
 }
 
 // Whatever a reader leaves behind is counted, and nothing else: one row per
@@ -95,19 +95,20 @@ TEST(ImportReport, CountsWhatTheReadersLeaveBehind) {
         const char* report;
     };
     const Case cases[] = {
-        {R"(<map><node TEXT="R"><attribute NAME="a" VALUE="1"/><attribute NAME="b" VALUE="2"/></node></map>)", "2 Attribute"},
+        // Attributes are kept.
+        {R"(<map><node TEXT="R"><attribute NAME="a" VALUE="1"/><attribute NAME="b" VALUE="2"/></node></map>)", ""},
         {R"(<map><node TEXT="R"><richcontent TYPE="DETAILS"><html><body><p>d</p></body></html></richcontent></node></map>)",
          "1 Detailtext (in der Notiz)"},
-        // Two priorities (one of them stays) and an icon twice.
+        // Two priorities (both kept) and an icon twice (kept once).
         {R"(<map><node TEXT="R"><icon BUILTIN="full-1"/><icon BUILTIN="full-2"/><icon BUILTIN="yes"/><icon BUILTIN="yes"/></node></map>)",
-         "2 Symbole"},
-        {R"(<map><node TEXT="R" ID="ID_1"><node TEXT="a" LINK="#ID_1"/><node TEXT="b" LINK="https://b.org"/></node></map>)",
-         "1 Link auf ein Thema"},
+         "1 Symbol"},
+        // A link to a node of the map is a link to its topic.
+        {R"(<map><node TEXT="R" ID="ID_1"><node TEXT="a" LINK="#ID_1"/><node TEXT="b" LINK="https://b.org"/></node></map>)", ""},
         {R"(<map><node TEXT="R"><icon BUILTIN="full-1"/><icon BUILTIN="yes"/></node></map>)", ""},
-        // A feed: its page is the link; its feed address and type have no field.
+        // A feed: its page is the link; its other attributes stay as attributes.
         {R"(<opml><body><outline text="Feed" title="Feed" type="rss" xmlUrl="https://f.org/rss" htmlUrl="https://f.org"/></body></opml>)",
-         "2 Attribute"},
-        {R"(<opml><body><outline text="R" title="anders" url="https://r.org" _note="n" created=""/></body></opml>)", "1 Attribut"},
+         ""},
+        {R"(<opml><body><outline text="R" title="anders" url="https://r.org" _note="n" created=""/></body></opml>)", ""},
         {R"(<opml><body><outline text="R" url="#oben"/></body></opml>)", "1 Link auf ein Thema"},
     };
     for (const Case& c : cases) {

@@ -121,11 +121,10 @@ TEST(Xmind8Import, ReadsWhatTheJsonImportReads) {
     expected.add(io::LostKind::Relations, 3);
     expected.add(io::LostKind::RichText, 1);
     expected.add(io::LostKind::Boundaries, 1);
-    expected.add(io::LostKind::Links, 1);
-    EXPECT_EQ(loaded.report, expected) << "unknown markers are kept, a link to a topic is not";
+    EXPECT_EQ(loaded.report, expected) << "unknown markers and links to topics are kept";
     EXPECT_EQ(io::report_text(loaded.report),
               "2 Zusammenfassungen, 2 Bilder, 1 Legende, 1 Anhang, "
-              "3 Beziehungen, 1 Textformatierung, 1 Umrandung, 1 Link auf ein Thema");
+              "3 Beziehungen, 1 Textformatierung, 1 Umrandung");
 }
 
 TEST(Xmind8Import, ErrorTable) {

@@ -118,6 +118,11 @@ void topic_context_menu(app::App& a, ui::Frame& frame, model::TopicId topic) {
     entry(a, "Stil kopieren", "Strg+Alt+C", Act::make(ActKind::CopyStyle));
     if (ImGui::MenuItem("Stil einfügen", "Strg+Alt+V", false, a.clip.style.has_value()))
         a.actions.push_back(Act::make(ActKind::PasteStyle));
+    // At the end, so that the entries above keep their places with and without a note.
+    if (!is_blank(t.note)) {
+        ImGui::Separator();
+        entry(a, "Notiz entfernen", nullptr, Act::make(ActKind::RemoveNote));
+    }
     if (t.parent) {
         ImGui::Separator();
         entry(a, "Löschen", "Entf", Act::make(ActKind::Delete));

@@ -227,7 +227,8 @@ void fill_node(model::Topic& topic, const pugi::xml_node& node, ImportReport& re
         } else if (name == "icon") {
             const std::string_view icon = child.attribute("BUILTIN").value();
             if (const std::string_view ours = marker_from_freemind(icon); !ours.empty()) {
-                markers::add_from_file(topic.markers, ours);
+                // An icon named twice is kept once; the second is counted.
+                if (!markers::add_from_file(topic.markers, ours)) report.add(LostKind::Markers);
             } else {
                 report.add(LostKind::Markers);
             }
