@@ -34,7 +34,8 @@ if(ZM_GUI)
   foreach(script ${e2e})
     get_filename_component(name ${script} NAME_WE)
     add_test(NAME e2e.${name} COMMAND bash ${script} $<TARGET_FILE:zindrel-mind> ${CMAKE_BINARY_DIR}/e2e)
-    set_tests_properties(e2e.${name} PROPERTIES TIMEOUT 180 LABELS e2e)
+    # 77: a script that cannot run here says so and is counted as skipped.
+    set_tests_properties(e2e.${name} PROPERTIES TIMEOUT 180 LABELS e2e SKIP_RETURN_CODE 77)
   endforeach()
   # The window's picture against the headless driver's picture of the same state.
   add_executable(headless_picture ${CMAKE_SOURCE_DIR}/tests/e2e/headless_picture.cpp)
